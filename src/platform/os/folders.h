@@ -1,0 +1,36 @@
+#pragma once
+// The run-time folders. The program folder is the folder of the running program
+// unless MORVEL_PROGRAM_DIR names another; the data folder (settings files and
+// tables) is MORVEL_DATA_DIR or else the program folder; the per-user temporary
+// folder is MORVEL_TEMP_DIR or else a folder of the user's own under the system
+// temporary folder. Paths come back without a trailing separator.
+#include <string>
+
+namespace os {
+
+inline constexpr const char* kProgramDirVar = "MORVEL_PROGRAM_DIR";
+inline constexpr const char* kDataDirVar = "MORVEL_DATA_DIR";
+inline constexpr const char* kTempDirVar = "MORVEL_TEMP_DIR";
+
+std::string program_folder();
+std::string data_folder();
+
+// Created on first use when missing.
+std::string temp_folder();
+
+// Removes everything inside the temporary folder, keeping the folder itself.
+// Files another process still holds open are left where removal fails.
+void empty_temp_folder();
+
+// A new, unused file name in the temporary folder: a stem from the tag, a
+// unique part and the extension (with its dot, e.g. ".TMP" or ".TXT").
+std::string temp_file_name(const std::string& tag, const std::string& extension);
+
+// Forgets the folders resolved so far, so that changed environment variables
+// take effect (tests point the folders at throw-away copies this way).
+void reset_folders();
+
+// Joins a folder and a name with one separator.
+std::string join(const std::string& folder, const std::string& name);
+
+}  // namespace os

@@ -1,0 +1,125 @@
+#include "platform/os/process.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/text/text.h"
+
+namespace os {
+namespace {
+
+bool is_executable_file(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Runs in the forked child: only async-signal-safe calls until exec.
+[[noreturn]] void exec_child(const char* path, char* const* argv, int err_fd) {
+    ::execv(path, argv);
+    const int e = errno;
+    ssize_t ignored = ::write(err_fd, &e, sizeof e);
+    (void)ignored;
+    ::_exit(127);
+}
+
+}  // namespace
+
+std::string find_program(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name == "." || name == "..") {
+        return {};
+    }
+    const std::string folder = program_folder();
+    std::vector<std::string> candidates{name};
+    const std::string up = text::upper(name);
+    if (up.size() > 4 && up.compare(up.size() - 4, 4, ".EXE") == 0) candidates.push_back(name.substr(0, name.size() - 4));
+    for (const auto& c : candidates) {
+        if (auto f = find_file(join(folder, c)); f && is_executable_file(*f)) return *f;
+    }
+    return {};
+}
+
+RunResult run(const std::string& path, const std::vector<std::string>& args, bool wait) {
+    RunResult r;
+    if (!is_executable_file(path)) {
+        r.error = "program not found: " + path;
+        return r;
+    }
+    std::vector<std::string> owned;
+    owned.reserve(args.size() + 1);
+    owned.push_back(path);
+    owned.insert(owned.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipefd[2];
+    if (::pipe2(pipefd, O_CLOEXEC) != 0) {
+        r.error = std::string("cannot start: ") + std::strerror(errno);
+        return r;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        r.error = std::string("cannot start: ") + std::strerror(errno);
+        ::close(pipefd[0]);
+        ::close(pipefd[1]);
+        return r;
+    }
+    if (pid == 0) {
+        ::close(pipefd[0]);
+        if (!wait) {
+            // A second fork detaches the program, so no zombie is left behind
+            // when it ends after we stop waiting for anything.
+            ::setsid();
+            const pid_t grandchild = ::fork();
+            if (grandchild < 0) {
+                const int e = errno;
+                ssize_t ignored = ::write(pipefd[1], &e, sizeof e);
+                (void)ignored;
+                ::_exit(127);
+            }
+            if (grandchild > 0) ::_exit(0);
+        }
+        exec_child(argv[0], argv.data(), pipefd[1]);
+    }
+    ::close(pipefd[1]);
+    int child_errno = 0;
+    ssize_t n;
+    do {
+        n = ::read(pipefd[0], &child_errno, sizeof child_errno);
+    } while (n < 0 && errno == EINTR);
+    ::close(pipefd[0]);
+
+    int status = 0;
+    pid_t w;
+    do {
+        w = ::waitpid(pid, &status, 0);
+    } while (w < 0 && errno == EINTR);
+
+    if (n == sizeof child_errno) {
+        r.error = std::string("cannot start ") + path + ": " + std::strerror(child_errno);
+        return r;
+    }
+    r.started = true;
+    if (wait && w == pid && WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
+    return r;
+}
+
+RunResult run_program(const std::string& name, const std::vector<std::string>& args, bool wait) {
+    const std::string path = find_program(name);
+    if (path.empty()) {
+        RunResult r;
+        r.error = "program not found: " + name;
+        return r;
+    }
+    return run(path, args, wait);
+}
+
+}  // namespace os

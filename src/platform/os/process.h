@@ -1,0 +1,29 @@
+#pragma once
+// Starting the package's programs as separate processes, from an argument
+// vector and never through a shell.
+#include <string>
+#include <vector>
+
+namespace os {
+
+struct RunResult {
+    bool started = false;   // the program was found and began running
+    int exit_status = -1;   // its exit code when waited for and it exited normally
+    std::string error;      // why it did not start (empty when it did)
+};
+
+// The program file of that name in the program folder: the exact name, a name
+// differing only in case, or the name without a Windows ".EXE" ending. Only a
+// bare file name is accepted: a name holding a folder part is refused, so that
+// a setting or argument cannot point the start at another place.
+std::string find_program(const std::string& name);
+
+// Starts the program at path with the arguments (each passed as it is, blanks
+// and quotes included). With wait, returns when it has ended, with its exit
+// status; without, returns at once and the program goes on on its own.
+RunResult run(const std::string& path, const std::vector<std::string>& args, bool wait);
+
+// find_program, then run; a program that is not there is reported in error.
+RunResult run_program(const std::string& name, const std::vector<std::string>& args, bool wait);
+
+}  // namespace os

@@ -1,0 +1,72 @@
+#include "platform/os/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/os/folders.h"
+#include "platform/os/system.h"
+#include "support/folders_fixture.h"
+
+namespace {
+
+class Files : public testsupport::FoldersTest {};
+
+TEST_F(Files, LookupFallsBackToACaseInsensitiveMatchInTheSameFolder) {
+    write_data_file("cs_01.dbf", "x");
+    EXPECT_EQ(os::find_file(data_dir_ + "/CS_01.DBF"), data_dir_ + "/cs_01.dbf");
+    EXPECT_EQ(os::find_file(data_dir_ + "/cs_01.dbf"), data_dir_ + "/cs_01.dbf");
+    // Windows separators are accepted.
+    EXPECT_EQ(os::find_file(data_dir_ + "\\CS_01.DBF"), data_dir_ + "/cs_01.dbf");
+    EXPECT_FALSE(os::find_file(data_dir_ + "/CS_02.DBF"));
+    // Only the last component is matched loosely.
+    EXPECT_FALSE(os::find_file(root_ + "/DATA/cs_01.dbf"));
+    EXPECT_EQ(os::resolve_path(data_dir_ + "/NEW.DBF"), data_dir_ + "/NEW.DBF");
+}
+
+TEST_F(Files, FoldersComeFromTheEnvironmentWithoutTrailingSeparator) {
+    EXPECT_EQ(os::program_folder(), program_dir_);
+    EXPECT_EQ(os::data_folder(), data_dir_);
+    EXPECT_EQ(os::temp_folder(), temp_dir_);
+    EXPECT_EQ(os::join(os::data_folder(), "X.INI"), data_dir_ + "/X.INI");
+}
+
+TEST_F(Files, TemporaryFolderIsEmptiedAndNamesAreNew) {
+    const std::string a = os::temp_file_name("O", ".TMP");
+    const std::string b = os::temp_file_name("O", ".TMP");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(std::filesystem::path(a).parent_path(), temp_dir_);
+    EXPECT_EQ(std::filesystem::path(a).extension(), ".TMP");
+    testsupport::spit(a, "1");
+    std::filesystem::create_directories(temp_dir_ + "/sub");
+    testsupport::spit(temp_dir_ + "/sub/f", "2");
+    os::empty_temp_folder();
+    EXPECT_TRUE(std::filesystem::exists(temp_dir_));
+    EXPECT_TRUE(std::filesystem::is_empty(temp_dir_));
+}
+
+TEST_F(Files, MarkerFilesAreFoundByPresenceInTheProgramFolder) {
+    EXPECT_FALSE(os::marker_exists("ADS"));
+    write_program_file("ads", "");
+    EXPECT_TRUE(os::marker_exists("ADS"));
+    write_data_file("pro", "");
+    EXPECT_FALSE(os::marker_exists("pro"));  // the data folder does not count
+}
+
+TEST(System, NamesAndIdentities) {
+    EXPECT_FALSE(os::user_name().empty());
+    EXPECT_EQ(os::user_name(), std::string(os::user_name()));
+    EXPECT_FALSE(os::computer_name().empty());
+    const std::string u = os::new_uuid();
+    ASSERT_EQ(u.size(), 36u);
+    for (std::size_t i : {8u, 13u, 18u, 23u}) EXPECT_EQ(u[i], '-');
+    EXPECT_EQ(u[14], '4');
+    EXPECT_NE(u, os::new_uuid());
+    EXPECT_EQ(os::safe_file_component("../a/b\\c"), ".._a_b_c");
+    EXPECT_EQ(os::safe_file_component(".."), "_");
+    EXPECT_EQ(os::safe_file_component(" "), "_");
+    EXPECT_EQ(os::safe_file_component("Marko Ćirić"), "Marko Ćirić");
+}
+
+}  // namespace

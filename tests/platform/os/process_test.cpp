@@ -1,0 +1,77 @@
+#include "platform/os/process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "support/folders_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Process : public testsupport::FoldersTest {
+protected:
+    // Puts the echo helper into the program folder under the given name.
+    void install(const std::string& name) {
+        fs::copy_file(ARGV_ECHO_PATH, program_dir_ + "/" + name, fs::copy_options::overwrite_existing);
+    }
+};
+
+std::vector<std::string> split_nul(const std::string& s) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (c == '\0') {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    return out;
+}
+
+TEST_F(Process, ArgumentsWithBlanksAndQuotesArePassedUnchanged) {
+    install("PARNOK");
+    const std::string out = temp_dir_ + "/args";
+    const std::vector<std::string> args{"T", "P1", "two words", "\"quoted\"", "it's", "; rm -rf x", "$HOME", ""};
+    std::vector<std::string> argv{out, "7"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const os::RunResult r = os::run_program("parnok.exe", argv, true);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exit_status, 7);
+    EXPECT_EQ(split_nul(testsupport::slurp(out)), args);
+}
+
+TEST_F(Process, MissingProgramIsReported) {
+    const os::RunResult r = os::run_program("NEMA.EXE", {}, true);
+    EXPECT_FALSE(r.started);
+    EXPECT_NE(r.error.find("NEMA.EXE"), std::string::npos);
+}
+
+TEST_F(Process, NamesWithAFolderPartAreRefused) {
+    install("PROG");
+    EXPECT_TRUE(os::find_program("PROG").size() > 0);
+    for (const char* bad : {"../program/PROG", "/bin/sh", "sub/PROG", "..\\PROG", ""}) {
+        EXPECT_EQ(os::find_program(bad), "") << bad;
+        EXPECT_FALSE(os::run_program(bad, {}, true).started) << bad;
+    }
+}
+
+TEST_F(Process, ANonExecutableFileDoesNotStart) {
+    write_program_file("DATA.EXE", "not a program");
+    EXPECT_FALSE(os::run_program("DATA.EXE", {}, true).started);
+}
+
+TEST_F(Process, StartWithoutWaitingReturnsAndTheProgramRuns) {
+    install("BG");
+    const std::string out = temp_dir_ + "/bg";
+    const os::RunResult r = os::run_program("BG", {out, "0", "x"}, false);
+    ASSERT_TRUE(r.started) << r.error;
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(out));
+}
+
+}  // namespace
