@@ -1,0 +1,127 @@
+#include "platform/xbase/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/xbase/error.h"
+
+namespace xbase {
+namespace {
+
+testing::WriteFault g_fault;
+
+std::string errno_text() { return std::strerror(errno); }
+
+}  // namespace
+
+namespace testing {
+void set_write_fault(WriteFault fault) { g_fault = std::move(fault); }
+}  // namespace testing
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+File::~File() { close(); }
+
+void File::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::optional<File> File::open(const std::string& path, Access access, std::string* error) {
+    const int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (error) *error = errno_text();
+        return std::nullopt;
+    }
+    File f;
+    f.fd_ = fd;
+    f.path_ = path;
+    return f;
+}
+
+std::optional<File> File::create(const std::string& path, std::string* error) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (error) *error = errno_text();
+        return std::nullopt;
+    }
+    File f;
+    f.fd_ = fd;
+    f.path_ = path;
+    return f;
+}
+
+std::size_t File::read_some_at(std::uint64_t off, void* buf, std::size_t n) const {
+    std::size_t done = 0;
+    auto* p = static_cast<char*>(buf);
+    while (done < n) {
+        const ssize_t r = ::pread(fd_, p + done, n - done, off_t(off + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw Error(path_, "read failed: " + errno_text());
+        }
+        if (r == 0) break;
+        done += std::size_t(r);
+    }
+    return done;
+}
+
+void File::read_at(std::uint64_t off, void* buf, std::size_t n) const {
+    if (read_some_at(off, buf, n) != n) {
+        throw Error(path_, "file is shorter than its header says (damaged file)");
+    }
+}
+
+void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
+    if (g_fault && g_fault(path_, off, n)) throw Error(path_, "write failed: no space left on device");
+    std::size_t done = 0;
+    const auto* p = static_cast<const char*>(buf);
+    while (done < n) {
+        const ssize_t r = ::pwrite(fd_, p + done, n - done, off_t(off + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw Error(path_, "write failed: " + errno_text());
+        }
+        done += std::size_t(r);
+    }
+}
+
+std::uint64_t File::size() const {
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) throw Error(path_, "cannot read file size: " + errno_text());
+    return std::uint64_t(st.st_size);
+}
+
+void File::truncate(std::uint64_t size) {
+    if (g_fault && g_fault(path_, size, 0)) throw Error(path_, "write failed: no space left on device");
+    if (::ftruncate(fd_, off_t(size)) != 0) throw Error(path_, "cannot set file size: " + errno_text());
+}
+
+void File::sync() {
+    if (::fsync(fd_) != 0) throw Error(path_, "cannot flush file: " + errno_text());
+}
+
+}  // namespace xbase

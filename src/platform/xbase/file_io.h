@@ -1,0 +1,69 @@
+#pragma once
+// The one way the engine reaches the disk. Every write of a table, memo or index
+// goes through File::write_at, so tests can make writes fail at any step
+// (testing::set_write_fault) and then check that the files are still whole.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace xbase {
+
+// An open file descriptor, closed on destruction. Movable, not copyable.
+class File {
+public:
+    enum class Access { ReadOnly, ReadWrite };
+
+    File() = default;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    // Opens an existing file. Returns nothing (and the reason in error) when it
+    // cannot be opened.
+    static std::optional<File> open(const std::string& path, Access access, std::string* error = nullptr);
+
+    // Creates a new file, or empties an existing one, for reading and writing.
+    static std::optional<File> create(const std::string& path, std::string* error = nullptr);
+
+    bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+    // Reads exactly n bytes at off; throws Error when the file is shorter.
+    void read_at(std::uint64_t off, void* buf, std::size_t n) const;
+
+    // Reads up to n bytes at off; returns how many were read (0 at the end).
+    std::size_t read_some_at(std::uint64_t off, void* buf, std::size_t n) const;
+
+    // Writes all n bytes at off; throws Error on failure (including an injected one).
+    void write_at(std::uint64_t off, const void* buf, std::size_t n);
+
+    std::uint64_t size() const;
+
+    // Cuts or extends the file to size bytes; throws Error on failure.
+    void truncate(std::uint64_t size);
+
+    // Flushes the file's data to disk; throws Error on failure.
+    void sync();
+
+    // Closes the descriptor now (also done by the destructor).
+    void close();
+
+private:
+    int fd_ = -1;       // the descriptor, -1 when closed
+    std::string path_;  // the path it was opened under, for messages
+};
+
+namespace testing {
+// Called before every File::write_at with the file's path, the offset and the
+// length; returning true makes that write fail as a full disk would. An empty
+// function switches injection off.
+using WriteFault = std::function<bool(const std::string& path, std::uint64_t off, std::size_t n)>;
+void set_write_fault(WriteFault fault);
+}  // namespace testing
+
+}  // namespace xbase

@@ -1,0 +1,65 @@
+#include "platform/xbase/lock.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace xbase {
+namespace {
+
+bool set_lock(int fd, short type, std::uint64_t off, std::uint64_t len) {
+    struct flock fl{};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(off);
+    fl.l_len = off_t(len);
+    fl.l_pid = 0;  // required for open-file-description locks
+    int r;
+    do {
+        r = ::fcntl(fd, F_OFD_SETLK, &fl);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+}  // namespace
+
+bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
+    return set_lock(fd, kind == LockKind::Shared ? F_RDLCK : F_WRLCK, off, len);
+}
+
+void unlock_range(int fd, std::uint64_t off, std::uint64_t len) { set_lock(fd, F_UNLCK, off, len); }
+
+RangeLock::RangeLock(RangeLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), off_(other.off_), len_(other.len_) {}
+
+RangeLock& RangeLock::operator=(RangeLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+        off_ = other.off_;
+        len_ = other.len_;
+    }
+    return *this;
+}
+
+RangeLock::~RangeLock() { release(); }
+
+RangeLock RangeLock::try_take(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
+    RangeLock l;
+    if (try_lock_range(fd, off, len, kind)) {
+        l.fd_ = fd;
+        l.off_ = off;
+        l.len_ = len;
+    }
+    return l;
+}
+
+void RangeLock::release() {
+    if (fd_ >= 0) {
+        unlock_range(fd_, off_, len_);
+        fd_ = -1;
+    }
+}
+
+}  // namespace xbase

@@ -1,0 +1,40 @@
+#pragma once
+// Byte-range locks between processes, as open-file-description locks
+// (F_OFD_SETLK): two descriptors of one process conflict like two programs, and
+// closing one descriptor never drops the locks held through another. Over a
+// Samba share they hold as far as the share maps byte-range locks. No call waits.
+#include <cstdint>
+
+namespace xbase {
+
+enum class LockKind { Shared, Exclusive };
+
+// Takes the lock at once or fails; never waits.
+bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
+
+// Releases a range held through fd (no effect when none is held).
+void unlock_range(int fd, std::uint64_t off, std::uint64_t len);
+
+// A held range, released on destruction. Movable, not copyable.
+class RangeLock {
+public:
+    RangeLock() = default;
+    RangeLock(RangeLock&& other) noexcept;
+    RangeLock& operator=(RangeLock&& other) noexcept;
+    RangeLock(const RangeLock&) = delete;
+    RangeLock& operator=(const RangeLock&) = delete;
+    ~RangeLock();
+
+    // Tries to take the range; the result holds it only when held() is true.
+    static RangeLock try_take(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
+
+    bool held() const { return fd_ >= 0; }
+    void release();
+
+private:
+    int fd_ = -1;             // descriptor the lock is held through, -1 when none
+    std::uint64_t off_ = 0;   // first byte of the range
+    std::uint64_t len_ = 0;   // its length
+};
+
+}  // namespace xbase
