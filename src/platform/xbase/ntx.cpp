@@ -1,0 +1,861 @@
+#include "platform/xbase/ntx.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
+#include "platform/xbase/lock.h"
+#include "platform/xbase/ntx_build.h"
+#include "platform/xbase/ntx_format.h"
+
+namespace xbase {
+
+using ntx::Header;
+using ntx::HeaderState;
+using ntx::Item;
+using ntx::kPageSize;
+using ntx::Page;
+using ntx::PageView;
+
+namespace {
+
+// No sound tree is this deep (two items per page and 2^32 records stay far
+// below); a deeper path is a cycle in a damaged file.
+constexpr int kMaxDepth = 48;
+// Pages kept in memory per open index before the cache starts over (32 MB,
+// reached only by indexes of about a million keys).
+constexpr std::size_t kCachePages = 32768;
+
+using PageBytes = std::array<unsigned char, kPageSize>;
+
+// One step of the path from the root: the page and, above the current page,
+// the child slot taken; in the current page, the current item.
+struct Frame {
+    std::uint32_t page;
+    int idx;
+};
+
+}  // namespace
+
+struct NtxIndex::State {
+    std::string path;
+    File file;
+    bool writable = false;
+    KeyExpr key;
+    Header h;                                            // header as last read
+    HeaderState seen;                                    // its changing part
+    std::unordered_map<std::uint32_t, PageBytes> cache;  // checked raw pages
+    std::uint64_t epoch = 1;                             // +1 whenever cached pages may be stale
+    std::chrono::milliseconds lock_wait{2000};
+    bool exclusive = false;                              // no other program uses the file
+    bool stale = false;                                  // header in memory may differ from the file
+
+    // Cursor.
+    std::vector<Frame> stack;      // path to the current item, valid for stack_epoch
+    std::uint64_t stack_epoch = 0;
+    bool positioned = false;
+    std::string cur_key;           // current entry, to find the place again
+    std::uint32_t cur_recno = 0;
+
+    // ---- errors, locks, header ----
+
+    [[noreturn]] void damaged(const std::string& why) const { throw Error(path, "index damaged: " + why); }
+
+    RangeLock take_lock(LockKind kind) {
+        const auto deadline = std::chrono::steady_clock::now() + lock_wait;
+        auto pause = std::chrono::microseconds(50);
+        for (;;) {
+            RangeLock l = RangeLock::try_take(file.fd(), ntx::kLockOffset, 1, kind);
+            if (l.held()) return l;
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw Error(path, "index is locked by another program");
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(5000));
+        }
+    }
+
+    // Re-reads the header's changing part; drops cached pages when another
+    // process changed the file since we last looked.
+    void refresh() {
+        unsigned char head[12];
+        if (file.read_some_at(0, head, sizeof head) != sizeof head) damaged("header cut short");
+        const HeaderState now = ntx::decode_header_state(head);
+        if (now == seen) return;
+        if (now.root == 0 || now.root % kPageSize != 0) damaged("root page at " + std::to_string(now.root));
+        if (now.next_free % kPageSize != 0) damaged("free page at " + std::to_string(now.next_free));
+        seen = now;
+        h.version = now.version;
+        h.root = now.root;
+        h.next_free = now.next_free;
+        drop_cache();
+    }
+
+    void drop_cache() {
+        cache.clear();
+        ++epoch;
+    }
+
+    // ---- pages ----
+
+    const unsigned char* page(std::uint32_t off) {
+        if (off < kPageSize || off % kPageSize != 0) damaged("page offset " + std::to_string(off));
+        auto it = cache.find(off);
+        if (it != cache.end()) return it->second.data();
+        PageBytes buf;
+        if (file.read_some_at(off, buf.data(), kPageSize) != kPageSize)
+            damaged("page at " + std::to_string(off) + " outside the file");
+        const std::string why = ntx::check_page(buf.data(), h);
+        if (!why.empty()) damaged("page at " + std::to_string(off) + ": " + why);
+        return cache.emplace(off, buf).first->second.data();
+    }
+
+    // Called at the start of each operation, never while page pointers are held.
+    void trim_cache() {
+        if (cache.size() > kCachePages) drop_cache();
+    }
+
+    // Starts an operation: the index lock (unless the caller has the table to
+    // itself) and a look at the header for other programs' changes.
+    RangeLock begin(LockKind kind) {
+        trim_cache();
+        if (exclusive) {
+            if (stale) refresh();
+            stale = false;
+            return RangeLock{};
+        }
+        RangeLock l = take_lock(kind);
+        refresh();
+        return l;
+    }
+
+    std::string pad_key(std::string_view k) const {
+        std::string s(k.substr(0, h.key_size));
+        s.resize(h.key_size, ' ');
+        return s;
+    }
+
+    // ---- descent ----
+
+    // Builds the path to the leaf position of the first item for which
+    // before(view, i) is false. The top frame's idx may equal the leaf's count.
+    template <typename Before>
+    void descend(Before before) {
+        stack.clear();
+        std::uint32_t off = h.root;
+        for (;;) {
+            check_not_on_path(off);
+            PageView v(page(off));
+            int lo = 0, hi = v.count();
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (before(v, mid)) lo = mid + 1;
+                else hi = mid;
+            }
+            stack.push_back({off, lo});
+            if (v.leaf()) return;
+            off = v.left(lo);
+            if (off == 0) damaged("page at " + std::to_string(stack.back().page) + " mixes leaf and branch items");
+        }
+    }
+
+    // From a top frame whose idx may be past its page's items, moves up to the
+    // next item; false (stack empty) at the end.
+    bool settle_forward() {
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.idx < PageView(page(f.page)).count()) return true;
+            stack.pop_back();
+        }
+        return false;
+    }
+
+    // From a top frame whose idx may be -1, moves up to the item before; false
+    // at the start.
+    bool settle_backward() {
+        if (stack.empty()) return false;
+        if (stack.back().idx >= 0) return true;
+        stack.pop_back();
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.idx > 0) {
+                --f.idx;
+                return true;
+            }
+            stack.pop_back();
+        }
+        return false;
+    }
+
+    // A page met again on the way down is a cycle.
+    void check_not_on_path(std::uint32_t off) const {
+        if (int(stack.size()) > kMaxDepth) damaged("tree deeper than " + std::to_string(kMaxDepth) + " levels");
+        for (const Frame& f : stack) {
+            if (f.page == off) damaged("page at " + std::to_string(off) + " is its own descendant (a cycle)");
+        }
+    }
+
+    void push_checked(std::uint32_t off, int idx) {
+        if (off == 0)
+            damaged("page at " + std::to_string(stack.empty() ? 0 : stack.back().page) + " mixes leaf and branch items");
+        check_not_on_path(off);
+        stack.push_back({off, idx});
+    }
+
+    // Down the leftmost edge from child slot slot of the top page.
+    void down_left(std::uint32_t off) {
+        for (;;) {
+            push_checked(off, 0);
+            PageView v(page(off));
+            if (v.leaf()) return;
+            off = v.left(0);
+        }
+    }
+
+    // Down the rightmost edge; the top frame ends on the leaf's last item (-1
+    // when the leaf is empty).
+    void down_right(std::uint32_t off) {
+        for (;;) {
+            PageView v(page(off));
+            if (v.leaf()) {
+                push_checked(off, v.count() - 1);
+                return;
+            }
+            push_checked(off, v.count());
+            off = v.left(v.count());
+        }
+    }
+
+    bool go_first() {
+        stack.clear();
+        down_left(h.root);
+        return settle_forward();
+    }
+
+    bool go_last() {
+        stack.clear();
+        PageView v(page(h.root));
+        if (v.leaf()) {
+            stack.push_back({h.root, v.count() - 1});
+        } else {
+            stack.push_back({h.root, v.count()});
+            down_right(v.left(v.count()));
+        }
+        return settle_backward();
+    }
+
+    bool step_next() {
+        Frame& f = stack.back();
+        PageView v(page(f.page));
+        if (!v.leaf()) {
+            ++f.idx;
+            down_left(v.left(f.idx));
+        } else {
+            ++f.idx;
+        }
+        return settle_forward();
+    }
+
+    bool step_prev() {
+        Frame& f = stack.back();
+        PageView v(page(f.page));
+        if (!v.leaf()) {
+            down_right(v.left(f.idx));
+        } else {
+            --f.idx;
+        }
+        return settle_backward();
+    }
+
+    // Current item of a settled stack.
+    PageView top_view() { return PageView(page(stack.back().page)); }
+
+    bool top_is(const std::string& k, std::uint32_t recno) {
+        PageView v = top_view();
+        const int i = stack.back().idx;
+        return v.recno(i) == recno && std::memcmp(v.key(i), k.data(), h.key_size) == 0;
+    }
+
+    // Lower bound of the entry (k, recno) in (key, record number) order.
+    bool seek_entry_order(const std::string& k, std::uint32_t recno) {
+        descend([&](const PageView& v, int i) {
+            const int c = std::memcmp(v.key(i), k.data(), h.key_size);
+            return c < 0 || (c == 0 && v.recno(i) < recno);
+        });
+        return settle_forward();
+    }
+
+    // Lower bound of a key prefix.
+    bool seek_prefix(std::string_view k) {
+        descend([&](const PageView& v, int i) { return std::memcmp(v.key(i), k.data(), k.size()) < 0; });
+        return settle_forward();
+    }
+
+    // Finds the entry (k, recno). Files of other programs need not order equal
+    // keys by record number, so a miss by order falls back to a walk over the
+    // equal keys.
+    bool find_entry(const std::string& k, std::uint32_t recno) {
+        if (seek_entry_order(k, recno) && top_is(k, recno)) return true;
+        if (!seek_prefix(k)) return false;
+        for (;;) {
+            PageView v = top_view();
+            const int i = stack.back().idx;
+            if (std::memcmp(v.key(i), k.data(), h.key_size) != 0) return false;
+            if (v.recno(i) == recno) return true;
+            if (!step_next()) return false;
+        }
+    }
+
+    // ---- cursor bookkeeping ----
+
+    std::uint32_t land(bool ok) {
+        if (!ok) {
+            unposition();
+            return 0;
+        }
+        PageView v = top_view();
+        const int i = stack.back().idx;
+        cur_key.assign(v.key(i), h.key_size);
+        cur_recno = v.recno(i);
+        positioned = true;
+        stack_epoch = epoch;
+        return cur_recno;
+    }
+
+    void unposition() {
+        positioned = false;
+        stack.clear();
+        cur_key.clear();
+        cur_recno = 0;
+    }
+
+    // Makes the stack point at the current entry again after a change. Returns
+    // 1 when the entry is still there, 0 when the stack now points at the entry
+    // after it, -1 when there is nothing after it.
+    int refind() {
+        if (stack_epoch == epoch) return 1;
+        if (find_entry(cur_key, cur_recno)) return 1;
+        return seek_entry_order(cur_key, cur_recno) ? 0 : -1;
+    }
+
+    // ---- changes ----
+
+    // Pages changed by one update, decoded, plus what it allocates and frees.
+    struct Change {
+        std::map<std::uint32_t, Page> pages;
+        std::set<std::uint32_t> fresh;  // pages taken from the end of the file or the free list
+        std::vector<std::uint32_t> freed;
+        std::uint64_t file_end = 0;
+    };
+
+    Page& load(Change& c, std::uint32_t off) {
+        auto it = c.pages.find(off);
+        if (it != c.pages.end()) return it->second;
+        return c.pages.emplace(off, ntx::decode_page(page(off), h)).first->second;
+    }
+
+    std::uint32_t alloc(Change& c) {
+        std::uint32_t off;
+        if (h.next_free != 0) {
+            off = h.next_free;
+            const std::uint32_t next = PageView(page(off)).left(0);
+            if (next % kPageSize != 0 || next == off || c.pages.count(off))
+                damaged("free page list at " + std::to_string(off));
+            h.next_free = next;
+        } else {
+            if (c.file_end == 0) c.file_end = (file.size() + kPageSize - 1) / kPageSize * kPageSize;
+            if (c.file_end + kPageSize > 0xFFFFFC00u) throw Error(path, "index too large");
+            off = std::uint32_t(c.file_end);
+            c.file_end += kPageSize;
+        }
+        c.fresh.insert(off);
+        c.pages[off] = Page{};
+        return off;
+    }
+
+    void release(Change& c, std::uint32_t off) {
+        c.pages.erase(off);
+        c.freed.push_back(off);
+    }
+
+    // Writes the change: the version counter first (so that a failed update
+    // is still seen as a change by everyone), then new pages, then changed
+    // ones, then the root and free list. Afterwards our cache holds the new
+    // pages; on failure it is dropped.
+    void commit(Change& c) {
+        try {
+            HeaderState next{std::uint16_t(seen.version + 1), seen.root, seen.next_free};
+            unsigned char head[12] = {};
+            ntx::put16(head, h.signature);
+            ntx::encode_header_state(next, head);
+            file.write_at(2, head + 2, 10);
+            seen = next;
+            h.version = next.version;
+            std::vector<std::pair<std::uint32_t, std::string>> out;
+            for (auto& [off, pg] : c.pages) {
+                if (c.fresh.count(off)) out.emplace_back(off, ntx::encode_page(pg, h));
+            }
+            for (auto& [off, pg] : c.pages) {
+                if (!c.fresh.count(off)) out.emplace_back(off, ntx::encode_page(pg, h));
+            }
+            std::uint32_t free_head = h.next_free;
+            for (std::uint32_t off : c.freed) {
+                out.emplace_back(off, ntx::encode_free_page(free_head, h));
+                free_head = off;
+            }
+            h.next_free = free_head;
+            for (auto& [off, bytes] : out) file.write_at(off, bytes.data(), bytes.size());
+            const HeaderState fin{next.version, h.root, h.next_free};
+            if (!(fin == next)) {
+                ntx::encode_header_state(fin, head);
+                file.write_at(2, head + 2, 10);
+            }
+            seen = fin;
+            // The tree changed under the cursor; it finds its place again.
+            ++epoch;
+            for (auto& [off, bytes] : out) std::memcpy(cache[off].data(), bytes.data(), kPageSize);
+        } catch (...) {
+            forget();
+            throw;
+        }
+    }
+
+    // After a failed update nothing in memory can be trusted: the header is
+    // read again before the next operation.
+    void forget() {
+        drop_cache();
+        seen = HeaderState{};
+        stale = true;
+    }
+
+    // Runs one update (under the exclusive lock); on failure the header and
+    // the pages are read again next time.
+    template <typename F>
+    void update(F f) {
+        stack_epoch = 0;  // the update walks with the cursor's path
+        try {
+            f();
+        } catch (...) {
+            forget();
+            throw;
+        }
+    }
+
+    void insert_locked(const std::string& k, std::uint32_t recno) {
+        if (h.unique) {
+            if (seek_prefix(k) && std::memcmp(top_view().key(stack.back().idx), k.data(), h.key_size) == 0) return;
+        }
+        descend([&](const PageView& v, int i) {
+            const int cmp = std::memcmp(v.key(i), k.data(), h.key_size);
+            return cmp < 0 || (cmp == 0 && v.recno(i) < recno);
+        });
+        Change c;
+        std::vector<Frame> path = stack;
+        int level = int(path.size()) - 1;
+        std::uint32_t off = path[std::size_t(level)].page;
+        Page* pg = &load(c, off);
+        pg->items.insert(pg->items.begin() + path[std::size_t(level)].idx, Item{0, recno, k});
+        while (pg->items.size() > h.max_items) {
+            const std::size_t mid = pg->items.size() / 2;
+            const std::uint32_t right_off = alloc(c);
+            Page& rp = c.pages[right_off];
+            pg = &c.pages[off];
+            rp.items.assign(pg->items.begin() + std::ptrdiff_t(mid) + 1, pg->items.end());
+            rp.right = pg->right;
+            Item sep = pg->items[mid];
+            pg->right = sep.left;
+            pg->items.resize(mid);
+            sep.left = off;
+            if (level == 0) {
+                const std::uint32_t root_off = alloc(c);
+                Page& root = c.pages[root_off];
+                root.items = {sep};
+                root.right = right_off;
+                h.root = root_off;
+                break;
+            }
+            --level;
+            const Frame& pf = path[std::size_t(level)];
+            Page& parent = load(c, pf.page);
+            if (parent.child(std::size_t(pf.idx)) != off) damaged("page at " + std::to_string(pf.page) + " lost its child");
+            parent.items.insert(parent.items.begin() + pf.idx, sep);
+            parent.set_child(std::size_t(pf.idx) + 1, right_off);
+            off = pf.page;
+            pg = &parent;
+        }
+        commit(c);
+    }
+
+    void remove_locked(const std::string& k, std::uint32_t recno) {
+        if (!find_entry(k, recno)) return;
+        Change c;
+        std::vector<Frame> path = stack;
+        const std::size_t at = path.size() - 1;
+        Page& pg = load(c, path[at].page);
+        const int i = path[at].idx;
+        if (!pg.leaf()) {
+            // Take the largest entry of the left subtree in its place.
+            std::uint32_t off = pg.items[std::size_t(i)].left;
+            for (;;) {
+                if (off == 0 || int(path.size()) > kMaxDepth) damaged("broken branch under page " + std::to_string(path[at].page));
+                Page& p = load(c, off);
+                if (p.leaf()) {
+                    path.push_back({off, int(p.items.size()) - 1});
+                    break;
+                }
+                path.push_back({off, int(p.items.size())});
+                off = p.right;
+            }
+            Page& leaf = load(c, path.back().page);
+            if (leaf.items.empty()) damaged("empty page at " + std::to_string(path.back().page));
+            Page& holder = load(c, path[at].page);
+            holder.items[std::size_t(i)].key = leaf.items.back().key;
+            holder.items[std::size_t(i)].recno = leaf.items.back().recno;
+            leaf.items.pop_back();
+        } else {
+            pg.items.erase(pg.items.begin() + i);
+        }
+        rebalance(c, path);
+        commit(c);
+    }
+
+    // Restores the fewest-items rule from the bottom of path upwards by
+    // borrowing from a sibling or merging with it; shrinks an empty root.
+    void rebalance(Change& c, const std::vector<Frame>& path) {
+        const std::size_t half = h.half_items;
+        for (std::size_t lvl = path.size() - 1; lvl > 0; --lvl) {
+            const std::uint32_t off = path[lvl].page;
+            Page& p = load(c, off);
+            if (p.items.size() >= half) break;
+            const std::uint32_t poff = path[lvl - 1].page;
+            const std::size_t j = std::size_t(path[lvl - 1].idx);
+            Page& q = load(c, poff);
+            if (q.child(j) != off) damaged("page at " + std::to_string(poff) + " lost its child");
+            if (j > 0) {
+                const std::uint32_t loff = q.child(j - 1);
+                Page& l = load(c, loff);
+                if (l.items.size() > half) {
+                    Page& pp = load(c, off);
+                    pp.items.insert(pp.items.begin(), Item{l.right, q.items[j - 1].recno, q.items[j - 1].key});
+                    q.items[j - 1].key = l.items.back().key;
+                    q.items[j - 1].recno = l.items.back().recno;
+                    l.right = l.items.back().left;
+                    l.items.pop_back();
+                    break;
+                }
+            }
+            if (j < q.items.size()) {
+                const std::uint32_t roff = q.child(j + 1);
+                Page& r = load(c, roff);
+                if (r.items.size() > half) {
+                    Page& pp = load(c, off);
+                    pp.items.push_back(Item{pp.right, q.items[j].recno, q.items[j].key});
+                    pp.right = r.items.front().left;
+                    q.items[j].key = r.items.front().key;
+                    q.items[j].recno = r.items.front().recno;
+                    r.items.erase(r.items.begin());
+                    break;
+                }
+            }
+            if (j > 0) {
+                const std::uint32_t loff = q.child(j - 1);
+                Page& l = load(c, loff);
+                Page& pp = load(c, off);
+                l.items.push_back(Item{l.right, q.items[j - 1].recno, q.items[j - 1].key});
+                l.items.insert(l.items.end(), pp.items.begin(), pp.items.end());
+                l.right = pp.right;
+                q.items.erase(q.items.begin() + std::ptrdiff_t(j) - 1);
+                q.set_child(j - 1, loff);
+                release(c, off);
+            } else if (j < q.items.size()) {
+                const std::uint32_t roff = q.child(j + 1);
+                Page& r = load(c, roff);
+                Page& pp = load(c, off);
+                pp.items.push_back(Item{pp.right, q.items[j].recno, q.items[j].key});
+                pp.items.insert(pp.items.end(), r.items.begin(), r.items.end());
+                pp.right = r.right;
+                q.items.erase(q.items.begin() + std::ptrdiff_t(j));
+                q.set_child(j, off);
+                release(c, roff);
+            }
+            // else: the parent holds no items and only this child; the root
+            // check below takes it away.
+        }
+        for (int guard = 0; guard <= kMaxDepth; ++guard) {
+            Page& root = load(c, h.root);
+            if (!root.items.empty() || root.right == 0) return;
+            const std::uint32_t old = h.root;
+            h.root = root.right;
+            release(c, old);
+        }
+        damaged("empty pages above the root");
+    }
+
+    // ---- verification ----
+
+    struct Walk {
+        std::unordered_set<std::uint32_t> seen;
+        std::string last_key;
+        bool have_last = false;
+        int leaf_depth = -1;
+        std::uint64_t count = 0;
+    };
+
+    void walk(std::uint32_t off, int depth, Walk& w) {
+        if (depth > kMaxDepth) damaged("tree deeper than " + std::to_string(kMaxDepth) + " levels (a cycle)");
+        if (!w.seen.insert(off).second) damaged("page at " + std::to_string(off) + " reached twice");
+        // Copy: deeper reads may start the cache over.
+        PageBytes bytes;
+        std::memcpy(bytes.data(), page(off), kPageSize);
+        PageView v(bytes.data());
+        const bool leaf = v.leaf();
+        if (leaf) {
+            if (w.leaf_depth < 0) w.leaf_depth = depth;
+            else if (w.leaf_depth != depth) damaged("leaves at different depths");
+        }
+        if (v.count() == 0 && off != h.root) damaged("empty page at " + std::to_string(off));
+        for (int i = 0; i <= v.count(); ++i) {
+            const std::uint32_t child = v.left(i);
+            if ((child == 0) != leaf) damaged("page at " + std::to_string(off) + " mixes leaf and branch items");
+            if (!leaf) walk(child, depth + 1, w);
+            if (i == v.count()) break;
+            if (w.have_last && std::memcmp(w.last_key.data(), v.key(i), h.key_size) > 0)
+                damaged("keys out of order in page at " + std::to_string(off));
+            w.last_key.assign(v.key(i), h.key_size);
+            w.have_last = true;
+            ++w.count;
+        }
+    }
+};
+
+// ---- NtxIndex ----
+
+namespace {
+
+void require_open(const NtxIndex::State* st) {
+    if (!st || !st->file.is_open()) throw Error(st ? st->path : std::string(), "index is closed");
+}
+
+}  // namespace
+
+
+NtxIndex::NtxIndex(std::unique_ptr<State> state) : st_(std::move(state)) {}
+NtxIndex::NtxIndex(NtxIndex&& other) noexcept = default;
+NtxIndex& NtxIndex::operator=(NtxIndex&& other) noexcept = default;
+NtxIndex::~NtxIndex() = default;
+
+NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, bool unique, const Structure& s,
+                         const RecordSource& next) {
+    KeyExpr key = KeyExpr::compile(key_text, s);
+    if (key_text.size() >= ntx::kKeyExprSize) throw Error(path, "key expression longer than 255 characters");
+    ntx::KeyTable t;
+    t.key_size = key.length();
+    std::uint32_t recno = 0;
+    const char* record = nullptr;
+    std::string k;
+    while (next(recno, record)) {
+        k = key.evaluate(record);
+        t.keys += k;
+        t.recnos.push_back(recno);
+    }
+    const std::vector<std::uint32_t> order = ntx::sort_entries(t, unique);
+
+    Header h = ntx::make_header(key_text, key.length(), key.decimals(), unique);
+    // A process that still has the old file open must see a new version.
+    if (auto old = File::open(path, File::Access::ReadOnly)) {
+        unsigned char head[12];
+        if (old->read_some_at(0, head, sizeof head) == sizeof head)
+            h.version = std::uint16_t(ntx::decode_header_state(head).version + 1);
+    }
+    std::string err;
+    auto f = File::create(path, &err);
+    if (!f) throw Error(path, "cannot create the index: " + err);
+    ntx::write_index(*f, h, t, order);
+
+    auto st = std::make_unique<State>();
+    st->path = path;
+    st->file = std::move(*f);
+    st->writable = true;
+    st->key = std::move(key);
+    st->h = h;
+    st->seen = {h.version, h.root, h.next_free};
+    return NtxIndex(std::move(st));
+}
+
+NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writable) {
+    std::string err;
+    auto f = File::open(path, writable ? File::Access::ReadWrite : File::Access::ReadOnly, &err);
+    if (!f) throw Error(path, "cannot open the index: " + err);
+    auto st = std::make_unique<State>();
+    st->path = path;
+    st->file = std::move(*f);
+    st->writable = writable;
+    {
+        RangeLock l = st->take_lock(LockKind::Shared);
+        PageBytes head;
+        if (st->file.read_some_at(0, head.data(), kPageSize) != kPageSize)
+            throw Error(path, "index damaged: header cut short");
+        st->h = ntx::decode_header(head.data(), path);
+    }
+    st->seen = {st->h.version, st->h.root, st->h.next_free};
+    try {
+        st->key = KeyExpr::compile(st->h.key_expr, s);
+    } catch (const Error& e) {
+        throw Error(path, e.what());
+    }
+    if (st->key.length() != st->h.key_size)
+        throw Error(path, "key length " + std::to_string(st->h.key_size) + " does not match \"" + st->h.key_expr +
+                              "\" (" + std::to_string(st->key.length()) + ")");
+    return NtxIndex(std::move(st));
+}
+
+const KeyExpr& NtxIndex::key() const { return st_->key; }
+bool NtxIndex::unique() const { return st_->h.unique; }
+const std::string& NtxIndex::path() const { return st_->path; }
+bool NtxIndex::writable() const { return st_->writable; }
+void NtxIndex::set_lock_wait(std::chrono::milliseconds wait) { st_->lock_wait = wait; }
+
+void NtxIndex::set_exclusive(bool exclusive) {
+    require_open(st_.get());
+    State& s = *st_;
+    if (s.exclusive && !exclusive) return void(s.exclusive = false);
+    if (!s.exclusive && exclusive) {
+        // Catch up with what others wrote before we had the file to ourselves.
+        RangeLock l = s.take_lock(LockKind::Shared);
+        s.refresh();
+        s.exclusive = true;
+    }
+}
+
+void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
+    require_open(st_.get());
+    State& s = *st_;
+    if (!s.writable) throw Error(s.path, "index is open read-only");
+    RangeLock l = s.begin(LockKind::Exclusive);
+    s.update([&] { s.insert_locked(s.pad_key(key), recno); });
+}
+
+void NtxIndex::remove(std::string_view key, std::uint32_t recno) {
+    require_open(st_.get());
+    State& s = *st_;
+    if (!s.writable) throw Error(s.path, "index is open read-only");
+    RangeLock l = s.begin(LockKind::Exclusive);
+    s.update([&] { s.remove_locked(s.pad_key(key), recno); });
+}
+
+void NtxIndex::replace(std::string_view old_key, std::string_view new_key, std::uint32_t recno) {
+    require_open(st_.get());
+    State& s = *st_;
+    const std::string o = s.pad_key(old_key), n = s.pad_key(new_key);
+    if (o == n) return;
+    if (!s.writable) throw Error(s.path, "index is open read-only");
+    RangeLock l = s.begin(LockKind::Exclusive);
+    s.update([&] {
+        s.remove_locked(o, recno);
+        s.insert_locked(n, recno);
+    });
+}
+
+std::uint32_t NtxIndex::first() {
+    require_open(st_.get());
+    State& s = *st_;
+    RangeLock l = s.begin(LockKind::Shared);
+    return s.land(s.go_first());
+}
+
+std::uint32_t NtxIndex::last() {
+    require_open(st_.get());
+    State& s = *st_;
+    RangeLock l = s.begin(LockKind::Shared);
+    return s.land(s.go_last());
+}
+
+std::uint32_t NtxIndex::next() {
+    require_open(st_.get());
+    State& s = *st_;
+    RangeLock l = s.begin(LockKind::Shared);
+    if (!s.positioned) return s.land(s.go_first());
+    const int r = s.refind();
+    if (r < 0) return s.land(false);
+    if (r == 0) return s.land(true);
+    return s.land(s.step_next());
+}
+
+std::uint32_t NtxIndex::prev() {
+    require_open(st_.get());
+    State& s = *st_;
+    RangeLock l = s.begin(LockKind::Shared);
+    if (!s.positioned) return s.land(s.go_last());
+    const int r = s.refind();
+    if (r < 0) return s.land(s.go_last());
+    return s.land(s.step_prev());
+}
+
+std::uint32_t NtxIndex::seek(std::string_view key, bool& found) {
+    require_open(st_.get());
+    State& s = *st_;
+    RangeLock l = s.begin(LockKind::Shared);
+    const std::string_view k = key.substr(0, s.h.key_size);
+    const bool ok = s.seek_prefix(k);
+    found = ok && std::memcmp(s.top_view().key(s.stack.back().idx), k.data(), k.size()) == 0;
+    return s.land(ok);
+}
+
+std::uint32_t NtxIndex::seek_last(std::string_view key) {
+    require_open(st_.get());
+    State& s = *st_;
+    RangeLock l = s.begin(LockKind::Shared);
+    const std::string_view k = key.substr(0, s.h.key_size);
+    s.descend([&](const PageView& v, int i) { return std::memcmp(v.key(i), k.data(), k.size()) <= 0; });
+    // The leaf position is after the last matching item; step back onto it.
+    --s.stack.back().idx;
+    if (!s.settle_backward()) return s.land(false);
+    if (std::memcmp(s.top_view().key(s.stack.back().idx), k.data(), k.size()) != 0) return s.land(false);
+    return s.land(true);
+}
+
+bool NtxIndex::position(std::string_view key, std::uint32_t recno) {
+    require_open(st_.get());
+    State& s = *st_;
+    RangeLock l = s.begin(LockKind::Shared);
+    const bool ok = s.find_entry(s.pad_key(key), recno);
+    s.land(ok);
+    return ok;
+}
+
+std::uint32_t NtxIndex::current_recno() const { return st_ && st_->positioned ? st_->cur_recno : 0; }
+
+std::string NtxIndex::current_key() const { return st_ && st_->positioned ? st_->cur_key : std::string(); }
+
+std::uint64_t NtxIndex::verify() {
+    require_open(st_.get());
+    State& s = *st_;
+    RangeLock l = s.begin(LockKind::Shared);
+    s.stack_epoch = 0;
+    State::Walk w;
+    s.walk(s.h.root, 0, w);
+    // Every page the free list names must be outside the tree.
+    std::uint32_t f = s.h.next_free;
+    for (std::size_t n = 0; f != 0; ++n) {
+        if (n > s.file.size() / kPageSize) s.damaged("free page list runs in a cycle");
+        if (w.seen.count(f)) s.damaged("page at " + std::to_string(f) + " is both free and in use");
+        f = PageView(s.page(f)).left(0);
+        s.trim_cache();
+    }
+    return w.count;
+}
+
+void NtxIndex::close() {
+    if (st_) {
+        st_->unposition();
+        st_->cache.clear();
+        st_->file.close();
+    }
+}
+
+}  // namespace xbase

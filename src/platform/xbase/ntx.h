@@ -1,0 +1,127 @@
+#pragma once
+// One open .NTX index in the Clipper 5.x format: 1024-byte pages, a header
+// with the key expression, key length and decimals and the unique flag, and a
+// B-tree of (key, record number) entries. Other programs open the same files at
+// the same time, so:
+//  - every change takes the index lock (one byte at 1,000,000,000, exclusive)
+//    and every read takes it shared; a lock held elsewhere is waited for only a
+//    bounded time (lock_wait), then Error is thrown — never an endless wait;
+//  - every change increments the header's version counter, and every operation
+//    first compares that counter with the one last seen and drops its cached
+//    pages when another process has written;
+//  - every write goes through File::write_at.
+// A damaged file (page offsets outside the file or misaligned, impossible item
+// counts, a cycle, a key length of 0 or over 256) gives Error naming the file.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/xbase/field.h"
+#include "platform/xbase/key_expr.h"
+
+namespace xbase {
+
+class NtxIndex {
+public:
+    // Yields the records in record-number order: sets recno (1-based) and record
+    // (whole record bytes, valid until the next call) and returns true, or
+    // returns false at the end.
+    using RecordSource = std::function<bool(std::uint32_t& recno, const char*& record)>;
+
+    NtxIndex(NtxIndex&& other) noexcept;
+    NtxIndex& operator=(NtxIndex&& other) noexcept;
+    NtxIndex(const NtxIndex&) = delete;
+    NtxIndex& operator=(const NtxIndex&) = delete;
+    ~NtxIndex();
+
+    // Creates (or replaces) the index file at path from all records: keys are
+    // evaluated, sorted by (key, record number) and packed into full pages bottom
+    // up. Deleted records are indexed too (xBase does). With unique, only the
+    // first record of each key is kept. The returned index is writable and not
+    // positioned. Throws Error (key expression, or writing the file).
+    static NtxIndex build(const std::string& path, const std::string& key_text, bool unique,
+                          const Structure& s, const RecordSource& next);
+
+    // Opens an existing index and compiles its key expression against s.
+    // writable=false for read-only tables (insert/remove then throw Error).
+    // Throws Error when the file is missing or its header is damaged.
+    static NtxIndex open(const std::string& path, const Structure& s, bool writable);
+
+    const KeyExpr& key() const;
+    bool unique() const;
+    const std::string& path() const;
+    bool writable() const;
+
+    // How long insert/remove and the cursor wait for a lock held by another
+    // process before throwing Error (default 2 seconds).
+    void set_lock_wait(std::chrono::milliseconds wait);
+
+    // For a table the caller holds exclusively, so that no other program
+    // changes this file: operations then skip the index lock and the header
+    // re-read (a sizeable part of a seek). Switching it on first catches up
+    // with changes made so far. Off by default.
+    void set_exclusive(bool exclusive);
+
+    // ---- Maintenance. Each takes the index lock for its whole update. ----
+
+    // Adds the entry (key, recno). Precondition: key is key().length() bytes
+    // (shorter is padded with blanks, longer cut). In a unique index a key that
+    // is already there is not added again (the first record keeps it).
+    void insert(std::string_view key, std::uint32_t recno);
+
+    // Removes the entry (key, recno); no effect when it is absent.
+    void remove(std::string_view key, std::uint32_t recno);
+
+    // Changes a record's key: remove(old_key), insert(new_key) when they differ,
+    // under one lock.
+    void replace(std::string_view old_key, std::string_view new_key, std::uint32_t recno);
+
+    // ---- Cursor. Each returns the record number it lands on, 0 when past the
+    // end / before the start (the cursor is then not positioned). The cursor
+    // survives changes of the index, ours or another process's: it remembers its
+    // (key, recno) and finds its place again; when that entry is gone, next()
+    // continues with the entry after it and prev() with the one before it. ----
+
+    std::uint32_t first();
+    std::uint32_t last();
+    // From an unpositioned cursor next() is first() and prev() is last().
+    std::uint32_t next();
+    std::uint32_t prev();
+
+    // Positions at the first entry whose key >= key, comparing only key.size()
+    // bytes (a shorter key is a prefix). found says whether that entry's key
+    // starts with key. Soft/exact semantics belong to the caller (the work area
+    // goes to EOF on an exact miss).
+    std::uint32_t seek(std::string_view key, bool& found);
+
+    // Positions at the last entry whose key starts with key (Clipper's SEEK ...
+    // LAST); 0 and not positioned when there is none.
+    std::uint32_t seek_last(std::string_view key);
+
+    // Positions the cursor at the entry (key, recno), e.g. after a GOTO; false
+    // (and not positioned) when absent.
+    bool position(std::string_view key, std::uint32_t recno);
+
+    std::uint32_t current_recno() const;  // 0 when not positioned
+    std::string current_key() const;      // empty when not positioned
+
+    // Walks the whole tree and checks it: offsets, item counts, key order, equal
+    // depth of leaves, no page reached twice. Returns the number of entries.
+    // Throws Error naming the file on the first fault.
+    std::uint64_t verify();
+
+    // Closes the file now (also done by the destructor).
+    void close();
+
+    struct State;  // file, header, page cache and cursor (ntx.cpp)
+
+private:
+    explicit NtxIndex(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> st_;  // everything; moved as one
+};
+
+}  // namespace xbase
