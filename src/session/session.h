@@ -2,6 +2,7 @@
 // The session-wide state that start-up declares and every routine reads.
 // "Declared with a value" is an assignment to a member; members keep their
 // value for the whole process unless a routine sets them again.
+#include <optional>
 #include <string>
 
 namespace session {
@@ -31,6 +32,42 @@ struct Session {
     std::string Sta_dok, Sta_dokB, Sta_dokL;
     std::string Sta_memo, Sta_memoL, Sta_memoDBT;
     std::string Spi_dod, Spi_dodU, Spi_dodDBT;
+
+    // Path of the data folder's settings file, in the lower-case form
+    // GDE_SAM() + "\\ventorix.ini"; set again by every routine that passes it.
+    std::string inif;
+    // Whether the firm works with product variants ("DA"; anything else is "NE"),
+    // as last read from the settings file.
+    std::string ON_varijanta_proizvoda;
+    // Exchange rate of the settings file as last read (dinars for one unit).
+    double nDKURS = 1;
+    // Article code ranges per kind, five digits each, as last read or entered.
+    std::string od_sifre_proizvoda, do_sifre_proizvoda;
+    std::string od_sifre_materijala, do_sifre_materijala;
+    std::string od_sifre_robe, do_sifre_robe;
+    std::string od_sifre_us, do_sifre_us;
+
+    // Edit permissions of protected item fields; true allows the change.
+    // Never set counts as not allowed.
+    bool prikaz_val1 = false;       // due date
+    bool prikaz_cena_fbr = false;   // price
+    bool prikaz_rabp = false;       // discount
+    bool prikaz_extp = false;       // fee and excise
+    bool prikaz_intp = false;       // excise
+    bool prikaz_pro = false;        // product code link
+    bool prikaz_ppup = false;       // tax
+    bool prikaz_koli = false;       // quantity (no switch of its own)
+    bool prikaz_rabd = false;       // discount amount (no switch of its own)
+
+    // Number of the working user; unset until a routine gives it one.
+    std::optional<int> KORISNIK;
+    // Session's database address (the client's database folder).
+    std::string DB_adresa;
+    // Date display: the format and whether years show four digits.
+    std::string date_format = "dd.mm.yyyy";
+    bool century = true;
+    // True when the main window is to start the program anew as it closes.
+    bool XPRESTART = false;
 
     // True when the English texts are to be shown.
     bool english() const { return language == "ENG-YES"; }

@@ -92,4 +92,16 @@ Caption parse_caption(const std::string& caption) {
     return c;
 }
 
+std::string caption_text(const std::string& caption, const std::string& separator) {
+    const Caption c = parse_caption(caption);
+    std::string out;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        if (i) out += separator;
+        out += c.lines[i];
+    }
+    return out;
+}
+
+bool is_escape(int key) { return key == kEsc || key == special_key(vk::Escape); }
+
 }  // namespace dialogs

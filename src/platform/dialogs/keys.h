@@ -60,4 +60,10 @@ struct Caption {
 
 Caption parse_caption(const std::string& caption);
 
+// The caption's lines without the marks, joined by the separator.
+std::string caption_text(const std::string& caption, const std::string& separator = "\n");
+
+// True when the key code is the one of Esc (27, or the Escape virtual key).
+bool is_escape(int key);
+
 }  // namespace dialogs

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace xbase {
 
@@ -32,6 +33,9 @@ public:
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     const std::string& path() const { return path_; }
+
+    // Records that the file now lives under another name (after a rename), for messages.
+    void set_path(std::string path) { path_ = std::move(path); }
 
     // Reads exactly n bytes at off; throws Error when the file is shorter.
     void read_at(std::uint64_t off, void* buf, std::size_t n) const;

@@ -1,0 +1,137 @@
+// Table engine speed on a 48-field item layout: appends (buffered in an
+// exclusive open, one header update at commit), a sequential scan through the
+// read-ahead buffer, and pack. Run from a Release build; the files go to the
+// temporary folder, and the large size is skipped when the disk lacks room.
+#include <benchmark/benchmark.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/xbase/error.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+
+namespace {
+
+using namespace xbase;
+namespace fs = std::filesystem;
+
+Structure item_layout() {
+    Structure s = {
+        {"BRJ0_", 'C', 12, 0},     {"DAT0_", 'D', 8, 0},      {"BRJ1_", 'C', 12, 0},     {"DAT1_", 'D', 8, 0},
+        {"VAL1_", 'D', 8, 0},      {"DOBS_", 'C', 5, 0},      {"DOBO_", 'C', 5, 0},      {"MAGS_", 'C', 2, 0},
+        {"OPST_", 'C', 2, 0},      {"ZNAK_", 'C', 1, 0},      {"FLAG_", 'C', 1, 0},      {"STAT_", 'C', 25, 0},
+        {"GRUP_", 'C', 25, 0},     {"ROBS_", 'C', 5, 0},      {"ROBN_", 'C', 25, 0},     {"MERA_", 'C', 3, 0},
+        {"KOLI_", 'N', 13, 3},     {"CENA_FBR_", 'N', 13, 2}, {"VRED_FBR_", 'N', 15, 2}, {"RABP_", 'N', 5, 2},
+        {"RABD_", 'N', 15, 2},     {"CENA_FAK_", 'N', 13, 2}, {"VRED_FAK_", 'N', 15, 2}, {"EXTP_", 'N', 5, 1},
+        {"EXTD_", 'N', 15, 2},     {"INTP_", 'N', 5, 1},      {"INTD_", 'N', 15, 2},     {"CENA_NAB_", 'N', 13, 2},
+        {"VRED_NAB_", 'N', 15, 2}, {"RUCP_", 'N', 13, 2},     {"RUCD_", 'N', 15, 2},     {"CENA_VPR_", 'N', 13, 2},
+        {"VRED_VPR_", 'N', 15, 2}, {"TARI_", 'C', 1, 0},      {"PPUP_", 'N', 5, 1},      {"PPAP_", 'N', 10, 2},
+        {"PPUD_", 'N', 15, 2},     {"PPZD_", 'N', 15, 2},     {"PPOD_", 'N', 15, 2},     {"CENA_MPR_", 'N', 13, 2},
+        {"VRED_MPR_", 'N', 15, 2}, {"DKUR_", 'N', 13, 2},     {"CENA_DEV_", 'N', 13, 2}, {"KOLIC_", 'N', 15, 3},
+        {"KLON_", 'C', 100, 0},    {"BCOD_", 'C', 25, 0},     {"UUID_", 'C', 36, 0},     {"LINK_", 'C', 36, 0},
+    };
+    return s;
+}
+
+std::string bench_dir() {
+    const fs::path p = fs::temp_directory_path() / ("xbase-bench-" + std::to_string(::getpid()));
+    fs::create_directories(p);
+    return p.string();
+}
+
+// Bytes a table of n records takes, three times over (source, packed copy, slack).
+bool room_for(std::int64_t n) {
+    struct statvfs st{};
+    if (::statvfs(fs::temp_directory_path().c_str(), &st) != 0) return false;
+    std::int64_t record = 1;
+    for (const auto& f : item_layout()) record += f.length;
+    return std::int64_t(st.f_bavail) * std::int64_t(st.f_frsize) > 3 * n * record + (256LL << 20);
+}
+
+WorkArea& open_exclusive(const std::string& path) {
+    UseOptions o;
+    o.mode = OpenMode::Exclusive;
+    auto r = use(path, "BENCH", o);
+    if (!r) throw Error(path, r.reason);
+    return *r.area;
+}
+
+void fill(const std::string& path, std::int64_t n, bool delete_every_tenth) {
+    create_table(path, item_layout());
+    WorkArea& a = open_exclusive(path);
+    const Date d = std::chrono::year{2024} / 5 / 17;
+    for (std::int64_t i = 0; i < n; ++i) {
+        a.append_blank();
+        a.put(0, Value("C01-0001"));
+        a.put(1, d);
+        a.put(13, Value("12345"));
+        a.put(14, Value("Proizvod šđčćž"));
+        a.put(16, double(i % 1000) + 0.125);
+        a.put(31, 99.5);
+        a.put(46, Value("0c8f3e2a-6d1b-4f5e-9a7c-3b2d1e0f4a5b"));
+        if (delete_every_tenth && i % 10 == 0) a.delete_record();
+    }
+    close_all();
+}
+
+void BM_Append(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    if (!room_for(n)) {
+        state.SkipWithError("not enough free disk space");
+        return;
+    }
+    const std::string dir = bench_dir();
+    for (auto _ : state) fill(dir + "/APPEND.DBF", n, false);
+    state.SetItemsProcessed(state.iterations() * n);
+    fs::remove_all(dir);
+}
+
+void BM_Scan(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    if (!room_for(n)) {
+        state.SkipWithError("not enough free disk space");
+        return;
+    }
+    const std::string dir = bench_dir();
+    fill(dir + "/SCAN.DBF", n, false);
+    WorkArea& a = open_exclusive(dir + "/SCAN.DBF");
+    for (auto _ : state) {
+        double sum = 0;
+        for (a.go_top(); !a.eof(); a.skip()) sum += a.num("KOLI_");
+        benchmark::DoNotOptimize(sum);
+    }
+    close_all();
+    state.SetItemsProcessed(state.iterations() * n);
+    fs::remove_all(dir);
+}
+
+void BM_Pack(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    if (!room_for(n)) {
+        state.SkipWithError("not enough free disk space");
+        return;
+    }
+    const std::string dir = bench_dir();
+    fill(dir + "/SOURCE.DBF", n, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::copy_file(dir + "/SOURCE.DBF", dir + "/PACK.DBF", fs::copy_options::overwrite_existing);
+        WorkArea& a = open_exclusive(dir + "/PACK.DBF");
+        state.ResumeTiming();
+        a.pack();
+        state.PauseTiming();
+        close_all();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    fs::remove_all(dir);
+}
+
+BENCHMARK(BM_Append)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Scan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pack)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "maker/tolmirx.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "maker/tolmir.h"
+#include "platform/dialogs/ui.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/os/ini.h"
+#include "platform/text/codepage.h"
+#include "platform/text/text.h"
+
+namespace tolmirx {
+namespace {
+
+constexpr const char* kSection = "TOLMIRX";
+
+// True when the bytes are well-formed UTF-8.
+bool valid_utf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t n = 0;
+        if (c < 0x80) n = 0;
+        else if ((c & 0xE0) == 0xC0 && c >= 0xC2) n = 1;
+        else if ((c & 0xF0) == 0xE0) n = 2;
+        else if ((c & 0xF8) == 0xF0 && c <= 0xF4) n = 3;
+        else return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+dialogs::Date today() {
+    const auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return dialogs::Date{now};
+}
+
+void show_file(const std::string& file, const std::string& title, const std::string& subtitle,
+               const std::optional<dialogs::Font>& font) {
+    const std::optional<std::string> t = read_text_file(file);
+    if (!t) {
+        tolmir::C_GRESKA("Nema fajla:\r" + file, title.empty() ? "Pregled" : title);
+        return;
+    }
+    dialogs::TextView v;
+    v.title = title.empty() ? file : title;
+    v.subtitle = subtitle;
+    v.text = *t;
+    v.font = font;
+    dialogs::ui().show_text(v);
+}
+
+std::optional<std::string> one_field(const std::string& title, const std::string& label, const std::string& initial,
+                                     int width) {
+    dialogs::Prompt p;
+    p.title = title;
+    p.label = label;
+    p.initial = initial;
+    p.width = width;
+    return dialogs::ui().ask_text(p);
+}
+
+}  // namespace
+
+std::string CTXT() { return os::temp_file_name("T", ".TXT"); }
+
+std::optional<std::string> read_text_file(const std::string& path) {
+    const std::optional<std::string> bytes = os::read_file(os::resolve_path(path));
+    if (!bytes) return std::nullopt;
+    if (valid_utf8(*bytes)) return *bytes;
+    return text::from_cp1250(*bytes);
+}
+
+void C_EDIT(const std::string& file, const std::string& title, const std::string& subtitle,
+            const std::optional<dialogs::Font>& font) {
+    show_file(file, title, subtitle, font);
+}
+
+void NOTEPAD2(const std::string& file, const std::string&, int) { show_file(file, {}, {}, std::nullopt); }
+
+std::string EUPIS(const std::string& default_value, int width, const std::string& title, const std::string& prompt) {
+    const int w = width > 0 ? width : int(text::length(default_value));
+    return one_field(title, prompt, text::pad_right(default_value, std::size_t(w)), w).value_or(std::string());
+}
+
+double EUPIS(double default_value, int width, const std::string& title, const std::string& prompt) {
+    std::string initial = os::ini_number_text(default_value);
+    const int w = width > 0 ? width : int(initial.size());
+    dialogs::Prompt p;
+    p.title = title;
+    p.label = prompt;
+    p.initial = initial;
+    p.width = w;
+    p.mask = std::string(std::size_t(w), '9');
+    const std::optional<std::string> typed = dialogs::ui().ask_text(p);
+    if (!typed) return 0;
+    const std::string t = text::trim(*typed);
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    return (end && *end == '\0') ? v : 0;
+}
+
+std::string EUPIS0(const std::string& initial, const std::string& title, const std::string& label) {
+    return one_field(title, label, initial, int(text::length(initial))).value_or(std::string());
+}
+
+std::string EZADAJ(const std::string& initial, const std::string& title, const std::string& prompt) {
+    return one_field(title, prompt, initial, int(std::max<std::size_t>(text::length(initial), 1)))
+        .value_or(std::string());
+}
+
+bool PERIOD_DATUMA2(const std::string& title, int, dialogs::Date& first, dialogs::Date& last) {
+    dialogs::Period proposal{first, last};
+    if (!proposal.first.ok() || !proposal.last.ok()) {
+        const dialogs::Date t = today();
+        proposal.first = t.year() / t.month() / std::chrono::day(1);
+        proposal.last = t.year() / t.month() / std::chrono::last;
+    }
+    const std::optional<dialogs::Period> chosen = dialogs::ui().ask_period(title, proposal);
+    if (!chosen || !chosen->first.ok() || !chosen->last.ok()) return false;
+    first = chosen->first;
+    last = chosen->last;
+    if (std::chrono::sys_days{first} > std::chrono::sys_days{last}) std::swap(first, last);
+    return true;
+}
+
+void XGLISTA_START(int steps) { dialogs::ui().progress_open({}, std::max(steps, 0)); }
+void XGLISTA_COUNT() { dialogs::ui().progress_step({}); }
+void XGLISTA_END() { dialogs::ui().progress_close(); }
+
+void I2018(dialogs::Color& co0, dialogs::Color& co1, dialogs::Color& co2, dialogs::Color& co3, dialogs::Color& co4,
+           dialogs::Font& of1, dialogs::Font& of2, dialogs::Font& of3, dialogs::Font& of4, dialogs::Pointer& aCUR,
+           dialogs::Pointer& oCUR) {
+    co0 = dialogs::rgb(100, 30, 50);   // message and value texts
+    co1 = dialogs::palette(15);        // captions on dark buttons
+    co2 = dialogs::rgb(128, 0, 0);     // header texts
+    co3 = dialogs::rgb(5, 100, 70);    // toolbars
+    co4 = dialogs::palette(7);         // panels
+    of1 = tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, true);
+    of2 = tolmir::FONT_CODEPAGE(10, "Archivo Narrow", 238, false);
+    of3 = tolmir::FONT_CODEPAGE(11, "Consolas", 238, false);
+    of4 = tolmir::FONT_CODEPAGE(9, "Verdana", 238, false);
+    aCUR = dialogs::Pointer::Hand;
+    oCUR = dialogs::Pointer::Arrow;
+}
+
+void BROWSER_COLOR() {
+    dialogs::BrowseStyle s;
+    s.fg = dialogs::palette(0);
+    s.bg = dialogs::rgb(255, 255, 240);
+    s.heading_fg = dialogs::palette(15);
+    s.heading_bg = dialogs::rgb(100, 30, 50);
+    s.current_fg = dialogs::palette(15);
+    s.current_bg = dialogs::rgb(150, 51, 85);
+    s.font = tolmir::FONT_CODEPAGE(10, "Consolas", 238, false);
+    dialogs::set_browse_style(s);
+}
+
+void FULLSCREEN(dialogs::Window& window, const std::string& mode) {
+    const std::string file = tolmir::default_settings_file();
+    if (text::upper(text::trim(mode)) == "POSTAVI") {
+        window.set_full_screen(os::ini_read_logical(file, kSection, "fullscreen"));
+        return;
+    }
+    const bool on = !window.full_screen();
+    window.set_full_screen(on);
+    os::ini_write_logical(file, kSection, "fullscreen", on);
+}
+
+void FULLSCREENMENU(dialogs::Window& window) { FULLSCREEN(window, {}); }
+
+bool DELCFG() {
+    const auto v = os::ini_get(tolmir::default_settings_file(), kSection, "brisanje");
+    return !v || text::trim(*v).empty() || os::ini_logical_from_text(*v);
+}
+
+}  // namespace tolmirx

@@ -1,0 +1,67 @@
+#pragma once
+// The maker's extended base library: the text viewer and temporary report text
+// names, one-field entries, period dialogs, the standard window colours, fonts
+// and pointers, browse colours, full-screen windows, the deletion permission and
+// the progress list bar. Every window goes through the active dialogs::Ui.
+#include <optional>
+#include <string>
+
+#include "platform/dialogs/dialog.h"
+
+namespace tolmirx {
+
+// The name of a new temporary text file ("*.TXT") in the temporary folder; the
+// caller may delete and write it.
+std::string CTXT();
+
+// The content of a text file as UTF-8: a file that is valid UTF-8 is taken as
+// it is, any other as Windows-1250 (the printouts' code page). Nothing when the
+// file cannot be read.
+std::optional<std::string> read_text_file(const std::string& path);
+
+// Shows the text file read-only in the text viewer under the titles, in the
+// font (the viewer's fixed-pitch font when none); returns when it is closed. A
+// missing file is reported in an error box.
+void C_EDIT(const std::string& file, const std::string& title = {}, const std::string& subtitle = {},
+            const std::optional<dialogs::Font>& font = std::nullopt);
+// The same viewer; the mode text ("FULL") and the number change nothing.
+void NOTEPAD2(const std::string& file, const std::string& mode = {}, int number = 0);
+
+// One-field entry: the value typed, of the default's type. The field is width
+// characters wide (the default's length when 0). A cancel gives the empty value
+// (empty text, 0).
+std::string EUPIS(const std::string& default_value, int width, const std::string& title, const std::string& prompt);
+double EUPIS(double default_value, int width, const std::string& title, const std::string& prompt);
+// One-field entry as wide as the initial text; "|" in the label starts a second
+// line. The text entered; empty when the user cancels.
+std::string EUPIS0(const std::string& initial, const std::string& title, const std::string& label = {});
+std::string EZADAJ(const std::string& initial, const std::string& title, const std::string& prompt);
+
+// The period dialog: proposes first..last (this month when they are empty),
+// leaves the chosen first and last day in them and returns true; a cancel
+// leaves them and returns false. A period given backwards is turned round.
+bool PERIOD_DATUMA2(const std::string& title, int number, dialogs::Date& first, dialogs::Date& last);
+
+// Progress bar opened for a number of steps, advanced one step per call, closed.
+void XGLISTA_START(int steps);
+void XGLISTA_COUNT();
+void XGLISTA_END();
+
+// The program's standard window colours, fonts and pointers.
+void I2018(dialogs::Color& co0, dialogs::Color& co1, dialogs::Color& co2, dialogs::Color& co3, dialogs::Color& co4,
+           dialogs::Font& of1, dialogs::Font& of2, dialogs::Font& of3, dialogs::Font& of4, dialogs::Pointer& aCUR,
+           dialogs::Pointer& oCUR);
+// Sets the look that the next browse declared takes.
+void BROWSER_COLOR();
+
+// With the mode "POSTAVI" gives a newly created window the full-screen state
+// kept in the settings; with "" switches the window between full screen and its
+// normal size and keeps the new state.
+void FULLSCREEN(dialogs::Window& window, const std::string& mode);
+void FULLSCREENMENU(dialogs::Window& window);
+
+// True when the installation's settings allow deleting (section TOLMIRX, key
+// brisanje; allowed unless it is set false).
+bool DELCFG();
+
+}  // namespace tolmirx

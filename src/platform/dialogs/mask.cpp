@@ -1,0 +1,72 @@
+#include "platform/dialogs/mask.h"
+
+#include "platform/text/codepage.h"
+#include "platform/text/text.h"
+
+namespace dialogs {
+namespace {
+
+struct ParsedMask {
+    bool upper = false;
+    std::u32string tmpl;  // the template, empty when there is none
+};
+
+ParsedMask parse(const std::string& mask) {
+    ParsedMask m;
+    std::string rest = mask;
+    if (rest.size() >= 1 && rest[0] == '@') {
+        const std::size_t blank = rest.find(' ');
+        const std::string functions = rest.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
+        m.upper = functions.find('!') != std::string::npos;
+        rest = blank == std::string::npos ? std::string() : rest.substr(blank + 1);
+    }
+    std::size_t pos = 0;
+    while (pos < rest.size()) m.tmpl.push_back(text::next_codepoint(rest, pos));
+    return m;
+}
+
+bool is_digit_like(char32_t c) { return (c >= U'0' && c <= U'9') || c == U'-' || c == U'+' || c == U' ' || c == U'.' || c == U','; }
+
+bool is_letter(char32_t c) {
+    std::string one;
+    text::append_utf8(one, c);
+    return text::upper(one) != text::lower(one);
+}
+
+}  // namespace
+
+int mask_length(const std::string& mask, int width) {
+    const ParsedMask m = parse(mask);
+    if (!m.tmpl.empty()) return int(m.tmpl.size());
+    return width > 0 ? width : 0;
+}
+
+std::string apply_mask(const std::string& mask, int width, const std::string& typed) {
+    const ParsedMask m = parse(mask);
+    const int limit = mask_length(mask, width);
+    std::string out;
+    int kept = 0;
+    std::size_t pos = 0;
+    while (pos < typed.size() && (limit == 0 || kept < limit)) {
+        const char32_t c = text::next_codepoint(typed, pos);
+        const char32_t t = kept < int(m.tmpl.size()) ? m.tmpl[std::size_t(kept)] : U'X';
+        bool ok = true;
+        bool up = m.upper;
+        switch (t) {
+            case U'9':
+            case U'#': ok = is_digit_like(c); break;
+            case U'A': ok = is_letter(c) || c == U' '; break;
+            case U'N': ok = is_letter(c) || (c >= U'0' && c <= U'9') || c == U' '; break;
+            case U'!': up = true; break;
+            default: break;
+        }
+        if (!ok) continue;
+        std::string one;
+        text::append_utf8(one, c);
+        out += up ? text::upper(one) : one;
+        ++kept;
+    }
+    return out;
+}
+
+}  // namespace dialogs

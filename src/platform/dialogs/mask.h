@@ -1,0 +1,17 @@
+#pragma once
+// Entry masks ("pictures") of the entry fields: a function part "@!" turns the
+// text to upper case; a template limits each position: 9 and # take digits,
+// signs, blanks and the decimal point, A takes letters, N letters and digits,
+// ! any character in upper case, X and every other character anything.
+#include <string>
+
+namespace dialogs {
+
+// Characters a field of that mask and width holds (0: no limit). A template
+// gives its length; otherwise the width.
+int mask_length(const std::string& mask, int width);
+
+// What an entry field of that mask and width keeps of the typed text.
+std::string apply_mask(const std::string& mask, int width, const std::string& typed);
+
+}  // namespace dialogs

@@ -1,0 +1,31 @@
+#pragma once
+// The Qt model of a browse: rows of its row source, columns of its column list.
+// Qt only; the business code never sees it.
+#include <QAbstractTableModel>
+
+#include "platform/dialogs/dialog.h"
+
+namespace dialogs {
+
+class BrowseModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The element must outlive the model (it lives in the window's dialog).
+    explicit BrowseModel(const Element& browse, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Re-reads the source after its data changed.
+    void reload();
+    // True when the browse shows a mark column in front of its own columns.
+    bool has_mark_column() const { return bool(browse_.marked); }
+
+private:
+    const Element& browse_;  // the browse element: source, columns, marks, style
+    int rows_ = 0;           // row count as last read, so that a source change shows only on reload
+};
+
+}  // namespace dialogs

@@ -1,0 +1,948 @@
+#include "platform/dialogs/qt_ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/dialogs/keys.h"
+#include "platform/dialogs/mask.h"
+#include "platform/dialogs/qt_browse_model.h"
+#include "platform/dialogs/qt_convert.h"
+#include "platform/text/text.h"
+
+namespace dialogs {
+namespace {
+
+constexpr int kMargin = 8;  // free pixels right and below the elements
+
+// The date a date field shows for the empty date.
+const QDate kEmptyDate(1900, 1, 1);
+
+void need_application() {
+    if (!QApplication::instance()) throw std::logic_error("the Qt Ui needs a QApplication");
+}
+
+QIcon stock_icon(StockPicture p) {
+    QStyle* st = QApplication::style();
+    switch (p) {
+        case StockPicture::Ok: return st->standardIcon(QStyle::SP_DialogOkButton);
+        case StockPicture::Cancel: return st->standardIcon(QStyle::SP_DialogCancelButton);
+        case StockPicture::Help: return st->standardIcon(QStyle::SP_DialogHelpButton);
+        case StockPicture::Info: return st->standardIcon(QStyle::SP_MessageBoxInformation);
+        case StockPicture::Warning: return st->standardIcon(QStyle::SP_MessageBoxWarning);
+        case StockPicture::Error: return st->standardIcon(QStyle::SP_MessageBoxCritical);
+        case StockPicture::Question: return st->standardIcon(QStyle::SP_MessageBoxQuestion);
+        case StockPicture::None: break;
+    }
+    return {};
+}
+
+QPixmap picture_pixmap(const Picture& p, QSize size) {
+    QPixmap pm;
+    std::string bytes = p.bytes;
+    if (bytes.empty() && p.resource) bytes = registered_picture(p.resource);
+    if (!bytes.empty()) {
+        pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()));
+    } else if (p.stock != StockPicture::None) {
+        pm = stock_icon(p.stock).pixmap(size.isValid() && !size.isEmpty() ? size : QSize(16, 16));
+    }
+    if (!pm.isNull() && size.isValid() && !size.isEmpty() && pm.size() != size) {
+        pm = pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return pm;
+}
+
+QIcon picture_icon(const Picture& p) {
+    if (p.empty()) return {};
+    if (p.stock != StockPicture::None && p.bytes.empty() && !p.resource) return stock_icon(p.stock);
+    const QPixmap pm = picture_pixmap(p, {});
+    return pm.isNull() ? QIcon() : QIcon(pm);
+}
+
+QString button_style(const std::optional<Color>& fg, const std::optional<Color>& bg) {
+    if (!fg && !bg) return {};
+    QString s = QStringLiteral("QPushButton {");
+    if (bg) {
+        const QColor c = to_qcolor(*bg);
+        s += QStringLiteral("background-color: %1; border: 1px solid %2; border-radius: 3px; padding: 2px;")
+                 .arg(c.name(), c.darker(150).name());
+    }
+    if (fg) s += QStringLiteral("color: %1;").arg(to_qcolor(*fg).name());
+    s += QStringLiteral("}");
+    if (bg) {
+        const QColor c = to_qcolor(*bg);
+        s += QStringLiteral(" QPushButton:pressed { background-color: %1; }").arg(c.darker(130).name());
+        s += QStringLiteral(" QPushButton:focus { border: 2px solid %1; }").arg(c.lighter(170).name());
+        s += QStringLiteral(" QPushButton:disabled { color: %1; }").arg(c.lighter(160).name());
+    }
+    return s;
+}
+
+void apply_colors(QWidget* w, const std::optional<Color>& fg, const std::optional<Color>& bg) {
+    if (!fg && !bg) return;
+    QPalette pal = w->palette();
+    if (fg) {
+        pal.setColor(QPalette::WindowText, to_qcolor(*fg));
+        pal.setColor(QPalette::Text, to_qcolor(*fg));
+        pal.setColor(QPalette::ButtonText, to_qcolor(*fg));
+    }
+    if (bg) {
+        pal.setColor(QPalette::Window, to_qcolor(*bg));
+        pal.setColor(QPalette::Base, to_qcolor(*bg));
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(pal);
+}
+
+void add_tree_items(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vector<TreeNode>& nodes,
+                    std::map<QTreeWidgetItem*, const TreeNode*>& index) {
+    for (const auto& n : nodes) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, qs(n.caption));
+        item->setData(0, Qt::UserRole, qs(n.number));
+        index[item] = &n;
+        add_tree_items(item, tree, n.children, index);
+    }
+}
+
+std::string place_key(const std::string& parent, const Place& p) {
+    return parent + "|" + std::to_string(p.row) + "|" + std::to_string(p.col) + "|" + std::to_string(p.width) + "|" +
+           std::to_string(p.height);
+}
+
+}  // namespace
+
+// ---- QtWindow ----
+
+QtWindow::QtWindow(Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
+    need_application();
+    setWindowTitle(qs(dialog_.title()));
+    if (dialog_.font) setFont(to_qfont(*dialog_.font));
+    apply_colors(this, dialog_.fg, dialog_.bg);
+    if (dialog_.pointer != Pointer::Default) setCursor(to_qt_cursor(dialog_.pointer));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    canvas_ = new QWidget(this);
+    canvas_->setObjectName(QStringLiteral("canvas"));
+    layout->addWidget(canvas_);
+    build(dialog_, canvas_, "", nullptr);
+    build_menus(dialog_);
+    fit_to_elements();
+    refresh_enabled();
+    if (QWidget* f = widget(dialog_.initial_focus)) f->setFocus();
+}
+
+QtWindow::~QtWindow() = default;
+
+QWidget* QtWindow::widget(const std::string& id) const {
+    if (id.empty()) return nullptr;
+    const auto it = widgets_.find(id);
+    return it == widgets_.end() ? nullptr : it->second.data();
+}
+
+QWidget* QtWindow::container_of(const std::string& parent, QWidget* fallback) const {
+    if (parent.empty()) return fallback;
+    QWidget* w = widget(parent);
+    return w ? w : fallback;
+}
+
+void QtWindow::build(const Dialog& source, QWidget* container, const std::string& default_parent,
+                     std::vector<QPointer<QObject>>* created) {
+    const GridMetrics& g = dialog_.grid;
+    std::map<std::string, int> toolbar_x;  // next free x in each toolbar
+    for (const Element& e : source.elements) {
+        if (e.kind == Kind::MenuBar || e.kind == Kind::Submenu || e.kind == Kind::MenuItem ||
+            e.kind == Kind::MenuSeparator) {
+            continue;  // built by build_menus
+        }
+        const Element* ep = &e;
+        const std::string parent_id = e.parent.empty() ? default_parent : e.parent;
+        QWidget* host = container_of(parent_id, container);
+        PixelRect r = to_pixels(e.place, g);
+        QWidget* w = nullptr;
+
+        if (e.kind == Kind::HotKey) {
+            const QKeySequence seq = to_key_sequence(e.key);
+            if (seq.isEmpty()) continue;
+            auto* sc = new QShortcut(seq, this);
+            sc->setContext(Qt::WindowShortcut);
+            connect(sc, &QShortcut::activated, this, [this, ep] { run(ep->action, focusWidget()); });
+            if (created) created->push_back(sc);
+            continue;
+        }
+
+        switch (e.kind) {
+            case Kind::Text: {
+                auto* l = new QLabel(host);
+                l->setWordWrap(e.wrap);
+                l->setAlignment(to_qt_align(e.align) | Qt::AlignTop);
+                l->setTextFormat(Qt::PlainText);
+                QPointer<QLabel> lp = l;
+                const bool auto_w = r.width <= 0, auto_h = r.height <= 0;
+                updaters_.push_back([lp, ep, auto_w, auto_h] {
+                    if (!lp) return;
+                    lp->setText(static_text(ep->caption()));
+                    if (auto_w || auto_h) {
+                        const QSize hint = lp->sizeHint();
+                        lp->resize(auto_w ? hint.width() : lp->width(), auto_h ? hint.height() : lp->height());
+                    }
+                });
+                w = l;
+                break;
+            }
+            case Kind::GroupBox: {
+                auto* gb = new QGroupBox(host);
+                QPointer<QGroupBox> gp = gb;
+                updaters_.push_back([gp, ep] {
+                    if (gp) gp->setTitle(qs(ep->caption()));
+                });
+                w = gb;
+                break;
+            }
+            case Kind::Picture: {
+                auto* l = new QLabel(host);
+                l->setAlignment(Qt::AlignCenter);
+                const QPixmap pm = picture_pixmap(e.picture, QSize(r.width, r.height));
+                l->setPixmap(pm);
+                if (r.width <= 0 || r.height <= 0) {
+                    r.width = pm.width();
+                    r.height = pm.height();
+                }
+                w = l;
+                break;
+            }
+            case Kind::PushButton: {
+                auto* b = new QPushButton(host);
+                b->setAutoDefault(false);
+                b->setStyleSheet(button_style(e.fg, e.bg));
+                if (!e.picture.empty()) b->setIcon(picture_icon(e.picture));
+                QPointer<QPushButton> bp = b;
+                updaters_.push_back([bp, ep] {
+                    if (!bp) return;
+                    bp->setText(button_text(ep->caption()));
+                    bp->setShortcut(QKeySequence());  // the window's shortcuts press it
+                });
+                connect(b, &QPushButton::clicked, this, [this, ep, bp] { run(ep->action, bp); });
+                {
+                    // The key of the button and the letter its caption marks both press it.
+                    // Qt's own mnemonics are not used: not every platform theme turns them on.
+                    std::vector<QKeySequence> seqs;
+                    if (const QKeySequence k = to_key_sequence(e.key); !k.isEmpty()) seqs.push_back(k);
+                    if (seqs.size() == 1 && seqs[0] == QKeySequence(Qt::Key_Return)) seqs.emplace_back(Qt::Key_Enter);
+                    const Caption c = parse_caption(e.caption());
+                    if (c.accelerator) {
+                        const QKeySequence m(QKeyCombination(Qt::AltModifier, Qt::Key(*c.accelerator)));
+                        if (std::find(seqs.begin(), seqs.end(), m) == seqs.end()) seqs.push_back(m);
+                    }
+                    for (const auto& sq : seqs) {
+                        auto* sc = new QShortcut(sq, this);
+                        sc->setContext(Qt::WindowShortcut);
+                        connect(sc, &QShortcut::activated, this, [bp] {
+                            if (bp && bp->isEnabled() && bp->isVisible()) bp->click();
+                        });
+                        if (created) created->push_back(sc);
+                    }
+                }
+                if (!parent_id.empty() && source.find(parent_id) && source.find(parent_id)->kind == Kind::Toolbar &&
+                    r.width <= 0) {
+                    // Buttons of a toolbar without a place of their own follow one another.
+                    b->setText(button_text(e.caption()));
+                    const QSize hint = b->sizeHint();
+                    int& x = toolbar_x[parent_id];
+                    r = PixelRect{x + 2, 2, hint.width() + 8, std::max(hint.height(), host->height() - 4)};
+                    x += r.width + 2;
+                }
+                w = b;
+                break;
+            }
+            case Kind::Entry: {
+                auto* le = new QLineEdit(host);
+                const int len = mask_length(e.mask, e.width_chars);
+                if (len > 0) le->setMaxLength(len);
+                le->setReadOnly(e.read_only);
+                if (r.width <= 0) r.width = std::max(len, 1) * g.column_px + 12;
+                if (r.height <= 0) r.height = g.row_px;
+                QPointer<QLineEdit> lp = le;
+                updaters_.push_back([lp, ep] {
+                    if (lp && ep->get_text) lp->setText(qs(ep->get_text()));
+                });
+                connect(le, &QLineEdit::textEdited, this, [lp, ep](const QString& t) {
+                    if (!lp) return;
+                    const std::string kept = apply_mask(ep->mask, ep->width_chars, ss(t));
+                    if (qs(kept) != t) {
+                        const int cur = lp->cursorPosition();
+                        lp->setText(qs(kept));
+                        lp->setCursorPosition(std::min(cur, int(lp->text().size())));
+                    }
+                    if (ep->set_text) ep->set_text(kept);
+                });
+                connect(le, &QLineEdit::editingFinished, this, [this, lp, ep] {
+                    if (!lp) return;
+                    const std::string v = ss(lp->text());
+                    if (ep->valid && !ep->valid(v)) {
+                        QTimer::singleShot(0, lp, [lp] {
+                            if (lp) lp->setFocus();
+                        });
+                        return;
+                    }
+                    if (ep->set_text) ep->set_text(v);
+                    if (ep->action) run(ep->action, lp);
+                });
+                w = le;
+                break;
+            }
+            case Kind::DateField: {
+                auto* de = new QDateEdit(host);
+                de->setCalendarPopup(true);
+                de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+                de->setMinimumDate(kEmptyDate);
+                de->setSpecialValueText(QStringLiteral("  .  .    "));
+                de->setReadOnly(e.read_only);
+                if (r.width <= 0) r.width = 12 * g.column_px + 24;
+                if (r.height <= 0) r.height = g.row_px;
+                QPointer<QDateEdit> dp = de;
+                updaters_.push_back([dp, ep] {
+                    if (!dp || !ep->get_date) return;
+                    const QDate d = to_qdate(ep->get_date());
+                    const QSignalBlocker block(dp.data());
+                    dp->setDate(d.isValid() ? d : kEmptyDate);
+                });
+                connect(de, &QDateEdit::dateChanged, this, [this, dp, ep](const QDate& d) {
+                    if (ep->set_date) ep->set_date(d == kEmptyDate ? Date{} : from_qdate(d));
+                    if (ep->action) run(ep->action, dp);
+                });
+                w = de;
+                break;
+            }
+            case Kind::Memo: {
+                auto* pe = new QPlainTextEdit(host);
+                pe->setReadOnly(e.read_only);
+                QPointer<QPlainTextEdit> pp = pe;
+                updaters_.push_back([pp, ep] {
+                    if (!pp || !ep->get_text) return;
+                    const QSignalBlocker block(pp.data());
+                    pp->setPlainText(static_text(ep->get_text()));
+                });
+                connect(pe, &QPlainTextEdit::textChanged, this, [pp, ep] {
+                    if (pp && ep->set_text) ep->set_text(ss(pp->toPlainText()));
+                });
+                w = pe;
+                break;
+            }
+            case Kind::RadioGroup: {
+                auto* box = new QWidget(host);
+                auto* lay = new QVBoxLayout(box);
+                lay->setContentsMargins(0, 0, 0, 0);
+                auto* group = new QButtonGroup(box);
+                for (std::size_t i = 0; i < e.options.size(); ++i) {
+                    auto* rb = new QRadioButton(button_text(e.options[i]), box);
+                    group->addButton(rb, int(i) + 1);
+                    lay->addWidget(rb);
+                }
+                QPointer<QButtonGroup> gp = group;
+                updaters_.push_back([gp, ep] {
+                    if (!gp || !ep->get_choice) return;
+                    const QSignalBlocker block(gp.data());
+                    if (QAbstractButton* b = gp->button(ep->get_choice())) b->setChecked(true);
+                });
+                connect(group, &QButtonGroup::idToggled, this, [this, ep, box](int id, bool on) {
+                    if (!on) return;
+                    if (ep->set_choice) ep->set_choice(id);
+                    if (ep->action) run(ep->action, box);
+                });
+                if (r.width <= 0 || r.height <= 0) {
+                    const QSize hint = box->sizeHint();
+                    if (r.width <= 0) r.width = hint.width();
+                    if (r.height <= 0) r.height = hint.height();
+                }
+                w = box;
+                break;
+            }
+            case Kind::CheckBox: {
+                auto* cb = new QCheckBox(host);
+                QPointer<QCheckBox> cp = cb;
+                updaters_.push_back([cp, ep] {
+                    if (!cp) return;
+                    cp->setText(button_text(ep->caption()));
+                    if (ep->get_checked) {
+                        const QSignalBlocker block(cp.data());
+                        cp->setChecked(ep->get_checked());
+                    }
+                });
+                connect(cb, &QCheckBox::toggled, this, [this, cp, ep](bool on) {
+                    if (ep->set_checked) ep->set_checked(on);
+                    if (ep->action) run(ep->action, cp);
+                });
+                w = cb;
+                break;
+            }
+            case Kind::TabPage: {
+                const std::string key = place_key(parent_id, e.place);
+                QTabWidget*& tabs = tab_sets_[key];
+                if (!tabs) {
+                    tabs = new QTabWidget(host);
+                    tabs->setGeometry(r.x, r.y, r.width, r.height);
+                    if (created) created->push_back(tabs);
+                }
+                auto* page = new QWidget();
+                const int index = tabs->addTab(page, button_text(e.caption()));
+                QPointer<QTabWidget> tp = tabs;
+                updaters_.push_back([tp, index, ep] {
+                    if (tp) tp->setTabText(index, button_text(ep->caption()));
+                });
+                page->setObjectName(qs(e.id));
+                if (!e.id.empty()) widgets_[e.id] = page;
+                if (e.enabled.has_value()) {
+                    enablers_.push_back([tp, index, ep] {
+                        if (tp) tp->setTabEnabled(index, ep->enabled());
+                    });
+                }
+                continue;  // placed with its tab set
+            }
+            case Kind::Tree: {
+                auto* t = new QTreeWidget(host);
+                t->setHeaderHidden(true);
+                t->setColumnCount(1);
+                auto index = std::make_shared<std::map<QTreeWidgetItem*, const TreeNode*>>();
+                add_tree_items(nullptr, t, e.nodes, *index);
+                QPointer<QTreeWidget> tp = t;
+                auto select = [this, ep, tp, index](QTreeWidgetItem* item) {
+                    const auto it = index->find(item);
+                    if (it == index->end() || !ep->on_select) return;
+                    const TreeNode* node = it->second;
+                    run([ep, node](Window& win) { ep->on_select(win, *node); }, tp);
+                };
+                connect(t, &QTreeWidget::itemClicked, this, [select](QTreeWidgetItem* item, int) { select(item); });
+                connect(t, &QTreeWidget::itemActivated, this, [select](QTreeWidgetItem* item, int) { select(item); });
+                w = t;
+                break;
+            }
+            case Kind::Browse: {
+                auto* view = new QTableView(host);
+                auto* model = new BrowseModel(e, view);
+                view->setModel(model);
+                view->setSelectionBehavior(QAbstractItemView::SelectRows);
+                view->setSelectionMode(QAbstractItemView::SingleSelection);
+                view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+                view->verticalHeader()->hide();
+                view->horizontalHeader()->setVisible(e.headings);
+                if (e.browse.font) view->setFont(to_qfont(*e.browse.font));
+                QPalette pal = view->palette();
+                if (e.browse.current_bg) pal.setColor(QPalette::Highlight, to_qcolor(*e.browse.current_bg));
+                if (e.browse.current_fg) pal.setColor(QPalette::HighlightedText, to_qcolor(*e.browse.current_fg));
+                if (e.browse.bg) pal.setColor(QPalette::Base, to_qcolor(*e.browse.bg));
+                if (e.browse.fg) pal.setColor(QPalette::Text, to_qcolor(*e.browse.fg));
+                view->setPalette(pal);
+                const QFontMetrics fm(view->font());
+                const int first = model->has_mark_column() ? 1 : 0;
+                if (first) view->setColumnWidth(0, fm.horizontalAdvance(QLatin1Char('W')) + 8);
+                for (std::size_t c = 0; c < e.columns.size(); ++c) {
+                    view->setColumnWidth(first + int(c),
+                                         fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, e.columns[c].width) + 10);
+                }
+                QPointer<QTableView> vp = view;
+                auto show_current = [vp, model, ep] {
+                    if (!vp || !ep->source) return;
+                    const int row = ep->source->current_row();
+                    if (row >= 0 && row < model->rowCount()) {
+                        vp->setCurrentIndex(model->index(row, 0));
+                    }
+                };
+                updaters_.push_back([vp, model, show_current] {
+                    if (!vp) return;
+                    model->reload();
+                    show_current();
+                });
+                connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                        [ep](const QModelIndex& cur, const QModelIndex&) {
+                            if (cur.isValid() && ep->source && cur.row() != ep->source->current_row()) {
+                                ep->source->go_to_row(cur.row());
+                            }
+                        });
+                // The model is reset by every refresh; the selection model stays the view's.
+                connect(view, &QTableView::activated, this, [this, vp, ep](const QModelIndex& index) {
+                    if (!index.isValid()) return;
+                    if (ep->source) ep->source->go_to_row(index.row());
+                    if (ep->action) run(ep->action, vp);
+                });
+                w = view;
+                break;
+            }
+            case Kind::Toolbar: {
+                auto* f = new QFrame(host);
+                f->setFrameShape(QFrame::StyledPanel);
+                w = f;
+                break;
+            }
+            default:
+                continue;
+        }
+
+        w->setObjectName(qs(e.id));
+        if (!e.id.empty()) widgets_[e.id] = w;
+        if (e.font) {
+            w->setFont(to_qfont(*e.font));
+        } else if (source.font && &source != &dialog_) {
+            w->setFont(to_qfont(*source.font));
+        }
+        if (e.kind != Kind::PushButton) apply_colors(w, e.fg, e.bg);
+        if (e.pointer != Pointer::Default) w->setCursor(to_qt_cursor(e.pointer));
+        if (!e.tooltip.empty()) w->setToolTip(qs(e.tooltip));
+        if (e.kind != Kind::Text || (r.width > 0 && r.height > 0)) {
+            w->setGeometry(r.x, r.y, std::max(r.width, 1), std::max(r.height, 1));
+        } else {
+            w->move(r.x, r.y);
+        }
+        if (e.enabled.has_value()) {
+            QPointer<QWidget> wp = w;
+            enablers_.push_back([wp, ep] {
+                if (wp) wp->setEnabled(ep->enabled());
+            });
+        }
+        if (created) created->push_back(w);
+    }
+    // Captions and values of what was just built.
+    for (auto& u : updaters_) u();
+}
+
+void QtWindow::build_menus(const Dialog& source) {
+    auto has_children = [&](const std::string& id) {
+        for (const auto& x : source.elements) {
+            if (x.parent == id && (x.kind == Kind::MenuItem || x.kind == Kind::MenuSeparator || x.kind == Kind::Submenu)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::string bar_id;
+    for (const Element& e : source.elements) {
+        const Element* ep = &e;
+        if (e.kind == Kind::MenuBar) {
+            if (!menu_bar_) {
+                menu_bar_ = new QMenuBar(this);
+                layout()->setMenuBar(menu_bar_);
+            }
+            bar_id = e.id;
+            continue;
+        }
+        if (e.kind != Kind::Submenu && e.kind != Kind::MenuItem && e.kind != Kind::MenuSeparator) continue;
+        if (!menu_bar_) continue;  // menus need a bar
+        QMenu* parent_menu = nullptr;
+        if (const auto it = menus_.find(e.parent); it != menus_.end()) parent_menu = it->second;
+        QAction* action = nullptr;
+        if (e.kind == Kind::Submenu && has_children(e.id)) {
+            auto* m = new QMenu(button_text(e.caption()), this);
+            m->setObjectName(qs(e.id));
+            if (parent_menu) {
+                parent_menu->addMenu(m);
+            } else {
+                menu_bar_->addMenu(m);
+            }
+            connect(m, &QMenu::aboutToShow, this, [this] { refresh_enabled(); });
+            menus_[e.id] = m;
+            action = m->menuAction();
+        } else if (e.kind == Kind::MenuSeparator) {
+            if (parent_menu) parent_menu->addSeparator();
+            continue;
+        } else {
+            // An item, or a submenu without items that acts when chosen.
+            action = new QAction(button_text(e.caption()), this);
+            action->setObjectName(qs(e.id));
+            if (!e.picture.empty()) action->setIcon(picture_icon(e.picture));
+            if (parent_menu) {
+                parent_menu->addAction(action);
+            } else {
+                menu_bar_->addAction(action);
+            }
+            connect(action, &QAction::triggered, this, [this, ep] {
+                if (ep->action) run(ep->action, focusWidget());
+            });
+        }
+        QPointer<QAction> ap = action;
+        updaters_.push_back([ap, ep] {
+            if (ap) ap->setText(button_text(ep->caption()));
+        });
+        if (e.enabled.has_value()) {
+            enablers_.push_back([ap, ep] {
+                if (ap) ap->setEnabled(ep->enabled());
+            });
+        }
+    }
+}
+
+void QtWindow::fit_to_elements() {
+    if (dialog_.frame) {
+        const PixelRect f = to_pixels(*dialog_.frame, dialog_.grid);
+        canvas_->setMinimumSize(f.width, f.height);
+        if (f.x || f.y) move(f.x, f.y);
+    } else {
+        int w = 0, h = 0;
+        for (QWidget* c : canvas_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            w = std::max(w, c->geometry().right() + 1);
+            h = std::max(h, c->geometry().bottom() + 1);
+        }
+        canvas_->setMinimumSize(w + kMargin, h + kMargin);
+    }
+    adjustSize();
+}
+
+void QtWindow::run(const Action& action, QWidget* raiser) {
+    if (!action) return;
+    QPointer<QWidget> back = raiser;
+    focus_moved_ = false;
+    try {
+        action(*this);
+    } catch (const std::exception& ex) {
+        // An action's failure must not unwind through Qt's event loop.
+        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(ex.what()));
+    }
+    refresh_enabled();
+    if (!focus_moved_ && back && !closing_) back->setFocus();
+}
+
+void QtWindow::refresh_enabled() {
+    for (auto& en : enablers_) en();
+}
+
+void QtWindow::close() {
+    closing_ = true;
+    done(0);
+}
+
+void QtWindow::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    QDialog::closeEvent(event);
+}
+
+void QtWindow::refresh() {
+    setWindowTitle(qs(dialog_.title()));
+    for (auto& u : updaters_) u();
+    refresh_enabled();
+}
+
+void QtWindow::focus(const std::string& id) {
+    if (QWidget* w = widget(id)) {
+        w->setFocus();
+        focus_moved_ = true;
+    }
+}
+
+std::string QtWindow::focused() const {
+    for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
+        const std::string name = ss(w->objectName());
+        if (!name.empty() && widgets_.count(name)) return name;
+    }
+    return {};
+}
+
+PixelSize QtWindow::size() const { return {width(), height()}; }
+
+PixelSize QtWindow::element_size(const std::string& id) const {
+    QWidget* w = widget(id);
+    return w ? PixelSize{w->width(), w->height()} : PixelSize{};
+}
+
+void QtWindow::read_into(const std::string& panel_id, const Dialog& page) {
+    QWidget* panel = widget(panel_id);
+    if (!panel) throw std::logic_error("no panel \"" + panel_id + "\" in window \"" + dialog_.title() + "\"");
+    // The latest page replaces the one built there before.
+    for (auto& obj : page_objects_[panel_id]) {
+        if (!obj) continue;
+        if (auto* w = qobject_cast<QWidget*>(obj.data())) w->hide();
+        obj->deleteLater();
+    }
+    page_objects_[panel_id].clear();
+    pages_.push_back(std::make_unique<Dialog>(page));
+    Dialog& copy = *pages_.back();
+    std::vector<QPointer<QObject>>& created = page_objects_[panel_id];
+    build(copy, panel, panel_id, &created);
+    for (auto& obj : created) {
+        auto* w = qobject_cast<QWidget*>(obj.data());
+        if (w && w->parentWidget() == panel) w->show();
+    }
+    refresh_enabled();
+    if (copy.on_open) copy.on_open(*this);
+}
+
+void QtWindow::expand_all(const std::string& tree_id) {
+    if (auto* t = qobject_cast<QTreeWidget*>(widget(tree_id))) {
+        t->setUpdatesEnabled(false);
+        t->expandAll();
+        t->setUpdatesEnabled(true);
+    }
+}
+
+void QtWindow::set_full_screen(bool on) {
+    if (on) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+}
+
+bool QtWindow::full_screen() const { return isMaximized() || isFullScreen(); }
+
+// ---- QtUi ----
+
+QWidget* QtUi::top_window() const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (*it) return it->data();
+    }
+    return QApplication::activeWindow();
+}
+
+void QtUi::read(Dialog& dialog) {
+    need_application();
+    QtWindow w(dialog, top_window());
+    open_.push_back(&w);
+    if (dialog.on_open) {
+        QTimer::singleShot(0, &w, [&w, &dialog] {
+            try {
+                dialog.on_open(w);
+            } catch (const std::exception& ex) {
+                QMessageBox::critical(&w, w.windowTitle(), QString::fromUtf8(ex.what()));
+            }
+        });
+    }
+    w.exec();
+    std::erase_if(open_, [&](const QPointer<QtWindow>& p) { return !p || p.data() == &w; });
+}
+
+namespace {
+
+QMessageBox::Icon icon_of(BoxKind k) {
+    switch (k) {
+        case BoxKind::Error: return QMessageBox::Critical;
+        case BoxKind::Stop: return QMessageBox::Warning;
+        case BoxKind::Question: return QMessageBox::Question;
+        case BoxKind::ReadOnly: return QMessageBox::NoIcon;
+        default: return QMessageBox::Information;
+    }
+}
+
+QString box_text(const Box& box) {
+    QStringList lines;
+    for (const auto& l : box.lines) lines << qs(l);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void prepare(QMessageBox& mb, const Box& box) {
+    mb.setIcon(icon_of(box.kind));
+    mb.setWindowTitle(qs(box.title));
+    mb.setText(box_text(box));
+    mb.setTextFormat(Qt::PlainText);
+    if (box.font) {
+        // The text label of the box takes the caller's font.
+        for (QLabel* l : mb.findChildren<QLabel*>()) l->setFont(to_qfont(*box.font));
+    }
+}
+
+}  // namespace
+
+void QtUi::message(const Box& box) {
+    need_application();
+    QMessageBox mb(top_window());
+    prepare(mb, box);
+    mb.setStandardButtons(QMessageBox::Ok);
+    mb.exec();
+}
+
+bool QtUi::ask_yes_no(const Box& box) {
+    need_application();
+    QMessageBox mb(top_window());
+    prepare(mb, box);
+    mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    mb.setDefaultButton(QMessageBox::No);
+    return mb.exec() == QMessageBox::Yes;
+}
+
+int QtUi::ask_choice(const Box& box, const std::vector<std::string>& buttons) {
+    need_application();
+    QMessageBox mb(top_window());
+    prepare(mb, box);
+    std::vector<QAbstractButton*> added;
+    for (const auto& b : buttons) added.push_back(mb.addButton(qs(text::trim(b)), QMessageBox::AcceptRole));
+    if (added.empty()) added.push_back(mb.addButton(QMessageBox::Ok));
+    mb.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    mb.exec();
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (mb.clickedButton() == added[i]) return int(i) + 1;
+    }
+    return 0;
+}
+
+std::optional<std::string> QtUi::ask_text(const Prompt& prompt) {
+    need_application();
+    QDialog d(top_window());
+    d.setWindowTitle(qs(prompt.title));
+    auto* lay = new QVBoxLayout(&d);
+    if (!prompt.label.empty()) {
+        QString label = qs(prompt.label);
+        label.replace(QLatin1Char('|'), QLatin1Char('\n')).replace(QLatin1Char(';'), QLatin1Char('\n'));
+        lay->addWidget(new QLabel(label, &d));
+    }
+    auto* le = new QLineEdit(&d);
+    le->setObjectName(QStringLiteral("entry"));
+    const int width = prompt.width > 0 ? prompt.width : int(text::length(prompt.initial));
+    const int len = mask_length(prompt.mask, width);
+    if (len > 0) le->setMaxLength(len);
+    if (prompt.masked) {
+        le->setEchoMode(QLineEdit::Password);
+    } else {
+        le->setText(qs(prompt.initial));
+    }
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    le->setFont(mono);
+    le->setMinimumWidth(QFontMetrics(mono).horizontalAdvance(QLatin1Char('0')) * std::max(len, 10) + 16);
+    lay->addWidget(le);
+    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    lay->addWidget(bb);
+    le->setFocus();
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return apply_mask(prompt.mask, width, ss(le->text()));
+}
+
+std::optional<Period> QtUi::ask_period(const std::string& title, const Period& proposal) {
+    need_application();
+    QDialog d(top_window());
+    d.setWindowTitle(qs(title));
+    auto* form = new QFormLayout(&d);
+    auto make = [&](Date v) {
+        auto* de = new QDateEdit(&d);
+        de->setCalendarPopup(true);
+        de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        const QDate q = to_qdate(v);
+        de->setDate(q.isValid() ? q : QDate::currentDate());
+        return de;
+    };
+    auto* from = make(proposal.first);
+    auto* to = make(proposal.last);
+    from->setObjectName(QStringLiteral("first"));
+    to->setObjectName(QStringLiteral("last"));
+    form->addRow(QStringLiteral("Od datuma:"), from);
+    form->addRow(QStringLiteral("Do datuma:"), to);
+    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    form->addRow(bb);
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return Period{from_qdate(from->date()), from_qdate(to->date())};
+}
+
+void QtUi::show_text(const TextView& view) {
+    need_application();
+    QDialog d(top_window());
+    d.setWindowTitle(qs(view.subtitle.empty() ? view.title : view.title + " - " + view.subtitle));
+    auto* lay = new QVBoxLayout(&d);
+    auto* te = new QPlainTextEdit(&d);
+    te->setObjectName(QStringLiteral("text"));
+    te->setReadOnly(true);
+    te->setLineWrapMode(QPlainTextEdit::NoWrap);
+    te->setFont(to_qfont(view.font ? *view.font : font("10.Consolas")));
+    te->setPlainText(static_text(view.text));
+    lay->addWidget(te);
+    auto* bb = new QDialogButtonBox(QDialogButtonBox::Close, &d);
+    QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    lay->addWidget(bb);
+    const QFontMetrics fm(te->font());
+    d.resize(fm.horizontalAdvance(QLatin1Char('0')) * 96 + 40, fm.lineSpacing() * 32 + 60);
+    d.exec();
+}
+
+void QtUi::wait_open(const std::string& t) {
+    need_application();
+    if (!wait_) {
+        wait_ = new QDialog(top_window(), Qt::Dialog | Qt::FramelessWindowHint);
+        auto* lay = new QVBoxLayout(wait_);
+        auto* l = new QLabel(wait_);
+        l->setObjectName(QStringLiteral("text"));
+        l->setMargin(16);
+        lay->addWidget(l);
+    }
+    wait_->findChild<QLabel*>(QStringLiteral("text"))->setText(qs(t.empty() ? "Sačekajte..." : t));
+    wait_->adjustSize();
+    wait_->show();
+    QApplication::processEvents();
+}
+
+void QtUi::wait_close() {
+    if (wait_) delete wait_.data();
+}
+
+void QtUi::progress_open(const std::string& title, int total) {
+    need_application();
+    progress_close();
+    auto* d = new QDialog(top_window());
+    d->setWindowTitle(qs(title));
+    auto* lay = new QVBoxLayout(d);
+    auto* l = new QLabel(d);
+    l->setObjectName(QStringLiteral("text"));
+    lay->addWidget(l);
+    auto* bar = new QProgressBar(d);
+    bar->setObjectName(QStringLiteral("bar"));
+    bar->setRange(0, std::max(total, 1));
+    bar->setValue(0);
+    bar->setMinimumWidth(320);
+    lay->addWidget(bar);
+    progress_ = d;
+    progress_value_ = 0;
+    d->show();
+    QApplication::processEvents();
+}
+
+void QtUi::progress_step(const std::string& t) {
+    if (!progress_) return;
+    auto* bar = progress_->findChild<QProgressBar*>(QStringLiteral("bar"));
+    ++progress_value_;
+    bar->setValue(std::min(progress_value_, bar->maximum()));
+    if (!t.empty()) progress_->findChild<QLabel*>(QStringLiteral("text"))->setText(qs(t));
+    QApplication::processEvents();
+}
+
+void QtUi::progress_close() {
+    if (progress_) delete progress_.data();
+}
+
+void QtUi::set_windows_enabled(bool enabled) {
+    for (auto& w : open_) {
+        if (w) w->setEnabled(enabled);
+    }
+    if (QApplication::instance()) QApplication::processEvents();
+}
+
+Ui& qt_ui() {
+    static QtUi u;
+    return u;
+}
+
+}  // namespace dialogs

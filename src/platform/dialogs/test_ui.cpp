@@ -1,0 +1,681 @@
+#include "platform/dialogs/test_ui.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/dialogs/keys.h"
+#include "platform/dialogs/mask.h"
+#include "platform/text/text.h"
+
+namespace dialogs {
+namespace {
+
+std::string date_text(Date d) {
+    if (!d.ok()) return "  .  .    ";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
+    return buf;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) out += " | ";
+        out += lines[i];
+    }
+    return out;
+}
+
+bool caption_matches(const std::string& caption, const std::string& wanted) {
+    const std::string w = text::trim(wanted);
+    if (w.empty()) return false;
+    return text::trim(caption) == w || text::trim(caption_text(caption, ";")) == w ||
+           text::trim(caption_text(caption, " ")) == w;
+}
+
+const TreeNode* find_node(const std::vector<TreeNode>& nodes, const std::string& caption) {
+    for (const auto& n : nodes) {
+        if (n.caption == caption) return &n;
+        if (const TreeNode* c = find_node(n.children, caption)) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- TestUi ----
+
+TestUi::TestUi(FailureHandler on_failure) : on_failure_(std::move(on_failure)) {}
+TestUi::~TestUi() = default;
+
+void TestUi::fail(const std::string& message) {
+    failures_.push_back(message);
+    if (on_failure_) on_failure_(message);
+}
+
+TestUi::WindowScript& TestUi::window(const std::string& title) {
+    auto script = std::unique_ptr<WindowScript>(new WindowScript(title));
+    WindowScript& ref = *script;
+    steps_.emplace_back(std::move(script));
+    return ref;
+}
+
+TestUi& TestUi::answer_yes() {
+    steps_.emplace_back(Answer{Answer::Type::YesNo, true, {}, 0, {}});
+    return *this;
+}
+TestUi& TestUi::answer_no() {
+    steps_.emplace_back(Answer{Answer::Type::YesNo, false, {}, 0, {}});
+    return *this;
+}
+TestUi& TestUi::answer_text(const std::string& t) {
+    steps_.emplace_back(Answer{Answer::Type::Text, false, t, 0, {}});
+    return *this;
+}
+TestUi& TestUi::cancel_text() {
+    steps_.emplace_back(Answer{Answer::Type::Text, false, std::nullopt, 0, {}});
+    return *this;
+}
+TestUi& TestUi::answer_code(const std::string& code) {
+    steps_.emplace_back(Answer{Answer::Type::Code, false, code, 0, {}});
+    return *this;
+}
+TestUi& TestUi::cancel_code() {
+    steps_.emplace_back(Answer{Answer::Type::Code, false, std::nullopt, 0, {}});
+    return *this;
+}
+TestUi& TestUi::answer_choice(int button) {
+    steps_.emplace_back(Answer{Answer::Type::Choice, false, {}, button, {}});
+    return *this;
+}
+TestUi& TestUi::answer_period(Date first, Date last) {
+    steps_.emplace_back(Answer{Answer::Type::Period, false, {}, 0, dialogs::Period{first, last}});
+    return *this;
+}
+TestUi& TestUi::cancel_period() {
+    steps_.emplace_back(Answer{Answer::Type::Period, false, {}, 0, std::nullopt});
+    return *this;
+}
+
+std::vector<Box> TestUi::boxes_of(BoxKind kind) const {
+    std::vector<Box> out;
+    for (const auto& b : boxes_) {
+        if (b.kind == kind) out.push_back(b);
+    }
+    return out;
+}
+
+std::string TestUi::describe(const Step& s) {
+    if (const auto* w = std::get_if<std::unique_ptr<WindowScript>>(&s)) return "window \"" + (*w)->title_ + "\"";
+    const Answer& a = std::get<Answer>(s);
+    switch (a.type) {
+        case Answer::Type::YesNo: return a.yes ? "a yes/no question (answer yes)" : "a yes/no question (answer no)";
+        case Answer::Type::Text: return "a text prompt";
+        case Answer::Type::Code: return "a code prompt";
+        case Answer::Type::Choice: return "a choice box";
+        case Answer::Type::Period: return "a period dialog";
+    }
+    return "a step";
+}
+
+void TestUi::expect_done() {
+    for (const auto& s : steps_) fail("the flow never reached " + describe(s));
+    steps_.clear();
+}
+
+std::optional<TestUi::Answer> TestUi::take_answer(Answer::Type type, const Box& box) {
+    const std::string shown = std::string(box_kind_name(box.kind)) + " \"" + box.title + "\" (" + joined(box.lines) + ")";
+    if (steps_.empty()) {
+        fail("unexpected " + shown + ": the script has no more steps");
+        return std::nullopt;
+    }
+    Answer* a = std::get_if<Answer>(&steps_.front());
+    if (!a || a->type != type) {
+        fail("unexpected " + shown + ": the script expects " + describe(steps_.front()));
+        return std::nullopt;
+    }
+    Answer out = *a;
+    steps_.pop_front();
+    return out;
+}
+
+void TestUi::read(Dialog& dialog) {
+    const std::string title = dialog.title();
+    windows_.push_back(title);
+    if (steps_.empty()) {
+        fail("unexpected window \"" + title + "\": the script has no more steps");
+        return;
+    }
+    auto* w = std::get_if<std::unique_ptr<WindowScript>>(&steps_.front());
+    if (!w || (*w)->title_ != title) {
+        fail("unexpected window \"" + title + "\": the script expects " + describe(steps_.front()));
+        return;
+    }
+    std::unique_ptr<WindowScript> script = std::move(*w);
+    steps_.pop_front();
+
+    TestWindow window(*this, dialog);
+    if (dialog.on_open) dialog.on_open(window);
+    for (std::size_t i = 0; i < script->actions_.size(); ++i) {
+        if (window.closed()) {
+            fail("window \"" + title + "\" closed before the script's step: " + script->descriptions_[i]);
+            return;
+        }
+        script->actions_[i](window);
+    }
+    if (!window.closed()) fail("the script left window \"" + title + "\" open");
+}
+
+void TestUi::message(const Box& box) { boxes_.push_back(box); }
+
+bool TestUi::ask_yes_no(const Box& box) {
+    boxes_.push_back(box);
+    const auto a = take_answer(Answer::Type::YesNo, box);
+    return a && a->yes;
+}
+
+int TestUi::ask_choice(const Box& box, const std::vector<std::string>&) {
+    boxes_.push_back(box);
+    const auto a = take_answer(Answer::Type::Choice, box);
+    return a ? a->choice : 0;
+}
+
+std::optional<std::string> TestUi::ask_text(const Prompt& prompt) {
+    Box box;
+    box.kind = prompt.masked ? BoxKind::Code : BoxKind::Prompt;
+    box.title = prompt.title;
+    if (!prompt.label.empty()) box.lines.push_back(prompt.label);
+    boxes_.push_back(box);
+    const auto a = take_answer(prompt.masked ? Answer::Type::Code : Answer::Type::Text, box);
+    if (!a || !a->text) return std::nullopt;
+    const int width = prompt.width > 0 ? prompt.width : int(text::length(prompt.initial));
+    return apply_mask(prompt.mask, width, *a->text);
+}
+
+std::optional<Period> TestUi::ask_period(const std::string& title, const Period& proposal) {
+    Box box;
+    box.kind = BoxKind::Period;
+    box.title = title;
+    box.lines = {date_text(proposal.first), date_text(proposal.last)};
+    boxes_.push_back(box);
+    const auto a = take_answer(Answer::Type::Period, box);
+    if (!a) return std::nullopt;
+    return a->period;
+}
+
+void TestUi::show_text(const TextView& view) {
+    Box box;
+    box.kind = BoxKind::TextView;
+    box.title = view.title;
+    box.subtitle = view.subtitle;
+    box.font = view.font;
+    std::string line;
+    std::istringstream in(view.text);
+    while (std::getline(in, line)) box.lines.push_back(line);
+    boxes_.push_back(box);
+}
+
+void TestUi::wait_open(const std::string& t) {
+    boxes_.push_back(Box{BoxKind::Wait, "", {t}, "", {}});
+    wait_open_ = true;
+}
+void TestUi::wait_close() { wait_open_ = false; }
+
+void TestUi::progress_open(const std::string& title, int total) {
+    boxes_.push_back(Box{BoxKind::Progress, title, {std::to_string(total)}, "", {}});
+    progress_open_ = true;
+    progress_steps_ = 0;
+}
+void TestUi::progress_step(const std::string&) {
+    if (progress_open_) ++progress_steps_;
+}
+void TestUi::progress_close() { progress_open_ = false; }
+void TestUi::set_windows_enabled(bool) {}
+
+// ---- WindowScript ----
+
+namespace {
+using WS = TestUi::WindowScript;
+}
+
+WS& WS::press(const std::string& element) {
+    descriptions_.push_back("press \"" + element + "\"");
+    actions_.push_back([element](TestWindow& w) {
+        const Element* e = w.need(element, "press");
+        if (!e) return;
+        if (e->kind != Kind::PushButton && e->kind != Kind::MenuItem && e->kind != Kind::Submenu) {
+            w.owner_.fail("cannot press " + w.name_of(*e) + ", a " + kind_name(e->kind));
+            return;
+        }
+        if (!w.enabled_chain(*e)) {
+            w.owner_.fail("pressed " + w.name_of(*e) + " while it is disabled");
+            return;
+        }
+        if (!e->action) {
+            w.owner_.fail(w.name_of(*e) + " has no action");
+            return;
+        }
+        w.run(*e, e->action);
+    });
+    return *this;
+}
+
+WS& WS::key(int code) {
+    descriptions_.push_back("key " + key_name(code));
+    actions_.push_back([code](TestWindow& w) {
+        for (const Element* e : w.all_elements()) {
+            if (e->kind == Kind::HotKey && e->key == code && e->action) {
+                // A hot key acts for the element that holds the focus.
+                const Element* holder = w.focused_;
+                w.focus_moved_ = false;
+                e->action(w);
+                if (!w.focus_moved_) w.focused_ = holder;
+                return;
+            }
+        }
+        for (const Element* e : w.all_elements()) {
+            if (e->kind == Kind::PushButton && e->key == code && w.enabled_chain(*e) && e->action) {
+                w.run(*e, e->action);
+                return;
+            }
+        }
+        if (is_escape(code)) {
+            w.close();
+            return;
+        }
+        w.owner_.fail("no element of window \"" + w.dialog_.title() + "\" answers the key " + key_name(code));
+    });
+    return *this;
+}
+
+WS& WS::type(const std::string& element, const std::string& value) {
+    descriptions_.push_back("type into \"" + element + "\"");
+    actions_.push_back([element, value](TestWindow& w) {
+        const Element* e = w.need(element, "type into");
+        if (!e) return;
+        if ((e->kind != Kind::Entry && e->kind != Kind::Memo) || !e->set_text) {
+            w.owner_.fail("cannot type into " + w.name_of(*e));
+            return;
+        }
+        if (e->read_only || !w.enabled_chain(*e)) {
+            w.owner_.fail("typed into " + w.name_of(*e) + ", which does not take input");
+            return;
+        }
+        const std::string kept = e->kind == Kind::Memo ? value : apply_mask(e->mask, e->width_chars, value);
+        w.focused_ = e;
+        if (e->valid && !e->valid(kept)) {
+            w.owner_.fail("the field " + w.name_of(*e) + " refused \"" + kept + "\"");
+            return;
+        }
+        e->set_text(kept);
+        for (auto& [el, shown] : w.shown_) {
+            if (el == e) shown.value = kept;
+        }
+        if (e->action) w.run(*e, e->action);
+    });
+    return *this;
+}
+
+WS& WS::set_date(const std::string& element, Date date) {
+    descriptions_.push_back("set the date of \"" + element + "\"");
+    actions_.push_back([element, date](TestWindow& w) {
+        const Element* e = w.need(element, "set the date of");
+        if (!e) return;
+        if (e->kind != Kind::DateField || !e->set_date || e->read_only) {
+            w.owner_.fail("cannot set a date into " + w.name_of(*e));
+            return;
+        }
+        w.focused_ = e;
+        e->set_date(date);
+        for (auto& [el, shown] : w.shown_) {
+            if (el == e) shown.value = date_text(date);
+        }
+        if (e->action) w.run(*e, e->action);
+    });
+    return *this;
+}
+
+WS& WS::choose(const std::string& radio, int option) {
+    descriptions_.push_back("choose option " + std::to_string(option) + " of \"" + radio + "\"");
+    actions_.push_back([radio, option](TestWindow& w) {
+        const Element* e = w.need(radio, "choose in");
+        if (!e) return;
+        if (e->kind != Kind::RadioGroup || option < 1 || option > int(e->options.size())) {
+            w.owner_.fail("no option " + std::to_string(option) + " in " + w.name_of(*e));
+            return;
+        }
+        w.focused_ = e;
+        if (e->set_choice) e->set_choice(option);
+        for (auto& [el, shown] : w.shown_) {
+            if (el == e) shown.value = std::to_string(option);
+        }
+        if (e->action) w.run(*e, e->action);
+    });
+    return *this;
+}
+
+WS& WS::check(const std::string& box, bool on) {
+    descriptions_.push_back(std::string(on ? "check" : "uncheck") + " \"" + box + "\"");
+    actions_.push_back([box, on](TestWindow& w) {
+        const Element* e = w.need(box, "check");
+        if (!e) return;
+        if (e->kind != Kind::CheckBox) {
+            w.owner_.fail("cannot check " + w.name_of(*e));
+            return;
+        }
+        w.focused_ = e;
+        if (e->set_checked) e->set_checked(on);
+        for (auto& [el, shown] : w.shown_) {
+            if (el == e) shown.value = on ? "1" : "0";
+        }
+        if (e->action) w.run(*e, e->action);
+    });
+    return *this;
+}
+
+WS& WS::go_to_row(const std::string& browse, int row) {
+    descriptions_.push_back("go to row " + std::to_string(row) + " of \"" + browse + "\"");
+    actions_.push_back([browse, row](TestWindow& w) {
+        const Element* e = w.need(browse, "move in");
+        if (!e) return;
+        if (e->kind != Kind::Browse || !e->source || row < 0 || row >= e->source->row_count()) {
+            w.owner_.fail("no row " + std::to_string(row) + " in " + w.name_of(*e));
+            return;
+        }
+        w.focused_ = e;
+        e->source->go_to_row(row);
+    });
+    return *this;
+}
+
+WS& WS::choose_row(const std::string& browse, int row) {
+    go_to_row(browse, row);
+    descriptions_.push_back("choose row " + std::to_string(row) + " of \"" + browse + "\"");
+    actions_.push_back([browse](TestWindow& w) {
+        const Element* e = w.find(browse);
+        if (!e || e->kind != Kind::Browse) return;  // reported by go_to_row
+        if (e->action) w.run(*e, e->action);
+    });
+    return *this;
+}
+
+WS& WS::select_node(const std::string& tree, const std::string& caption) {
+    descriptions_.push_back("select node \"" + caption + "\" of \"" + tree + "\"");
+    actions_.push_back([tree, caption](TestWindow& w) {
+        const Element* e = w.need(tree, "select in");
+        if (!e) return;
+        const TreeNode* n = e->kind == Kind::Tree ? find_node(e->nodes, caption) : nullptr;
+        if (!n) {
+            w.owner_.fail("no node \"" + caption + "\" in " + w.name_of(*e));
+            return;
+        }
+        w.focused_ = e;
+        if (e->on_select) {
+            const TreeNode node = *n;
+            w.run(*e, [&](Window& win) { e->on_select(win, node); });
+        }
+    });
+    return *this;
+}
+
+WS& WS::expect_caption(const std::string& element, const std::string& caption) {
+    descriptions_.push_back("check the caption of \"" + element + "\"");
+    actions_.push_back([element, caption](TestWindow& w) {
+        if (!w.need(element, "check")) return;
+        const std::string shown = w.caption(element);
+        if (shown != caption) {
+            w.owner_.fail("caption of \"" + element + "\" is \"" + shown + "\", expected \"" + caption + "\"");
+        }
+    });
+    return *this;
+}
+
+WS& WS::expect_enabled(const std::string& element, bool enabled) {
+    descriptions_.push_back("check whether \"" + element + "\" is enabled");
+    actions_.push_back([element, enabled](TestWindow& w) {
+        if (!w.need(element, "check")) return;
+        if (w.is_enabled(element) != enabled) {
+            w.owner_.fail("\"" + element + "\" is " + (enabled ? "disabled" : "enabled") + ", expected " +
+                          (enabled ? "enabled" : "disabled"));
+        }
+    });
+    return *this;
+}
+
+WS& WS::expect_value(const std::string& element, const std::string& value) {
+    descriptions_.push_back("check the value of \"" + element + "\"");
+    actions_.push_back([element, value](TestWindow& w) {
+        if (!w.need(element, "check")) return;
+        const std::string shown = w.value(element);
+        if (shown != value) {
+            w.owner_.fail("value of \"" + element + "\" is \"" + shown + "\", expected \"" + value + "\"");
+        }
+    });
+    return *this;
+}
+
+WS& WS::expect_focus(const std::string& element) {
+    descriptions_.push_back("check that \"" + element + "\" has the focus");
+    actions_.push_back([element](TestWindow& w) {
+        const Element* e = w.need(element, "check");
+        if (e && w.focused_ != e) {
+            w.owner_.fail("focus is on " + (w.focused_ ? w.name_of(*w.focused_) : std::string("nothing")) +
+                          ", expected " + w.name_of(*e));
+        }
+    });
+    return *this;
+}
+
+WS& WS::inspect(std::function<void(TestWindow&)> check_fn) {
+    descriptions_.push_back("inspect");
+    actions_.push_back(std::move(check_fn));
+    return *this;
+}
+
+WS& WS::close() {
+    descriptions_.push_back("close");
+    actions_.push_back([](TestWindow& w) { w.close(); });
+    return *this;
+}
+
+// ---- TestWindow ----
+
+TestWindow::TestWindow(TestUi& owner, Dialog& dialog) : owner_(owner), dialog_(dialog) {
+    refresh();
+    focused_ = dialog_.find(dialog_.initial_focus);
+}
+
+std::vector<const Element*> TestWindow::all_elements() const {
+    std::vector<const Element*> out;
+    for (const auto& e : dialog_.elements) out.push_back(&e);
+    for (const auto& [panel, page] : pages_) {
+        for (const auto& e : page->elements) out.push_back(&e);
+    }
+    return out;
+}
+
+const Element* TestWindow::find(const std::string& element) const {
+    const auto all = all_elements();
+    for (const Element* e : all) {
+        if (!e->id.empty() && e->id == element) return e;
+    }
+    for (const Element* e : all) {
+        if (!e->caption.has_value()) continue;
+        std::string shown;
+        for (const auto& [el, s] : shown_) {
+            if (el == e) shown = s.caption;
+        }
+        if (caption_matches(shown, element)) return e;
+    }
+    return nullptr;
+}
+
+const Element* TestWindow::need(const std::string& element, const char* what) {
+    const Element* e = find(element);
+    if (!e) owner_.fail(std::string("cannot ") + what + " \"" + element + "\": window \"" + dialog_.title() +
+                        "\" has no such element");
+    return e;
+}
+
+std::string TestWindow::name_of(const Element& e) const {
+    if (!e.id.empty()) return "\"" + e.id + "\"";
+    for (const auto& [el, s] : shown_) {
+        if (el == &e) return "\"" + s.caption + "\"";
+    }
+    return std::string("a ") + kind_name(e.kind);
+}
+
+void TestWindow::evaluate(const Element& e) {
+    Shown s;
+    if (e.caption.has_value()) s.caption = e.caption();
+    switch (e.kind) {
+        case Kind::Entry:
+        case Kind::Memo:
+            if (e.get_text) s.value = e.get_text();
+            break;
+        case Kind::DateField:
+            if (e.get_date) s.value = date_text(e.get_date());
+            break;
+        case Kind::RadioGroup:
+            if (e.get_choice) s.value = std::to_string(e.get_choice());
+            break;
+        case Kind::CheckBox:
+            if (e.get_checked) s.value = e.get_checked() ? "1" : "0";
+            break;
+        default: break;
+    }
+    for (auto& [el, shown] : shown_) {
+        if (el == &e) {
+            shown = s;
+            return;
+        }
+    }
+    shown_.emplace_back(&e, s);
+}
+
+void TestWindow::refresh() {
+    for (const Element* e : all_elements()) evaluate(*e);
+}
+
+std::string TestWindow::caption(const std::string& element) {
+    const Element* e = find(element);
+    for (const auto& [el, s] : shown_) {
+        if (el == e) return s.caption;
+    }
+    return {};
+}
+
+std::string TestWindow::value(const std::string& element) {
+    const Element* e = find(element);
+    if (e && e->kind == Kind::Browse && e->source) return std::to_string(e->source->current_row());
+    for (const auto& [el, s] : shown_) {
+        if (el == e) return s.value;
+    }
+    return {};
+}
+
+bool TestWindow::is_enabled(const std::string& element) {
+    const Element* e = find(element);
+    return e && enabled_chain(*e);
+}
+
+int TestWindow::current_row(const std::string& browse) {
+    const Element* e = find(browse);
+    return e && e->source ? e->source->current_row() : -1;
+}
+
+bool TestWindow::enabled_chain(const Element& e) const {
+    const Element* cur = &e;
+    for (int depth = 0; cur && depth < 32; ++depth) {
+        if (cur->enabled.has_value() && !cur->enabled()) return false;
+        if (cur->parent.empty()) break;
+        const Element* next = nullptr;
+        for (const Element* x : all_elements()) {
+            if (x->id == cur->parent) next = x;
+        }
+        cur = next;
+    }
+    return true;
+}
+
+void TestWindow::run(const Element& e, const Action& action) {
+    focused_ = &e;
+    focus_moved_ = false;
+    action(*this);
+    if (!focus_moved_) focused_ = &e;
+}
+
+void TestWindow::focus(const std::string& id) {
+    const Element* e = find(id);
+    if (!e) {
+        owner_.fail("focus asked for \"" + id + "\", which window \"" + dialog_.title() + "\" does not have");
+        return;
+    }
+    focused_ = e;
+    focus_moved_ = true;
+}
+
+PixelSize TestWindow::size() const {
+    if (dialog_.frame) {
+        const PixelRect r = to_pixels(*dialog_.frame, dialog_.grid);
+        return {r.width, r.height};
+    }
+    int w = 0, h = 0;
+    for (const auto& e : dialog_.elements) {
+        if (!e.parent.empty()) continue;
+        const PixelRect r = to_pixels(e.place, dialog_.grid);
+        w = std::max(w, r.x + r.width);
+        h = std::max(h, r.y + r.height);
+    }
+    return {w, h};
+}
+
+PixelSize TestWindow::element_size(const std::string& id) const {
+    for (const Element* e : all_elements()) {
+        if (e->id == id) {
+            const PixelRect r = to_pixels(e->place, dialog_.grid);
+            return {r.width, r.height};
+        }
+    }
+    return {};
+}
+
+void TestWindow::read_into(const std::string& panel_id, const Dialog& page) {
+    bool known = false;
+    for (const Element* e : all_elements()) known = known || e->id == panel_id;
+    if (!known) {
+        owner_.fail("a page was built into \"" + panel_id + "\", which window \"" + dialog_.title() +
+                    "\" does not have");
+        return;
+    }
+    auto copy = std::make_unique<Dialog>(page);
+    for (auto& e : copy->elements) {
+        if (e.parent.empty()) e.parent = panel_id;
+    }
+    // The latest page replaces the one built there before.
+    std::erase_if(shown_, [&](const auto& s) {
+        for (const auto& [panel, p] : pages_) {
+            if (panel != panel_id) continue;
+            for (const auto& e : p->elements) {
+                if (&e == s.first) return true;
+            }
+        }
+        return false;
+    });
+    std::erase_if(pages_, [&](const auto& p) { return p.first == panel_id; });
+    if (focused_) {
+        bool alive = false;
+        for (const Element* e : all_elements()) alive = alive || e == focused_;
+        if (!alive) focused_ = nullptr;
+    }
+    pages_.emplace_back(panel_id, std::move(copy));
+    for (const auto& e : pages_.back().second->elements) evaluate(e);
+    if (page.on_open) page.on_open(*this);
+}
+
+void TestWindow::expand_all(const std::string& tree_id) {
+    const Element* e = find(tree_id);
+    if (!e || e->kind != Kind::Tree) owner_.fail("no tree \"" + tree_id + "\" to expand");
+}
+
+}  // namespace dialogs

@@ -1,0 +1,190 @@
+#pragma once
+// A Ui that runs a script instead of showing anything, so that whole flows run
+// in tests. The script is one queue of steps in the order the flow meets them:
+// a window step (the window's title and what to do in it) or an answer to the
+// next question, prompt, code prompt, choice box or period dialog. Every box is
+// recorded (kind, title, lines). A window or question the script does not
+// expect, or a window the script leaves open, is reported to the failure
+// handler and closed or answered "no" at once, so a script never hangs.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/dialogs/ui.h"
+
+namespace dialogs {
+
+class TestWindow;
+
+class TestUi : public Ui {
+public:
+    using FailureHandler = std::function<void(const std::string& message)>;
+
+    // Failures go to the handler; without one they are only collected.
+    explicit TestUi(FailureHandler on_failure = {});
+    ~TestUi() override;
+    TestUi(const TestUi&) = delete;
+    TestUi& operator=(const TestUi&) = delete;
+
+    // What to do in one window. Elements are named by id or by caption (the
+    // caption as written, or its text without marks, lines joined by ";" or " ";
+    // blanks at both ends do not count).
+    class WindowScript {
+    public:
+        // A button, menu item or menu entry with an action, as a click does.
+        WindowScript& press(const std::string& element);
+        // A key as the user presses it: hot keys, accelerators, Esc.
+        WindowScript& key(int code);
+        // Types into an entry or memo (replacing its text, cut by its mask);
+        // then leaves the field: the valid check and the lost-focus action run.
+        WindowScript& type(const std::string& element, const std::string& text);
+        WindowScript& set_date(const std::string& element, Date date);
+        WindowScript& choose(const std::string& radio_group, int option);
+        WindowScript& check(const std::string& check_box, bool on);
+        // Moves the browse to the row (0-based).
+        WindowScript& go_to_row(const std::string& browse, int row);
+        // Moves the browse to the row and chooses it (double click or Enter).
+        WindowScript& choose_row(const std::string& browse, int row);
+        // Selects the tree node with that caption.
+        WindowScript& select_node(const std::string& tree, const std::string& caption);
+        WindowScript& expect_caption(const std::string& element, const std::string& caption);
+        WindowScript& expect_enabled(const std::string& element, bool enabled);
+        WindowScript& expect_value(const std::string& element, const std::string& value);
+        WindowScript& expect_focus(const std::string& element);
+        // Any check of the window's state.
+        WindowScript& inspect(std::function<void(TestWindow&)> check);
+        // The window's close event (its close box).
+        WindowScript& close();
+
+    private:
+        friend class TestUi;
+        friend class TestWindow;
+        explicit WindowScript(std::string title) : title_(std::move(title)) {}
+        std::string title_;                                      // the title the window must have
+        std::vector<std::function<void(TestWindow&)>> actions_;  // in order
+        std::vector<std::string> descriptions_;                  // one per action, for messages
+    };
+
+    // Appends a window step.
+    WindowScript& window(const std::string& title);
+    // Appends answers.
+    TestUi& answer_yes();
+    TestUi& answer_no();
+    TestUi& answer_text(const std::string& text);
+    TestUi& cancel_text();
+    // The code typed into the confirmation-code prompt (never recorded).
+    TestUi& answer_code(const std::string& code);
+    TestUi& cancel_code();
+    TestUi& answer_choice(int button);
+    TestUi& answer_period(Date first, Date last);
+    TestUi& cancel_period();
+
+    // Every box shown so far, in order.
+    const std::vector<Box>& boxes() const { return boxes_; }
+    std::vector<Box> boxes_of(BoxKind kind) const;
+    // Titles of the windows opened so far, in order.
+    const std::vector<std::string>& windows() const { return windows_; }
+    const std::vector<std::string>& failures() const { return failures_; }
+    int progress_steps() const { return progress_steps_; }
+    bool wait_open() const { return wait_open_; }
+    bool progress_open() const { return progress_open_; }
+    // Reports every step the flow did not reach.
+    void expect_done();
+
+    // Ui
+    void read(Dialog& dialog) override;
+    void message(const Box& box) override;
+    bool ask_yes_no(const Box& box) override;
+    int ask_choice(const Box& box, const std::vector<std::string>& buttons) override;
+    std::optional<std::string> ask_text(const Prompt& prompt) override;
+    std::optional<Period> ask_period(const std::string& title, const Period& proposal) override;
+    void show_text(const TextView& view) override;
+    void wait_open(const std::string& text) override;
+    void wait_close() override;
+    void progress_open(const std::string& title, int total) override;
+    void progress_step(const std::string& text) override;
+    void progress_close() override;
+    void set_windows_enabled(bool enabled) override;
+
+    void fail(const std::string& message);
+
+private:
+    struct Answer {
+        enum class Type { YesNo, Text, Code, Choice, Period } type;
+        bool yes = false;
+        std::optional<std::string> text;
+        int choice = 0;
+        std::optional<dialogs::Period> period;
+    };
+    using Step = std::variant<std::unique_ptr<WindowScript>, Answer>;
+    static std::string describe(const Step& s);
+    // The next answer when it is of that type; otherwise reports and gives nothing.
+    std::optional<Answer> take_answer(Answer::Type type, const Box& box);
+
+    FailureHandler on_failure_;     // where failures are reported
+    std::deque<Step> steps_;        // the script not yet run
+    std::vector<Box> boxes_;        // every box shown
+    std::vector<std::string> windows_;
+    std::vector<std::string> failures_;
+    bool wait_open_ = false;
+    bool progress_open_ = false;
+    int progress_steps_ = 0;
+};
+
+// The window the test Ui runs; scripts inspect it. Captions and values are the
+// ones evaluated at opening and at the last refresh (as the screen shows them);
+// enabled states are evaluated when asked.
+class TestWindow : public Window {
+public:
+    TestWindow(TestUi& owner, Dialog& dialog);
+
+    // The element of that id or caption, nullptr when none (reports nothing).
+    const Element* find(const std::string& element) const;
+    // The shown caption (with its marks), shown value, enabled state.
+    std::string caption(const std::string& element);
+    std::string value(const std::string& element);
+    bool is_enabled(const std::string& element);
+    bool closed() const { return closed_; }
+    int current_row(const std::string& browse);
+
+    // Window
+    void close() override { closed_ = true; }
+    void refresh() override;
+    void focus(const std::string& id) override;
+    std::string focused() const override { return focused_ ? focused_->id : std::string(); }
+    PixelSize size() const override;
+    PixelSize element_size(const std::string& id) const override;
+    void read_into(const std::string& panel_id, const Dialog& page) override;
+    void expand_all(const std::string& tree_id) override;
+    void set_full_screen(bool on) override { full_screen_ = on; }
+    bool full_screen() const override { return full_screen_; }
+    const Dialog& dialog() const override { return dialog_; }
+
+private:
+    friend class TestUi::WindowScript;
+    struct Shown {
+        std::string caption;
+        std::string value;
+    };
+    const Element* need(const std::string& element, const char* what);
+    void evaluate(const Element& e);
+    // Runs an action of the element, then gives the focus back to it.
+    void run(const Element& e, const Action& action);
+    bool enabled_chain(const Element& e) const;
+    std::vector<const Element*> all_elements() const;
+    std::string name_of(const Element& e) const;
+
+    TestUi& owner_;
+    Dialog& dialog_;
+    std::vector<std::pair<std::string, std::unique_ptr<Dialog>>> pages_;  // panel id, latest page
+    std::vector<std::pair<const Element*, Shown>> shown_;                 // what each element shows
+    const Element* focused_ = nullptr;  // the element holding the focus
+    bool focus_moved_ = false;     // an action moved the focus itself
+    bool closed_ = false;
+    bool full_screen_ = false;
+};
+
+}  // namespace dialogs

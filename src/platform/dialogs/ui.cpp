@@ -1,0 +1,38 @@
+#include "platform/dialogs/ui.h"
+
+namespace dialogs {
+namespace {
+
+Ui*& active() {
+    static Ui* u = nullptr;
+    return u;
+}
+
+}  // namespace
+
+const char* box_kind_name(BoxKind k) {
+    switch (k) {
+        case BoxKind::Info: return "info";
+        case BoxKind::Error: return "error";
+        case BoxKind::Stop: return "stop";
+        case BoxKind::ReadOnly: return "read-only";
+        case BoxKind::Question: return "question";
+        case BoxKind::Alert: return "alert";
+        case BoxKind::Wait: return "wait";
+        case BoxKind::Progress: return "progress";
+        case BoxKind::TextView: return "text view";
+        case BoxKind::Prompt: return "prompt";
+        case BoxKind::Code: return "code prompt";
+        case BoxKind::Period: return "period";
+    }
+    return "box";
+}
+
+Ui& ui() { return active() ? *active() : qt_ui(); }
+
+void set_ui(Ui* u) { active() = u; }
+
+ScopedUi::ScopedUi(Ui& u) : previous_(active()) { active() = &u; }
+ScopedUi::~ScopedUi() { active() = previous_; }
+
+}  // namespace dialogs

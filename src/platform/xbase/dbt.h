@@ -1,0 +1,72 @@
+#pragma once
+// A dBase III memo file (.DBT): 512-byte blocks; block 0 holds the number of the
+// next free block in its first four bytes (little-endian); a text starts at a
+// block boundary and ends with 0x1A 0x1A. Texts are Windows-1250 bytes here; the
+// work area converts them.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/xbase/file_io.h"
+
+namespace xbase {
+
+class MemoFile {
+public:
+    static constexpr std::uint64_t kBlockSize = 512;
+
+    MemoFile() = default;
+    MemoFile(MemoFile&&) noexcept = default;
+    MemoFile& operator=(MemoFile&&) noexcept = default;
+    MemoFile(const MemoFile&) = delete;
+    MemoFile& operator=(const MemoFile&) = delete;
+
+    // Opens an existing memo file. shared: other processes may write it too, so
+    // every allocation takes the file's allocation lock and re-reads the header.
+    // Throws Error naming the file when it is missing or shorter than its header field.
+    static MemoFile open(const std::string& path, bool writable, bool shared);
+
+    // Creates (or empties) a memo file with only its header block. Throws Error.
+    static MemoFile create(const std::string& path);
+
+    bool is_open() const { return file_.is_open(); }
+    const std::string& path() const { return file_.path(); }
+    File& file() { return file_; }
+
+    // The text starting at block (without its end mark). Also reads dBase IV
+    // blocks (FF FF 08 00 and a length). Throws Error naming the file when the
+    // block is 0 or past the end, or the text runs past the end unterminated.
+    std::string read(std::uint32_t block) const;
+
+    // Stores a text and returns its first block (0 for the empty text, which
+    // needs no block). When old_block holds a text and the new one fits in the
+    // blocks that text uses, it is written there, as dBase III does; otherwise it
+    // goes to new blocks at the end. Throws Error on a failed write (the header's
+    // next free block moves only after the text is on disk), when the allocation
+    // lock stays taken for longer than lock_wait, or when the text holds 0x1A,
+    // which the format cannot store.
+    std::uint32_t write(std::string_view bytes, std::uint32_t old_block);
+
+    // How long write() waits for another process's allocation (default 2 s).
+    void set_lock_wait(std::chrono::milliseconds wait) { lock_wait_ = wait; }
+
+    // Switches to the file now at the same path (after a zap replaced it).
+    void adopt(File f) { file_ = std::move(f); }
+
+    void sync() { file_.sync(); }
+    void close() { file_.close(); }
+
+private:
+    // Blocks a text of n bytes occupies with its end mark.
+    static std::uint64_t blocks_for(std::uint64_t n) { return (n + 2 + kBlockSize - 1) / kBlockSize; }
+    // Length of the stored text at block (its bytes up to the end mark).
+    std::uint64_t stored_length(std::uint32_t block) const;
+
+    File file_;                                          // the .DBT
+    bool writable_ = false;                              // opened for writing
+    bool shared_ = false;                                // other processes may allocate too
+    std::chrono::milliseconds lock_wait_{2000};          // bound on waiting for the allocation lock
+};
+
+}  // namespace xbase

@@ -1,0 +1,518 @@
+#include "platform/xbase/table.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/os/files.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/lock_wait.h"
+
+namespace xbase {
+namespace {
+
+constexpr std::size_t kReadAheadBytes = 512 * 1024;
+constexpr std::size_t kAppendBufferBytes = 4 * 1024 * 1024;
+constexpr std::size_t kCopyChunkBytes = 1024 * 1024;
+
+struct Today {
+    int year, month, day;
+};
+
+Today today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+std::uint32_t get_u32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// Bytes 1..7 of the header: the update date and the record count.
+void encode_date_count(unsigned char* p, std::uint32_t count) {
+    const Today t = today();
+    p[0] = static_cast<unsigned char>(t.year - 1900);
+    p[1] = static_cast<unsigned char>(t.month);
+    p[2] = static_cast<unsigned char>(t.day);
+    for (int i = 0; i < 4; ++i) p[3 + i] = static_cast<unsigned char>(count >> (8 * i));
+}
+
+std::string with_table_extension(const std::string& path) {
+    std::string p = os::normalize_separators(path);
+    if (!std::filesystem::path(p).has_extension()) p += ".DBF";
+    return p;
+}
+
+bool same_file(int fd, const std::string& path) {
+    struct stat a{}, b{};
+    if (::fstat(fd, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void rename_over(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        throw Error(to, std::string("cannot replace the file: ") + std::strerror(errno));
+}
+
+// Removes a side file unless the work using it succeeded.
+struct SideFileGuard {
+    std::string path;
+    bool keep = false;
+    ~SideFileGuard() {
+        if (!keep && !path.empty()) std::remove(path.c_str());
+    }
+};
+
+}  // namespace
+
+Table::~Table() {
+    try {
+        close();
+    } catch (const Error&) {
+        // Destructors cannot report; close() does.
+    }
+}
+
+std::string Table::memo_path_for(const std::string& dbf_path) {
+    std::filesystem::path p(dbf_path);
+    const std::string ext = p.extension().string();
+    const bool lower = !ext.empty() && std::islower(static_cast<unsigned char>(ext.back()));
+    p.replace_extension(lower ? ".dbt" : ".DBT");
+    const std::string want = p.string();
+    if (auto found = os::find_file(want)) return *found;
+    return want;
+}
+
+Table::Opened Table::open(const std::string& path_in, const OpenOptions& options) {
+    Opened out;
+    const std::string asked = with_table_extension(path_in);
+    const auto found = os::find_file(asked);
+    if (!found) {
+        out.status = OpenStatus::NotFound;
+        out.reason = asked + ": file not found";
+        return out;
+    }
+    const std::string path = *found;
+    const bool exclusive = options.mode == OpenMode::Exclusive;
+    // An exclusive lock needs a descriptor open for writing.
+    const bool write_access = !options.read_only || exclusive;
+    std::optional<File> file;
+    for (int attempt = 0; attempt < 5 && !file; ++attempt) {
+        std::string why;
+        auto f = File::open(path, write_access ? File::Access::ReadWrite : File::Access::ReadOnly, &why);
+        if (!f) {
+            out.status = os::file_exists(path) ? OpenStatus::NoAccess : OpenStatus::NotFound;
+            out.reason = path + ": " + why;
+            return out;
+        }
+        if (!try_lock_range(f->fd(), kOpenLockOffset, 1, exclusive ? LockKind::Exclusive : LockKind::Shared)) {
+            out.status = OpenStatus::InUse;
+            out.reason = path + (exclusive ? ": the table is open in another program"
+                                           : ": the table is held exclusively by another program");
+            return out;
+        }
+        // A pack or zap elsewhere may have put a new file in place meanwhile.
+        if (same_file(f->fd(), path)) file = std::move(f);
+    }
+    if (!file) {
+        out.status = OpenStatus::InUse;
+        out.reason = path + ": the table is being rewritten by another program";
+        return out;
+    }
+
+    std::unique_ptr<Table> t(new Table());
+    t->path_ = path;
+    t->mode_ = options.mode;
+    t->read_only_ = options.read_only;
+    const std::uint64_t size = file->size();
+    unsigned char prefix[dbf::kPrefixSize] = {};
+    const std::size_t got = file->read_some_at(0, prefix, sizeof prefix);
+    std::string head;
+    if (got == sizeof prefix) {
+        const std::size_t header_length = dbf::decode_header(prefix).header_length;
+        head.resize(std::min<std::uint64_t>(header_length, size));
+        file->read_at(0, head.data(), head.size());
+    } else {
+        head.assign(reinterpret_cast<const char*>(prefix), got);
+    }
+    t->layout_ = dbf::decode_layout(head, size, path);
+    t->count_ = t->disk_count_ = t->layout_.header.record_count;
+    t->file_ = std::move(*file);
+    if (t->layout_.has_memo()) {
+        const std::string memo_path = memo_path_for(path);
+        if (!os::file_exists(memo_path)) throw Error(path, "its memo file " + memo_path + " is missing");
+        t->memo_ = MemoFile::open(memo_path, !options.read_only, !exclusive);
+    }
+    out.table = std::move(t);
+    out.status = OpenStatus::Ok;
+    return out;
+}
+
+void Table::create(const std::string& path_in, const Structure& s) {
+    std::string path = with_table_extension(path_in);
+    if (auto e = check_structure(s)) throw Error(path, *e);
+    if (auto existing = os::find_file(path)) path = *existing;
+    // Replacing a table someone has open would pull it from under them.
+    std::optional<File> old;
+    if (os::file_exists(path)) {
+        old = File::open(path, File::Access::ReadWrite);
+        if (old && !try_lock_range(old->fd(), kOpenLockOffset, 1, LockKind::Exclusive))
+            throw Error(path, "cannot create the table: it is open in another program");
+    }
+    bool memo = false;
+    for (const auto& f : s) memo = memo || f.type == 'M';
+
+    const Today t = today();
+    std::string bytes = dbf::encode_layout(s, 0, t.year, t.month, t.day);
+    bytes.push_back(dbf::kEofMark);
+
+    SideFileGuard dbf_side{path + ".tmp-create"};
+    SideFileGuard dbt_side;
+    std::string memo_path;
+    if (memo) {
+        memo_path = memo_path_for(path);
+        dbt_side.path = memo_path + ".tmp-create";
+        MemoFile m = MemoFile::create(dbt_side.path);
+        m.close();
+    }
+    {
+        std::string why;
+        auto f = File::create(dbf_side.path, &why);
+        if (!f) throw Error(path, "cannot create the table: " + why);
+        f->write_at(0, bytes.data(), bytes.size());
+    }
+    if (memo) {
+        rename_over(dbt_side.path, memo_path);
+        dbt_side.keep = true;
+    }
+    rename_over(dbf_side.path, path);
+    dbf_side.keep = true;
+}
+
+std::uint32_t Table::refresh_count() {
+    if (!shared()) return count_;
+    unsigned char p[dbf::kPrefixSize];
+    file_.read_at(0, p, sizeof p);
+    const std::uint32_t n = get_u32(p + 4);
+    if (n != disk_count_) {
+        const std::uint64_t need = layout_.header.header_length + std::uint64_t(n) * record_length();
+        if (need > file_.size())
+            throw Error(path_, "damaged table: " + std::to_string(n) + " records do not fit in the file");
+        disk_count_ = count_ = n;
+        drop_cache();
+    }
+    return count_;
+}
+
+void Table::read_record(std::uint32_t recno, char* buf) {
+    const std::size_t len = std::size_t(record_length());
+    if (recno == 0 || recno > count_) throw Error(path_, "record " + std::to_string(recno) + " is out of range");
+    if (recno > disk_count_) {
+        std::memcpy(buf, pending_.data() + std::size_t(recno - disk_count_ - 1) * len, len);
+        return;
+    }
+    if (!(cache_count_ > 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)) {
+        std::uint32_t n = 1;
+        if (recno == last_read_ + 1) {
+            n = std::uint32_t(std::max<std::size_t>(1, kReadAheadBytes / len));
+            n = std::min(n, disk_count_ - recno + 1);
+        }
+        cache_.resize(std::size_t(n) * len);
+        file_.read_at(layout_.header.header_length + std::uint64_t(recno - 1) * len, cache_.data(), cache_.size());
+        cache_first_ = recno;
+        cache_count_ = n;
+    }
+    std::memcpy(buf, cache_.data() + std::size_t(recno - cache_first_) * len, len);
+    last_read_ = recno;
+}
+
+void Table::require_writable() const {
+    if (read_only_) throw Error(path_, "the table is open read-only");
+    if (!file_.is_open()) throw Error(path_, "the table is closed");
+}
+
+bool Table::may_write(std::uint32_t recno) const {
+    return !shared() || file_locked_ || locked_.count(recno) > 0;
+}
+
+void Table::write_record(std::uint32_t recno, const char* buf) {
+    require_writable();
+    if (recno == 0 || recno > count_) throw Error(path_, "record " + std::to_string(recno) + " is out of range");
+    if (!may_write(recno)) throw Error(path_, "record " + std::to_string(recno) + " is not locked");
+    const std::size_t len = std::size_t(record_length());
+    if (recno > disk_count_) {
+        std::memcpy(pending_.data() + std::size_t(recno - disk_count_ - 1) * len, buf, len);
+    } else {
+        file_.write_at(layout_.header.header_length + std::uint64_t(recno - 1) * len, buf, len);
+        if (cache_count_ > 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)
+            std::memcpy(cache_.data() + std::size_t(recno - cache_first_) * len, buf, len);
+    }
+    modified_ = true;
+}
+
+std::uint32_t Table::append(const char* buf) {
+    require_writable();
+    const std::size_t len = std::size_t(record_length());
+    if (!shared()) {
+        if (pending_.capacity() < kAppendBufferBytes + len + 1) pending_.reserve(kAppendBufferBytes + len + 1);
+        pending_.append(buf, len);
+        ++count_;
+        modified_ = true;
+        if (pending_.size() >= kAppendBufferBytes) flush();
+        return count_;
+    }
+    // Under a file lock of our own the append byte is ours already; taking and
+    // dropping it again would cut a hole in the file lock.
+    const bool own_lock = !file_locked_;
+    if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_)) return 0;
+    struct Unlock {
+        int fd;
+        bool on;
+        ~Unlock() {
+            if (on) unlock_range(fd, kLockBase, 1);
+        }
+    } unlock{file_.fd(), own_lock};
+
+    unsigned char p[dbf::kPrefixSize];
+    file_.read_at(0, p, sizeof p);
+    const std::uint32_t n = get_u32(p + 4);
+    const std::uint64_t at = layout_.header.header_length + std::uint64_t(n) * len;
+    if (at > file_.size()) throw Error(path_, "damaged table: " + std::to_string(n) + " records do not fit in the file");
+    std::string rec(buf, len);
+    rec.push_back(dbf::kEofMark);
+    file_.write_at(at, rec.data(), rec.size());
+    unsigned char dc[7];
+    encode_date_count(dc, n + 1);
+    try {
+        file_.write_at(1, dc, sizeof dc);
+    } catch (const Error&) {
+        // The header still counts n records; put the end mark back where it belongs.
+        try {
+            const char eof = dbf::kEofMark;
+            file_.write_at(at, &eof, 1);
+        } catch (const Error&) {
+        }
+        throw;
+    }
+    disk_count_ = count_ = n + 1;
+    if (own_lock) unlock_range(file_.fd(), kLockBase, 1);
+    unlock.on = false;
+    // xBase's append leaves the new record locked (and only that one).
+    for (auto r : std::set<std::uint32_t>(locked_))
+        if (r != count_) unlock_record(r);
+    lock_record(count_);
+    return count_;
+}
+
+void Table::write_header_fields(bool with_count) {
+    unsigned char dc[7];
+    encode_date_count(dc, disk_count_);
+    file_.write_at(1, dc, with_count ? 7 : 3);
+}
+
+void Table::flush() {
+    if (!file_.is_open() || read_only_) return;
+    if (!pending_.empty()) {
+        const std::size_t len = std::size_t(record_length());
+        const std::uint64_t at = layout_.header.header_length + std::uint64_t(disk_count_) * len;
+        const std::uint32_t target = count_;
+        try {
+            pending_.push_back(dbf::kEofMark);
+            file_.write_at(at, pending_.data(), pending_.size());
+            const std::uint32_t before = disk_count_;
+            disk_count_ = target;
+            try {
+                write_header_fields(true);
+            } catch (const Error&) {
+                disk_count_ = before;
+                throw;
+            }
+        } catch (const Error&) {
+            // The header still counts the records it counted; those appends are lost.
+            pending_.clear();
+            count_ = disk_count_;
+            try {
+                const char eof = dbf::kEofMark;
+                file_.write_at(layout_.header.header_length + std::uint64_t(disk_count_) * len, &eof, 1);
+            } catch (const Error&) {
+            }
+            modified_ = false;
+            throw;
+        }
+        pending_.clear();
+        modified_ = false;
+        return;
+    }
+    if (modified_) {
+        write_header_fields(!shared());
+        modified_ = false;
+    }
+}
+
+void Table::commit() {
+    flush();
+    if (!file_.is_open() || read_only_) return;
+    file_.sync();
+    if (memo_) memo_->sync();
+}
+
+bool Table::lock_record(std::uint32_t recno) {
+    if (!shared() || file_locked_ || locked_.count(recno)) return true;
+    if (!try_lock_range(file_.fd(), kLockBase + recno, 1, LockKind::Exclusive)) return false;
+    locked_.insert(recno);
+    drop_cache();  // the record is read again now that nobody else can change it
+    return true;
+}
+
+void Table::unlock_record(std::uint32_t recno) {
+    if (!shared() || file_locked_) return;
+    if (locked_.erase(recno)) unlock_range(file_.fd(), kLockBase + recno, 1);
+}
+
+bool Table::lock_file() {
+    if (!shared() || file_locked_) return true;
+    unlock_all();
+    if (!try_lock_range(file_.fd(), kLockBase, kLockBase, LockKind::Exclusive)) return false;
+    file_locked_ = true;
+    drop_cache();
+    return true;
+}
+
+void Table::unlock_all() {
+    if (!file_.is_open()) return;
+    if (file_locked_) {
+        unlock_range(file_.fd(), kLockBase, kLockBase);
+        file_locked_ = false;
+    }
+    for (auto r : locked_) unlock_range(file_.fd(), kLockBase + r, 1);
+    locked_.clear();
+}
+
+void Table::set_lock_wait(std::chrono::milliseconds wait) {
+    lock_wait_ = wait;
+    if (memo_) memo_->set_lock_wait(wait);
+}
+
+std::string Table::side_path(const char* tag) const { return path_ + ".tmp-" + tag; }
+
+void Table::replace_with(File side, std::uint32_t count) {
+    side.set_path(path_);
+    file_ = std::move(side);  // the old descriptor closes; the new one holds the exclusive open lock
+    count_ = disk_count_ = count;
+    layout_.header.record_count = count;
+    pending_.clear();
+    drop_cache();
+    last_read_ = 0;
+    modified_ = false;
+}
+
+void Table::pack() {
+    require_writable();
+    if (shared()) throw Error(path_, "pack needs the table open exclusively");
+    flush();
+    const std::size_t len = std::size_t(record_length());
+    const std::uint64_t header_length = layout_.header.header_length;
+    SideFileGuard guard{side_path("pack")};
+    std::string why;
+    auto side = File::create(guard.path, &why);
+    if (!side) throw Error(path_, "cannot create the packed copy: " + why);
+    // Nobody may open the new file before we hold it, once it has the table's name.
+    if (!try_lock_range(side->fd(), kOpenLockOffset, 1, LockKind::Exclusive))
+        throw Error(path_, "cannot lock the packed copy");
+
+    std::string header(header_length, '\0');
+    file_.read_at(0, header.data(), header.size());
+    side->write_at(0, header.data(), header.size());
+
+    const std::size_t per_chunk = std::max<std::size_t>(1, kCopyChunkBytes / len);
+    std::vector<char> in(per_chunk * len);
+    std::string out;
+    out.reserve(in.size() + 1);
+    std::uint64_t write_at = header_length;
+    std::uint32_t kept = 0;
+    for (std::uint32_t first = 1; first <= disk_count_;) {
+        const std::uint32_t n = std::min<std::uint32_t>(std::uint32_t(per_chunk), disk_count_ - first + 1);
+        file_.read_at(header_length + std::uint64_t(first - 1) * len, in.data(), std::size_t(n) * len);
+        out.clear();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const char* rec = in.data() + std::size_t(i) * len;
+            if (rec[0] == dbf::kDeletedFlag) continue;
+            out.append(rec, len);
+            ++kept;
+        }
+        if (!out.empty()) {
+            side->write_at(write_at, out.data(), out.size());
+            write_at += out.size();
+        }
+        first += n;
+    }
+    const char eof = dbf::kEofMark;
+    side->write_at(write_at, &eof, 1);
+    unsigned char dc[7];
+    encode_date_count(dc, kept);
+    side->write_at(1, dc, sizeof dc);
+    side->sync();
+    rename_over(guard.path, path_);
+    guard.keep = true;
+    replace_with(std::move(*side), kept);
+}
+
+void Table::zap() {
+    require_writable();
+    if (shared()) throw Error(path_, "zap needs the table open exclusively");
+    pending_.clear();
+    count_ = disk_count_;
+    const std::uint64_t header_length = layout_.header.header_length;
+    SideFileGuard guard{side_path("zap")};
+    std::string why;
+    auto side = File::create(guard.path, &why);
+    if (!side) throw Error(path_, "cannot create the emptied copy: " + why);
+    if (!try_lock_range(side->fd(), kOpenLockOffset, 1, LockKind::Exclusive))
+        throw Error(path_, "cannot lock the emptied copy");
+    std::string header(header_length, '\0');
+    file_.read_at(0, header.data(), header.size());
+    header.push_back(dbf::kEofMark);
+    encode_date_count(reinterpret_cast<unsigned char*>(header.data()) + 1, 0);
+    side->write_at(0, header.data(), header.size());
+    side->sync();
+    SideFileGuard memo_guard;
+    if (memo_) {
+        memo_guard.path = memo_->path() + ".tmp-zap";
+        MemoFile m = MemoFile::create(memo_guard.path);
+        m.sync();
+        m.close();
+    }
+    rename_over(guard.path, path_);
+    guard.keep = true;
+    replace_with(std::move(*side), 0);
+    if (memo_) {
+        const std::string memo_path = memo_->path();
+        rename_over(memo_guard.path, memo_path);
+        memo_guard.keep = true;
+        memo_ = MemoFile::open(memo_path, true, false);
+        memo_->set_lock_wait(lock_wait_);
+    }
+}
+
+void Table::close() {
+    if (!file_.is_open()) return;
+    struct Closer {
+        Table* t;
+        ~Closer() {
+            t->unlock_all();
+            t->file_.close();
+            if (t->memo_) t->memo_->close();
+            t->memo_.reset();
+        }
+    } closer{this};
+    flush();
+}
+
+}  // namespace xbase

@@ -1,0 +1,176 @@
+#pragma once
+// One open .DBF file (with its .DBT when it has memo fields): records by number,
+// appends, the locks other programs see, pack and zap. Work areas (workarea.h)
+// stand on it; callers normally use those.
+//
+// Locks (open-file-description byte-range locks, never waited for except the
+// short append and memo allocation locks, which wait at most lock_wait):
+//  - open:  shared opens hold a shared lock on the byte at kOpenLockOffset,
+//           exclusive opens an exclusive one, so an exclusive open fails while
+//           anyone has the table open and a shared open fails while someone
+//           holds it exclusively;
+//  - record: the byte at kLockBase + record number (Clipper's DBFNTX scheme);
+//  - file:   the kLockBase bytes from kLockBase (conflicts with every record lock);
+//  - append: the byte at kLockBase, held while a shared append re-reads the
+//           record count, writes the record and then the header.
+// Writes: a record is on disk before the header counts it. In an exclusive open
+// appends are buffered and written, then counted, at flush()/commit()/close()
+// (or when the buffer fills); a shared open writes each append at once.
+// Reads: a sequential run of reads is served from a read-ahead buffer. In a
+// shared open the work area drops it (drop_cache) at the start of each of its
+// operations, so another program's changes are seen on the next move.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/dbt.h"
+#include "platform/xbase/field.h"
+#include "platform/xbase/file_io.h"
+#include "platform/xbase/lock.h"
+
+namespace xbase {
+
+enum class OpenMode { Shared, Exclusive };
+
+enum class OpenStatus {
+    Ok,
+    NotFound,    // no such file (also when matched without regard to case)
+    InUse,       // another program or work area holds it in a conflicting mode
+    NoAccess,    // the file cannot be opened for the access asked (permissions)
+    AliasInUse,  // (work areas) the alias names an open work area already
+};
+
+struct OpenOptions {
+    OpenMode mode = OpenMode::Shared;
+    bool read_only = false;
+};
+
+class Table {
+public:
+    struct Opened {
+        std::unique_ptr<Table> table;  // set when status is Ok
+        OpenStatus status = OpenStatus::NotFound;
+        std::string reason;            // why not, for messages
+    };
+
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+    // Closes without reporting write errors; call close() to see them.
+    ~Table();
+
+    // Opens the table at path (matched without regard to case when the exact
+    // name is missing; ".DBF" is added to a name without an extension). Lock
+    // conflicts, a missing file and refused access are results; a damaged table
+    // or memo file throws Error naming it.
+    static Opened open(const std::string& path, const OpenOptions& options);
+
+    // Creates a new empty table (and its .DBT when s has memo fields), replacing
+    // an existing file of that name whole. Throws Error when the structure is
+    // invalid, when the existing table is open anywhere, or on a failed write (the
+    // old file then stays as it was).
+    static void create(const std::string& path, const Structure& s);
+
+    // The memo file name that belongs to a table path (".DBT" beside ".DBF").
+    static std::string memo_path_for(const std::string& dbf_path);
+
+    const std::string& path() const { return path_; }
+    const Structure& structure() const { return layout_.fields; }
+    const std::vector<int>& offsets() const { return layout_.offsets; }
+    int record_length() const { return layout_.header.record_length; }
+    bool shared() const { return mode_ == OpenMode::Shared; }
+    bool read_only() const { return read_only_; }
+    // The memo file, or nullptr when the table has no memo fields.
+    MemoFile* memo() { return memo_ ? &*memo_ : nullptr; }
+
+    // Records in the table as last seen, own buffered appends included.
+    std::uint32_t record_count() const { return count_; }
+
+    // Re-reads the record count from the header (shared opens: other programs
+    // append). Throws Error when the header counts more records than the file holds.
+    std::uint32_t refresh_count();
+
+    // Copies record recno (record_length() bytes) into buf.
+    // Precondition: 1 <= recno <= record_count().
+    void read_record(std::uint32_t recno, char* buf);
+
+    // Writes record recno whole. Precondition: 1 <= recno <= record_count(), the
+    // table is writable, and in a shared open the record or file is locked.
+    // Throws Error on a failed write (the record on disk is then the old one or
+    // the new one as far as the disk took it; the header is untouched).
+    void write_record(std::uint32_t recno, const char* buf);
+
+    // Appends a record and returns its number. In a shared open it also takes
+    // that record's lock (as xBase's append does). Returns 0 when the append lock
+    // could not be had within lock_wait (another program holds the file lock or
+    // is appending). Throws Error on a failed write: the header then still counts
+    // the old records, so the table stays whole.
+    std::uint32_t append(const char* buf);
+
+    // Writes buffered appends and then the header (count, date of the last update).
+    void flush();
+    // flush() and then forces the files to disk.
+    void commit();
+
+    // Forgets the read-ahead buffer.
+    void drop_cache() { cache_count_ = 0; }
+
+    // ---- Locks (no waiting). In an exclusive open every lock succeeds. ----
+    bool lock_record(std::uint32_t recno);
+    void unlock_record(std::uint32_t recno);
+    bool lock_file();
+    void unlock_all();
+    // Whether this table may change recno now: exclusive, file lock, or its record lock.
+    bool may_write(std::uint32_t recno) const;
+    bool file_locked() const { return file_locked_; }
+    const std::set<std::uint32_t>& locked_records() const { return locked_; }
+
+    // How long append() and memo writes wait for another program's short lock.
+    void set_lock_wait(std::chrono::milliseconds wait);
+
+    // Removes the records marked as deleted, keeping the others in their order.
+    // The packed table is written beside the old one and renamed over it only
+    // when complete, so a failure leaves the old table as it was. The memo file
+    // is kept (remaining records keep their blocks). Throws Error when the table
+    // is not open exclusively or a write fails.
+    void pack();
+
+    // Removes every record (and empties the memo file), the same safe way.
+    void zap();
+
+    // Writes what is buffered and closes the files; throws Error on a failed
+    // write (the files are closed all the same).
+    void close();
+    bool is_open() const { return file_.is_open(); }
+
+private:
+    Table() = default;
+    void require_writable() const;
+    void write_header_fields(bool with_count);
+    void replace_with(File side, std::uint32_t count);
+    std::string side_path(const char* tag) const;
+
+    std::string path_;                          // the .DBF as opened
+    File file_;                                 // its descriptor (holds the open lock)
+    std::optional<MemoFile> memo_;              // the .DBT, when there are memo fields
+    dbf::Layout layout_;                        // header and fields as read
+    OpenMode mode_ = OpenMode::Shared;          // shared or exclusive
+    bool read_only_ = false;                    // no writes allowed
+    std::uint32_t count_ = 0;                   // records, buffered appends included
+    std::uint32_t disk_count_ = 0;              // records the header on disk counts
+    std::string pending_;                       // buffered appends (exclusive opens), from disk_count_ + 1
+    bool modified_ = false;                     // something written since the last flush
+    std::vector<char> cache_;                   // read-ahead buffer
+    std::uint32_t cache_first_ = 0;             // record number of its first record
+    std::uint32_t cache_count_ = 0;             // records it holds
+    std::uint32_t last_read_ = 0;               // last record read, to detect sequential runs
+    std::set<std::uint32_t> locked_;            // record locks held
+    bool file_locked_ = false;                  // file lock held
+    std::chrono::milliseconds lock_wait_{2000}; // bound on the append lock wait
+};
+
+}  // namespace xbase

@@ -1,0 +1,751 @@
+#include "platform/xbase/workarea.h"
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "platform/os/files.h"
+#include "platform/text/codepage.h"
+#include "platform/text/text.h"
+#include "platform/xbase/error.h"
+
+namespace xbase {
+namespace {
+
+struct Registry {
+    std::map<int, std::unique_ptr<WorkArea>> areas;  // open numbered areas
+    int selected = 1;                                // the selected area's number
+    bool deleted_hidden = false;                     // SET DELETED
+    bool softseek = false;                           // SET SOFTSEEK
+};
+
+Registry& reg() {
+    static Registry r;
+    return r;
+}
+
+std::string upper_ascii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+std::string index_path(const std::string& path) {
+    std::string p = os::normalize_separators(path);
+    if (!std::filesystem::path(p).has_extension()) p += ".NTX";
+    return p;
+}
+
+// Key bytes for a sought value on an index's key.
+std::string key_for(const KeyExpr& k, const Value& v, const std::string& path) {
+    switch (v.kind()) {
+        case Value::Kind::Text: return k.key_for_text(v.text());
+        case Value::Kind::Number: return k.key_for_number(v.number());
+        case Value::Kind::Date: return k.key_for_date_text(v.date().ok() ? dbf::format_date(v.date()) : std::string());
+        case Value::Kind::Logical: break;
+    }
+    throw Error(path, "a logical value cannot be sought");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- opening
+
+WorkArea::~WorkArea() {
+    try {
+        close();
+    } catch (const Error&) {
+        // Destructors cannot report; close() and close_area() do.
+    }
+}
+
+UseResult WorkArea::open_into(WorkArea& a, const std::string& path, const UseOptions& options) {
+    UseResult r;
+    auto opened = Table::open(path, OpenOptions{options.mode, options.read_only});
+    r.status = opened.status;
+    r.reason = opened.reason;
+    if (!opened.table) return r;
+    a.table_ = std::move(opened.table);
+    a.buf_.assign(std::size_t(a.table_->record_length()), ' ');
+    a.add_indexes(options.indexes);
+    a.go_top();
+    r.area = &a;
+    return r;
+}
+
+std::unique_ptr<WorkArea> WorkArea::open_detached(const std::string& path, const UseOptions& options, UseResult& result) {
+    std::unique_ptr<WorkArea> a(new WorkArea());
+    a->alias_ = upper_ascii(std::filesystem::path(path).stem().string());
+    result = open_into(*a, path, options);
+    if (!result) return nullptr;
+    return a;
+}
+
+int WorkArea::field_index(std::string_view name) const {
+    const auto& s = structure();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const std::string& n = s[i].name;
+        if (n.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t j = 0; j < n.size() && same; ++j) {
+            char c = name[j];
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            char d = n[j];
+            if (d >= 'a' && d <= 'z') d = char(d - 'a' + 'A');
+            same = c == d;
+        }
+        if (same) return int(i);
+    }
+    return -1;
+}
+
+std::uint32_t WorkArea::reccount() { return table_->shared() ? table_->refresh_count() : table_->record_count(); }
+
+// ---------------------------------------------------------------- record buffer
+
+void WorkArea::require_record(const char* what) const {
+    if (eof_) throw Error(path(), std::string(what) + ": there is no current record (end of file)");
+}
+
+void WorkArea::require_write(const char* what) const {
+    require_record(what);
+    if (table_->read_only()) throw Error(path(), std::string(what) + ": the table is open read-only");
+    if (!table_->may_write(recno_))
+        throw Error(path(), std::string(what) + ": record " + std::to_string(recno_) + " is not locked");
+}
+
+bool WorkArea::load(std::uint32_t r) {
+    if (r == 0) return false;
+    if (r > table_->record_count() && (!table_->shared() || r > table_->refresh_count())) return false;
+    table_->read_record(r, buf_.data());
+    recno_ = r;
+    eof_ = false;
+    return true;
+}
+
+void WorkArea::set_eof() {
+    recno_ = table_->record_count() + 1;
+    buf_.assign(buf_.size(), ' ');
+    eof_ = true;
+    dirty_ = false;
+    keys_pending_ = false;
+}
+
+bool WorkArea::visible() {
+    if (reg().deleted_hidden && buf_[0] == dbf::kDeletedFlag) return false;
+    return !filter_ || filter_(*this);
+}
+
+void WorkArea::flush_record() {
+    if (!dirty_ && !keys_pending_) return;
+    if (dirty_) {
+        try {
+            table_->write_record(recno_, buf_.data());
+        } catch (const Error&) {
+            // The change is lost; the area goes on with the record as it was
+            // (blank, for one just appended, whose keys are still to be added).
+            if (keys_pending_) buf_.assign(buf_.size(), ' ');
+            else buf_ = orig_;
+            dirty_ = false;
+            throw;
+        }
+    }
+    const bool was_dirty = dirty_, was_new = keys_pending_;
+    dirty_ = false;
+    keys_pending_ = false;
+    bool moved = false;
+    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+        NtxIndex& ix = *indexes_[i];
+        const std::string now = ix.key().evaluate(buf_.data());
+        if (was_new) {
+            ix.insert(now, recno_);
+            moved = moved || int(i) + 1 == order_;
+        } else if (was_dirty) {
+            const std::string before = ix.key().evaluate(orig_.data());
+            if (before != now) {
+                ix.replace(before, now, recno_);
+                moved = moved || int(i) + 1 == order_;
+            }
+        }
+    }
+    if (moved) position_index();
+}
+
+void WorkArea::begin_move() {
+    flush_record();
+    if (table_->shared()) table_->drop_cache();
+}
+
+void WorkArea::position_index() {
+    if (NtxIndex* ix = controlling(); ix && !eof_) ix->position(ix->key().evaluate(buf_.data()), recno_);
+}
+
+// ---------------------------------------------------------------- moving
+
+bool WorkArea::first_visible(int dir) {
+    if (NtxIndex* ix = controlling()) {
+        for (std::uint32_t r = dir > 0 ? ix->first() : ix->last(); r != 0; r = dir > 0 ? ix->next() : ix->prev()) {
+            if (load(r) && visible()) return true;
+        }
+        return false;
+    }
+    const std::uint32_t n = reccount();
+    if (dir > 0) {
+        for (std::uint32_t r = 1; r <= n; ++r)
+            if (load(r) && visible()) return true;
+    } else {
+        for (std::uint32_t r = n; r >= 1; --r)
+            if (load(r) && visible()) return true;
+    }
+    return false;
+}
+
+bool WorkArea::step(int dir) {
+    flush_record();
+    if (NtxIndex* ix = controlling()) {
+        for (std::uint32_t r = dir > 0 ? ix->next() : ix->prev(); r != 0; r = dir > 0 ? ix->next() : ix->prev()) {
+            if (load(r) && visible()) return true;
+        }
+        return false;
+    }
+    for (std::uint32_t r = recno_;;) {
+        if (dir < 0 && r <= 1) return false;
+        r = dir > 0 ? r + 1 : r - 1;
+        if (!load(r)) return false;
+        if (visible()) return true;
+    }
+}
+
+void WorkArea::go_top() {
+    begin_move();
+    bof_ = false;
+    if (first_visible(1)) return;
+    set_eof();
+    bof_ = true;
+}
+
+void WorkArea::go_bottom() {
+    begin_move();
+    bof_ = false;
+    if (first_visible(-1)) return;
+    set_eof();
+    bof_ = true;
+}
+
+void WorkArea::go_to(std::uint32_t r) {
+    begin_move();
+    bof_ = false;
+    if (!load(r)) {
+        set_eof();
+        return;
+    }
+    position_index();
+}
+
+void WorkArea::skip(long n) {
+    begin_move();
+    if (n == 0) {
+        if (!eof_) load(recno_);
+        return;
+    }
+    bof_ = false;
+    if (n > 0) {
+        if (eof_) return;
+        for (long i = 0; i < n; ++i) {
+            if (!step(1)) {
+                set_eof();
+                return;
+            }
+        }
+        return;
+    }
+    long left = -n;
+    if (eof_) {
+        if (!first_visible(-1)) {
+            set_eof();
+            bof_ = true;
+            return;
+        }
+        --left;
+    }
+    for (long i = 0; i < left; ++i) {
+        if (!step(-1)) {
+            if (!first_visible(1)) set_eof();
+            bof_ = true;
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- fields
+
+Value WorkArea::get(std::string_view name) const {
+    const int i = field_index(name);
+    if (i < 0) throw Error(path(), "no field named " + std::string(name));
+    return get(i);
+}
+
+Value WorkArea::get(int index) const {
+    const auto& s = structure();
+    if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
+    const FieldDef& f = s[std::size_t(index)];
+    const std::string_view bytes(buf_.data() + table_->offsets()[std::size_t(index)], std::size_t(f.length));
+    if (f.type == 'M') {
+        const std::uint32_t block = dbf::parse_memo_block(bytes);
+        if (block == 0 || eof_) return Value(std::string());
+        return Value(text::from_cp1250(table_->memo()->read(block)));
+    }
+    return dbf::decode_value(f, bytes);
+}
+
+void WorkArea::put(std::string_view name, const Value& v) {
+    const int i = field_index(name);
+    if (i < 0) throw Error(path(), "no field named " + std::string(name));
+    put(i, v);
+}
+
+void WorkArea::put(int index, const Value& v) {
+    const auto& s = structure();
+    if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
+    require_write("replace");
+    const FieldDef& f = s[std::size_t(index)];
+    char* at = buf_.data() + table_->offsets()[std::size_t(index)];
+    std::string bytes;
+    if (f.type == 'M') {
+        if (v.kind() != Value::Kind::Text) throw Error(path(), "type mismatch: memo field " + f.name + " takes text");
+        const std::uint32_t old_block = dbf::parse_memo_block(std::string_view(at, std::size_t(f.length)));
+        const std::uint32_t block = table_->memo()->write(text::to_cp1250(v.text()), old_block);
+        bytes = dbf::format_memo_block(block);
+    } else {
+        bytes = dbf::encode_value(f, v, path());
+    }
+    if (!dirty_ && !keys_pending_) orig_ = buf_;
+    std::memcpy(at, bytes.data(), bytes.size());
+    dirty_ = true;
+}
+
+std::string_view WorkArea::raw(int index) const {
+    if (index < 0 || index >= field_count()) throw Error(path(), "no field at position " + std::to_string(index));
+    return std::string_view(buf_.data() + table_->offsets()[std::size_t(index)],
+                            std::size_t(structure()[std::size_t(index)].length));
+}
+
+void WorkArea::put_raw(int index, std::string_view bytes) {
+    if (index < 0 || index >= field_count()) throw Error(path(), "no field at position " + std::to_string(index));
+    const FieldDef& f = structure()[std::size_t(index)];
+    if (f.type == 'M' || bytes.size() != std::size_t(f.length))
+        throw Error(path(), "field " + f.name + " cannot take these bytes as they are");
+    require_write("replace");
+    if (!dirty_ && !keys_pending_) orig_ = buf_;
+    std::memcpy(buf_.data() + table_->offsets()[std::size_t(index)], bytes.data(), bytes.size());
+    dirty_ = true;
+}
+
+std::vector<Value> WorkArea::scatter() const {
+    std::vector<Value> out;
+    out.reserve(structure().size());
+    for (int i = 0; i < field_count(); ++i) out.push_back(get(i));
+    return out;
+}
+
+void WorkArea::gather(const std::vector<Value>& values) {
+    const int n = std::min(field_count(), int(values.size()));
+    for (int i = 0; i < n; ++i) put(i, values[std::size_t(i)]);
+}
+
+// ---------------------------------------------------------------- records and locks
+
+bool WorkArea::append_blank() {
+    if (table_->read_only()) throw Error(path(), "append: the table is open read-only");
+    begin_move();
+    buf_.assign(buf_.size(), ' ');
+    const std::uint32_t r = table_->append(buf_.data());
+    if (r == 0) {
+        if (!eof_) load(recno_);
+        else set_eof();
+        return false;
+    }
+    recno_ = r;
+    eof_ = bof_ = false;
+    dirty_ = false;
+    keys_pending_ = !indexes_.empty();
+    return true;
+}
+
+void WorkArea::delete_record() {
+    require_write("delete");
+    if (!dirty_ && !keys_pending_) orig_ = buf_;
+    buf_[0] = dbf::kDeletedFlag;
+    dirty_ = true;
+}
+
+void WorkArea::recall() {
+    require_write("recall");
+    if (!dirty_ && !keys_pending_) orig_ = buf_;
+    buf_[0] = dbf::kLiveFlag;
+    dirty_ = true;
+}
+
+bool WorkArea::rlock() {
+    flush_record();
+    table_->unlock_all();
+    if (eof_) return false;
+    if (!table_->lock_record(recno_)) return false;
+    load(recno_);
+    return true;
+}
+
+bool WorkArea::lock_record(std::uint32_t r) {
+    flush_record();
+    if (!table_->lock_record(r)) return false;
+    if (!eof_ && r == recno_) load(recno_);
+    return true;
+}
+
+bool WorkArea::flock() {
+    flush_record();
+    if (!table_->lock_file()) return false;
+    if (!eof_) load(recno_);
+    return true;
+}
+
+void WorkArea::unlock() {
+    flush_record();
+    table_->unlock_all();
+}
+
+// ---------------------------------------------------------------- scopes
+
+bool WorkArea::in_scope_start(const Scope& s, std::uint32_t& left) {
+    left = s.count;
+    switch (s.range) {
+        case Scope::Range::All:
+            go_top();
+            return !eof_;
+        case Scope::Range::Record:
+            go_to(s.count);
+            return !eof_ && visible();
+        case Scope::Range::Next:
+            if (s.count == 0) return false;
+            [[fallthrough]];
+        case Scope::Range::Rest:
+            begin_move();
+            if (eof_) return false;
+            if (visible()) return true;
+            if (step(1)) return true;
+            set_eof();
+            return false;
+    }
+    return false;
+}
+
+void WorkArea::eval(const std::function<void(WorkArea&)>& fn, Scope scope) {
+    std::uint32_t left = 0;
+    if (!in_scope_start(scope, left)) return;
+    for (;;) {
+        if (scope.while_ && !scope.while_(*this)) return;
+        if (!scope.for_ || scope.for_(*this)) fn(*this);
+        if (eof_) return;  // fn may have moved the area to the end
+        if (scope.range == Scope::Range::Record) return;
+        if (scope.range == Scope::Range::Next && --left == 0) return;
+        if (!step(1)) {
+            set_eof();
+            return;
+        }
+    }
+}
+
+std::uint64_t WorkArea::count(Scope scope) {
+    std::uint64_t n = 0;
+    eval([&](WorkArea&) { ++n; }, std::move(scope));
+    return n;
+}
+
+std::vector<double> WorkArea::sum(const std::vector<std::string>& names, Scope scope) {
+    std::vector<int> idx;
+    for (const auto& n : names) {
+        const int i = field_index(n);
+        if (i < 0) throw Error(path(), "no field named " + n);
+        if (structure()[std::size_t(i)].type != 'N') throw Error(path(), "field " + n + " is not numeric");
+        idx.push_back(i);
+    }
+    std::vector<double> out(names.size(), 0.0);
+    eval(
+        [&](WorkArea& a) {
+            for (std::size_t k = 0; k < idx.size(); ++k) out[k] += a.get(idx[k]).number();
+        },
+        std::move(scope));
+    return out;
+}
+
+bool WorkArea::locate(Predicate p, Scope scope) {
+    locate_for_ = scope.for_ ? Predicate([p, f = scope.for_](WorkArea& a) { return f(a) && p(a); }) : p;
+    locate_while_ = scope.while_;
+    found_ = false;
+    std::uint32_t left = 0;
+    if (!in_scope_start(scope, left)) return false;
+    for (;;) {
+        if (locate_while_ && !locate_while_(*this)) return false;
+        if (locate_for_(*this)) return found_ = true;
+        if (scope.range == Scope::Range::Record) return false;
+        if (scope.range == Scope::Range::Next && --left == 0) return false;
+        if (!step(1)) {
+            set_eof();
+            return false;
+        }
+    }
+}
+
+bool WorkArea::continue_locate() {
+    found_ = false;
+    if (!locate_for_) return false;
+    begin_move();
+    if (eof_) return false;
+    for (;;) {
+        if (!step(1)) {
+            set_eof();
+            return false;
+        }
+        if (locate_while_ && !locate_while_(*this)) return false;
+        if (locate_for_(*this)) return found_ = true;
+    }
+}
+
+// ---------------------------------------------------------------- indexes
+
+void WorkArea::add_indexes(const std::vector<std::string>& paths) {
+    flush_record();
+    for (const auto& p : paths) {
+        const std::string want = index_path(p);
+        const auto found = os::find_file(want);
+        if (!found) throw Error(want, "index file not found");
+        indexes_.push_back(std::make_unique<NtxIndex>(NtxIndex::open(*found, structure(), !table_->read_only())));
+        if (order_ == 0) order_ = 1;
+    }
+    position_index();
+}
+
+void WorkArea::clear_indexes() {
+    flush_record();
+    for (auto& ix : indexes_) ix->close();
+    indexes_.clear();
+    order_ = 0;
+}
+
+void WorkArea::rebuild_indexes() {
+    for (auto& ix : indexes_) {
+        const std::string p = ix->path();
+        const std::string key = ix->key().text();
+        const bool unique = ix->unique();
+        ix->close();
+        std::uint32_t next = 1;
+        std::string rec(buf_.size(), ' ');
+        *ix = NtxIndex::build(p, key, unique, structure(), [&](std::uint32_t& recno, const char*& record) {
+            if (next > table_->record_count()) return false;
+            table_->read_record(next, rec.data());
+            recno = next++;
+            record = rec.data();
+            return true;
+        });
+    }
+}
+
+void WorkArea::create_index(const std::string& p, const std::string& key, bool unique) {
+    if (table_->read_only()) throw Error(path(), "index: the table is open read-only");
+    begin_move();
+    if (table_->shared()) table_->refresh_count();
+    std::uint32_t next = 1;
+    std::string rec(buf_.size(), ' ');
+    auto built = NtxIndex::build(index_path(p), key, unique, structure(), [&](std::uint32_t& recno, const char*& record) {
+        if (next > table_->record_count()) return false;
+        table_->read_record(next, rec.data());
+        recno = next++;
+        record = rec.data();
+        return true;
+    });
+    indexes_.push_back(std::make_unique<NtxIndex>(std::move(built)));
+    order_ = int(indexes_.size());
+    go_top();
+}
+
+void WorkArea::reindex() {
+    if (table_->shared()) throw Error(path(), "reindex needs the table open exclusively");
+    flush_record();
+    table_->flush();
+    rebuild_indexes();
+    go_top();
+}
+
+void WorkArea::set_order(int n) {
+    if (n < 0 || n > int(indexes_.size())) throw Error(path(), "no index number " + std::to_string(n));
+    flush_record();
+    order_ = n;
+    position_index();
+}
+
+bool WorkArea::seek(const Value& key, std::optional<bool> soft) {
+    NtxIndex* ix = controlling();
+    if (!ix) throw Error(path(), "seek needs a controlling index");
+    begin_move();
+    bof_ = false;
+    found_ = false;
+    const std::string k = key_for(ix->key(), key, ix->path());
+    bool hit = false;
+    std::uint32_t r = ix->seek(k, hit);
+    while (r != 0 && !(load(r) && visible())) r = ix->next();
+    if (r != 0) {
+        found_ = ix->current_key().compare(0, k.size(), k) == 0;
+        if (found_ || soft.value_or(reg().softseek)) return found_;
+    }
+    set_eof();
+    return false;
+}
+
+// ---------------------------------------------------------------- whole table
+
+void WorkArea::commit() {
+    flush_record();
+    table_->commit();
+}
+
+void WorkArea::pack() {
+    if (table_->shared()) throw Error(path(), "pack needs the table open exclusively");
+    flush_record();
+    table_->pack();
+    rebuild_indexes();
+    go_top();
+}
+
+void WorkArea::zap() {
+    if (table_->shared()) throw Error(path(), "zap needs the table open exclusively");
+    flush_record();
+    keys_pending_ = false;
+    table_->zap();
+    rebuild_indexes();
+    go_top();
+}
+
+void WorkArea::close() {
+    if (!table_ || !table_->is_open()) return;
+    std::optional<Error> err;
+    try {
+        flush_record();
+    } catch (const Error& e) {
+        err = e;
+    }
+    for (auto& ix : indexes_) {
+        try {
+            ix->close();
+        } catch (const Error& e) {
+            if (!err) err = e;
+        }
+    }
+    indexes_.clear();
+    order_ = 0;
+    try {
+        table_->close();
+    } catch (const Error& e) {
+        if (!err) err = e;
+    }
+    if (err) throw *err;
+}
+
+// ---------------------------------------------------------------- the process's areas
+
+UseResult use(const std::string& path, const std::string& alias_in, const UseOptions& options) {
+    Registry& r = reg();
+    const std::string alias =
+        upper_ascii(alias_in.empty() ? std::filesystem::path(os::normalize_separators(path)).stem().string() : alias_in);
+    if (area(std::string_view(alias))) {
+        UseResult out;
+        out.status = OpenStatus::AliasInUse;
+        out.reason = "alias " + alias + " is in use";
+        return out;
+    }
+    int n = 1;
+    while (r.areas.count(n)) ++n;
+    std::unique_ptr<WorkArea> a(new WorkArea());
+    a->number_ = n;
+    a->alias_ = alias;
+    UseResult out = WorkArea::open_into(*a, path, options);
+    if (!out) return out;
+    r.areas[n] = std::move(a);
+    r.selected = n;
+    return out;
+}
+
+int selected() { return reg().selected; }
+
+void select(int number) { reg().selected = number; }
+
+bool select(std::string_view alias) {
+    WorkArea* a = area(alias);
+    if (!a) return false;
+    reg().selected = a->number();
+    return true;
+}
+
+WorkArea& current() {
+    WorkArea* a = area(selected());
+    if (!a) throw Error("", "no table is open in work area " + std::to_string(selected()));
+    return *a;
+}
+
+WorkArea* area(std::string_view alias) {
+    const std::string want = upper_ascii(alias);
+    for (auto& [n, a] : reg().areas)
+        if (a->alias() == want) return a.get();
+    return nullptr;
+}
+
+WorkArea* area(int number) {
+    auto& m = reg().areas;
+    auto it = m.find(number);
+    return it == m.end() ? nullptr : it->second.get();
+}
+
+void close_area(WorkArea& a) {
+    auto& m = reg().areas;
+    auto it = m.find(a.number());
+    if (it == m.end() || it->second.get() != &a) {
+        a.close();
+        return;
+    }
+    std::unique_ptr<WorkArea> owned = std::move(it->second);
+    m.erase(it);
+    owned->close();
+}
+
+void close_area(std::string_view alias) {
+    if (WorkArea* a = area(alias)) close_area(*a);
+}
+
+void close_area(int number) {
+    if (WorkArea* a = area(number)) close_area(*a);
+}
+
+void close_all() {
+    std::optional<Error> err;
+    auto& m = reg().areas;
+    while (!m.empty()) {
+        try {
+            close_area(*m.begin()->second);
+        } catch (const Error& e) {
+            if (!err) err = e;
+        }
+    }
+    if (err) throw *err;
+}
+
+void commit_all() {
+    for (auto& [n, a] : reg().areas) a->commit();
+}
+
+void set_deleted_hidden(bool hidden) { reg().deleted_hidden = hidden; }
+bool deleted_hidden() { return reg().deleted_hidden; }
+void set_softseek(bool on) { reg().softseek = on; }
+bool softseek() { return reg().softseek; }
+
+}  // namespace xbase

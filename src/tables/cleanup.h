@@ -1,0 +1,26 @@
+#pragma once
+// Clean-up before indexing. Each routine works on the table of the selected
+// work area, which the caller opened exclusively with no index: it marks as
+// deleted every record whose tested field is empty (a date without a date, a
+// text of blanks only; "00000" is not empty), packs the table (so records
+// marked earlier go too, the others keeping their order) and commits every
+// work area. The area stays selected and open.
+// Nothing is checked here: a missing field, a table that is not exclusive or a
+// failed write throws xbase::Error, which the caller's index routine traps.
+#include <string>
+
+namespace tables {
+
+// List tables: records with an empty DAT0_.
+void PONISTID();
+// Item tables: records with an empty ROBS_.
+void PONISTIS();
+// Product declarations and long descriptions: as PONISTIS.
+void PONISTIO();
+// The requisition scratch: as PONISTIS.
+void PONISTIT();
+
+// The same clean-up on any field (the special-data tables use BRJ0_).
+void remove_records_with_empty(const std::string& field);
+
+}  // namespace tables

@@ -1,0 +1,158 @@
+#include "tables/family_routines.h"
+
+#include <exception>
+
+#include "platform/xbase/error.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "tables/boxes.h"
+#include "tables/cleanup.h"
+#include "tables/data_files.h"
+#include "tables/structure_engine.h"
+
+namespace tables {
+namespace {
+
+bool has_indexes(const FamilyDef& def) {
+    for (const auto& t : def.tables)
+        if (!t.indexes.empty()) return true;
+    return false;
+}
+
+void clean(Cleanup c) {
+    switch (c) {
+        case Cleanup::PONISTID: PONISTID(); break;
+        case Cleanup::PONISTIS: PONISTIS(); break;
+        case Cleanup::PONISTIO: PONISTIO(); break;
+        case Cleanup::PONISTIT: PONISTIT(); break;
+        case Cleanup::EmptyNumber: remove_records_with_empty("BRJ0_"); break;
+        case Cleanup::None: break;
+    }
+}
+
+// Closes the area on every way out; a failed write on the way out of an error
+// adds nothing to the error already being reported.
+struct AreaCloser {
+    xbase::WorkArea* area;
+    ~AreaCloser() {
+        if (!area) return;
+        try {
+            xbase::close_area(*area);
+        } catch (const xbase::Error&) {
+        }
+    }
+    void close() {
+        xbase::WorkArea* a = area;
+        area = nullptr;
+        xbase::close_area(*a);
+    }
+};
+
+// One table: exclusive open (false when in use elsewhere), clean-up, indexes.
+// Throws on any other failure.
+void reindex_table(const TableDef& t, const std::string& mag) {
+    const std::string path = data_path(table_file(t, mag));
+    finish_interrupted_conversion(path);
+    xbase::UseOptions o;
+    o.mode = xbase::OpenMode::Exclusive;
+    const xbase::UseResult r = xbase::use(path, t.alias, o);
+    if (r.status == xbase::OpenStatus::InUse) return;
+    if (!r) throw xbase::Error(path, r.reason);
+    AreaCloser closer{r.area};
+    clean(t.cleanup);
+    for (const auto& i : t.indexes) r.area->create_index(data_path(file_name(i.file, mag)), i.key, i.unique);
+    closer.close();
+}
+
+}  // namespace
+
+void family_create(Family f, OptFile file, OptSwitch messages, OptSwitch recreate) {
+    xbase::SelectionGuard keep;
+    const auto& def = family(f);
+    const std::string mag = session::session().MAG;
+    for (const auto& t : def.tables) {
+        const std::string own = table_file(t, mag);
+        finish_interrupted_conversion(own);
+        if (!data_file_exists(own)) table_routine(t, file, messages, recreate);
+    }
+    if (has_indexes(def) && family_indexes_missing(f)) family_reindex(f);
+}
+
+void family_update(Family f, OptFile file, OptSwitch messages, OptSwitch recreate) {
+    xbase::SelectionGuard keep;
+    const auto& def = family(f);
+    for (const auto& t : def.tables) table_routine(t, file, messages, recreate);
+    if (has_indexes(def)) family_reindex(f);
+}
+
+void family_delete(Family f) {
+    for (const auto& name : family_files(family(f), session::session().MAG)) erase_data_file(name);
+}
+
+bool family_indexes_missing(Family f) {
+    for (const auto& name : index_files(family(f), session::session().MAG))
+        if (!data_file_exists(name)) return true;
+    return false;
+}
+
+bool family_reindex(Family f) {
+    xbase::SelectionGuard keep;
+    const auto& def = family(f);
+    const std::string mag = session::session().MAG;
+    try {
+        for (const auto& t : def.tables)
+            if (!t.indexes.empty()) reindex_table(t, mag);
+    } catch (const std::exception&) {
+        boxes::indexing_failed(def.index_failure);
+        return false;
+    }
+    return true;
+}
+
+void RECEPTURA_DBF_CREATE(OptFile f, OptSwitch m, OptSwitch r) { family_create(Family::RECEPTURA, f, m, r); }
+void RECEPTURA_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(Family::RECEPTURA, f, m, r); }
+void RECEPTURA_DBF_DELETE() { family_delete(Family::RECEPTURA); }
+bool RECEPTURA_INDEKSI_YESNO() { return family_indexes_missing(Family::RECEPTURA); }
+bool RECEPTURA_INDEKSI() { return family_reindex(Family::RECEPTURA); }
+
+void NALOG_DBF_CREATE(OptFile f, OptSwitch m, OptSwitch r) { family_create(Family::NALOG, f, m, r); }
+void NALOG_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(Family::NALOG, f, m, r); }
+void NALOG_DBF_DELETE() { family_delete(Family::NALOG); }
+bool NALOG_INDEKSI_YESNO() { return family_indexes_missing(Family::NALOG); }
+bool NALOG_INDEKSI() { return family_reindex(Family::NALOG); }
+
+void TREBOVANJE_DBF_CREATE(OptFile f, OptSwitch m, OptSwitch r) { family_create(Family::TREBOVANJE, f, m, r); }
+void TREBOVANJE_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(Family::TREBOVANJE, f, m, r); }
+void TREBOVANJE_DBF_DELETE() { family_delete(Family::TREBOVANJE); }
+bool TREBOVANJE_INDEKSI_YESNO() { return family_indexes_missing(Family::TREBOVANJE); }
+bool TREBOVANJE_INDEKSI() { return family_reindex(Family::TREBOVANJE); }
+
+void PRODAJA_DBF_CREATE(OptFile f, OptSwitch m, OptSwitch r) { family_create(Family::PRODAJA, f, m, r); }
+void PRODAJA_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(Family::PRODAJA, f, m, r); }
+void PRODAJA_DBF_DELETE() { family_delete(Family::PRODAJA); }
+bool PRODAJA_INDEKSI_YESNO() { return family_indexes_missing(Family::PRODAJA); }
+bool PRODAJA_INDEKSI() { return family_reindex(Family::PRODAJA); }
+
+void PRIJEMNICA_DBF_CREATE(OptFile f, OptSwitch m, OptSwitch r) { family_create(Family::PRIJEMNICA, f, m, r); }
+void PRIJEMNICA_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(Family::PRIJEMNICA, f, m, r); }
+void PRIJEMNICA_DBF_DELETE() { family_delete(Family::PRIJEMNICA); }
+bool PRIJEMNICA_INDEKSI_YESNO() { return family_indexes_missing(Family::PRIJEMNICA); }
+bool PRIJEMNICA_INDEKSI() { return family_reindex(Family::PRIJEMNICA); }
+
+void IZDATNICA_DBF_CREATE(OptFile f, OptSwitch m, OptSwitch r) { family_create(Family::IZDATNICA, f, m, r); }
+void IZDATNICA_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(Family::IZDATNICA, f, m, r); }
+void IZDATNICA_DBF_DELETE() { family_delete(Family::IZDATNICA); }
+bool IZDATNICA_INDEKSI_YESNO() { return family_indexes_missing(Family::IZDATNICA); }
+bool IZDATNICA_INDEKSI() { return family_reindex(Family::IZDATNICA); }
+
+void LISTE_DBF_CREATE(OptFile f, OptSwitch m, OptSwitch r) { family_create(Family::LISTE, f, m, r); }
+void LISTE_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(Family::LISTE, f, m, r); }
+void LISTE_DBF_DELETE() { family_delete(Family::LISTE); }
+
+void NARU_DBF_CREATE(OptFile f, OptSwitch m, OptSwitch r) { family_create(Family::NARU, f, m, r); }
+void NARU_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(Family::NARU, f, m, r); }
+void NARU_DBF_DELETE() { family_delete(Family::NARU); }
+bool NARU_INDEKSI_YESNO() { return family_indexes_missing(Family::NARU); }
+bool NARU_INDEKSI() { return family_reindex(Family::NARU); }
+
+}  // namespace tables

@@ -1,0 +1,80 @@
+#pragma once
+// The family routines, for the working object's code in the session's MAG.
+//  _DBF_CREATE(file, messages, recreate): runs the table routine of each table
+//      whose own .DBF is missing (existing tables are not opened), then the
+//      index rebuild when one of the family's index files is missing.
+//  _DBF_UPDATE(file, messages, recreate): runs every table routine, then always
+//      the index rebuild.
+//  _DBF_DELETE(): erases every file of the family (tables, memo and index files,
+//      and the never-created description files), silently passing over files
+//      that are missing or in use.
+//  _INDEKSI_YESNO(): true when at least one index file of the family is missing.
+//  _INDEKSI(): each table opened exclusively under its alias (one in use
+//      elsewhere is passed over), cleaned, its index files built anew, closed.
+//      Any engine error stops the rebuild: the wait box is closed, the family's
+//      "NEUSPELO INDEKSIRANJE ..." box is shown and the result is false.
+// The three arguments go unchanged to the table routines. The production lists
+// have no indexes, so LISTE has no _INDEKSI and _INDEKSI_YESNO. Every routine
+// selects the caller's work area again.
+#include "tables/families.h"
+#include "tables/table_routines.h"
+
+namespace tables {
+
+void family_create(Family f, OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void family_update(Family f, OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void family_delete(Family f);
+bool family_indexes_missing(Family f);
+bool family_reindex(Family f);
+
+void RECEPTURA_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void RECEPTURA_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void RECEPTURA_DBF_DELETE();
+bool RECEPTURA_INDEKSI_YESNO();
+bool RECEPTURA_INDEKSI();
+
+void NALOG_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void NALOG_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void NALOG_DBF_DELETE();
+bool NALOG_INDEKSI_YESNO();
+bool NALOG_INDEKSI();
+
+void TREBOVANJE_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void TREBOVANJE_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void TREBOVANJE_DBF_DELETE();
+bool TREBOVANJE_INDEKSI_YESNO();
+bool TREBOVANJE_INDEKSI();
+
+void PRODAJA_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void PRODAJA_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void PRODAJA_DBF_DELETE();
+bool PRODAJA_INDEKSI_YESNO();
+bool PRODAJA_INDEKSI();
+
+void PRIJEMNICA_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void PRIJEMNICA_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void PRIJEMNICA_DBF_DELETE();
+bool PRIJEMNICA_INDEKSI_YESNO();
+bool PRIJEMNICA_INDEKSI();
+
+void IZDATNICA_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void IZDATNICA_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void IZDATNICA_DBF_DELETE();
+bool IZDATNICA_INDEKSI_YESNO();
+bool IZDATNICA_INDEKSI();
+
+// With the recreation switch the shared 0T_REZ.DBF and 0T_POR.DBF are emptied
+// for every warehouse.
+void LISTE_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void LISTE_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void LISTE_DBF_DELETE();
+
+// NARU_DBF_UPDATE({}, true, true) recreates the four customer-order tables
+// empty, announcing each, and rebuilds their indexes.
+void NARU_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void NARU_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+void NARU_DBF_DELETE();
+bool NARU_INDEKSI_YESNO();
+bool NARU_INDEKSI();
+
+}  // namespace tables

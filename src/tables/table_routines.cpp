@@ -1,0 +1,97 @@
+#include "tables/table_routines.h"
+
+#include <memory>
+
+#include "platform/xbase/error.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "tables/boxes.h"
+#include "tables/data_files.h"
+#include "tables/structure_engine.h"
+
+namespace tables {
+namespace {
+
+// A table that a sibling program laid out keeps its structure; recreation
+// empties it in place.
+TableOutcome keep_or_empty(const std::string& file, bool recreate, bool messages) {
+    if (!recreate) return TableOutcome::Ok;
+    xbase::UseOptions o;
+    o.mode = xbase::OpenMode::Exclusive;
+    xbase::UseResult r;
+    try {
+        auto a = xbase::WorkArea::open_detached(data_path(file), o, r);
+        if (!a) return r.status == xbase::OpenStatus::InUse ? TableOutcome::Busy : TableOutcome::Failed;
+        a->zap();
+        a->close();
+    } catch (const xbase::Error&) {
+        return TableOutcome::Failed;
+    }
+    if (messages) boxes::created(file);
+    return TableOutcome::Ok;
+}
+
+bool run(Family f, std::size_t table, OptFile file, OptSwitch messages, OptSwitch recreate) {
+    return table_routine(family(f).tables.at(table), std::move(file), messages, recreate);
+}
+
+}  // namespace
+
+bool table_routine(const TableDef& t, OptFile file, OptSwitch messages, OptSwitch recreate) {
+    xbase::SelectionGuard keep;
+    const std::string name = file.value_or(table_file(t, session::session().MAG));
+    if (t.boxes_by_default) {
+        messages = messages.value_or(true);
+        recreate = recreate.value_or(false);
+    }
+
+    TableOutcome out;
+    if (!t.layout_known && !name.empty() && data_file_exists(name)) {
+        finish_interrupted_conversion(name);
+        out = keep_or_empty(name, recreate.value_or(false), messages.value_or(false));
+    } else {
+        out = create_or_convert(name, t.layout(), messages, recreate);
+    }
+    if (out == TableOutcome::Busy) boxes::busy_and_quit(name);
+    if (out == TableOutcome::Failed) boxes::damaged_and_quit(name);
+    return true;
+}
+
+bool RECEPTURA_SPISAK2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::RECEPTURA, 0, f, m, r); }
+bool RECEPTURA_STAVKE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::RECEPTURA, 1, f, m, r); }
+bool RECEPTURA_DEKLARACIJA_PROIZVODA2(OptFile f, OptSwitch m, OptSwitch r) {
+    return run(Family::RECEPTURA, 2, f, m, r);
+}
+bool RECEPTURA_OPIS_ARTIKLA2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::RECEPTURA, 3, f, m, r); }
+
+bool NALOG_SPISAK2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::NALOG, 0, f, m, r); }
+bool NALOG_STAVKE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::NALOG, 1, f, m, r); }
+bool NALOG_IZDAJE_PRIMA2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::NALOG, 2, f, m, r); }
+bool NALOG_OPIS_ARTIKLA2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::NALOG, 3, f, m, r); }
+bool NALOG_TREBOVANJE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::NALOG, 4, f, m, r); }
+
+bool TREBOVANJE_SPISAK2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::TREBOVANJE, 0, f, m, r); }
+bool TREBOVANJE_STAVKE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::TREBOVANJE, 1, f, m, r); }
+
+bool PRODAJA_SPISAK2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::PRODAJA, 0, f, m, r); }
+bool PRODAJA_STAVKE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::PRODAJA, 1, f, m, r); }
+
+bool PRIJEMNICA_SPISAK2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::PRIJEMNICA, 0, f, m, r); }
+bool PRIJEMNICA_STAVKE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::PRIJEMNICA, 1, f, m, r); }
+
+bool IZDATNICA_SPISAK2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::IZDATNICA, 0, f, m, r); }
+bool IZDATNICA_STAVKE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::IZDATNICA, 1, f, m, r); }
+
+bool REZERVACIJE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::LISTE, 0, f, m, r); }
+bool PORUDZBINE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::LISTE, 1, f, m, r); }
+bool LISTA_REZERVACIJA_SPISAK2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::LISTE, 2, f, m, r); }
+bool LISTA_REZERVACIJA_STAVKE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::LISTE, 3, f, m, r); }
+bool LISTA_PORUDZBINA_SPISAK2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::LISTE, 4, f, m, r); }
+bool LISTA_PORUDZBINA_STAVKE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::LISTE, 5, f, m, r); }
+
+bool NARU_SPISAK2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::NARU, 0, f, m, r); }
+bool NARU_STAVKE2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::NARU, 1, f, m, r); }
+bool NARU_IZDAJE_PRIMA2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::NARU, 2, f, m, r); }
+bool NARU_OPIS_ARTIKLA2(OptFile f, OptSwitch m, OptSwitch r) { return run(Family::NARU, 3, f, m, r); }
+
+}  // namespace tables

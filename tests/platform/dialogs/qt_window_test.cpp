@@ -1,0 +1,297 @@
+// The Qt Ui runs windows modally and nested: accelerators press their buttons,
+// Esc and the close box end only their own window's loop, and the focus goes
+// back to the button that raised an action. The loops are driven by timers.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <set>
+
+#include "main_window_sample.h"
+#include "platform/dialogs/qt_browse_model.h"
+#include "platform/dialogs/qt_convert.h"
+#include "platform/dialogs/qt_ui.h"
+
+namespace {
+
+using namespace dialogs;
+
+// Runs fn on the modal widget of that title as soon as it is up; a widget that
+// does not come within the time fails the test and every open modal widget is
+// closed, so the test never hangs.
+void when_modal(const QString& title, std::function<void(QWidget*)> fn, int waited_ms = 0) {
+    QTimer::singleShot(10, [title, fn, waited_ms] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (m && m->windowTitle() == title && m->isVisible()) {
+            fn(m);
+            return;
+        }
+        if (waited_ms > 5000) {
+            ADD_FAILURE() << "no modal window \"" << title.toStdString() << "\" came";
+            while (QWidget* open = QApplication::activeModalWidget()) {
+                open->close();
+                QApplication::processEvents();
+            }
+            return;
+        }
+        when_modal(title, fn, waited_ms + 10);
+    });
+}
+
+QPushButton* button(QWidget* window, const char* id) {
+    return window->findChild<QPushButton*>(QString::fromLatin1(id));
+}
+
+TEST(QtWindow, NestedWindowsAndABoxEachEndOnlyTheirOwnLoop) {
+    QtUi qt;
+    std::vector<std::string> seen;
+    bool answer = false;
+
+    // Each window's first button takes the focus when it opens; the pressed
+    // buttons below are clicked without taking it, so only the focus-back can
+    // move it to them.
+    Dialog second;
+    second.title = "Druga";
+    second.add(push_button(grid(4, 1, 20, 2), "Drugo", [](Window&) {})).with_id("other");
+    second.add(push_button(grid(1, 1, 20, 2), "Pitaj", [&](Window&) {
+        Box q{BoxKind::Question, "Pitanje", {"Da li ste sigurni?"}, "", {}};
+        answer = qt.ask_yes_no(q);
+        seen.push_back(answer ? "yes" : "no");
+    })).with_id("ask");
+
+    Dialog first;
+    first.title = "Prva";
+    first.add(push_button(grid(4, 1, 20, 2), "Kraj", [](Window& w) { w.close(); })).with_id("end");
+    first.add(push_button(grid(1, 1, 20, 2), "Otvori", [&](Window&) {
+        qt.read(second);
+        seen.push_back("second closed");
+    })).with_id("open");
+
+    when_modal("Prva", [&](QWidget* w1) {
+        QPushButton* open = button(w1, "open");
+        EXPECT_NE(w1->focusWidget(), open);
+        when_modal("Druga", [&, w1](QWidget* w2) {
+            EXPECT_EQ(w2->focusWidget(), button(w2, "other"));
+            when_modal("Pitanje", [&, w1, w2](QWidget* box) {
+                auto* mb = qobject_cast<QMessageBox*>(box);
+                ASSERT_NE(mb, nullptr);
+                EXPECT_EQ(mb->text(), QStringLiteral("Da li ste sigurni?"));
+                // Yes ends the box's loop only: the second window is still up.
+                when_modal("Druga", [&, w1](QWidget* again) {
+                    EXPECT_EQ(again->focusWidget(), button(again, "ask")) << "focus back to the pressing button";
+                    // Esc ends the second window's loop only.
+                    when_modal("Prva", [&](QWidget* back) {
+                        EXPECT_EQ(back->focusWidget(), button(back, "open"));
+                        button(back, "end")->click();
+                    });
+                    QTest::keyClick(again, Qt::Key_Escape);
+                });
+                mb->button(QMessageBox::Yes)->click();
+            });
+            button(w2, "ask")->click();
+        });
+        open->click();
+    });
+    qt.read(first);
+    EXPECT_EQ(seen, (std::vector<std::string>{"yes", "second closed"}));
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(QtWindow, AcceleratorsAndHotKeysPressTheirButtons) {
+    QtUi qt;
+    sample::MainState state;
+    Dialog d = sample::main_window(state);
+    when_modal("LOC | NARUDŽBINA KUPCA", [&](QWidget* w) {
+        // Shortcuts act in the active window.
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);   // mnemonic of "~OBJEKAT"
+        QTest::keyClick(w, Qt::Key_F1);                    // key of "HELP"
+        QTest::keyClick(w, Qt::Key_Period);                // the window's hot key
+        EXPECT_EQ(w->focusWidget(), button(w, "b9")) << "the hot key moved the focus to b9";
+        QTest::keyClick(w, Qt::Key_Delete);                // answers nothing
+        QTest::keyClick(w, Qt::Key_Escape);                // key of "KRAJ"
+    });
+    qt.read(d);
+    EXPECT_EQ(state.pressed, (std::vector<std::string>{"b10", "b11", "size", "b12"}));
+}
+
+TEST(QtWindow, DisabledButtonsIgnoreTheirKeysAndTheCloseBoxEndsTheLoop) {
+    QtUi qt;
+    int pressed = 0;
+    bool enabled = false;
+    Dialog d;
+    d.title = "Ključevi";
+    d.add(push_button(grid(1, 1, 20, 2), "Snimi", [&](Window&) { ++pressed; }))
+        .with_key(function_key(2))
+        .enabled_when([&] { return enabled; });
+    when_modal("Ključevi", [&](QWidget* w) {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F2);
+        w->close();
+    });
+    qt.read(d);
+    EXPECT_EQ(pressed, 0);
+}
+
+TEST(QtWindow, EntryMaskValidCheckAndLostFocusAction) {
+    std::string code = "  ";
+    int lost_focus = 0;
+    Dialog d;
+    d.title = "Unos";
+    d.add(entry(grid(1, 1, 0, 0), code))
+        .with_id("code")
+        .with_mask("99")
+        .with_valid([](const std::string& v) { return v != "00"; })
+        .with_action([&](Window&) { ++lost_focus; });
+    d.add(push_button(grid(3, 1, 10, 2), "OK", [](Window&) {})).with_id("ok");
+    QtWindow w(d);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* le = qobject_cast<QLineEdit*>(w.widget("code"));
+    ASSERT_NE(le, nullptr);
+    EXPECT_EQ(le->maxLength(), 2);
+    le->setFocus();
+    le->clear();
+    QTest::keyClicks(le, "4x2");
+    EXPECT_EQ(le->text(), QStringLiteral("42"));
+    EXPECT_EQ(code, "42");
+    w.widget("ok")->setFocus();
+    EXPECT_EQ(lost_focus, 1);
+    le->setFocus();
+    le->clear();
+    QTest::keyClicks(le, "00");
+    w.widget("ok")->setFocus();
+    EXPECT_EQ(lost_focus, 1) << "a refused value runs no lost-focus action";
+}
+
+TEST(QtWindow, PagesBuiltIntoAPanelReplaceTheEarlierOne) {
+    std::string caption;
+    Dialog d;
+    d.title = "Podešavanje";
+    d.add(group_box(grid(1, 1, 28, 20), "Konfiguracija")).with_id("oPanel1");
+    d.add(group_box(grid(1, 30, 40, 20), "operacije")).with_id("oPanel2");
+    d.add(tree(grid(1, 1, 26, 18), {{"Dokument", "", {{"Devizni kurs", "11", {}}}}, {"Artikli", "", {}}},
+               [&](Window& w, const TreeNode& n) {
+                   caption = n.caption;
+                   Dialog page;
+                   const PixelSize s = w.element_size("oPanel2");
+                   page.add(group_box(pixels(0, 0, s.width, s.height), n.caption)).with_id("oPanel");
+                   page.add(text(grid(1, 2, 30, 5), "Pomoć za " + n.caption)).inside("oPanel").with_id("help");
+                   w.read_into("oPanel2", page);
+               }))
+        .with_id("oTree")
+        .inside("oPanel1");
+    QtWindow w(d);
+    w.show();
+    w.expand_all("oTree");
+    auto* t = qobject_cast<QTreeWidget*>(w.widget("oTree"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->topLevelItem(0)->isExpanded());
+    QTreeWidgetItem* kurs = t->topLevelItem(0)->child(0);
+    EXPECT_EQ(kurs->data(0, Qt::UserRole).toString(), QStringLiteral("11"));
+    emit t->itemClicked(kurs, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(caption, "Devizni kurs");
+    emit t->itemClicked(t->topLevelItem(1), 0);
+    QApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList helps;
+    for (QLabel* l : w.widget("oPanel2")->findChildren<QLabel*>()) {
+        if (l->isVisible()) helps << l->text();
+    }
+    EXPECT_EQ(helps, QStringList{QStringLiteral("Pomoć za Artikli")});
+    EXPECT_EQ(w.widget("oPanel")->size(), w.widget("oPanel2")->size());
+}
+
+struct Row {
+    std::string code, name;
+    double qty;
+};
+
+TEST(QtBrowse, ModelOverAnArrayPassesTheModelTesterAndFollowsTheData) {
+    std::vector<Row> rows{{"00001", "Sto", 2}, {"00002", "Stolica", 0}, {"00003", "Ormar", 1.5}};
+    auto src = std::make_shared<ArraySource>([&] { return int(rows.size()); });
+    std::vector<Column> cols;
+    cols.push_back({"Šifra", 5, "", [&](int r) { return rows[std::size_t(r)].code; }, {}, {}, Align::Left});
+    cols.push_back({"Naziv;artikla", 25, "", [&](int r) { return rows[std::size_t(r)].name; }, {}, {}, Align::Left});
+    Column qty{"Količina", 10, "999.999", [&](int r) { return std::to_string(rows[std::size_t(r)].qty); }, {}, {},
+               Align::Right};
+    qty.colors = [&](int r) {
+        CellColors c;
+        if (rows[std::size_t(r)].qty == 0) c.fg = rgb(200, 0, 0);
+        return c;
+    };
+    cols.push_back(qty);
+    Element b = browse(grid(1, 1, 50, 10), src, cols);
+    std::set<int> marks{1};
+    b.with_marks([&](int r) { return marks.count(r) > 0; });
+
+    BrowseModel model(b);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 4);  // the mark column and three of the browse's
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("\u2713"));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QString());
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::DisplayRole).toString(), QStringLiteral("Stolica"));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Naziv\nartikla"));
+    EXPECT_EQ(model.data(model.index(1, 3), Qt::ForegroundRole).value<QBrush>().color(), QColor(200, 0, 0));
+    EXPECT_FALSE(model.data(model.index(0, 3), Qt::ForegroundRole).isValid());
+
+    rows.push_back({"00004", "Polica", 3});
+    EXPECT_EQ(model.rowCount(), 3) << "rows change only on reload";
+    model.reload();
+    EXPECT_EQ(model.rowCount(), 4);
+    rows.clear();
+    model.reload();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(src->current_row(), -1);
+}
+
+TEST(QtBrowse, TheViewMovesTheCurrentRowAndEnterChoosesIt) {
+    std::vector<std::string> names{"Prvi", "Drugi", "Treći"};
+    auto src = std::make_shared<ArraySource>([&] { return int(names.size()); });
+    int chosen = -1;
+    Dialog d;
+    d.title = "Lista";
+    d.add(browse(grid(1, 1, 30, 8), src, {{"Naziv", 20, "", [&](int r) { return names[std::size_t(r)]; }, {}, {}, Align::Left}}))
+        .with_id("list")
+        .with_action([&](Window&) { chosen = src->current_row(); });
+    src->go_to_row(1);
+    QtWindow w(d);
+    w.show();
+    auto* view = qobject_cast<QTableView*>(w.widget("list"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    view->setCurrentIndex(view->model()->index(2, 0));
+    EXPECT_EQ(src->current_row(), 2);
+    emit view->activated(view->currentIndex());
+    EXPECT_EQ(chosen, 2);
+}
+
+TEST(QtConvert, KeyCodesBecomeQtKeySequences) {
+    EXPECT_EQ(to_key_sequence(alt_key('O')), QKeySequence(Qt::ALT | Qt::Key_O));
+    EXPECT_EQ(to_key_sequence(function_key(1)), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(to_key_sequence(27), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(to_key_sequence(46), QKeySequence(Qt::Key_Period));
+    EXPECT_EQ(to_key_sequence(13), QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(button_text("A&B ~Kraj;dva"), QStringLiteral("A&&B &Kraj\ndva"));
+    EXPECT_EQ(button_text("Uklju~či"), QStringLiteral("Uklju&či"));
+}
+
+}  // namespace

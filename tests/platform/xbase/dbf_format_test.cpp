@@ -1,0 +1,181 @@
+// Field values as xBase writes and reads them, and damaged table files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "dbf_test_support.h"
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/table.h"
+
+namespace {
+
+using namespace xbase;
+using namespace std::chrono;
+
+TEST(DbfValues, NumbersAreRoundedAndRightAligned) {
+    struct Case {
+        double v;
+        int width, dec;
+        const char* want;  // nullptr: does not fit
+    };
+    const Case cases[] = {
+        {1.005, 6, 2, "  1.01"},  {2.675, 6, 2, "  2.68"},   {-1.005, 6, 2, " -1.01"}, {0.0, 5, 2, " 0.00"},
+        {-0.001, 5, 2, " 0.00"},  {123.456, 6, 2, "123.46"}, {123.456, 5, 2, nullptr}, {99999, 5, 0, "99999"},
+        {99999.5, 5, 0, nullptr}, {-9999, 5, 0, "-9999"},    {-99999, 5, 0, nullptr},  {0.5, 1, 0, "1"},
+        {1e15, 20, 2, "   1000000000000000.00"},              {12.5, 4, 0, "  13"},     {-12.5, 4, 0, " -13"},
+        {0.000004, 10, 5, "   0.00000"},                      {7, 8, 3, "   7.000"},
+    };
+    for (const auto& c : cases) {
+        const auto got = dbf::format_number(c.v, c.width, c.dec);
+        if (c.want == nullptr) {
+            EXPECT_FALSE(got.has_value()) << c.v;
+        } else {
+            ASSERT_TRUE(got.has_value()) << c.v;
+            EXPECT_EQ(*got, std::string(c.want).substr(std::strlen(c.want) - std::size_t(c.width))) << c.v;
+        }
+    }
+    EXPECT_FALSE(dbf::format_number(std::nan(""), 10, 2).has_value());
+}
+
+TEST(DbfValues, NumbersAreReadLikeXbase) {
+    EXPECT_DOUBLE_EQ(dbf::parse_number("   12.50"), 12.5);
+    EXPECT_DOUBLE_EQ(dbf::parse_number("  -3.2"), -3.2);
+    EXPECT_DOUBLE_EQ(dbf::parse_number("        "), 0.0);
+    EXPECT_DOUBLE_EQ(dbf::parse_number("*****"), 0.0);
+    EXPECT_DOUBLE_EQ(dbf::parse_number(" 12abc"), 12.0);
+    EXPECT_DOUBLE_EQ(dbf::parse_number("1,5"), 1.5);
+}
+
+TEST(DbfValues, DatesAndLogicals) {
+    EXPECT_EQ(dbf::format_date(year{2024} / 2 / 29), "20240229");
+    EXPECT_EQ(dbf::format_date(empty_date()), "        ");
+    EXPECT_EQ(dbf::parse_date("20240229"), year{2024} / 2 / 29);
+    EXPECT_FALSE(dbf::parse_date("20230229").ok());
+    EXPECT_FALSE(dbf::parse_date("        ").ok());
+    EXPECT_FALSE(dbf::parse_date("00000000").ok());
+    EXPECT_TRUE(dbf::parse_logical('T'));
+    EXPECT_TRUE(dbf::parse_logical('y'));
+    EXPECT_FALSE(dbf::parse_logical('?'));
+    EXPECT_FALSE(dbf::parse_logical(' '));
+}
+
+TEST(DbfValues, TextIsWindows1250PaddedAndCutByCharacters) {
+    const FieldDef f{"N", 'C', 5, 0};
+    EXPECT_EQ(dbf::encode_value(f, Value("Čđ"), "t"), "\xC8\xF0   ");
+    EXPECT_EQ(dbf::encode_value(f, Value("šđčćžŠ"), "t"), "\x9A\xF0\xE8\xE6\x9E");
+    EXPECT_EQ(dbf::decode_value(f, "\xC8\xF0   ").text(), "Čđ   ");
+    EXPECT_THROW(dbf::encode_value(f, Value(1.0), "t"), Error);
+    EXPECT_THROW(dbf::encode_value({"Q", 'N', 4, 1}, Value(123.0), "t"), Error);
+}
+
+// A hand-made table: two C fields, records "A1" and "B2", as bytes.
+std::string fixture(unsigned char signature, std::uint32_t count, bool end_mark, const std::string& trailing) {
+    std::string h(32, '\0');
+    h[0] = char(signature);
+    h[1] = char(124);
+    h[2] = 5;
+    h[3] = 17;
+    h[4] = char(count);
+    const int header_length = 32 + 2 * 32 + 1;
+    h[8] = char(header_length);
+    h[10] = 1 + 3 + 2;
+    auto desc = [](const char* name, char type, int len) {
+        std::string d(32, '\0');
+        std::memcpy(d.data(), name, std::strlen(name));
+        d[11] = type;
+        d[16] = char(len);
+        return d;
+    };
+    std::string out = h + desc("A", 'C', 3) + desc("B", 'N', 2) + "\r";
+    out += " abc 1";
+    out += "*xyz22";
+    if (end_mark) out += "\x1A";
+    return out + trailing;
+}
+
+class DbfDamage : public xbtest::TableTest {};
+
+TEST_F(DbfDamage, OtherWritersFilesAreRead) {
+    for (unsigned char sig : {0x03, 0x83, 0x8B, 0xF5, 0x30}) {
+        const std::string p = write_data_file("OTHER.DBF", fixture(sig, 2, sig != 0x83, sig == 0x8B ? "junk" : ""));
+        auto o = Table::open(p, {});
+        ASSERT_EQ(o.status, OpenStatus::Ok) << int(sig) << o.reason;
+        EXPECT_EQ(o.table->record_count(), 2u);
+        std::string rec(6, '\0');
+        o.table->read_record(2, rec.data());
+        EXPECT_EQ(rec, "*xyz22");
+    }
+}
+
+TEST_F(DbfDamage, DamagedFilesGiveAnErrorNamingTheFile) {
+    const std::string good = fixture(0x03, 2, true, "");
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string many = good;
+    many[4] = 3;  // three records counted, two there
+    std::string past = good.substr(0, 60);  // descriptors cut off
+    std::string short_rec = good;
+    short_rec[10] = 3;  // record length smaller than the fields
+    std::string bad_type = good;
+    bad_type[32 + 11] = 'X';
+    std::string tiny = good.substr(0, 20);
+    std::string no_fields = good;
+    no_fields[32] = '\r';
+    const Case cases[] = {{"count beyond size", many}, {"descriptors past end", past}, {"record too short", short_rec},
+                          {"unknown type", bad_type},  {"short header", tiny},         {"no fields", no_fields}};
+    for (const auto& c : cases) {
+        const std::string p = write_data_file("BAD.DBF", c.bytes);
+        try {
+            auto o = Table::open(p, {});
+            ADD_FAILURE() << c.what << ": opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.path(), p) << c.what;
+        }
+    }
+}
+
+TEST_F(DbfDamage, MissingMemoFileAndDamagedMemoChain) {
+    Table::create(data("M.DBF"), {{"T", 'M', 10, 0}});
+    {
+        auto o = Table::open(data("M.DBF"), {});
+        ASSERT_TRUE(o.table);
+        MemoFile* m = o.table->memo();
+        ASSERT_NE(m, nullptr);
+        const auto b = m->write("hello", 0);
+        EXPECT_EQ(m->read(b), "hello");
+        EXPECT_THROW(m->read(0), Error);
+        EXPECT_THROW(m->read(500), Error);
+    }
+    // A text without its end mark running to the end of the file.
+    std::string dbt = testsupport::slurp(data("M.DBT"));
+    ASSERT_EQ(dbt.size(), 1024u);
+    dbt.replace(512, 512, std::string(512, 'x'));
+    testsupport::spit(data("M.DBT"), dbt);
+    {
+        auto o = Table::open(data("M.DBF"), {});
+        EXPECT_THROW(o.table->memo()->read(1), Error);
+    }
+    std::remove(data("M.DBT").c_str());
+    EXPECT_THROW(Table::open(data("M.DBF"), {}), Error);
+}
+
+TEST_F(DbfDamage, DbaseFourMemoBlocksAreRead) {
+    Table::create(data("M4.DBF"), {{"T", 'M', 10, 0}});
+    std::string dbt = testsupport::slurp(data("M4.DBT"));
+    std::string block(512, '\0');
+    const std::string text = "four";
+    block[0] = char(0xFF);
+    block[1] = char(0xFF);
+    block[2] = 0x08;
+    block[4] = char(8 + text.size());
+    block.replace(8, text.size(), text);
+    testsupport::spit(data("M4.DBT"), dbt + block);
+    auto o = Table::open(data("M4.DBF"), {});
+    EXPECT_EQ(o.table->memo()->read(1), "four");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// Helpers of the table tests: a throw-away folder with the work areas closed
+// after each test, the independent Python readers, and child processes for
+// the lock tests.
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/xbase/field.h"
+#include "support/folders_fixture.h"
+
+namespace xbtest {
+
+// A test with throw-away folders that closes every work area and resets the
+// engine's process-wide switches after it.
+class TableTest : public testsupport::FoldersTest {
+protected:
+    void TearDown() override;
+    std::string data(const std::string& name) const { return data_dir_ + "/" + name; }
+};
+
+struct PyResult {
+    int status = -1;     // exit status, -1 when python could not be run
+    std::string output;  // stdout and stderr together
+};
+
+// Runs Debian's python3 with a script and arguments (an argument vector, no
+// shell). The tests need python3-dbfread and python3-dbf: a missing python is a
+// test failure, not a skip.
+PyResult run_python(const std::string& script, const std::vector<std::string>& args);
+
+// A forked child process that runs body and exits with its result (0 = good).
+// The child must not touch tables the parent has open (descriptors are shared
+// across fork, and with them their locks).
+class Child {
+public:
+    explicit Child(std::function<int(Child&)> body);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // In the child: tell the parent a step is done / wait for the parent's go.
+    void signal_parent();
+    void wait_parent();
+    // In the parent: wait for the child's signal (false on timeout or child exit) / let it go on.
+    bool wait_child(int timeout_ms = 10000);
+    void release_child();
+    // In the parent: the child's exit status (waits for it).
+    int join();
+
+private:
+    pid_t pid_ = -1;
+    int to_child_[2] = {-1, -1};
+    int to_parent_[2] = {-1, -1};
+    int status_ = -1;
+    bool joined_ = false;
+};
+
+// The layout with every field type that the round-trip tests use.
+xbase::Structure all_types();
+
+}  // namespace xbtest
