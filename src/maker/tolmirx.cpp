@@ -8,6 +8,7 @@
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/ini.h"
+#include "platform/report/text_report.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
 
@@ -66,6 +67,23 @@ std::optional<std::string> one_field(const std::string& title, const std::string
 }
 
 }  // namespace
+
+bool ETXTFILE2FASTREPORT(const std::string& text_file, const std::string& template_path, int mode,
+                         const std::string& font_name, double font_size, const std::string& orientation,
+                         const std::string& title, bool english) {
+    report::TextReport r;
+    r.text_file = text_file;
+    r.template_path = template_path;
+    if (!font_name.empty()) r.font_name = font_name;
+    if (font_size > 0) r.font_size = font_size;
+    r.orientation = orientation.empty() ? "P" : orientation;
+    r.fit = report::Fit::scale;  // keeps the asked orientation
+    r.title = title;
+    r.english = english;
+    const report::Outcome o = report::show_text_report(r, report::mode_from_number(mode));
+    return o.status == report::Status::shown || o.status == report::Status::printed ||
+           o.status == report::Status::written;
+}
 
 std::string CTXT() { return os::temp_file_name("T", ".TXT"); }
 

@@ -24,12 +24,17 @@ std::string help_text(const std::vector<std::string>& lines) {
     return t;
 }
 
-dialogs::Dialog page_start(const std::string& caption, const Panel& panel, const std::string& help, bool red) {
-    PARAMETRI();
+dialogs::Dialog page_frame(const std::string& caption, const Panel& panel) {
     dialogs::Dialog page;
     page.title = caption;
     const dialogs::PixelSize aSi = panel.window.element_size(panel.id);
     page.add(dialogs::group_box(dialogs::pixels(0, 0, aSi.width, aSi.height), caption)).with_id(kPageFrame);
+    return page;
+}
+
+dialogs::Dialog page_start(const std::string& caption, const Panel& panel, const std::string& help, bool red) {
+    PARAMETRI();
+    dialogs::Dialog page = page_frame(caption, panel);
     auto& box = page.add(dialogs::text(dialogs::grid(1, 2, HOR - 4, VER - 1), help))
                     .with_id("help")
                     .inside(kPageFrame)
@@ -42,12 +47,12 @@ dialogs::Dialog page_start(const std::string& caption, const Panel& panel, const
 
 dialogs::Element option_buttons(std::vector<std::string> captions, double first_row, double last_row,
                                 std::shared_ptr<int> selected, std::function<void(int)> on_pick,
-                                std::optional<int> protected_option) {
+                                std::optional<int> protected_option, double width) {
     dialogs::Element e;
     e.kind = dialogs::Kind::RadioGroup;
     e.id = "options";
     e.parent = kPageFrame;
-    e.place = dialogs::grid(first_row, 2, HOR - 6, last_row - first_row + 1);
+    e.place = dialogs::grid(first_row, 2, width, last_row - first_row + 1);
     e.options = std::move(captions);
     e.font = parameters().ofont;
     auto clicked = std::make_shared<int>(-1);

@@ -42,6 +42,9 @@ inline constexpr dialogs::Color kFixedForTheYear = dialogs::rgb(128, 0, 0);
 // A help text: every line followed by CR LF.
 std::string help_text(const std::vector<std::string>& lines);
 
+// The page frame alone: captioned, at the panel's origin, as large as the panel is now.
+dialogs::Dialog page_frame(const std::string& caption, const Panel& panel);
+
 // A page started the common way: PARAMETRI called, the frame captioned and as
 // large as the panel is now, the help box with the text (dark red when red).
 dialogs::Dialog page_start(const std::string& caption, const Panel& panel, const std::string& help, bool red);
@@ -53,7 +56,7 @@ dialogs::Dialog page_start(const std::string& caption, const Panel& panel, const
 // anything else.
 dialogs::Element option_buttons(std::vector<std::string> captions, double first_row, double last_row,
                                 std::shared_ptr<int> selected, std::function<void(int)> on_pick,
-                                std::optional<int> protected_option = std::nullopt);
+                                std::optional<int> protected_option = std::nullopt, double width = HOR - 6);
 
 // Hands the page to the dialog pack: built inside the panel, served by the
 // window's own loop; returns at once.

@@ -1,5 +1,6 @@
-// One QApplication for the whole test program: the Qt Ui and the widget tests
-// need it, the library code never makes one itself.
+// One QApplication for the whole test program, for the test programs whose
+// code needs one (widgets, fonts, paint devices); library code never makes one
+// itself. Without a platform set, the offscreen one is used.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,8 +10,9 @@ namespace {
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
-        static char name[] = "test_platform_dialogs";
+        static char name[] = "morvel_test";
         static char* argv[] = {name, nullptr};
         app_ = new QApplication(argc, argv);
     }
