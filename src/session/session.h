@@ -5,9 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "session/objects_state.h"
+#include "session/orders_state.h"
+#include "session/startup_state.h"
+
 namespace session {
 
-struct Session {
+// Each part of the program keeps its own variables in a struct of its own
+// header; the session is all of them together.
+struct Session : StartupState, ObjectsState, OrdersState {
     // Data mode: "LOC" (tables in a shared folder) or "ADS" (database server).
     std::string APLIKACIJA = "LOC";
     // The user running the program, trimmed.
