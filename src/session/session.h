@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "session/articles_state.h"
+#include "session/form_state.h"
+#include "session/listops_state.h"
 #include "session/objects_state.h"
 #include "session/orders_state.h"
 #include "session/startup_state.h"
@@ -13,7 +16,7 @@ namespace session {
 
 // Each part of the program keeps its own variables in a struct of its own
 // header; the session is all of them together.
-struct Session : StartupState, ObjectsState, OrdersState {
+struct Session : StartupState, ObjectsState, OrdersState, ListOpsState, FormState, ArticlesState {
     // Data mode: "LOC" (tables in a shared folder) or "ADS" (database server).
     std::string APLIKACIJA = "LOC";
     // The user running the program, trimmed.
