@@ -25,7 +25,6 @@ void remove_all(std::string& text, const std::string& what) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
 }
 
-
 }  // namespace
 
 const std::array<EditPermission, 7>& edit_permissions() { return kPermissions; }
@@ -89,8 +88,8 @@ void switch_edit_permission(const EditPermission& p) {
     if (!ZADAJ_SIFRU(p.word)) return;
     Session& s = session::session();
     const bool grant = !(s.*(p.flag));
-    // Read again just before the write, so that another workstation's switches
-    // made while the prompt was open are kept.
+    // Read only now, right before the write, so that switches another
+    // workstation made while the prompt was open are kept.
     const std::string path = fs_cfg_path();
     const std::string text = os::read_file(path).value_or("");
     if (!os::write_file_atomic(path, with_permission(text, p.key, grant))) {

@@ -33,7 +33,8 @@ void TMP_ISPRAZNI();
 using IniValue = std::variant<std::string, double, bool>;
 
 // The base library's own settings file, used when a call names no file:
-// VENTORIX.INI of the data folder.
+// VENTORIX.INI of the program folder (where the logo keys live too, so that
+// the logo page reads what the logo routine writes).
 std::string default_settings_file();
 
 // The key's value of that type; a missing key (or file) gives the empty value of

@@ -7,6 +7,7 @@
 #include "platform/os/files.h"
 #include "platform/os/ini.h"
 #include "session/session.h"
+#include "settings/stamp_permissions.h"
 #include "support/folders_fixture.h"
 
 namespace {
@@ -140,6 +141,19 @@ TEST_F(ReadersTest, NodeCaptionChoosesTheCodeRangeKind) {
     EXPECT_STREQ(settings::code_range_for("Šifre Usluga")->to.key, "do_sifre_us");
     EXPECT_EQ(settings::code_range_for("šifre robe"), nullptr);
     EXPECT_EQ(settings::code_range_for("Roba"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainProgramStamp, HasTenDigitsWhereTheLibrarysHasTwelve) {
+    session::reset_session();
+    session::session().KORISNIK = 3;
+    const std::string stamp = settings::STAV();
+    ASSERT_EQ(stamp.size(), 10u);
+    EXPECT_EQ(stamp.substr(0, 2), "03");
+    EXPECT_EQ(docs::STAV().size(), 12u);
 }
 
 }  // namespace

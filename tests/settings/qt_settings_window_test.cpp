@@ -1,0 +1,103 @@
+// The settings window on the Qt Ui: a click on a tree node builds the page into
+// the right panel, an entry written there reaches the settings file, and the
+// window returns the page's restart flag. Driven by timers, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+#include "platform/os/ini.h"
+#include "session/session.h"
+#include "settings/settings_window.h"
+#include "support/folders_fixture.h"
+
+namespace {
+
+// Runs fn on the modal window as soon as it is up; closes every modal window
+// when none comes, so the test never hangs.
+void when_modal(std::function<void(QWidget*)> fn, int waited_ms = 0) {
+    QTimer::singleShot(10, [fn, waited_ms] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible()) {
+            fn(m);
+            return;
+        }
+        if (waited_ms > 5000) {
+            ADD_FAILURE() << "the settings window did not come";
+            return;
+        }
+        when_modal(fn, waited_ms + 10);
+    });
+}
+
+class QtSettingsWindowTest : public testsupport::FoldersTest {};
+
+TEST_F(QtSettingsWindowTest, TreeClickBuildsThePageAndAFieldReachesTheFile) {
+    session::session().REFERAT = "NARUDZBENICA KUPCA";
+    bool reached = false;
+    when_modal([&](QWidget* w) {
+        reached = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("KONFIGURACIJA PROGRAMA NARUDZBENICA KUPCA"));
+        auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("oTree"));
+        ASSERT_NE(tree, nullptr);
+        const auto items = tree->findItems(QStringLiteral("Šifre Robe"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_TRUE(items[0]->parent()->isExpanded());
+        emit tree->itemClicked(items[0], 0);
+
+        auto* from = w->findChild<QLineEdit*>(QStringLiteral("od_sifre_robe"));
+        ASSERT_NE(from, nullptr);
+        EXPECT_EQ(from->text(), QStringLiteral("00000"));
+        from->setText(QStringLiteral("42"));
+        emit from->editingFinished();
+        auto* frame = w->findChild<QGroupBox*>(QStringLiteral("oPanel"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->title(), QStringLiteral("Šifre Robe"));
+
+        for (auto* b : w->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("OK")) {
+                b->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no OK button";
+        w->close();
+    });
+    EXPECT_TRUE(settings::CFG_NARUDZBENICA());
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(os::ini_get(data_dir_ + "/VENTORIX.INI", "RECEPTURA", "od_sifre_robe"), "00042");
+    EXPECT_EQ(os::ini_get(data_dir_ + "/VENTORIX.INI", "RECEPTURA", "do_sifre_robe"), "00000");
+}
+
+TEST_F(QtSettingsWindowTest, ProtectedQuantityOptionSnapsBack) {
+    when_modal([&](QWidget* w) {
+        auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("oTree"));
+        ASSERT_NE(tree, nullptr);
+        const auto items = tree->findItems(QStringLiteral("Prikaz količina"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1);
+        emit tree->itemClicked(items[0], 0);
+        QRadioButton* ordered = nullptr;
+        QRadioButton* part = nullptr;
+        for (auto* r : w->findChildren<QRadioButton*>()) {
+            if (r->text() == QStringLiteral("Prikazuj naručenu količinu")) ordered = r;
+            if (r->text() == QStringLiteral("Prikazuj deo naručene količine")) part = r;
+        }
+        ASSERT_NE(ordered, nullptr);
+        ASSERT_NE(part, nullptr);
+        EXPECT_TRUE(part->isChecked());
+        ordered->click();
+        EXPECT_TRUE(part->isChecked());
+        EXPECT_FALSE(ordered->isChecked());
+        w->close();
+    });
+    EXPECT_FALSE(settings::CFG_NARUDZBENICA());
+    EXPECT_EQ(os::ini_get(data_dir_ + "/VENTORIX.INI", "PARNOK.EXE", "prikazuj_deo_kolicine"), std::nullopt);
+}
+
+}  // namespace
