@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/dialogs/keys.h"
@@ -39,6 +41,30 @@
 
 namespace dialogs {
 namespace {
+
+// Calls back when the watched widget loses the input focus.
+class FocusOutFilter : public QObject {
+public:
+    FocusOutFilter(QObject* parent, std::function<void()> on_focus_out)
+        : QObject(parent), on_focus_out_(std::move(on_focus_out)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && on_focus_out_ && !running_) {
+            // A box or menu opening over the window is not leaving the field.
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+                running_ = true;
+                on_focus_out_();
+                running_ = false;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> on_focus_out_;  // what leaving the widget runs
+    bool running_ = false;                // the callback is running (it may move the focus)
+};
 
 constexpr int kMargin = 8;  // free pixels right and below the elements
 
@@ -304,7 +330,10 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     }
                     if (ep->set_text) ep->set_text(kept);
                 });
-                connect(le, &QLineEdit::editingFinished, this, [this, lp, ep] {
+                // The field's check and lost-focus action run whenever the field is
+                // left or confirmed, changed or not (Qt's editingFinished skips an
+                // unchanged text).
+                auto finish = [this, lp, ep] {
                     if (!lp) return;
                     const std::string v = ss(lp->text());
                     if (ep->valid && !ep->valid(v)) {
@@ -315,7 +344,9 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     }
                     if (ep->set_text) ep->set_text(v);
                     if (ep->action) run(ep->action, lp);
-                });
+                };
+                connect(le, &QLineEdit::returnPressed, this, finish);
+                le->installEventFilter(new FocusOutFilter(le, finish));
                 w = le;
                 break;
             }

@@ -178,6 +178,14 @@ TEST(QtWindow, EntryMaskValidCheckAndLostFocusAction) {
     QTest::keyClicks(le, "00");
     w.widget("ok")->setFocus();
     EXPECT_EQ(lost_focus, 1) << "a refused value runs no lost-focus action";
+    QApplication::processEvents();  // the refused field takes the focus back
+    le->clear();
+    QTest::keyClicks(le, "42");
+    w.widget("ok")->setFocus();
+    EXPECT_EQ(lost_focus, 2);
+    le->setFocus();
+    w.widget("ok")->setFocus();
+    EXPECT_EQ(lost_focus, 3) << "leaving an unchanged field runs its action too";
 }
 
 TEST(QtWindow, PagesBuiltIntoAPanelReplaceTheEarlierOne) {
