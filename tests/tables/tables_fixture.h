@@ -11,6 +11,7 @@
 #include "platform/dialogs/test_ui.h"
 #include "platform/xbase/field.h"
 #include "support/folders_fixture.h"
+#include "support/python.h"
 
 namespace tabtest {
 
@@ -29,13 +30,8 @@ protected:
     std::unique_ptr<dialogs::ScopedUi> scoped_;
 };
 
-// Debian's python3 (with python3-dbfread) running a script; the output and
-// the exit status.
-struct PyResult {
-    int status = -1;
-    std::string output;
-};
-PyResult run_python(const std::string& script, const std::vector<std::string>& args);
+using testsupport::PyResult;
+using testsupport::run_python;
 
 // Runs body in a forked child and returns its exit status (or -1 when it did
 // not exit normally).

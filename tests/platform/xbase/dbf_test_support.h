@@ -10,6 +10,7 @@
 
 #include "platform/xbase/field.h"
 #include "support/folders_fixture.h"
+#include "support/python.h"
 
 namespace xbtest {
 
@@ -21,15 +22,8 @@ protected:
     std::string data(const std::string& name) const { return data_dir_ + "/" + name; }
 };
 
-struct PyResult {
-    int status = -1;     // exit status, -1 when python could not be run
-    std::string output;  // stdout and stderr together
-};
-
-// Runs Debian's python3 with a script and arguments (an argument vector, no
-// shell). The tests need python3-dbfread and python3-dbf: a missing python is a
-// test failure, not a skip.
-PyResult run_python(const std::string& script, const std::vector<std::string>& args);
+using testsupport::PyResult;
+using testsupport::run_python;
 
 // A forked child process that runs body and exits with its result (0 = good).
 // The child must not touch tables the parent has open (descriptors are shared
