@@ -1,12 +1,18 @@
 // MORVEL, the main program.
-#include <cstdio>
+#include <QApplication>
 
-#include "platform/os/folders.h"
-#include "startup/version.h"
+#include <string>
+#include <vector>
 
-int main() {
-    std::printf("%s %s\nprogram folder: %s\ndata folder: %s\ntemporary folder: %s\n",
-                startup::deliverable_name().c_str(), startup::deliverable_version().c_str(),
-                os::program_folder().c_str(), os::data_folder().c_str(), os::temp_folder().c_str());
-    return 0;
+#include "platform/dialogs/ui.h"
+#include "startup/main_routine.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    dialogs::set_ui(&dialogs::qt_ui());
+    // Qt has taken its own options out of argv; the rest are the start arguments.
+    const QStringList qt_args = QApplication::arguments();
+    std::vector<std::string> args;
+    for (qsizetype i = 1; i < qt_args.size(); ++i) args.push_back(qt_args[i].toStdString());
+    return startup::run_program(args);
 }

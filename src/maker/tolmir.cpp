@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "maker/tolmirx.h"
+#include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/folders.h"
 #include "platform/os/ini.h"
@@ -394,6 +395,81 @@ bool PLACE(const std::string& caption, const std::string& field, const xbase::Va
         return false;
     }
     return true;
+}
+
+}  // namespace tolmir
+
+// ---- Option and information dialogs of the menu bar ----
+
+namespace tolmir {
+
+namespace {
+
+struct OptionDialog {
+    const char* title;
+    const char* key;
+    std::vector<std::string> options;
+};
+
+void run_option_dialog(const OptionDialog& od) {
+    int choice = option_choice(od.key);
+    bool confirmed = false;
+    dialogs::Dialog d;
+    d.title = od.title;
+    d.add(dialogs::radio_group(dialogs::grid(1, 2, 44, double(od.options.size()) + 1), od.options, choice))
+        .with_id("izbor");
+    const double row = double(od.options.size()) + 2.5;
+    d.add(dialogs::push_button(dialogs::grid(row, 2, 21, 2), "OK", [&confirmed](dialogs::Window& w) {
+         confirmed = true;
+         w.close();
+     })).with_key(13);
+    d.add(dialogs::push_button(dialogs::grid(row, 25, 21, 2), "Odustani", [](dialogs::Window& w) { w.close(); }))
+        .with_key(dialogs::kEsc);
+    dialogs::read(d);
+    if (!confirmed || choice < 1 || choice > int(od.options.size())) return;
+    if (!os::ini_write_number(default_settings_file(), kCodeSection, od.key, choice))
+        C__GRESKA("Izbor nije upisan u fajl:;" + default_settings_file(), od.title);
+}
+
+}  // namespace
+
+int option_choice(const std::string& key) {
+    const int n = int(os::ini_read_number(default_settings_file(), kCodeSection, key));
+    const int count = key == "pregled" ? 2 : 3;
+    return n >= 1 && n <= count ? n : 1;
+}
+
+void CFG_ZIPDRAJV_CHECKBOX() {
+    run_option_dialog({"Gde se arhiviraju podaci",
+                       "arhiva",
+                       {"U folderu ARHIVA foldera podataka", "U folderu podataka", "Na prenosnom disku"}});
+}
+
+void CFG_EDITOR_CHECKBOX() {
+    run_option_dialog({"Čime se pregledaju podaci",
+                       "pregled",
+                       {"Pregled teksta programa", "Editor teksta sistema"}});
+}
+
+void CFG_PRINTER_CHECKBOX() {
+    run_option_dialog({"Čime se štampaju podaci",
+                       "stampa",
+                       {"Pregled pre štampe", "Direktno na štampač", "PDF fajl"}});
+}
+
+void LOKACIJA_PROGRAMA_DATABASE() {
+    C__PORUKA("Program:;" + GDE_EXE() + "; ;Baza podataka:;" + GDE_SAM() + "; ;Privremeni fajlovi:;" +
+                  os::temp_folder(),
+              "Lokacija Baze podataka programa");
+}
+
+void XC_AUTOR1() {
+    C__PORUKA("Programski paket NAVORIKA;Proizvodnja po narudžbini kupca; ;Verzija " MORVEL_VERSION,
+              "Podaci o autoru");
+}
+
+void O_PROGRAMU(const std::string& program_name) {
+    C__PORUKA(program_name + ";Programski paket NAVORIKA;Verzija " MORVEL_VERSION, "O programu");
 }
 
 }  // namespace tolmir

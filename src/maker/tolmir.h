@@ -183,3 +183,30 @@ bool PLACE(const std::string& caption, const std::string& field, const xbase::Va
 bool POSTOJI_POLJE(const std::string& field);
 
 }  // namespace tolmir
+
+namespace tolmir {
+
+// ---- Option and information dialogs of the menu bar ----
+// Each option dialog shows the stored choice of its kind (section TOLMIR of the
+// base library's settings file) as a radio group and stores a confirmed change
+// at once; "Odustani" or the close box keep the stored choice.
+//   CFG_ZIPDRAJV_CHECKBOX  "Gde se arhiviraju podaci"   key arhiva  (1 folder ARHIVA of the data
+//                          folder, 2 the data folder itself, 3 a removable disk)
+//   CFG_EDITOR_CHECKBOX    "Čime se pregledaju podaci"  key pregled (1 the program's text viewer,
+//                          2 the system's text editor)
+//   CFG_PRINTER_CHECKBOX   "Čime se štampaju podaci"    key stampa  (1 preview first, 2 straight
+//                          to the printer, 3 a PDF file)
+void CFG_ZIPDRAJV_CHECKBOX();
+void CFG_EDITOR_CHECKBOX();
+void CFG_PRINTER_CHECKBOX();
+// The stored choice of one of those keys (1 when not set or out of range).
+int option_choice(const std::string& key);
+
+// Shows where the program and its database lie: program, data and temporary folders.
+void LOKACIJA_PROGRAMA_DATABASE();
+// The author information box.
+void XC_AUTOR1();
+// The about box of the program: its name, the product and the version.
+void O_PROGRAMU(const std::string& program_name);
+
+}  // namespace tolmir

@@ -1,5 +1,6 @@
 #include "maker/tolmirx.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -8,6 +9,8 @@
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/ini.h"
+#include "platform/os/process.h"
+#include "platform/os/system.h"
 #include "platform/report/text_report.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
@@ -194,6 +197,113 @@ void FULLSCREENMENU(dialogs::Window& window) { FULLSCREEN(window, {}); }
 
 bool DELCFG() {
     const auto v = os::ini_get(tolmir::default_settings_file(), kSection, "brisanje");
+    return !v || text::trim(*v).empty() || os::ini_logical_from_text(*v);
+}
+
+}  // namespace tolmirx
+
+// ---- Help, manual, server set-up and permissions ----
+
+namespace tolmirx {
+
+namespace {
+
+std::string g_help_topic;  // the topic HELP_EXE showed last
+
+// The system's opener of documents and addresses, found on the PATH; empty when none.
+std::string system_opener() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = os::join(dirs.substr(start, end - start), "xdg-open");
+        if (end > start && os::file_exists(candidate)) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// Opens a file or an address with the system's opener, without waiting.
+void open_outside(const std::string& what, const std::string& title) {
+    const std::string opener = system_opener();
+    if (opener.empty()) {
+        tolmir::C__GRESKA("Nema programa za prikaz:;xdg-open", title);
+        return;
+    }
+    const os::RunResult r = os::run(opener, {what}, false);
+    if (!r.started) tolmir::C__GRESKA("Prikaz nije startovan:;" + what + ";" + r.error, title);
+}
+
+// Opens a document of the program folder, or reports that it is missing.
+void open_program_document(const std::string& name, const std::string& title) {
+    const std::string path = os::join(os::program_folder(), name);
+    const auto found = os::find_file(path);
+    if (!found) {
+        tolmir::C__GRESKA("Nema fajla:;" + path, title);
+        return;
+    }
+    open_outside(*found, title);
+}
+
+}  // namespace
+
+void HELP_EXIT() { g_help_topic.clear(); }
+
+std::string help_topic() { return g_help_topic; }
+
+void HELP_EXE(const std::string& topic) {
+    g_help_topic = topic;
+    const std::string path = os::join(os::join(os::program_folder(), "HELP"), os::safe_file_component(topic) + ".TXT");
+    if (!os::find_file(path)) {
+        tolmir::C__GRESKA("Nema help teksta:;" + path, "HELP");
+        return;
+    }
+    C_EDIT(*os::find_file(path), "HELP", topic);
+}
+
+void KNJIGA_PROGRAMA(const std::string& extension) {
+    open_program_document("KNJIGA." + os::safe_file_component(extension), "Knjiga programa");
+}
+
+void GENERALNI_HELP(const std::string& extension) {
+    if (text::iequals(extension, "exe")) {
+        if (os::find_program("HELP.EXE").empty()) {
+            tolmir::C__GRESKA("NEMA PROGRAMA:;" + os::join(os::program_folder(), "HELP.EXE"), "Generalni help");
+            return;
+        }
+        tolmir::START_EXE_PROGRAMA("HELP.EXE", {}, "Generalni help", nullptr, true);
+        return;
+    }
+    open_program_document("HELP." + os::safe_file_component(extension), "Generalni help");
+}
+
+void WEB_HELP() {
+    const std::string address = text::trim(os::ini_read_text(tolmir::default_settings_file(), kSection, "web_help"));
+    const bool allowed = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+    if (!allowed) {
+        tolmir::C__GRESKA("Adresa web pomoći nije zadata;(" + tolmir::default_settings_file() + ", [" + kSection +
+                              "] web_help)",
+                          "Internet help");
+        return;
+    }
+    open_outside(address, "Internet help");
+}
+
+void ADS_SERVER() {
+    tolmir::C__PORUKA("Program radi sa serverom baze podataka.;Baza podataka:;" + os::data_folder() +
+                          "; ;Oznaka rada sa serverom: fajl ADS u folderu programa;" + os::program_folder(),
+                      "Rad sa ADS serverom");
+}
+
+void LOC_SERVER() {
+    tolmir::C__PORUKA("Program radi bez servera baze podataka.;Tabele su u folderu:;" + os::data_folder() +
+                          "; ;Rad sa serverom uključuje fajl ADS u folderu programa;" + os::program_folder(),
+                      "Rad bez ADS servera");
+}
+
+bool OVLASCENJA(int) {
+    const auto v = os::ini_get(tolmir::default_settings_file(), kSection, "ovlascenja");
     return !v || text::trim(*v).empty() || os::ini_logical_from_text(*v);
 }
 

@@ -76,3 +76,33 @@ void FULLSCREENMENU(dialogs::Window& window);
 bool DELCFG();
 
 }  // namespace tolmirx
+
+namespace tolmirx {
+
+// ---- Help, manual, server set-up and permissions ----
+// Called once at start: forgets the help topic of an earlier HELP_EXE.
+void HELP_EXIT();
+// The topic HELP_EXE showed last (empty after HELP_EXIT).
+std::string help_topic();
+// Shows the help text of a topic: HELP/<topic>.TXT of the program folder in the
+// text viewer; a missing text is reported.
+void HELP_EXE(const std::string& topic);
+// Opens the program's manual KNJIGA.<extension> of the program folder in the
+// system's viewer; a missing manual or viewer is reported.
+void KNJIGA_PROGRAMA(const std::string& extension);
+// General help: with "exe" starts the help program HELP.EXE of the program
+// folder; otherwise opens HELP.<extension> as the manual is opened.
+void GENERALNI_HELP(const std::string& extension);
+// Opens the web help address of the settings (section TOLMIRX, key web_help;
+// only http and https addresses) in the system's browser; an address that is
+// not set or not allowed is reported.
+void WEB_HELP();
+// Show how the program works with the database server (server mode) or without
+// it (local mode): the data folder and the marker file that decides the mode.
+void ADS_SERVER();
+void LOC_SERVER();
+// True when the user may change the firm and business year (section TOLMIRX,
+// key ovlascenja; allowed unless it is set false). The level changes nothing.
+bool OVLASCENJA(int level = 1);
+
+}  // namespace tolmirx

@@ -55,7 +55,7 @@ TEST_F(QtSettingsWindowTest, TreeClickBuildsThePageAndAFieldReachesTheFile) {
         ASSERT_NE(from, nullptr);
         EXPECT_EQ(from->text(), QStringLiteral("00000"));
         from->setText(QStringLiteral("42"));
-        emit from->editingFinished();
+        emit from->returnPressed();  // Enter confirms the field
         auto* frame = w->findChild<QGroupBox*>(QStringLiteral("oPanel"));
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->title(), QStringLiteral("Šifre Robe"));

@@ -186,7 +186,11 @@ QtWindow::QtWindow(Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(d
     if (QWidget* f = widget(dialog_.initial_focus)) f->setFocus();
 }
 
-QtWindow::~QtWindow() = default;
+QtWindow::~QtWindow() {
+    // Widgets lose the focus while they are torn down; no field action may run
+    // then, when the pages they belong to are already gone.
+    for (auto& f : focus_filters_) delete f.data();
+}
 
 QWidget* QtWindow::widget(const std::string& id) const {
     if (id.empty()) return nullptr;
@@ -346,7 +350,9 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     if (ep->action) run(ep->action, lp);
                 };
                 connect(le, &QLineEdit::returnPressed, this, finish);
-                le->installEventFilter(new FocusOutFilter(le, finish));
+                auto* filter = new FocusOutFilter(le, finish);
+                le->installEventFilter(filter);
+                focus_filters_.push_back(filter);
                 w = le;
                 break;
             }

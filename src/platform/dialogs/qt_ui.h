@@ -71,6 +71,7 @@ private:
     std::vector<std::function<void()>> enablers_;           // re-evaluate enabled states
     std::map<std::string, std::vector<QPointer<QObject>>> page_objects_;  // panel id -> its page's widgets
     std::vector<std::unique_ptr<Dialog>> pages_;            // pages built into panels, kept while open
+    std::vector<QPointer<QObject>> focus_filters_;          // entry fields' focus watchers
     bool focus_moved_ = false;                              // the running action moved the focus
     bool closing_ = false;
 };

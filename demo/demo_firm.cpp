@@ -1,0 +1,346 @@
+// morvel_demo <program folder> <data folder>: writes the demo firm, a small
+// furniture maker, into two empty folders: the firm's objects, its header
+// data, the article lists of the finished-goods and material warehouses,
+// customers, suppliers, employees, article descriptions and the products'
+// recipes, and the marker ADSNO (local mode without the server client files).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs/ui.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/os/ini.h"
+#include "platform/os/system.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "tables/family_routines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Boxes go to the terminal: the generator has no windows.
+class ConsoleUi : public dialogs::Ui {
+public:
+    void read(dialogs::Dialog&) override {}
+    void message(const dialogs::Box& b) override { print(b); }
+    bool ask_yes_no(const dialogs::Box& b) override {
+        print(b);
+        return false;
+    }
+    int ask_choice(const dialogs::Box& b, const std::vector<std::string>&) override {
+        print(b);
+        return 0;
+    }
+    std::optional<std::string> ask_text(const dialogs::Prompt&) override { return std::nullopt; }
+    std::optional<dialogs::Period> ask_period(const std::string&, const dialogs::Period&) override {
+        return std::nullopt;
+    }
+    void show_text(const dialogs::TextView&) override {}
+    void wait_open(const std::string&) override {}
+    void wait_close() override {}
+    void progress_open(const std::string&, int) override {}
+    void progress_step(const std::string&) override {}
+    void progress_close() override {}
+    void set_windows_enabled(bool) override {}
+
+private:
+    static void print(const dialogs::Box& b) {
+        std::fprintf(stderr, "%s:", b.title.c_str());
+        for (const auto& l : b.lines) std::fprintf(stderr, " %s", l.c_str());
+        std::fprintf(stderr, "\n");
+    }
+};
+
+using Row = std::vector<std::pair<const char*, xbase::Value>>;
+
+const xbase::Date kToday = [] {
+    return xbase::Date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+}();
+
+// Creates the table with the rows and builds its indexes (file, key).
+void write_table(const std::string& path, const xbase::Structure& s, const std::vector<Row>& rows,
+                 const std::vector<std::pair<std::string, std::string>>& indexes = {}) {
+    xbase::create_table(path, s);
+    xbase::UseOptions o;
+    o.mode = xbase::OpenMode::Exclusive;
+    const xbase::UseResult r = xbase::use(path, "DEMO", o);
+    if (!r) throw xbase::Error(path, r.reason);
+    for (const Row& row : rows) {
+        if (!r.area->append_blank()) throw xbase::Error(path, "append refused");
+        for (const auto& [field, value] : row) r.area->put(field, value);
+    }
+    for (const auto& [file, key] : indexes) r.area->create_index(file, key);
+    xbase::close_area(*r.area);
+}
+
+struct Article {
+    const char* code;
+    const char* group;
+    const char* name;
+    const char* unit;
+    double stock;
+    double purchase;  // purchase price
+    double sale;      // price without VAT
+    const char* kind; // first letter: P product, R goods, M material
+};
+
+const std::vector<Article> kProducts = {
+    {"00101", "10", "STO TRPEZARIJSKI HRAST", "kom", 6, 0, 38500, "P"},
+    {"00102", "10", "STOLICA TAPACIRANA", "kom", 24, 0, 7900, "P"},
+    {"00103", "11", "KOMODA SA 3 FIOKE", "kom", 4, 0, 21400, "P"},
+    {"00104", "11", "POLICA ZIDNA 80 CM", "kom", 15, 0, 4200, "P"},
+    {"00105", "12", "KREVET BRAČNI 160X200", "kom", 2, 0, 56900, "P"},
+};
+
+const std::vector<Article> kMaterials = {
+    {"10001", "20", "HRASTOVA DASKA 25 MM", "m3", 3.75, 118000, 118000, "M"},
+    {"10002", "20", "IVERICA 18 MM HRAST", "m2", 142.5, 980, 980, "M"},
+    {"10003", "21", "LEPAK ZA DRVO D3", "kg", 38, 640, 640, "M"},
+    {"10004", "21", "LAK POLIURETANSKI", "l", 55, 1450, 1450, "M"},
+    {"10005", "22", "ŠRAF 4X40 (100 KOM)", "pak", 70, 390, 390, "M"},
+    {"10006", "23", "SUNĐER 5 CM", "m2", 40, 1180, 1180, "M"},
+    {"10007", "23", "ŠTOF ZA TAPACIRANJE", "m", 86, 1650, 1650, "M"},
+    {"10008", "22", "KLIZAČ ZA FIOKE 45 CM", "par", 48, 890, 890, "M"},
+};
+
+const std::vector<Article> kPackaging = {
+    {"20001", "30", "KARTON PETOSLOJNI", "m2", 320, 145, 145, "M"},
+    {"20002", "30", "STREČ FOLIJA", "kg", 46, 410, 410, "M"},
+    {"20003", "31", "PALETA EUR", "kom", 30, 1200, 1200, "M"},
+};
+
+void write_articles(const std::string& data, const std::string& object, const std::vector<Article>& list) {
+    const xbase::Structure s = {
+        {"ROBS_", 'C', 5, 0},      {"GRUP_", 'C', 2, 0},      {"ROBN_", 'C', 25, 0},      {"DOBK_", 'C', 25, 0},
+        {"ROBK_", 'C', 25, 0},     {"DOBS_", 'C', 4, 0},      {"VEZA_", 'C', 15, 0},      {"TARI_", 'C', 1, 0},
+        {"PPUP_", 'N', 5, 1},      {"PPAP_", 'N', 10, 2},     {"ZALI_", 'N', 13, 3},      {"MERA_", 'C', 3, 0},
+        {"ROK_", 'N', 4, 0},       {"CENA_FAK_", 'N', 13, 2}, {"CENA_NAB_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2},
+        {"CENA_MPR_", 'N', 13, 2}, {"CENA_DEV_", 'N', 13, 2}, {"CENA_PRO_", 'N', 13, 2}, {"OSNO_AKC_", 'N', 13, 3},
+        {"MAGS_", 'C', 2, 0},      {"DAT0_", 'D', 8, 0},      {"STAT_", 'C', 10, 0},      {"FLAG_", 'C', 1, 0},
+    };
+    std::vector<Row> rows;
+    int barcode = 1;
+    for (const Article& a : list) {
+        const double with_vat = a.sale * 1.2;
+        char ean[16];
+        std::snprintf(ean, sizeof ean, "86000%08d", 1000 * std::stoi(object) + barcode++);
+        rows.push_back({{"ROBS_", a.code},
+                        {"GRUP_", a.group},
+                        {"ROBN_", a.name},
+                        {"ROBK_", std::string(ean)},
+                        {"DOBS_", a.kind[0] == 'P' ? "" : "0001"},
+                        {"TARI_", "1"},
+                        {"PPUP_", 20.0},
+                        {"ZALI_", a.stock},
+                        {"MERA_", a.unit},
+                        {"ROK_", 15},
+                        {"CENA_FAK_", a.purchase},
+                        {"CENA_NAB_", a.purchase},
+                        {"CENA_VPR_", a.sale},
+                        {"CENA_MPR_", with_vat},
+                        {"CENA_PRO_", a.purchase},
+                        {"MAGS_", object},
+                        {"DAT0_", kToday},
+                        {"STAT_", a.kind[0] == 'P' ? "PROIZVOD" : "MATERIJAL"},
+                        {"FLAG_", a.stock > 0 ? "x" : " "}});
+    }
+    const std::string base = data + "/OS_" + object;
+    write_table(base + ".DBF", s, rows, {{base + "_S.NTX", "ROBS_"}, {base + "_N.NTX", "ROBN_"}});
+}
+
+void write_objects(const std::string& data) {
+    const xbase::Structure s = {{"SIFRA_", 'C', 2, 0},  {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0},
+                                {"NAZIV_", 'C', 40, 0}, {"PRG_CEN_", 'C', 2, 0}, {"MESTO_", 'C', 25, 0},
+                                {"ADRES_", 'C', 30, 0}, {"POSL1_", 'C', 30, 0},  {"TELEF_", 'C', 20, 0}};
+    const auto obj = [](const char* code, const char* name, const char* kind, const char* long_name,
+                        const char* person) -> Row {
+        return {{"SIFRA_", code},    {"NAZIV1_", name},     {"OZNAK_", kind},
+                {"NAZIV_", long_name}, {"PRG_CEN_", "VP"},  {"MESTO_", "Kraljevo"},
+                {"ADRES_", "Industrijska zona bb"}, {"POSL1_", person}, {"TELEF_", "036 123 456"}};
+    };
+    write_table(data + "/SP_OB.DBF", s,
+                {obj("01", "MAGACIN GOTOVIH PROIZVODA", "P1", "Magacin gotovih proizvoda - nameštaj", "Milan Jovanović"),
+                 obj("11", "MAGACIN REPROMATERIJALA", "M1", "Magacin repromaterijala i sirovina", "Dragan Petrović"),
+                 obj("12", "MAGACIN AMBALAŽE", "M2", "Magacin ambalaže i potrošnog materijala", "Dragan Petrović"),
+                 obj("21", "PROIZVODNI POGON", "PJ", "Proizvodni pogon - stolarija", "Nenad Ilić")},
+                {{data + "/SP_OB_S.NTX", "SIFRA_"}});
+}
+
+void write_partners(const std::string& data) {
+    const xbase::Structure s = {{"KUDS_", 'C', 4, 0},  {"KUDN_", 'C', 40, 0}, {"KUDO_", 'C', 5, 0},
+                                {"REPU_", 'C', 20, 0}, {"MEST_", 'C', 25, 0}, {"ADRE_", 'C', 30, 0},
+                                {"LICE_", 'C', 30, 0}, {"TFON_", 'C', 20, 0}, {"MBR_", 'C', 12, 0},
+                                {"PIB_", 'C', 12, 0}};
+    const auto partner = [](const char* code, const char* name, const char* place, const char* address,
+                            const char* person, const char* phone, const char* mbr, const char* pib) -> Row {
+        return {{"KUDS_", code},  {"KUDN_", name},   {"REPU_", "Srbija"}, {"MEST_", place}, {"ADRE_", address},
+                {"LICE_", person}, {"TFON_", phone}, {"MBR_", mbr},        {"PIB_", pib}};
+    };
+    write_table(data + "/KUP.DBF", s,
+                {partner("0001", "NAMEŠTAJ CENTAR DOO", "Beograd", "Bulevar oslobođenja 112", "Jelena Marković",
+                         "011 2345 678", "20123456", "104567890"),
+                 partner("0002", "DOM I STIL DOO", "Novi Sad", "Futoška 45", "Ivan Stojanović", "021 456 789",
+                         "20234567", "105678901"),
+                 partner("0003", "HOTEL SREBRNO JEZERO", "Veliko Gradište", "Srebrno jezero bb", "Ana Nikolić",
+                         "012 654 321", "20345678", "106789012"),
+                 partner("0004", "ENTERIJER MORAVA SZR", "Čačak", "Kneza Miloša 8", "Petar Lukić", "032 334 455",
+                         "60456789", "107890123")},
+                {{data + "/KUP_S.NTX", "KUDS_"}});
+    write_table(data + "/DOB.DBF", s,
+                {partner("0001", "DRVO PROMET DOO", "Kraljevo", "Ibarska 21", "Zoran Milić", "036 222 333", "20567890",
+                         "108901234"),
+                 partner("0002", "HEMIKOL AD", "Kruševac", "Trg kosovskih junaka 3", "Sanja Đorđević", "037 444 555",
+                         "07654321", "100987654"),
+                 partner("0003", "AMBALAŽA PLUS DOO", "Kragujevac", "Kralja Petra I 77", "Miloš Pavlović",
+                         "034 111 222", "20678901", "109012345")},
+                {{data + "/DOB_S.NTX", "KUDS_"}});
+}
+
+void write_employees(const std::string& data) {
+    write_table(data + "/RAD1.DBF",
+                {{"RBR_", 'N', 4, 0}, {"PREZIME_", 'C', 20, 0}, {"IME_", 'C', 15, 0}, {"OTAC_", 'C', 15, 0}},
+                {{{"RBR_", 1}, {"PREZIME_", "JOVANOVIĆ"}, {"IME_", "MILAN"}, {"OTAC_", "PETAR"}},
+                 {{"RBR_", 2}, {"PREZIME_", "PETROVIĆ"}, {"IME_", "DRAGAN"}, {"OTAC_", "MILOŠ"}},
+                 {{"RBR_", 3}, {"PREZIME_", "ILIĆ"}, {"IME_", "NENAD"}, {"OTAC_", "ZORAN"}},
+                 {{"RBR_", 4}, {"PREZIME_", "MARKOVIĆ"}, {"IME_", "SNEŽANA"}, {"OTAC_", "JOVAN"}}});
+}
+
+void write_descriptions(const std::string& data) {
+    write_table(data + "/SP_ROBE_O.DBF", {{"ROBS_", 'C', 5, 0}, {"OPIS_", 'M', 10, 0}},
+                {{{"ROBS_", "00101"},
+                  {"OPIS_", "Trpezarijski sto od masivnog hrasta, 180 x 90 cm,\r\nlakiran poliuretanskim lakom."}},
+                 {{"ROBS_", "00102"}, {"OPIS_", "Tapacirana stolica, hrastova konstrukcija, sedište od sunđera 5 cm."}},
+                 {{"ROBS_", "00103"}, {"OPIS_", "Komoda od iverice u dekoru hrasta sa tri fioke na klizačima."}},
+                 {{"ROBS_", "00105"}, {"OPIS_", "Bračni krevet 160 x 200 cm, uzglavlje presvučeno štofom."}}},
+                {{data + "/SP_ROBE_O.NTX", "ROBS_"}});
+}
+
+// The products' recipes: materials per unit of product, from warehouses 11 and 12.
+void write_recipes(const std::string& data) {
+    session::session().MAG = "01";
+    tables::RECEPTURA_DBF_CREATE(std::nullopt, false);
+    struct Line {
+        const char* material;
+        double quantity;
+        const char* warehouse;
+    };
+    struct Recipe {
+        const Article* product;
+        std::vector<Line> lines;
+    };
+    const std::vector<Recipe> recipes = {
+        {&kProducts[0], {{"10001", 0.085, "11"}, {"10003", 0.4, "11"}, {"10004", 0.8, "11"}, {"10005", 0.2, "11"},
+                         {"20001", 4.5, "12"}, {"20002", 0.3, "12"}}},
+        {&kProducts[1], {{"10001", 0.012, "11"}, {"10006", 0.25, "11"}, {"10007", 0.6, "11"}, {"10003", 0.1, "11"},
+                         {"20002", 0.1, "12"}}},
+        {&kProducts[2], {{"10002", 3.2, "11"}, {"10008", 3, "11"}, {"10005", 0.3, "11"}, {"20001", 3.8, "12"}}},
+        {&kProducts[3], {{"10002", 0.6, "11"}, {"10005", 0.05, "11"}, {"20001", 1.2, "12"}}},
+        {&kProducts[4], {{"10001", 0.14, "11"}, {"10002", 2.4, "11"}, {"10006", 1.1, "11"}, {"10007", 2.2, "11"},
+                         {"10004", 1.2, "11"}, {"20001", 6, "12"}, {"20003", 1, "12"}}},
+    };
+    const auto find = [](const char* code) -> const Article& {
+        for (const auto* list : {&kMaterials, &kPackaging})
+            for (const Article& a : *list)
+                if (std::string(a.code) == code) return a;
+        throw xbase::Error(code, "no such material");
+    };
+    const auto open = [&](const std::string& file) {
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        const xbase::UseResult r = xbase::use(data + "/" + file, "", o);
+        if (!r) throw xbase::Error(file, r.reason);
+        return r.area;
+    };
+    xbase::WorkArea* list = open("YS_01.DBF");
+    xbase::WorkArea* items = open("YT_01.DBF");
+    int number = 0;
+    for (const Recipe& r : recipes) {
+        char brj[16];
+        std::snprintf(brj, sizeof brj, "Y01-%04d", ++number);
+        const std::string uuid = os::new_uuid();
+        double total = 0;
+        for (const Line& l : r.lines) {
+            const Article& m = find(l.material);
+            if (!items->append_blank()) throw xbase::Error("YT_01.DBF", "append refused");
+            const Row row = {{"BRJ0_", brj},       {"DAT0_", kToday},           {"DOBS_", r.product->code},
+                             {"MAGS_", "01"},      {"OPST_", l.warehouse},      {"GRUP_", m.group},
+                             {"ROBS_", m.code},    {"ROBN_", m.name},           {"MERA_", m.unit},
+                             {"KOLI_", l.quantity}, {"CENA_NAB_", m.purchase},  {"VRED_NAB_", m.purchase * l.quantity},
+                             {"CENA_VPR_", m.sale}, {"VRED_VPR_", m.sale * l.quantity}, {"UUID_", uuid},
+                             {"LINK_", os::new_uuid()}};
+            for (const auto& [field, value] : row) items->put(field, value);
+            total += m.purchase * l.quantity;
+        }
+        if (!list->append_blank()) throw xbase::Error("YS_01.DBF", "append refused");
+        const Row head = {{"BRJ0_", brj},          {"DAT0_", kToday},       {"DOBS_", r.product->code},
+                          {"DOBN_", r.product->name}, {"MAGS_", "01"},     {"MAGN_", "MAGACIN GOTOVIH PROIZVODA"},
+                          {"ZBIR_", total},        {"SIFRA_", r.product->code}, {"NAZIV_", r.product->name},
+                          {"JMERE_", r.product->unit}, {"KOLIC_", 1.0},    {"UUID_", uuid}};
+        for (const auto& [field, value] : head) list->put(field, value);
+    }
+    xbase::close_area(*items);
+    xbase::close_area(*list);
+    tables::RECEPTURA_INDEKSI();
+}
+
+void write_settings(const std::string& program, const std::string& data) {
+    const std::string firm = data + "/FIRMA.INI";
+    const std::pair<const char*, const char*> header[] = {
+        {"P_NAZIV", "STOLARIJA MORAVA DOO"},    {"P_LICE", "Proizvodnja nameštaja po narudžbini"},
+        {"P_ADR", "Industrijska zona bb"},       {"P_MESTO", "36000 Kraljevo"},
+        {"P_TEL", "036 123 456, 036 123 457"},   {"P_ZIRORN", "160-0000000123456-78"},
+        {"P_PORRN", "101234567"},                {"P_MG_MA_BR", "17123456"},
+        {"P_GKDIR", "prodaja@stolarija-morava.rs"}};
+    for (const auto& [key, value] : header) os::ini_write_text(firm, "FIRMA", key, value);
+    const auto now = std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    os::ini_write_text(firm, "FIRMA", "Godina_Rada", std::to_string(int(now.year())));
+    // The firm's database is made in the current layouts: no structure update is due.
+    os::ini_write_text(data + "/SEVRANT1.INI", "DBFUPDATE", "_dbfupdate_", "1");
+    std::FILE* marker = std::fopen((program + "/ADSNO").c_str(), "wb");
+    if (marker) std::fclose(marker);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <program folder> <data folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string program = fs::absolute(argv[1]).lexically_normal().string();
+    const std::string data = fs::absolute(argv[2]).lexically_normal().string();
+    std::error_code ec;
+    fs::create_directories(program, ec);
+    fs::create_directories(data, ec);
+    if (fs::exists(data + "/SP_OB.DBF")) {
+        std::fprintf(stderr, "%s already holds a firm; nothing written\n", data.c_str());
+        return 1;
+    }
+    ::setenv(os::kProgramDirVar, program.c_str(), 1);
+    ::setenv(os::kDataDirVar, data.c_str(), 1);
+    os::reset_folders();
+    ConsoleUi console;
+    dialogs::set_ui(&console);
+    try {
+        write_objects(data);
+        write_articles(data, "01", kProducts);
+        write_articles(data, "11", kMaterials);
+        write_articles(data, "12", kPackaging);
+        write_partners(data);
+        write_employees(data);
+        write_descriptions(data);
+        write_recipes(data);
+        write_settings(program, data);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "demo firm not written: %s\n", e.what());
+        return 1;
+    }
+    std::printf("demo firm written: program folder %s, data folder %s\n", program.c_str(), data.c_str());
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The file names of a document kind's four tables (list, items, long article
+// descriptions, special data) with their index and memo files, for one working
+// object. The one naming routine of the program: the shared library's routines
+// and the main program's DOKUMENT_NAZIVI both use it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace database {
+
+// The kind names, in the order they are compared, and their letters.
+inline constexpr const char* kKindNarudzbenica = "NARUDZBENICA KUPCA";
+
+// The twelve names, bare file names without a folder.
+struct DocumentNames {
+    std::string Spi_dok, Spi_dokB, Spi_dokD;        // list, its number and date indexes
+    std::string Sta_dok, Sta_dokB, Sta_dokL;        // items, number and item-identity indexes
+    std::string Sta_memo, Sta_memoL, Sta_memoDBT;   // descriptions, LINK_ index, memo file
+    std::string Spi_dod, Spi_dodU, Spi_dodDBT;      // special data, UUID_ index, memo file
+    friend bool operator==(const DocumentNames&, const DocumentNames&) = default;
+};
+
+// The letter of a kind, by exact comparison with the eleven kind names
+// ("NARUDZBENICA KUPCA" gives 'C'); nothing for any other text (other case,
+// blanks around it included).
+std::optional<char> kind_letter(std::string_view kind);
+
+// The names of the kind for the object code, used as it is (no trimming or case
+// change): letter + "S_"/"T_"/"O_"/"C_" + object + ".DBF", "_B.NTX", ...
+// Nothing for an unknown kind. Shows nothing and touches no file.
+std::optional<DocumentNames> DBF_NTX_NAME(std::string_view kind, const std::string& object);
+
+// Puts the names into the session's twelve table-name variables.
+void set_session_names(const DocumentNames& names);
+
+}  // namespace database

@@ -1,0 +1,50 @@
+#include "database/update_flag.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "maker/tolmir.h"
+#include "platform/os/folders.h"
+#include "session/session.h"
+
+namespace database {
+namespace {
+
+constexpr const char* kSection = "DBFUPDATE";
+
+std::string today_text() {
+    const auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    const std::chrono::year_month_day d{now};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
+    return buf;
+}
+
+// The running program's file name, without its folder.
+std::string running_program_name() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("morvel") : exe.filename().string();
+}
+
+}  // namespace
+
+std::string update_flag_file() { return os::join(tolmir::GDE_SAM(), "SEVRANT1.INI"); }
+
+bool __DBFUPDATE__CONTROL__() {
+    const double flag = tolmir::INI_READ_N(kSection, "_dbfupdate_", update_flag_file());
+    session::session()._DBFUPDATE_ = flag == 0;
+    return session::session()._DBFUPDATE_;
+}
+
+bool DBFUPDATE_DONE(const std::string& program) {
+    const std::string file = update_flag_file();
+    const std::string name = program.empty() ? running_program_name() : program;
+    return tolmir::INI_WRITE("N", kSection, "_dbfupdate_", 1.0, file) &&
+           tolmir::INI_WRITE("C", kSection, "_date_", today_text(), file) &&
+           tolmir::INI_WRITE("C", kSection, "_prog_", name + " " + MORVEL_VERSION, file);
+}
+
+}  // namespace database

@@ -1,0 +1,56 @@
+#pragma once
+// Deleting documents of the working object's document kind for good: one
+// document, all of them, or those of a period. The four tables (list, items,
+// long descriptions, special data, named by the session) are opened
+// exclusively after every table of the session has been closed; the chosen
+// documents' rows, found by their identity UUID_, and every row without a
+// number are removed, each table is packed and its index files are built anew.
+//
+// These routines ask nothing: their callers have asked for the permission, the
+// confirmation code and the user's yes. On return every table of the session is
+// closed and the work area number selected at the call is selected again.
+// Documents made from an order (offers, production orders, requisitions,
+// reservations) keep their rows.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/xbase/value.h"
+
+namespace docs {
+
+struct DeleteResult {
+    // True when the tables were opened and the deletion carried out.
+    bool done = false;
+    // Documents (list records) removed.
+    std::uint64_t documents = 0;
+    // Digits "1".."4" of the tables that could not be opened exclusively
+    // (list, items, descriptions, special data); empty when all opened.
+    std::string busy;
+};
+
+// The wait box shown while the tables are worked on; nothing leaves the
+// caller's own wait box (it is then neither replaced nor closed).
+inline const std::optional<std::string> kDeleteWait = std::string("BRISANJE");
+
+// The document with that identity; an empty identity removes only the list
+// record number list_recno (records without identity never single one out).
+// A busy table shows C_NET with the digits and deletes nothing; a table that
+// fails while it is rewritten is reported in an error box (done stays false).
+DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
+                             const std::optional<std::string>& wait = kDeleteWait);
+
+// Empties the four tables (their index files built anew, empty).
+// The maintenance window's "Brisanje svih dokumenata" after its questions
+// (passing std::nullopt, since it shows its own wait note); its completion box
+// follows only when done is true.
+DeleteResult delete_all_documents(const std::optional<std::string>& wait = kDeleteWait);
+
+// The documents whose DAT0_ lies in first..last (both inclusive; a period given
+// backwards is taken the right way round), with their items, descriptions and
+// special data (by UUID_; a list record without identity goes alone).
+// The maintenance window's "Brisanje dokumenata za period", as above.
+DeleteResult delete_documents_of_period(const xbase::Date& first, const xbase::Date& last,
+                                        const std::optional<std::string>& wait = kDeleteWait);
+
+}  // namespace docs

@@ -1,0 +1,123 @@
+#include "objects/objects_picker.h"
+
+#include <memory>
+
+#include "maker/tolmir.h"
+#include "maker/tolmirx.h"
+#include "maker/ventorixo.h"
+#include "platform/dialogs/keys.h"
+#include "platform/dialogs/workarea_source.h"
+#include "platform/text/text.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+#include "tables/data_files.h"
+
+namespace objects {
+
+std::optional<ObjectChoice> __LISTA_BROWSER_OBJEKATA(const std::optional<std::string>& LISTA_OBJEKATA, bool activate,
+                                                     PickerBuild build) {
+    xbase::SelectionGuard keep;
+    const std::string table = tolmir::GDETMP("O");
+    const std::string kinds = LISTA_OBJEKATA ? *LISTA_OBJEKATA : kAllKinds;
+    if (!tables::data_file_exists("SP_OB.DBF")) {
+        tolmir::C_GRESKA("Formiraj spisak objekata firme\riz programa: Registar Objekata.", "Nema Spiska objekata");
+        return std::nullopt;
+    }
+    try {
+        const xbase::UseResult r = xbase::use(tables::data_path("SP_OB.DBF"), "OBJEKTI", {});
+        if (!r) {
+            tolmir::C_GRESKA("Spisak objekata zauzet", "Mreža");
+            return std::nullopt;
+        }
+        xbase::WorkArea& objekti = *r.area;
+        try {
+            xbase::copy_to(objekti, table, {},
+                           xbase::Scope::all().where([&kinds](xbase::WorkArea& a) { return kind_in(a.str("OZNAK_"), kinds); }));
+        } catch (...) {
+            xbase::close_area(objekti);
+            throw;
+        }
+        xbase::close_area(objekti);
+    } catch (const xbase::Error& e) {
+        tolmir::C_GRESKA(std::string("Spisak objekata nije pročitan:\r") + e.what(), "SP_OB.DBF");
+        return std::nullopt;
+    }
+    const ObjectChoice chosen = LISTA_RADNIH_OBJEKATA(table, activate, build);
+    if (chosen[0] == "*") return std::nullopt;
+    return chosen;
+}
+
+ObjectChoice LISTA_RADNIH_OBJEKATA(const std::string& table, bool activate, PickerBuild build) {
+    xbase::SelectionGuard keep;
+    const std::string order_file = tolmir::GDETMP();
+    bool izlaz = false;
+    xbase::WorkArea* area = nullptr;
+    try {
+        const xbase::UseResult r = xbase::use(table, "SIFARNIK", {});
+        if (!r) {
+            tolmir::C_GRESKA("Spisak objekata nije otvoren:\r" + r.reason, "Lista radnih objekata");
+            return kNoChoice;
+        }
+        area = r.area;
+        area->create_index(order_file, "SIFRA_");
+        area->go_top();
+    } catch (const xbase::Error& e) {
+        xbase::close_area("SIFARNIK");
+        tolmir::C_GRESKA(std::string("Spisak objekata nije otvoren:\r") + e.what(), "Lista radnih objekata");
+        return kNoChoice;
+    }
+    struct Closer {
+        ~Closer() {
+            try {
+                xbase::close_area("SIFARNIK");
+            } catch (...) {  // a private temporary table: nothing to lose
+            }
+        }
+    } closer;
+
+    auto source = std::make_shared<dialogs::WorkAreaSource>("SIFARNIK");
+    const auto choose = [&izlaz, source](dialogs::Window& w) {
+        // A choice on an empty list chooses nothing.
+        if (source->row_count() > 0) izlaz = true;
+        w.close();
+    };
+    dialogs::Dialog d;
+    d.title = "Lista radnih objekata";
+    d.font = dialogs::font("8.Arial");
+    dialogs::Picture pic;
+    pic.stock = dialogs::StockPicture::Info;
+    d.add(dialogs::picture(dialogs::grid(0.5, 1, 4.6, 1.6), pic));
+    d.add(dialogs::text(dialogs::grid(0.5, 6, 25, 1), "Izaberi i otvori objekat za koji će se"))
+        .with_font(dialogs::font("8.Helv"));
+    d.add(dialogs::text(dialogs::grid(1.5, 6, 25, 1), "raditi papiri: ulazne i izlazne fakture."))
+        .with_font(dialogs::font("8.Helv"));
+    if (build == PickerBuild::Program) tolmirx::BROWSER_COLOR();
+    d.add(dialogs::group_box(dialogs::grid(2.5, 1, 30, 8), "")).with_id("oBrowBox");
+    dialogs::Column code = dialogs::field_column(source, "SIFRA_", "", area->structure()[std::size_t(area->field_index("SIFRA_"))].length);
+    dialogs::Column name = dialogs::field_column(source, "NAZIV1_", "", 16);
+    d.add(dialogs::browse(dialogs::grid(0.1, 0.5, 29, 7.8), source, {code, name}))
+        .with_id("oBrowse")
+        .inside("oBrowBox")
+        .without_headings()
+        .with_action(choose);
+    d.add(dialogs::toolbar(dialogs::grid(10.7, 1, 30, 2))).with_id("oToolBar");
+    d.add(dialogs::push_button(dialogs::grid(0, 0, 18, 2), "Otvori objekat  [Enter]", choose))
+        .inside("oToolBar")
+        .with_key(13)
+        .with_pointer(dialogs::Pointer::Hand);
+    d.add(dialogs::push_button(dialogs::grid(0, 18, 12, 2), "Prekid  [Esc]", [](dialogs::Window& w) { w.close(); }))
+        .inside("oToolBar")
+        .with_key(dialogs::kEsc)
+        .with_pointer(dialogs::Pointer::Hand);
+    d.initial_focus = "oBrowse";
+    dialogs::read(d);
+    d.elements.clear();
+
+    if (!izlaz) return kNoChoice;
+    const ObjectChoice chosen = {area->str("SIFRA_"), text::trim(area->str("NAZIV1_")), area->str("OZNAK_")};
+    if (activate) ventorixo::OBJEKAT_CFG_UPISI(chosen[0], chosen[1], chosen[2]);
+    return chosen;
+}
+
+}  // namespace objects

@@ -1,0 +1,27 @@
+#pragma once
+// The item dialog "S T A V K A  D O K U M E N T A" over the current line of the
+// work table oRADNA, and its discount, excise and VAT dialog.
+namespace orders {
+
+inline constexpr const char* kItemDialogTitle = "S T A V K A  D O K U M E N T A";
+
+// Opens the item dialog on the current work line; edit_kljuc true shows it with
+// every entry protected ("Pregledaj;See"), false allows editing ("Obradi;Edit").
+// A line of a voided order (BRJ0_ "PONISTENO") is refused with "Stavka je
+// poništena - ne može se koristiti". Fills an empty deadline from the order,
+// reads the line's article, recalculates the line, runs the window and returns
+// with the work table selected and on the line.
+void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc = false);
+
+// The close check of the item dialog: in edit mode a quantity of 0 refuses
+// ("Količina neispravna", "STOP") and so does a blank article code ("Šifra
+// artikla nije upisana", "STOP"), so that no priced line without a code is
+// stored. A negative quantity (a cancelled line) is accepted, and in view mode
+// nothing is refused, since nothing can be corrected there.
+bool STOPIZLAZ(bool view_mode = false);
+
+// The discount, excise and VAT dialog on the current work line: four rates,
+// each recalculating the line when left.
+void RABAT_AKCIZA_PDV();
+
+}  // namespace orders

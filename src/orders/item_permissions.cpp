@@ -1,0 +1,9 @@
+#include "orders/item_permissions.h"
+
+#include "docs/edit_permissions.h"
+
+namespace orders {
+
+void PRIKAZ_DOZVOLA() { docs::read_edit_permissions(); }
+
+}  // namespace orders

@@ -1,0 +1,139 @@
+#include "orders/numbering.h"
+
+#include <cmath>
+#include <thread>
+
+#include "docs/list_ops_common.h"
+#include "maker/tolmir.h"
+#include "maker/tolmirx.h"
+#include "orders/list_operations.h"
+#include "platform/os/system.h"
+#include "platform/text/text.h"
+#include "platform/xbase/error.h"
+#include "session/session.h"
+
+namespace orders {
+namespace {
+
+constexpr const char* kList = "oSPISAK";
+constexpr int kLastSequence = 9999;
+
+}  // namespace
+
+NumberingLock::NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait) {
+    xbase::UseOptions o;
+    o.mode = xbase::OpenMode::Shared;
+    // A write lock needs a handle opened for writing; nothing is written through it.
+    o.read_only = false;
+    xbase::UseResult r;
+    try {
+        handle_ = xbase::WorkArea::open_detached(list.path(), o, r);
+    } catch (const xbase::Error&) {
+        handle_.reset();
+    }
+    if (!handle_ || !r) return;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!(held_ = handle_->lock_record(kRecord)) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+NumberingLock::~NumberingLock() {
+    if (handle_) {
+        try {
+            handle_->unlock();
+            handle_->close();
+        } catch (const xbase::Error&) {
+            // The handle writes nothing.
+        }
+    }
+}
+
+bool number_taken(xbase::WorkArea& list, const std::string& number) {
+    const std::string wanted = text::trim(number);
+    return list.locate([&](xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == wanted; });
+}
+
+std::string document_number(int n) { return docs::document_number(n); }
+
+int NOVI_BROJ() {
+    xbase::WorkArea& list = xbase::current();
+    const std::uint32_t was = list.recno();
+    list.set_order(1);
+    int proposal = 0;
+    for (long candidate = long(list.reccount()) + 1; candidate <= kLastSequence; ++candidate) {
+        // Every number a record carries is skipped, a cancelled order's too:
+        // the add would refuse it.
+        if (!list.seek(xbase::Value(document_number(int(candidate))), false)) {
+            proposal = int(candidate);
+            break;
+        }
+    }
+    list.go_to(was);
+    return proposal;
+}
+
+bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid) {
+    xbase::SelectionGuard keep;
+    const session::Session& s = session::session();
+    xbase::select(kList);
+    xbase::WorkArea& list = xbase::current();
+    if (!list.append_blank()) {
+        tolmir::S_NET();
+        return false;
+    }
+    list.put("BRJ0_", number);
+    list.put("DAT0_", docs::today_date());
+    list.put("ZNAK_", " ");
+    list.put("MAGS_", s.MAG);
+    list.put("MAGN_", s.MAG_NAZ);
+    list.put("OPST_", "  ");
+    list.put("UUID_", uuid);
+    // Written out before the numbering lock goes, so the next taker sees it.
+    list.unlock();
+
+    // The special data; the special-data window makes the record later when the
+    // table cannot be opened now.
+    try {
+        if (const xbase::UseResult u = docs::open_document_table(s.Spi_dod, "spi_dod", xbase::OpenMode::Shared,
+                                                                 {s.Spi_dodU})) {
+            if (u.area->append_blank()) {
+                u.area->put("BRJ0_", number);
+                u.area->put("UUID_", uuid);
+            }
+            xbase::close_area(*u.area);
+        }
+    } catch (const xbase::Error&) {
+        xbase::close_area("spi_dod");
+    }
+    tolmir::C_PORUKA("Novi dokument " + number, "OTVOREN");
+    return true;
+}
+
+bool SPISAK_DODAJ_DOKUMENT() {
+    xbase::SelectionGuard keep;
+    const int proposal = NOVI_BROJ();
+    const double typed = tolmirx::EUPIS(double(proposal), 4, "Broj dokumenta",
+                                        "Upisati novi Broj dokumenta za novi dokument");
+    const long n = std::lround(typed);
+    if (n <= 0 || n > kLastSequence) return false;
+    const std::string number = text::trim_right(document_number(int(n)));
+    const std::string uuid = os::new_uuid();
+
+    xbase::select(kList);
+    xbase::WorkArea& list = xbase::current();
+    list.set_order(1);
+    NumberingLock lock(list);
+    if (!lock.held()) {
+        tolmir::S_NET("Spisak dokumenata");
+        return true;
+    }
+    const std::uint32_t was = list.recno();
+    if (number_taken(list, number)) {
+        tolmir::C_GRESKA("Postoji dokument " + number, "STOP");
+        return true;
+    }
+    if (!SPISAK_DODAJ_DOKUMENT_(number, uuid)) list.go_to(was);
+    return true;
+}
+
+}  // namespace orders

@@ -1,0 +1,366 @@
+#include "orders/order_browse.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "orders/currency_view.h"
+#include "platform/text/text.h"
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+
+namespace orders {
+namespace {
+
+// Records kept read between two refreshes; a screen needs a few dozen.
+constexpr std::size_t kMaxCachedRecords = 512;
+
+// The first bytes of an index file (its change counter, root and free list)
+// and its size: they change with every change of the index.
+std::string index_state(const std::string& path) {
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char head[12] = {};
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    struct stat st {};
+    const bool have_size = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (n > 0) out.assign(head, std::size_t(n));
+    if (have_size) out += "/" + std::to_string(st.st_size);
+    return out;
+}
+
+void restore_position(xbase::WorkArea& a, bool was_eof, std::uint32_t saved) {
+    if (was_eof) {
+        a.go_bottom();
+        if (!a.eof()) a.skip(1);
+    } else {
+        a.go_to(saved);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- rows
+
+OrderRowSource::OrderRowSource(std::string alias) : alias_(std::move(alias)) { refresh(); }
+
+xbase::WorkArea* OrderRowSource::area() const { return xbase::area(alias_); }
+
+OrderRowSource::Signature OrderRowSource::signature() const {
+    Signature s;
+    xbase::WorkArea* a = area();
+    if (!a) return s;
+    s.area = a->number();
+    s.order = a->order();
+    s.count = a->reccount();
+    if (s.order > 0) s.index_state = index_state(a->index(s.order).path());
+    s.filtered = a->has_filter() || xbase::deleted_hidden();
+    return s;
+}
+
+void OrderRowSource::refresh() {
+    bytes_.clear();
+    xbase::WorkArea* a = area();
+    if (a) {
+        // Our own pending change (an appended record's keys, a replaced key)
+        // must be in the files before they are compared.
+        a->skip(0);
+        if (a->shared()) a->table().drop_cache();
+    }
+    const Signature now = signature();
+    if (walked_ && now == seen_ && !now.filtered) return;
+    walk();
+    seen_ = now;
+    walked_ = true;
+}
+
+void OrderRowSource::walk() {
+    ++walks_;
+    records_.clear();
+    row_of_.clear();
+    xbase::WorkArea* a = area();
+    if (!a) return;
+    const bool filtered = a->has_filter() || xbase::deleted_hidden();
+    if (!filtered && a->order() == 0) {
+        const std::uint32_t n = a->reccount();
+        records_.reserve(n);
+        for (std::uint32_t r = 1; r <= n; ++r) records_.push_back(r);
+    } else {
+        const bool was_eof = a->eof();
+        const std::uint32_t saved = a->recno();
+        if (!filtered) {
+            // The index alone gives the order; no record is read.
+            xbase::NtxIndex& ix = a->index(a->order());
+            for (std::uint32_t r = ix.first(); r != 0; r = ix.next()) records_.push_back(r);
+        } else {
+            for (a->go_top(); !a->eof(); a->skip(1)) records_.push_back(a->recno());
+        }
+        restore_position(*a, was_eof, saved);
+    }
+    row_of_.reserve(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) row_of_.emplace(records_[i], int(i));
+}
+
+int OrderRowSource::current_row() const {
+    xbase::WorkArea* a = area();
+    if (!a || a->eof()) return -1;
+    const auto it = row_of_.find(a->recno());
+    return it == row_of_.end() ? -1 : it->second;
+}
+
+void OrderRowSource::go_to_row(int row) {
+    xbase::WorkArea* a = area();
+    if (a && row >= 0 && row < int(records_.size())) a->go_to(records_[std::size_t(row)]);
+}
+
+std::uint32_t OrderRowSource::record_of(int row) const {
+    return row >= 0 && row < int(records_.size()) ? records_[std::size_t(row)] : 0;
+}
+
+const std::string* OrderRowSource::record_bytes(std::uint32_t recno) const {
+    xbase::WorkArea* a = area();
+    if (!a || recno == 0 || recno > a->table().record_count()) return nullptr;
+    if (const auto it = bytes_.find(recno); it != bytes_.end()) return &it->second;
+    if (bytes_.size() >= kMaxCachedRecords) bytes_.clear();
+    std::string buf(std::size_t(a->table().record_length()), ' ');
+    a->table().read_record(recno, buf.data());
+    return &bytes_.emplace(recno, std::move(buf)).first->second;
+}
+
+xbase::Value OrderRowSource::value(int row, const std::string& field) const {
+    xbase::WorkArea* a = area();
+    const std::uint32_t rec = record_of(row);
+    if (!a || !rec) return {};
+    const int i = a->field_index(field);
+    if (i < 0) return {};
+    // The current record may hold a change not yet written.
+    if (!a->eof() && a->recno() == rec) return a->get(i);
+    const std::string* bytes = record_bytes(rec);
+    const xbase::FieldDef& f = a->structure()[std::size_t(i)];
+    if (!bytes) return xbase::dbf::decode_value(f, xbase::dbf::blank_field(f));
+    const std::size_t off = std::size_t(a->table().offsets()[std::size_t(i)]);
+    return xbase::dbf::decode_value(f, std::string_view(*bytes).substr(off, std::size_t(f.length)));
+}
+
+// ---------------------------------------------------------------- rules
+
+// Colour 0 as a background is the browse's own (default) background.
+dialogs::CellColors ABOJAX() { return dialogs::CellColors{dialogs::palette(1), std::nullopt}; }
+
+std::optional<dialogs::CellColors> ABOJAY() { return std::nullopt; }
+
+std::string STATUSI(const std::string& status) { return status; }
+
+void SPISAK_OZNAKA_FLAG() {
+    xbase::WorkArea& a = xbase::current();
+    if (a.eof()) return;
+    const bool marked = !text::is_blank(a.str("FLAG_"));
+    if (!a.rlock()) return;
+    a.put("FLAG_", xbase::Value(marked ? " " : "a"));
+    a.unlock();
+}
+
+// ---------------------------------------------------------------- display
+
+std::string list_money_text(double amount, double rate) {
+    constexpr std::size_t kWidth = 18;  // "999,999,999,999.99"
+    const double q = rate != 0 ? amount / rate : amount;
+    // Cents, rounded half away from zero; the nudge keeps x.xx5 stored a hair
+    // below its decimal value from rounding down.
+    double cents = q * 100.0;
+    cents = std::round(cents + (cents >= 0 ? 1e-7 : -1e-7));
+    if (!std::isfinite(cents) || std::fabs(cents) >= 1e14) return std::string(kWidth, '*');
+    const bool negative = cents < 0;
+    const long long c = std::llabs(static_cast<long long>(cents));
+    std::string digits = std::to_string(c / 100);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    char frac[4];
+    std::snprintf(frac, sizeof frac, "%02lld", c % 100);
+    std::string out = (negative ? "-" : "") + grouped + "." + frac;
+    if (out.size() > kWidth) return std::string(kWidth, '*');
+    return std::string(kWidth - out.size(), ' ') + out;
+}
+
+std::string list_date_text(xbase::Date d) {
+    if (!d.ok()) return "  .  .    ";
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
+    return buf;
+}
+
+// ---------------------------------------------------------------- columns
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::string two_lines(const std::string& sr, const std::string& en) { return sr + kCrLf + en; }
+
+std::string money_message(int column, const std::string& rate) {
+    struct Lines {
+        const char* first;
+        const char* english;
+    };
+    static const Lines lines[] = {
+        {"[9] Kolona [Vrednost za kupca] : Ugovorena Vrednost (cena) za kupca po ovoj Narudžbenici. ",
+         "[9] Column [Value for Buyer] : Agreed Value (price) for the buyer under this Purchase Order. "},
+        {"[10] Po cenovniku Vrednost (cena) za kupca po ovoj Narudžbenici. ",
+         "[10] Per price list Value (price) for the customer under this Purchase Order. "},
+        {"[11] Proizvođačka Vrednost (cena) zaliha - Po cenovniku firme. ",
+         "[11] Manufacturer Value (price) of inventory - According to the company's price list. "},
+        {"[12] Proizvođačka Planska Vrednost (cena) zaliha - knjigovodstvena. ",
+         "[12] Manufacturer's Planned Value (price) of inventory - accounting. "},
+    };
+    const Lines& l = lines[column - 9];
+    const std::string rate_line =
+        column == 12 ? "Devizni kurs je = " + rate + " Za kurs > 1 IZNOS U DEVIZAMA = RSD : Dev.kurs"
+                     : "Devizni kurs je = " + rate + ". --- Za kurs > 1 IZNOS U DEVIZAMA = RSD : Devizni kurs";
+    const std::string english_rate =
+        "Exchange rate is = " + rate + ". --- For exchange rate > 1 AMOUNT IN FOREIGN CURRENCY = RSD : Exchange Rate";
+    return std::string(l.first) + kCrLf + rate_line + kCrLf + l.english + kCrLf + english_rate;
+}
+
+}  // namespace
+
+std::string column_message(int column, double rate) {
+    switch (column) {
+        case 1: return two_lines("[1] Broj Narudžbenice", "[1] Purchase Order Number");
+        case 2: return two_lines("[2] Datum Narudžbenice", "[2] Purchase Order Date");
+        case 3:
+            return two_lines(
+                "[O] Interna Oznaka Dokumenta, na primer: dokument u radu, Dokument završen... Izmena sa tasterom [F8]",
+                "Internal Document Label, for example: document in progress, document completed... Edit with the "
+                "[F8] key");
+        case 4: return two_lines("[4] ŠIFRA Kupca ili drugog Naručioca", "[4] CODE of the Buyer or other Orderer");
+        case 5:
+            return two_lines("[5] : Naziv Kupca ili drugog Naručioca", "[5] : Name of the Buyer or other Ordering Party");
+        case 6:
+            return std::string("[6] PO - Ponuda PF - Profaktura OT - Otpremnica FK - Faktura AR - Avansni račun PL - "
+                               "Paking lista TL - Transportni list") +
+                   kCrLf +
+                   "PP - Porudzbina proizvoda RP - Rezervacija proizvoda PN - Proizvodni nalog PM - Porudzbina "
+                   "materijala RM - Rezervacija materijala" +
+                   kCrLf +
+                   "[6] PO - Quotation PF - Proforma Invoice OT - Shipping Note FK - Invoice AR - Advance Invoice PL - "
+                   "Packing List TL - Transport List" +
+                   kCrLf +
+                   "PP - Product Order RP - Product Reservation PN - Production Order PM - Material Order RM - "
+                   "Material Reservation";
+        case 7:
+            return std::string("[7]  R - u radu  P - poslata ponuda  Y - prihvaćena ponuda  N - odbijena ponuda  K - "
+                               "poslata profaktura  O - poslata otpremnica ") +
+                   kCrLf + "       F - poslata faktura  Z - zatvoreno plaćeno  X - zatvoreno neplaćeno  (postavlja se iz DOKUMENT)" +
+                   kCrLf +
+                   "[7]  R - in progress  P - bid sent  Y - bid accepted  N - bid rejected  K - pro forma invoice "
+                   "sent  O - shipping note sent " +
+                   kCrLf + "       F - invoice sent  Z - closed paid  X - closed unpaid  (set from DOCUMENT)";
+        case 8:
+            return two_lines("[8] Valuta u kojoj je Ponuda: RSD, EUR, USD...",
+                             "[8] Currency in which the Offer is: RSD, EUR, USD...");
+        case 9:
+        case 10:
+        case 11:
+        case 12: return money_message(column, list_rate_text(rate));
+        case 13:
+            return two_lines("[13] Veza sa dokumentom je broj Ugovora sa kupcem ili broj Narudžbine",
+                             "[13] Document link is the Customer Agreement number or Order number");
+        case 14:
+            return two_lines("[14] Datum Veze sa dokumentom ili Planirani Datum starta proizvodnje",
+                             "[14] Document Link Date or Planned Production Start Date");
+        case 15:
+            return two_lines("[15] Rok isporuke je Ugovoreni datum isporuke kupcu",
+                             "[15] The delivery date is the agreed delivery date to the customer");
+        default: return {};
+    }
+}
+
+std::vector<dialogs::Column> order_columns(const std::shared_ptr<OrderRowSource>& source) {
+    using dialogs::Column;
+    const std::weak_ptr<OrderRowSource> weak = source;
+    auto text_of = [weak](const char* field) {
+        return [weak, field](int row) -> std::string {
+            const auto s = weak.lock();
+            return s ? s->value(row, field).text() : std::string();
+        };
+    };
+    auto date_of = [weak](const char* field) {
+        return [weak, field](int row) -> std::string {
+            const auto s = weak.lock();
+            return s ? list_date_text(s->value(row, field).date()) : list_date_text(xbase::empty_date());
+        };
+    };
+    auto money_of = [weak](const char* field) {
+        return [weak, field](int row) -> std::string {
+            const auto s = weak.lock();
+            return s ? list_money_text(s->value(row, field).number(), session::session().kurs) : std::string();
+        };
+    };
+    const auto row_rule = [](int) { return ABOJAX(); };
+    const auto flag_rule = [](int) { return ABOJAY().value_or(dialogs::CellColors{}); };
+
+    auto col = [](std::string heading, int width, std::function<std::string(int)> text,
+                  std::function<dialogs::CellColors(int)> colors, dialogs::Align align = dialogs::Align::Left) {
+        Column c;
+        c.heading = std::move(heading);
+        c.width = width;
+        c.text = std::move(text);
+        c.colors = std::move(colors);
+        c.align = align;
+        return c;
+    };
+    std::vector<Column> cols;
+    cols.push_back(col("[1];Broj;dokumenta", 12, text_of("BRJ0_"), row_rule));
+    cols.push_back(col("[2];Datum;dokumenta", 10, date_of("DAT0_"), row_rule));
+    {
+        Column flag = col("[O];;", 2,
+                          [weak](int row) -> std::string {
+                              const auto s = weak.lock();
+                              if (!s) return {};
+                              // Marlett draws "a" as a check mark; the screen's fonts have the mark itself.
+                              const std::string mark = s->value(row, "FLAG_").text();
+                              return (mark == "a" ? std::string("\u2713") : mark) + " ";
+                          },
+                          flag_rule);
+        flag.font = dialogs::font("14.Marlett");
+        cols.push_back(std::move(flag));
+    }
+    cols.push_back(col("[4]  ;Kupac;šifra", 4, text_of("DOBS_"), row_rule));
+    cols.push_back(col("[5];Kupac;naziv", 40, text_of("DOBN_"), row_rule));
+    cols.push_back(col("[6] izvedeno-derived; iz ove narudžbenice; from purchase order", 18,
+                       [weak](int row) -> std::string {
+                           const auto s = weak.lock();
+                           return s ? text::left(STATUSI(s->value(row, "STAT_").text()), 18) : std::string();
+                       },
+                       row_rule));
+    cols.push_back(col("[7] Status          ;    ove narudžbenice;    this purchase order", 25, text_of("ZNAK_"),
+                       row_rule));
+    cols.push_back(col("[8];Val;uta", 3,
+                       [weak](int row) -> std::string {
+                           const auto s = weak.lock();
+                           if (!s) return {};
+                           const std::string v = s->value(row, "RSD_").text();
+                           return text::is_blank(v) ? std::string("RSD") : v;
+                       },
+                       row_rule));
+    cols.push_back(col("[9];Vrednost za kupca;Ugovorena", 18, money_of("PDV2_"), row_rule, dialogs::Align::Right));
+    cols.push_back(col("[10];Vrednost za kupca;po cenovniku", 18, money_of("PDV1_"), row_rule, dialogs::Align::Right));
+    cols.push_back(col("[11];Vrednost zaliha;po Cenovniku", 18, money_of("DKUP_"), row_rule, dialogs::Align::Right));
+    cols.push_back(col("[12];Vrednost zaliha;Planska", 18, money_of("ZBIR_"), row_rule, dialogs::Align::Right));
+    cols.push_back(col("[13]    ;Veza sa;dokumentom", 12, text_of("BRJ1_"), {}));
+    cols.push_back(col("[14]  ;Datum;veze", 10, date_of("DAT1_"), {}));
+    cols.push_back(col("[15];Rok;isporuke", 10, date_of("VAL1_"), {}));
+    cols.push_back(col("UUID", 36, text_of("UUID_"), {}));
+    return cols;
+}
+
+}  // namespace orders

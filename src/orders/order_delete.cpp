@@ -1,0 +1,43 @@
+// Deleting one order or all of them from the order list.
+#include "docs/list_ops_delete.h"
+#include "maker/tolmir.h"
+#include "maker/tolmirx.h"
+#include "orders/list_operations.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+
+namespace orders {
+namespace {
+
+// The guards every deletion passes, in this order; false at the first refusal.
+bool deletion_allowed(int mode, const std::string& question) {
+    if (!tolmirx::DELCFG()) return false;
+    if (!tolmir::C__SIFRA()) return false;
+    if (mode == 1 && !tolmir::C__NEDA(question, "BRISANJE")) return false;
+    return true;
+}
+
+}  // namespace
+
+bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
+    xbase::WorkArea& list = xbase::current();
+    if (list.eof()) return false;
+    const std::string uuid = list.str("UUID_");
+    const std::string number = list.str("BRJ0_");
+    const std::uint32_t recno = list.recno();
+    if (!deletion_allowed(mode, "Briše se dokument broj " + number)) return false;
+    if (!docs::delete_document(uuid, recno).done) return false;
+    if (mode == 1) tolmir::C__PORUKA("Obrisan je dokument broj " + number, "OBRISANO");
+    session::session().RE_START1 = true;
+    return true;
+}
+
+bool SPISAK_BRISI_SVA_DOKUMENTA(int mode) {
+    if (!deletion_allowed(mode, "Brišu se sva dokumenta iz spiska dokumenata")) return false;
+    if (!docs::delete_all_documents().done) return false;
+    if (mode == 1) tolmir::C__PORUKA("Obrisana su sva dokumenta iz spiska dokumenata", "OBRISANO");
+    session::session().RE_START1 = true;
+    return true;
+}
+
+}  // namespace orders

@@ -1,0 +1,319 @@
+#include "orders/order_form.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "maker/dral.h"
+#include "maker/tolmir.h"
+#include "maker/tolmirx.h"
+#include "orders/item_common.h"
+#include "orders/item_dialog.h"
+#include "orders/item_lines.h"
+#include "orders/list_operations.h"
+#include "orders/order_browse.h"
+#include "orders/order_form_special.h"
+#include "orders/order_list.h"
+#include "orders/work_table.h"
+#include "platform/dialogs/keys.h"
+#include "platform/dialogs/workarea_source.h"
+#include "platform/text/text.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "settings/readers.h"
+
+namespace orders {
+namespace {
+
+// The design screen the layout is made for; the window is fitted afterwards.
+constexpr int kDesignWidth = 800, kDesignHeight = 600;
+
+// A number as the picture 999,999,999,999.99 shows it.
+std::string money(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v < 0 ? -v : v);
+    std::string digits = buf;
+    const auto point = digits.find('.');
+    std::string whole = digits.substr(0, point);
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+        grouped += whole[i];
+    }
+    std::string out = (v < 0 && digits != "0.00" ? "-" : "") + grouped + digits.substr(point);
+    return text::pad_left(out, 18);
+}
+
+// The value of a field of the row's record; the area's record is kept.
+xbase::Value row_value(const std::shared_ptr<dialogs::WorkAreaSource>& src, int row, const char* field) {
+    xbase::WorkArea* a = src->area();
+    const std::uint32_t rec = src->record_of(row);
+    if (!a || !rec) return {};
+    const bool was_eof = a->eof();
+    const std::uint32_t saved = a->recno();
+    a->go_to(rec);
+    xbase::Value v = a->get(field);
+    if (was_eof) {
+        a->go_bottom();
+        a->skip(1);
+    } else {
+        a->go_to(saved);
+    }
+    return v;
+}
+
+dialogs::Column column(const std::shared_ptr<dialogs::WorkAreaSource>& src, const char* field, std::string heading,
+                       int width, bool is_money) {
+    dialogs::Column c;
+    c.heading = std::move(heading);
+    c.width = width;
+    if (is_money) {
+        c.picture = "999,999,999,999.99";
+        c.align = dialogs::Align::Right;
+        c.text = [src, field](int row) {
+            const xbase::Value v = row_value(src, row, field);
+            return v.kind() == xbase::Value::Kind::Number ? money(v.number()) : std::string();
+        };
+    } else {
+        c.text = [src, field](int row) {
+            const xbase::Value v = row_value(src, row, field);
+            return v.kind() == xbase::Value::Kind::Text ? text::trim_right(v.text()) : std::string();
+        };
+    }
+    return c;
+}
+
+std::vector<dialogs::Column> grid_columns(const std::shared_ptr<dialogs::WorkAreaSource>& src, bool variants) {
+    std::vector<dialogs::Column> cols;
+    cols.push_back(column(src, "ROBS_", "[1]  ;Šifra;", 5, false));
+    if (variants) cols.push_back(column(src, "DOBO_", "[2];Var;Pro", 5, false));
+    cols.push_back(column(src, "ROBN_", "[3]  ;Naziv proizvoda;", 25, false));
+    cols.push_back(column(src, "MERA_", "[4];JMR", 3, false));
+    dialogs::Column qty;
+    qty.heading = "[5]     ;Količina;";
+    qty.width = 13;
+    qty.align = dialogs::Align::Right;
+    qty.text = [src](int row) {
+        const xbase::Value v = row_value(src, row, "KOLI_");
+        return v.kind() == xbase::Value::Kind::Number ? tolmir::KOLICINA__DECIMALI(v.number()) : std::string();
+    };
+    cols.push_back(qty);
+    dialogs::Column vat;
+    vat.heading = "[6];PDV;(%)";
+    vat.width = 8;
+    vat.align = dialogs::Align::Right;
+    vat.text = [src](int row) {
+        const xbase::Value v = row_value(src, row, "PPUP_");
+        return v.kind() == xbase::Value::Kind::Number ? tolmir::KOLICINA__DECIMALI(v.number()) : std::string();
+    };
+    cols.push_back(vat);
+    dialogs::Column cur;
+    cur.heading = "[7];Val;uta";
+    cur.width = 3;
+    // The order's currency, not the item's.
+    cur.text = [](int) {
+        const xbase::WorkArea* list = xbase::area(kListAlias);
+        const std::string c = list ? text::trim(list->str("RSD_")) : std::string();
+        return c.empty() ? std::string("RSD") : c;
+    };
+    cur.colors = [](int) { return ABOJAX(); };
+    cols.push_back(cur);
+    dialogs::Column c8 = column(src, "CENA_FBR_", "[8] UPC UGOVORENA;PRODAJNA CENA;ZA KUPCA", 18, true);
+    c8.colors = [](int) { return dialogs::CellColors{dialogs::palette(1), dialogs::rgb(209, 209, 100)}; };
+    cols.push_back(c8);
+    cols.push_back(column(src, "VRED_FBR_", "[9] UPC UGOVORENA;PRODAJNA VRED;ZA KUPCA", 18, true));
+    dialogs::Column c10 = column(src, "CENA_DEV_", "[10] UPC UGOVORENA;PRODAJNA CENA;(-RAB+AKC+PDV)", 18, true);
+    c10.colors = [](int) { return dialogs::CellColors{dialogs::palette(1), dialogs::rgb(240, 200, 170)}; };
+    cols.push_back(c10);
+    cols.push_back(column(src, "DKUR_", "[11] UPC UGOVORENA;PRODAJNA VRED;(-RAB+AKC+PDV)", 18, true));
+    cols.push_back(column(src, "CENA_MPR_", "[12] PPC;PROIZVOĐAČKA;PRODAJNA CENA", 18, true));
+    cols.push_back(column(src, "VRED_MPR_", "[13] PPC;PROIZVOĐAČKA;PRODAJNA VRED", 18, true));
+    cols.push_back(column(src, "CENA_VPR_", "[14] PLC;PLANSKA;CENA", 18, true));
+    cols.push_back(column(src, "VRED_VPR_", "[15] PLC;PLANSKA;VREDNOST", 18, true));
+    cols.push_back(column(src, "RABD_", "[16]  ;RABAT;IZNOS", 18, true));
+    cols.push_back(column(src, "VRED_FAK_", "[17];AKCIZA (JMR);IZNOS", 18, true));
+    cols.push_back(column(src, "VRED_NAB_", "[18];AKCIZA (%);IZNOS", 18, true));
+    cols.push_back(column(src, "PPOD_", "[19];PDV;IZNOS", 18, true));
+    cols.push_back(column(src, "UUID_", "[20] UUID", 36, false));
+    cols.push_back(column(src, "LINK_", "[21] LINK", 36, false));
+    cols.push_back(column(src, "BRJ0_", "[22] BROJ", 12, false));
+    return cols;
+}
+
+struct ToolButton {
+    const char* caption;
+    const char* serbian;
+    const char* english;
+    int key;
+};
+
+// Runs one command on the work table, then redraws the form from it.
+dialogs::Action command(std::shared_ptr<dialogs::WorkAreaSource> src, std::function<void()> run, bool redraw = true) {
+    return [src, run = std::move(run), redraw](dialogs::Window& w) {
+        xbase::select(kWorkAlias);
+        run();
+        xbase::select(kWorkAlias);
+        if (redraw) {
+            src->refresh();
+            w.refresh();
+        }
+        w.focus("oBrowse");
+    };
+}
+
+// The form's window; returns when the user leaves it.
+void run_window(const std::string& title, const std::string& number) {
+    session::Session& s = session::session();
+    const bool variants = settings::ON_VARIJANTA_PROIZVODA() == "DA";
+    const int HorSize = kDesignWidth - 40, VerSize = kDesignHeight - 160;
+    const int HOR = HorSize - 40, VER = VerSize - 120, xHor = VerSize - 12;
+    const int nDuzToolBar = HOR, nSirToolBar = 60, nDuzButton = nDuzToolBar / 5;
+
+    xbase::select(kWorkAlias);
+    xbase::current().go_top();
+    auto src = std::make_shared<dialogs::WorkAreaSource>(kWorkAlias);
+
+    dialogs::Dialog d;
+    d.title = title;
+    d.frame = dialogs::pixels(0, 0, kDesignWidth, kDesignHeight + 40 + 45);
+    dialogs::ButtonStyle oConfig2 = dral::BUTTONXP__OCONFIG2();
+    oConfig2.bg = dialogs::rgb(115, 159, 100);
+    oConfig2.pointer = dral::ACUR();
+    const dialogs::Font of2 = tolmir::FONT_CODEPAGE(12, "Archivo Narrow", 238, true);
+
+    d.add(dialogs::group_box(dialogs::pixels(20, 15, HorSize - 10, VerSize - 10 - 40), "")).with_id("oStatic2");
+    d.add(dialogs::group_box(dialogs::pixels(10, 10, HorSize, VerSize - 10 - 40 - 20), ""))
+        .with_id("oStatic3")
+        .inside("oStatic2")
+        .with_font(tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, false));
+    d.add(dialogs::text(dialogs::pixels(0, 0, 0, 0), number)).inside("oStatic3").with_font(dialogs::font("14.Verdana Bold"));
+    d.add(dialogs::text(dialogs::pixels(0, 20, 0, 0), "PROIZVODI U NARUDŽBENICI - PRODUCTS IN ORDER"))
+        .inside("oStatic3")
+        .with_font(dialogs::font("14.Verdana Bold"));
+    tolmirx::BROWSER_COLOR();
+    d.add(dialogs::browse(dialogs::pixels(5, 50, HOR, VER), src, grid_columns(src, variants)))
+        .with_id("oBrowse")
+        .inside("oStatic3")
+        .with_font(tolmir::FONT_CODEPAGE(12, "Consolas", 238, false));
+
+    const ToolButton first[] = {
+        {"Dodaj;Add", "Dodaj novu stavku", "Add new item", 0},
+        {"Obriši;Delete", "Obriši stavku", "Delete item", 0},
+        {"Prazni;Empty", "Isprazni dokument - Obriši sve stavke", "Empty Document - Clear All Items", 0},
+        {"Pregledaj;See", "Pregledaj stavku - Vidi obračun stavke", "View item - See item calculation", 0},
+        {"Obradi;Edit", "Obradi podatke u stavci - taster [Tab]", "Process-Edit data in item - [Tab] key",
+         dialogs::vk::Tab},
+    };
+    const ToolButton second[] = {
+        {"Storno;Cancel", "Storno stavke (sa minus) ili ukidanje storna (sa plus)",
+         "Storno items (with minus) or remove storno (with plus)", 0},
+        {"Rekapitulacija;Recapitulation", "Rekapitulacija za sve stavke iz narudžbenice",
+         "Recapitulation for all purchase order items", 0},
+        {"posebne operacije;special operations", "Izmena zadatog parametara kod svih artikala u spisku artikala",
+         "Change the default parameters for all items in the item list", 0},
+        {"Help", "Uputstvo za rad", "Operating Instructions", dialogs::function_key(1)},
+        {"Exit", "Kraj programa", "End of program", dialogs::kEsc},
+    };
+    const std::vector<dialogs::Action> first_actions = {
+        command(src, [] { OTVORI_NOVU_STAVKU_DOKUMENTA(); }),
+        command(src,
+                [] {
+                    const xbase::WorkArea& w = xbase::current();
+                    if (w.eof()) return;
+                    TABELA_OBRISI_STAVKU(w.str("UUID_"), w.str("LINK_"), w.str("ROBS_"));
+                }),
+        command(src, [] { TABELA_OBRISI_SVE_STAVKE(); }),
+        command(src, [] {
+            if (!xbase::current().eof()) _TABELA_OBRADI_STAVKU_ARTIKLA(true);
+        }),
+        command(src, [] {
+            if (!xbase::current().eof()) _TABELA_OBRADI_STAVKU_ARTIKLA(false);
+        }),
+    };
+    const std::vector<dialogs::Action> second_actions = {
+        command(src, [] {
+            if (!xbase::current().eof()) STORNIRAJ_STAVKU_DOKUMENTA();
+        }),
+        command(src, [] {
+            if (!xbase::current().eof()) REKAPITULACIJA_POJEDINACNA();
+        }),
+        command(src, [] { POSEBNE_OPERACIJE(); }),
+        {},  // the article-table help text comes with the help texts of the program
+        [](dialogs::Window& w) { w.close(); },
+    };
+    auto add_toolbar = [&](const char* id, int row, const ToolButton* buttons, const std::vector<dialogs::Action>& actions) {
+        d.add(dialogs::toolbar(dialogs::pixels(30, row, nDuzToolBar, nSirToolBar))).with_id(id).with_font(of2);
+        for (int i = 0; i < 5; ++i) {
+            const ToolButton& b = buttons[i];
+            dialogs::Element& e = d.add(dialogs::push_button(dialogs::pixels(0, 0, nDuzButton, nSirToolBar), b.caption,
+                                                             actions[std::size_t(i)]))
+                                      .inside(id)
+                                      .with_style(oConfig2)
+                                      .with_font(of2)
+                                      .with_key(b.key)
+                                      .with_tooltip(std::string(b.serbian) + "\r\n" + b.english);
+            if (!actions[std::size_t(i)]) e.enabled_when(false);
+        }
+    };
+    add_toolbar("oToolBar", xHor, first, first_actions);
+    add_toolbar("oToolBar2", xHor + 40 + 20, second, second_actions);
+    d.add(dialogs::hot_key(dialogs::alt_key(dialogs::vk::Delete), command(src, [] { TABELA_OBRISI_SVE_STAVKE(); })));
+    d.initial_focus = "oBrowse";
+
+    session::OpenWindow holder;
+    d.on_open = [&](dialogs::Window& w) {
+        holder.bind(w);
+        tolmirx::FULLSCREEN(w, "POSTAVI");
+        w.focus("oBrowse");
+        s.oBrowse1 = [src, ref = holder.ref()] {
+            src->refresh();
+            if (dialogs::Window* win = ref.get()) win->refresh();
+        };
+    };
+    dialogs::read(d);
+    s.oBrowse1 = nullptr;
+}
+
+}  // namespace
+
+std::string order_form_title() {
+    const xbase::WorkArea* list = xbase::area(kListAlias);
+    if (!list) return {};
+    return session::session().APLIKACIJA + " | NARUDŽBENICA " + text::trim(list->str("BRJ0_")) + " od " +
+           show_date(list->date("DAT0_"));
+}
+
+bool _DOKUMENT_OBRAZAC_TABELA() {
+    xbase::SelectionGuard guard;
+    const int list = xbase::selected();
+    session::session().date_format = "dd.mm.yyyy";
+    const std::string title = order_form_title();
+    xbase::WorkArea* spisak = xbase::area(kListAlias);
+    if (!spisak) return true;
+    const std::string BRJ0 = spisak->str("BRJ0_");
+    if (!D_ODLEPI()) return true;
+    for (;;) {
+        run_window(title, BRJ0);
+        xbase::select(list);
+        D_SRAVNI();
+        xbase::select(list);
+        const bool rezultat = D_ZALEPI();
+        xbase::select(list);
+        if (rezultat) {
+            tolmir::C_PORUKA("Dokument arhiviran", "OK");
+            break;
+        }
+        tolmir::C_GRESKA("Dokument " + spisak->str("BRJ0_") + "\rarhiviran sa greškom.\rPonovite ovaj dokument.",
+                         "STOP");
+        // The work table still holds every edit: the user may go back and
+        // leave again once the items table is free.
+        if (!xbase::area(kWorkAlias) ||
+            !tolmir::C__NEDA("Izmene artikala nisu upisane.;Vratiti se u dokument i ponoviti upis?", "STOP"))
+            break;
+    }
+    xbase::select(kListAlias);
+    return true;
+}
+
+}  // namespace orders

@@ -1,0 +1,395 @@
+#include "orders/order_list.h"
+
+#include <memory>
+#include <string>
+
+#include "maker/dral.h"
+#include "maker/tolmir.h"
+#include "maker/tolmirx.h"
+#include "maker/ventorixo.h"
+#include "orders/currency_view.h"
+#include "orders/keyboard_buffer.h"
+#include "orders/list_commands.h"
+#include "orders/order_browse.h"
+#include "orders/order_list_menus.h"
+#include "platform/dialogs/keys.h"
+#include "platform/dialogs/ui.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "settings/settings_window.h"
+#include "startup/document_kinds.h"
+#include "tables/data_files.h"
+
+namespace orders {
+namespace {
+
+using dialogs::Action;
+using dialogs::Dialog;
+using dialogs::Element;
+using dialogs::Window;
+
+constexpr const char* kCrLf = "\r\n";
+
+// Keys of the window: a function or editing key is 65536 plus its virtual-key
+// code, Alt adds 262144 and Ctrl 524288; a character key is its code.
+constexpr int kCtrlModifier = 524288;
+constexpr int kKeyTab = 9, kKeyPlus = 43, kKeyOne = 49, kKeyTwo = 50;
+constexpr int kKeyInsert = dialogs::special_key(dialogs::vk::Insert);
+constexpr int kKeyDelete = dialogs::special_key(dialogs::vk::Delete);
+constexpr int kKeyAltDelete = dialogs::alt_key(dialogs::vk::Delete);
+constexpr int kKeyF1 = dialogs::function_key(1), kKeyF2 = dialogs::function_key(2),
+              kKeyF3 = dialogs::function_key(3), kKeyF8 = dialogs::function_key(8);
+constexpr int kKeyCtrlF2 = kCtrlModifier + dialogs::function_key(2);
+
+// Layout of the window, in text rows and columns.
+constexpr double kHor = 110, kVer = 15;
+
+std::string two(const std::string& sr, const std::string& en) { return sr + kCrLf + en; }
+
+std::string field_of_list(const char* field) {
+    xbase::WorkArea* a = xbase::area(kListAlias);
+    return a && !a->eof() ? a->str(field) : std::string();
+}
+
+// An action that runs op and then hands the window back as then says.
+Action then_do(std::function<void()> op, ListThen then) {
+    return [op = std::move(op), then](Window& w) {
+        const std::uint32_t before = list_current_record();
+        op();
+        list_finish(w, then, before);
+    };
+}
+
+// The element runs its operation when that is built; otherwise it is shown disabled.
+Element& wire(Element& e, bool available, Action action) {
+    if (available) {
+        e.with_action(std::move(action));
+    } else {
+        e.enabled_when(false);
+    }
+    return e;
+}
+
+struct Look {
+    dialogs::Color co0, co1, co2, co3, co4;
+    dialogs::Font of1, of2, of3, of4, of5;
+    dialogs::Pointer aCUR = dialogs::Pointer::Default, oCUR = dialogs::Pointer::Default;
+};
+
+void add_header(Dialog& d, const Look& look, const ListOperations& ops) {
+    const auto& s = session::session();
+    d.add(dialogs::text(dialogs::grid(0, 2, 0, 0), "SPISAK NARUDŽBENICA - LIST OF PURCHASE ORDERS"))
+        .with_id("hdr_title")
+        .with_font(dialogs::font("14.Verdana Bold"));
+    d.add(dialogs::text(dialogs::grid(1, 2, 0, 0), s.P_NAZIV)).with_id("hdr_firm").with_font(look.of3).with_fg(look.co2);
+    d.add(dialogs::text(dialogs::grid(2, 2, 0, 0), [] { return ventorixo::AKTIVNI_OBJEKAT(); }))
+        .with_id("hdr_object")
+        .with_font(look.of3)
+        .with_fg(look.co2);
+
+    Element& period_button = d.add(dialogs::push_button(dialogs::grid(1.5, 67, 9, 1.2), "Period", {}));
+    period_button.with_id("bPeriod").with_pointer(look.aCUR).with_tooltip("Izbor perioda iz liste perioda");
+    wire(period_button, bool(ops.SPISAK_FILTER_LISTA), [&ops](Window& w) {
+        // The period menu: entries 2 and 4 of the menu are separator lines.
+        static const std::vector<std::string> periods = {
+            "Svi datumi",      "Definisanje perioda", "Danas",           "Juče",        "Ovog meseca",
+            "Prošlog meseca", "Ovog tromesečja",     "Prošlog tromesečja", "Ove godine", "Prošle godine"};
+        dialogs::Box box;
+        box.kind = dialogs::BoxKind::Alert;
+        box.title = "o1";
+        const int choice = dialogs::ui().ask_choice(box, periods);
+        if (choice < 1 || choice > int(periods.size())) return;
+        std::string period = periods[std::size_t(choice - 1)];
+        if (choice == 2) {
+            auto& ss = session::session();
+            const bool chosen = tolmirx::PERIOD_DATUMA2("Period pregleda", 0, ss.DATUM1, ss.DATUM2);
+            // Without a period chosen now or before there are no dates to list.
+            if (!chosen && !(ss.DATUM1.ok() && ss.DATUM2.ok())) return;
+            period = list_date_text(ss.DATUM1) + "-" + list_date_text(ss.DATUM2);
+        }
+        const std::uint32_t before = list_current_record();
+        ops.SPISAK_FILTER_LISTA(period, w);
+        list_finish(w, ListThen::Nothing, before);
+    });
+
+    // The rate display stands between the Period and DEV buttons (its given
+    // columns 71 to 101 would lie under both).
+    d.add(dialogs::text(dialogs::grid(1.5, 77, 21, 1),
+                        [] { return "Devizni Kurs = " + list_rate_text(session::session().kurs); }))
+        .with_id("hdr_rate")
+        .with_font(look.of3);
+    d.add(dialogs::push_button(dialogs::grid(1.5, 99, 6, 1.2), "DEV",
+                               [](Window& w) { PROMENI_KURS_CENA_I_IZNOSA("DEV", w); }))
+        .with_id("bDEV")
+        .with_pointer(look.aCUR)
+        .with_tooltip("Pregled i Štampa dokumenta prikazuju devizne cene i vrednosti prema upisanom deviznom kursu u "
+                      "dokument");
+    d.add(dialogs::push_button(dialogs::grid(1.5, 105, 6, 1.2), "DIN",
+                               [](Window& w) { PROMENI_KURS_CENA_I_IZNOSA("DIN", w); }))
+        .with_id("bDIN")
+        .with_pointer(look.aCUR)
+        .with_tooltip("Pregled i Štampa dokumenta prikazuju dinarske cene i vrednosti po kojima je izvorno-stvarno "
+                      "sačinjen dokument");
+}
+
+void add_browse(Dialog& d, const Look& look, const ListOperations& ops) {
+    const double xx = 3;
+    tolmirx::BROWSER_COLOR();
+    d.add(dialogs::group_box(dialogs::grid(xx, 2, kHor, kVer), "")).with_id(kBrowseBoxId);
+    auto source = std::make_shared<OrderRowSource>(kListAlias);
+    std::vector<dialogs::Column> columns = order_columns(source);
+    // Every build starts in the home-currency view (between columns 7 and 8).
+    session::session().kurs = 1;
+    Element& b = d.add(dialogs::browse(dialogs::grid(0.2, 1, kHor - 1, kVer - 1), source, std::move(columns)));
+    b.with_id(kBrowseId).inside(kBrowseBoxId);
+    b.browse.font = look.of5;
+    wire(b, bool(ops._PREGLEDSTAMPA_TXT_DOKUMENTA),
+         then_do([&ops] { __PREGLEDSTAMPA__TXT__DOKUMENTA(ops, 1); }, ListThen::RedisplayAndFocus));
+}
+
+// One toolbar button: caption, message, key, action or none (not built).
+struct ButtonDef {
+    const char* id;
+    const char* caption;
+    std::string message;
+    int key;
+    bool available;
+    Action action;
+};
+
+void add_toolbar(Dialog& d, const Look& look, const dialogs::ButtonStyle& style, const std::string& id, double row,
+                 std::vector<ButtonDef> buttons) {
+    d.add(dialogs::toolbar(dialogs::grid(row, 2, kHor, 3))).with_id(id).with_font(look.of2);
+    const double length = kHor / 6;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        ButtonDef& bd = buttons[i];
+        Element& e = d.add(dialogs::push_button(dialogs::grid(0, double(i) * length, length, 3), bd.caption, {}));
+        e.with_id(bd.id).inside(id).with_style(style).with_pointer(look.aCUR).with_tooltip(bd.message).with_font(look.of2);
+        if (bd.key) e.with_key(bd.key);
+        wire(e, bd.available, std::move(bd.action));
+    }
+}
+
+void add_toolbars(Dialog& d, const Look& look, const ListOperations& ops) {
+    dialogs::ButtonStyle style = dral::BUTTONXP__OCONFIG2();
+    style.bg = dialogs::rgb(5, 100, 70);
+    double xx = 3 + kVer + 0.4;
+
+    auto deletion = [&ops](Window& w) {
+        const bool deleted =
+            SPISAK__BRISI__DOKUMENT(ops, field_of_list("UUID_"), field_of_list("BRJ0_"), 1);
+        end_after_deletion(w, deleted);
+    };
+    add_toolbar(
+        d, look, style, "oToolBar1", xx,
+        {
+            {"bDodaj", "Dodaj;Add", two("Dodaj novi dokument u spisak [Insert]", "Add New Document to List [Insert]"),
+             kKeyInsert, bool(ops.SPISAK_DODAJ_DOKUMENT),
+             then_do([&ops] { SPISAK__DODAJ__DOKUMENT(ops); }, ListThen::RedisplayAndFocus)},
+            {"bBrisi", "Briši;Delete",
+             two("Briši selektovani Dokument sa spiska [Delete]", "Delete selected Document from list [Delete]"),
+             kKeyDelete, bool(ops.SPISAK_BRISI_DOKUMENT), deletion},
+            {"bDupliraj", "Dupliraj;Copy",
+             two("Napravi kopiju selektovanog dokumenta - Duplikat pod drugim brojem",
+                 "Make a copy of the selected document - Duplicate under a different number"),
+             0, bool(ops.SPISAK_DUPLIRANJE_DOKUMENTA),
+             then_do([&ops] { SPISAK__DUPLIRANJE__DOKUMENTA(ops); }, ListThen::RedisplayAndFocus)},
+            {"bPregledaj", "Pregledaj;See",
+             two("Pregled selektovanog dokumenta na ekranu monitora [Enter]",
+                 "Preview of the selected document on the monitor screen [Enter]"),
+             0, bool(ops._PREGLEDSTAMPA_TXT_DOKUMENTA),
+             then_do([&ops] { __PREGLEDSTAMPA__TXT__DOKUMENTA(ops, 1); }, ListThen::RedisplayAndFocus)},
+            {"bDokument", "DOKUMENT;DOCUMENT",
+             two("Upis obaveznih podataka u selektovani dokument za povezivanje sa kupcem,rokovima isporuke i "
+                 "proizvodnjom kao i broj i datum dokumenta",
+                 "Entering mandatory data into the selected document for linking to the customer,delivery and "
+                 "production deadlines as well as the document number and date"),
+             0, bool(ops.DODATNI_PODACI_UPIS),
+             then_do([&ops] { DODATNI__PODACI__UPIS(ops); }, ListThen::RedisplayAndFocus)},
+            {"bArtikli", "ARTIKLI;ARTICLES",
+             two("Formiraj Listu artikala za selektovani dokument [Tab]",
+                 "Form List of articles for selected document [Tab]"),
+             kKeyTab, bool(ops._DOKUMENT_OBRAZAC_TABELA),
+             then_do([&ops] { DOKUMENT_OBRAZAC_TABELA(ops._DOKUMENT_OBRAZAC_TABELA); }, ListThen::RedisplayAndFocus)},
+        });
+    // F2 and F3 are declared between the third and the fourth button.
+    if (ops.SPISAK_BROJ_TRAZI) {
+        d.add(dialogs::hot_key(kKeyF2, then_do([&ops] { ops.SPISAK_BROJ_TRAZI(); }, ListThen::RedisplayAndFocus)));
+    }
+    if (ops.SPISAK_DATUM_TRAZI) {
+        d.add(dialogs::hot_key(kKeyF3, then_do([&ops] { ops.SPISAK_DATUM_TRAZI(); }, ListThen::RedisplayAndFocus)));
+    }
+
+    xx += 3;
+    add_toolbar(
+        d, look, style, "oToolBar2", xx,
+        {
+            {"bStampaj", "Štampaj;Print",
+             two("Štampa i export selektovanog dokumenta [ + ]", "Print and export selected document [ + ]"), kKeyPlus,
+             bool(ops._PREGLEDSTAMPA_TXT_DOKUMENTA),
+             then_do([&ops] { __PREGLEDSTAMPA__TXT__DOKUMENTA(ops, 2); }, ListThen::RedisplayAndFocus)},
+            {"bEmail", "eMail",
+             two("eMail arhiva i menadžment za selektovanog kupca", "eMail archive and management for selected customer"),
+             0, true, then_do([] {}, ListThen::RedisplayAndFocus)},
+            {"bRekapitulacija", "Rekapitulacija;Recapitulation",
+             two("Izveštaj-Rekapitulacija za selektovani dokument", "Report-Recapitulation for the selected document"),
+             0, bool(ops.REKAPITULACIJA_SVA_DOKUMENTA),
+             [&ops](Window& w) {
+                 // The recapitulation leaves the list on its first row; the
+                 // order the user stood on stays the current one.
+                 const std::uint32_t before = list_current_record();
+                 ops.REKAPITULACIJA_SVA_DOKUMENTA();
+                 if (xbase::WorkArea* a = xbase::area(kListAlias); a && before) a->go_to(before);
+                 list_finish(w, ListThen::FocusOnly, before);
+             }},
+            {"bFull", "Full", two("FullScreen ON ili FullScreen OFF", "FullScreen ON or FullScreen OFF"), 0, true,
+             [](Window& w) {
+                 tolmirx::FULLSCREEN(w, "");
+                 list_finish(w, ListThen::RedisplayAndFocus, list_current_record());
+             }},
+            {"bHelp", "Help", "[F1] Uputstvo za rad", kKeyF1, bool(ops.SPISAK_DOKUMENATA_HELP),
+             then_do([&ops] { HELPSPISAK(ops); }, ListThen::FocusOnly)},
+            {"bExit", "Exit", "[Esc] Izlaz iz programa", dialogs::kEsc, true, [](Window& w) { w.close(); }},
+        });
+
+    if (ops.SPISAK_BRISI_SVA_DOKUMENTA) {
+        d.add(dialogs::hot_key(kKeyAltDelete, [&ops](Window& w) {
+            end_after_deletion(w, ops.SPISAK_BRISI_SVA_DOKUMENTA(1));
+        }));
+    }
+    d.add(dialogs::hot_key(kKeyOne, [](Window& w) { PROMENI_KURS_CENA_I_IZNOSA("DIN", w); }));
+    d.add(dialogs::hot_key(kKeyTwo, [](Window& w) { PROMENI_KURS_CENA_I_IZNOSA("DEV", w); }));
+    d.add(dialogs::hot_key(kKeyF8, then_do([] { SPISAK_OZNAKA_FLAG(); }, ListThen::RedisplayAndFocus)));
+    if (ops.UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA) {
+        d.add(dialogs::hot_key(kKeyCtrlF2, [&ops](Window& w) {
+            const std::uint32_t before = list_current_record();
+            ops.UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA(w);
+            list_finish(w, ListThen::FocusOnly, before);
+        }));
+    }
+}
+
+// The message box: the message of the element holding the focus, at every refresh.
+void add_message_box(Dialog& d, const Look& look, const std::shared_ptr<Window*>& running) {
+    const double xx = 3 + kVer + 0.4 + 3 + 3.4;
+    d.add(dialogs::text(dialogs::grid(xx, 2, kHor, 4),
+                        [running, &d]() -> std::string {
+                            Window* w = *running;
+                            if (!w) return {};
+                            const Element* e = d.find(w->focused());
+                            return e ? e->tooltip : std::string();
+                        }))
+        .with_id(kMessageBoxId)
+        .with_font(look.of4)
+        .with_fg(look.co0)
+        .with_wrap();
+}
+
+enum class Run { NotOpened, Closed };
+
+// One opening of the window, from the first step to its closing steps.
+Run run_once(const ListOperations& ops) {
+    auto& s = session::session();
+    const int remembered = xbase::selected();
+
+    Look look;
+    look.of5 = tolmir::FONT_CODEPAGE(12, "Consolas", 238, false);
+    look.of4 = tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, true);
+    dialogs::Font by_value = look.of4;  // the routine's ninth argument is passed by value
+    tolmirx::I2018(look.co0, look.co1, look.co2, look.co3, look.co4, look.of1, look.of2, look.of3, by_value, look.aCUR,
+                   look.oCUR);
+    s.date_format = "dd.mm.yyyy";
+    s.century = true;
+
+    Dialog d;
+    add_list_menus(d, ops);
+
+    if (!START___DBF_OSPISAK(s.REFERAT, s.MAG)) {
+        dialogs::Box stop;
+        stop.kind = dialogs::BoxKind::Stop;
+        stop.title = "STOP";
+        stop.lines = {"Baza podataka referata oštećena"};
+        dialogs::ui().message(stop);
+        return Run::NotOpened;
+    }
+    xbase::select(kListAlias);
+    xbase::WorkArea& list = xbase::current();
+    list.go_top();
+    d.title = s.APLIKACIJA + " | NARUDŽBENICE  ( " + std::to_string(list.reccount()) + " )";
+    d.font = look.of1;
+
+    add_header(d, look, ops);
+    add_browse(d, look, ops);
+    add_toolbars(d, look, ops);
+    auto running = std::make_shared<Window*>(nullptr);
+    add_message_box(d, look, running);
+    d.initial_focus = kBrowseId;
+
+    session::OpenWindow holder;
+    s.oGlavni = holder.ref();
+    d.on_open = [&holder, running](Window& w) {
+        *running = &w;
+        tolmirx::FULLSCREEN(w, "POSTAVI");
+        list_focus_browse(w);
+        holder.bind(w);
+    };
+    try {
+        dialogs::read(d);
+    } catch (...) {
+        *running = nullptr;
+        xbase::select(remembered);
+        xbase::close_all();
+        throw;
+    }
+    *running = nullptr;
+
+    xbase::select(remembered);
+    xbase::close_all();
+    return Run::Closed;
+}
+
+}  // namespace
+
+ListOperations default_list_operations() {
+    ListOperations ops;
+    ops.CFG_NARUDZBENICA = [] { return settings::CFG_NARUDZBENICA(); };
+    return ops;
+}
+
+bool SPISAK() { return SPISAK(default_list_operations()); }
+
+bool SPISAK(const ListOperations& operations) {
+    // Each reopening opens the window anew over freshly opened tables.
+    for (;;) {
+        if (run_once(operations) == Run::NotOpened) return false;
+        if (!session::session().RE_START1) return true;
+    }
+}
+
+bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
+    xbase::SelectionGuard selection;
+    if (!startup::DOKUMENT_NAZIVI(cReferat, cMag)) return false;
+    const auto& s = session::session();
+    xbase::UseResult r;
+    try {
+        r = xbase::use(tables::data_path(s.Spi_dok), kListAlias, {});
+    } catch (const std::exception&) {
+        r = xbase::UseResult{};
+    }
+    if (!r) {
+        tolmir::S_NET("Spisak dokumenata");
+        return false;
+    }
+    try {
+        r.area->clear_indexes();
+        r.area->add_indexes({tables::data_path(s.Spi_dokB), tables::data_path(s.Spi_dokD)});
+    } catch (const std::exception&) {
+        // A missing or damaged index leaves the list unusable.
+        xbase::close_area(*r.area);
+        tolmir::S_NET("Spisak dokumenata");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orders

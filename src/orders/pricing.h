@@ -1,0 +1,65 @@
+#pragma once
+// The item calculation of a customer-order line: from the quantity, the three
+// unit prices (PLC CENA_VPR_, PPC CENA_MPR_, UPC CENA_FBR_), the discount rate,
+// the excise per unit of measure (EXTD_), the excise rate (INTD_) and the VAT
+// rate, every amount of the line, each rounded to two decimals at its step
+// (half away from zero, the rounding the table engine stores with), and the
+// full price-list price per unit published in session Cena_zak.
+#include <optional>
+#include <string>
+
+namespace orders {
+
+// Rounding to two decimals, half away from zero, on the value's fifteen
+// significant digits (so 1.005 rounds to 1.01 as it reads).
+double R2(double x);
+
+// What the calculation reads of a line.
+struct ItemInputs {
+    double KOLI_ = 0;
+    bool has_code = false;  // ROBS_ is not blank
+    double CENA_VPR_ = 0, CENA_MPR_ = 0, CENA_FBR_ = 0;
+    double RABP_ = 0, EXTD_ = 0, INTD_ = 0, PPUP_ = 0;
+};
+
+// What it gives back.
+struct ItemAmounts {
+    double KOLI_ = 0;
+    double CENA_VPR_ = 0, CENA_MPR_ = 0;   // after the defaults for zero prices
+    double VRED_FBR_ = 0, VRED_VPR_ = 0, VRED_MPR_ = 0;
+    double RABD_ = 0, VRED_FAK_ = 0, VRED_NAB_ = 0, PPOD_ = 0;
+    double CENA_DEV_ = 0;  // full agreed price per unit
+    double DKUR_ = 0;      // full agreed value of the line (not rounded again)
+    double Cena_zak = 0;   // full price-list price per unit
+};
+
+// The calculation without a table. A zero PLC or PPC takes the default when
+// one is given and stays zero otherwise. A zero quantity becomes 1 when the
+// line has an article code.
+ItemAmounts calculate_item(const ItemInputs& in, std::optional<double> default_vpr,
+                           std::optional<double> default_mpr);
+
+// KALKULISI: recalculates the current record of oRADNA in place and publishes
+// Cena_zak; a zero PLC or PPC is taken from the article read last (session
+// xx_CENA_VPR, xx_CENA_MPR) when one has been read. Ends by redrawing the
+// stock and price panel held in session oCena_zak, when one is open.
+void KALKULISI();
+
+// The same with the zero-price defaults chosen by the caller (nothing: zero
+// prices stay zero). The spread over all items uses it so that no item takes
+// prices of an article it does not carry.
+void KALKULISI_WITH(std::optional<double> default_vpr, std::optional<double> default_mpr);
+
+// CENA_ZAK: the first value of the panel's full price-list price, from the
+// article's price-list price (xx_CENA_MPR) and the current item's amounts per
+// unit with VAT as a factor; stored in session Cena_zak and returned.
+double CENA_ZAK();
+
+// Spreading one item field over all rows of the selected work area (the work
+// table), from its current record. KALKULISI1 then recalculates every row
+// (zero prices are left alone; the panel is not redrawn); KALKULISI2 does not.
+// Both commit and end on the first row.
+void KALKULISI1(const std::string& cPolje);
+void KALKULISI2(const std::string& cPolje);
+
+}  // namespace orders

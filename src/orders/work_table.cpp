@@ -1,0 +1,242 @@
+#include "orders/work_table.h"
+
+#include <string>
+#include <vector>
+
+#include "maker/tolmir.h"
+#include "orders/item_common.h"
+#include "orders/item_lines.h"
+#include "orders/order_list.h"
+#include "orders/pricing.h"
+#include "platform/os/system.h"
+#include "platform/text/text.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "tables/data_files.h"
+
+namespace orders {
+namespace {
+
+// Closes the area of the alias on every way out.
+class AreaCloser {
+public:
+    explicit AreaCloser(std::string alias) : alias_(std::move(alias)) {}
+    ~AreaCloser() {
+        if (!alias_.empty()) {
+            try {
+                xbase::close_area(alias_);
+            } catch (const xbase::Error&) {
+                // Reported by the caller's own write; the area is closed all the same.
+            }
+        }
+    }
+    void release() { alias_.clear(); }
+    AreaCloser(const AreaCloser&) = delete;
+    AreaCloser& operator=(const AreaCloser&) = delete;
+
+private:
+    std::string alias_;  // the area to close, empty once released
+};
+
+xbase::UseResult open_items(const std::vector<std::string>& indexes) {
+    const session::Session& s = session::session();
+    xbase::UseOptions o;
+    o.mode = xbase::OpenMode::Shared;
+    for (const std::string& i : indexes) o.indexes.push_back(tables::data_path(i));
+    return xbase::use(tables::data_path(s.Sta_dok), kItemsAlias, o);
+}
+
+// Field positions of the target for each field of the source, by name.
+std::vector<int> field_map(const xbase::WorkArea& from, const xbase::WorkArea& to) {
+    std::vector<int> map;
+    for (int i = 0; i < from.field_count(); ++i) map.push_back(to.field_index(from.structure()[std::size_t(i)].name));
+    return map;
+}
+
+// Copies the current record of from into the current record of to, field by field.
+void copy_row(const xbase::WorkArea& from, xbase::WorkArea& to, const std::vector<int>& map) {
+    for (int i = 0; i < from.field_count(); ++i) {
+        const int j = map[std::size_t(i)];
+        if (j < 0) continue;
+        if (from.structure()[std::size_t(i)].length == to.structure()[std::size_t(j)].length &&
+            from.structure()[std::size_t(i)].type == to.structure()[std::size_t(j)].type &&
+            from.structure()[std::size_t(i)].decimals == to.structure()[std::size_t(j)].decimals) {
+            to.put_raw(j, from.raw(i));
+        } else {
+            to.put(j, from.get(i));
+        }
+    }
+}
+
+}  // namespace
+
+bool D_ODLEPI() {
+    xbase::SelectionGuard guard;
+    session::Session& s = session::session();
+    // A work table left open by a write-back that failed is given up now.
+    if (xbase::area(kWorkAlias)) {
+        try {
+            xbase::close_area(kWorkAlias);
+        } catch (const xbase::Error&) {
+        }
+    }
+    xbase::WorkArea* list = xbase::area(kListAlias);
+    if (!list) return false;
+    const std::string number = list->str("BRJ0_");
+
+    xbase::UseResult items;
+    try {
+        items = open_items({s.Sta_dokB});
+    } catch (const xbase::Error& e) {
+        tolmir::C_GRESKA(e.what(), "STOP");
+        return false;
+    }
+    if (!items) {
+        tolmir::S_NET("Spisak dokumenata");
+        return false;
+    }
+    AreaCloser close_items(kItemsAlias);
+    try {
+        s.RADNA = tolmir::GDE_TMP("rr");
+        xbase::copy_structure(*items.area, s.RADNA);
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        const xbase::UseResult work = xbase::use(s.RADNA, kWorkAlias, o);
+        if (!work) {
+            tolmir::C__GRESKA("Radna tabela nije otvorena;" + s.RADNA + ";" + work.reason, "STOP");
+            return false;
+        }
+        xbase::WorkArea& w = *work.area;
+        xbase::WorkArea& r = *items.area;
+        const std::vector<int> map = field_map(r, w);
+        if (r.seek(xbase::Value(number), false)) {
+            while (!r.eof() && r.str("BRJ0_") == number) {
+                w.append_blank();
+                copy_row(r, w, map);
+                r.skip();
+            }
+        }
+        xbase::select(w.number());
+        if (w.reccount() == 0) OTVORI_NOVU_STAVKU_DOKUMENTA();
+        w.go_top();
+    } catch (const xbase::Error& e) {
+        xbase::close_area(kWorkAlias);
+        tolmir::C_GRESKA(e.what(), "STOP");
+        return false;
+    }
+    return true;
+}
+
+bool D_ZALEPI() {
+    xbase::SelectionGuard guard;
+    const session::Session& s = session::session();
+    xbase::WorkArea* work = xbase::area(kWorkAlias);
+    if (!work) return false;
+
+    xbase::UseResult items;
+    try {
+        items = open_items({s.Sta_dokB, s.Sta_dokL});
+    } catch (const xbase::Error& e) {
+        tolmir::C_GRESKA(e.what(), "STOP");
+        return false;
+    }
+    if (!items) {
+        tolmir::S_NET("Stavke dokumenata");
+        return false;
+    }
+    AreaCloser close_items(kItemsAlias);
+    xbase::WorkArea& r = *items.area;
+    r.set_order(2);  // by item identity
+    const std::vector<int> map = field_map(*work, r);
+    int failed = 0;
+    tolmir::EC_P("Upis u Databazu");
+    work->go_top();
+    while (!work->eof()) {
+        try {
+            std::string link = work->str("LINK_");
+            if (text::is_blank(link)) {
+                // A row without an identity would meet a blanked row of the table.
+                link = os::new_uuid();
+                work->put("LINK_", link);
+            }
+            if (r.seek(xbase::Value(link), false)) {
+                if (r.rlock()) {
+                    copy_row(*work, r, map);
+                    r.unlock();
+                } else {
+                    ++failed;
+                }
+            } else if (r.append_blank()) {
+                copy_row(*work, r, map);
+                r.unlock();
+            } else {
+                ++failed;
+            }
+        } catch (const xbase::Error&) {
+            ++failed;
+            try {
+                r.unlock();
+            } catch (const xbase::Error&) {
+            }
+        }
+        work->skip();
+    }
+    try {
+        r.commit();
+    } catch (const xbase::Error&) {
+        ++failed;
+    }
+    tolmir::EC_K("Upis u Databazu");
+    if (failed > 0) {
+        // The work table keeps every row, so the write-back can be run again.
+        work->go_top();
+        tolmir::C__GRESKA("S T O P;Upis Liste artikala u dokument nije uspeo;Nije uspešno upisano artikala = " +
+                              std::to_string(failed) +
+                              ";Morate ponovo korigovati Listu artikala;sa ponavljanjem upisa nedostajućih artikala;",
+                          "STOP");
+        return false;
+    }
+    xbase::close_area(kWorkAlias);
+    return true;
+}
+
+void D_SRAVNI() {
+    xbase::SelectionGuard guard;
+    const session::Session& s = session::session();
+    xbase::WorkArea* list = xbase::area(kListAlias);
+    xbase::WorkArea* work = xbase::area(kWorkAlias);
+    if (!list || !work) return;
+    auto blank = [&](const char* f) { return text::is_blank(list->str(f)); };
+    if (blank("BRJ0_")) list->put("BRJ0_", "PONISTENO");
+    if (empty_date(list->date("DAT0_"))) list->put("DAT0_", today());
+    if (blank("BRJ1_")) list->put("BRJ1_", "*");
+    if (empty_date(list->date("DAT1_"))) list->put("DAT1_", list->date("DAT0_"));
+    if (empty_date(list->date("VAL1_"))) list->put("VAL1_", list->date("DAT0_"));
+    if (blank("DOBS_")) list->put("DOBS_", "0000");
+    if (blank("MAGS_")) list->put("MAGS_", "00");
+
+    double zbir = 0, dkup = 0, pdv1 = 0, pdv2 = 0;
+    const std::string type = text::trim(s.OTIP);
+    const bool sums = s.REFERAT == "NARUDZBENICA KUPCA" && !type.empty() &&
+                      std::string("P1,P2,P3,P4,P5").find(type) != std::string::npos;
+    work->go_top();
+    while (sums && !work->eof()) {
+        zbir += work->num("VRED_VPR_");
+        dkup += work->num("VRED_MPR_");
+        const double jOSN = work->num("VRED_MPR_") - work->num("RABD_") + work->num("VRED_FAK_") + work->num("VRED_NAB_");
+        const double jPDV = R2(jOSN * (work->num("PPUP_") / 100));
+        pdv1 += jOSN + jPDV;
+        pdv2 += work->num("VRED_FBR_");
+        work->skip();
+    }
+    work->go_top();
+    list->put("ZBIR_", zbir);
+    list->put("DKUP_", dkup);
+    list->put("PDV1_", pdv1);
+    list->put("PDV2_", pdv2);
+    xbase::commit_all();
+}
+
+}  // namespace orders

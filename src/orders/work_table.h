@@ -1,0 +1,56 @@
+#pragma once
+// The edit transaction of one order's items: the order form never edits the
+// items table itself. D_ODLEPI copies the order's item rows into a private
+// work table (alias oRADNA, exclusive, no index, file named by session RADNA in
+// the temporary folder); the form and the item routines change only that copy;
+// D_SRAVNI completes the order's list record and sums its totals from the copy;
+// D_ZALEPI writes every work row back into the items table, matched by the
+// item identity LINK_ through the items table's LINK_ index.
+#include <string>
+
+namespace orders {
+
+// Aliases of the transaction.
+inline constexpr const char* kWorkAlias = "oRADNA";
+inline constexpr const char* kItemsAlias = "oRACUNI";
+
+// Makes the work copy of the order on which oSPISAK stands.
+// Precondition: oSPISAK is open and positioned; Sta_dok and Sta_dokB name the
+// items table and its number index. A work table left open by a failed
+// write-back is closed first (its rows are dropped).
+// True: oRADNA is open and holds, in number-index order, every item row whose
+// BRJ0_ equals the order's number exactly, or one new item when there is none
+// (OTVORI_NOVU_STAVKU_DOKUMENTA), and stands on its first row.
+// False: the items table could not be opened (S_NET("Spisak dokumenata") has
+// been shown) or the work table could not be made (an error box); no work
+// table is open. The selected area is selected again in both cases.
+bool D_ODLEPI();
+
+// Writes the work copy back. Precondition: oRADNA is open; Sta_dok, Sta_dokB
+// and Sta_dokL name the items table and its two indexes.
+// A work row without an item identity gets a new LINK_ first. Each work row is
+// sought by its LINK_ on the LINK_ index: found, the row is locked, overwritten
+// with all 48 fields and unlocked; not found, a row is appended and written.
+// True: every work row is stored; the work table is closed.
+// False, with the user told and nothing reported as stored that was not:
+//  - the items table could not be opened: S_NET("Stavke dokumenata");
+//  - rows whose lock was refused or whose append or write failed: those rows
+//    keep their old content in the items table, the others are stored, and the
+//    box titled "STOP" gives their number.
+// In both failure cases the work table stays open, holding every edit, so the
+// write-back can be run again. The selected area is selected again.
+bool D_ZALEPI();
+
+// Completes the header of the order on which oSPISAK stands and writes its
+// four totals summed over the work table. Precondition: oSPISAK's record is
+// locked by the caller and oRADNA is open. Empty BRJ0_ gets "PONISTENO", empty
+// DAT0_ today's date, empty BRJ1_ "*", empty DAT1_ and VAL1_ the DAT0_, empty
+// DOBS_ "0000", empty MAGS_ "00". For the kind "NARUDZBENICA KUPCA" and an
+// object type among P1..P5: ZBIR_ = sum of VRED_VPR_, DKUP_ = sum of
+// VRED_MPR_, PDV1_ = sum of b + R2(b × PPUP_ / 100) with b = VRED_MPR_ − RABD_
+// + VRED_FAK_ + VRED_NAB_, PDV2_ = sum of VRED_FBR_; otherwise all four are 0.
+// Committed to disk; the work table is left on its first row; the selected
+// area is selected again.
+void D_SRAVNI();
+
+}  // namespace orders

@@ -1,0 +1,37 @@
+#pragma once
+// The production database at start: creation of missing tables or the one-shot
+// structure update, the re-index of the production tables, and the manual
+// structure update of the main window's Help item.
+#include <string>
+
+namespace startup {
+
+// Runs DB_CREATE; the three arguments are not used.
+void DOKUMENT___DBFNTX(const std::string& kind, const std::string& object, const std::string& name);
+
+// The database start for MAG. With _DBFUPDATE_ false: the whole-database create
+// (missing tables created empty, existing ones untouched). With _DBFUPDATE_
+// true: the box "ZAMENA DATABAZE | <program>", then the whole-database update
+// (every table converted keeping its records), and, once it has run to the end,
+// the update flag is marked done (database::DBFUPDATE_DONE). A table that
+// cannot be created or converted ends the program inside the table routines,
+// leaving the flag due. Sets DATABAZA_OK true at the end.
+void DB_CREATE();
+
+// Rebuilds the indexes of every indexed production table of MAG (a table held
+// by another program is passed over).
+void DATABAZA_INDEKSIRANJE();
+
+// The Help item "Nova Databaza": database::DBF_INIT (which ends the program once
+// the replacement is confirmed), with the selected work area restored after a
+// No or a refused code.
+void DBF_STRUCTURE_UPDATE();
+
+// Recreates the four customer-order tables of MAG empty, announcing each, and
+// rebuilds their indexes. No caller in the program.
+void DATABAZA_CREATE_AND_INDEX();
+
+// Switched off: shows the stop note "ISKLJUČENO IZ APLIKACIJE" only.
+void KOREKCIJA___DATABASE(const std::string& ignored = {});
+
+}  // namespace startup

@@ -1,0 +1,104 @@
+#include "startup/main_routine.h"
+
+#include <algorithm>
+
+#include "maker/tolmir.h"
+#include "maker/ventorixo.h"
+#include "maker/ventorixs.h"
+#include "platform/text/text.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "startup/start_hooks.h"
+#include "startup/startup_driver.h"
+
+namespace startup {
+namespace {
+
+// The session library could not reach the database: working on would work
+// against nothing.
+void unreachable(const std::string& address) {
+    tolmir::C__GRESKA("BAZA PODATAKA NIJE DOSTUPNA:;" + address + "; ;Proverite adresu baze podataka u VENTORIXS.INI.",
+                      session::session().APLIKACIJA + " | BAZA PODATAKA");
+}
+
+// __DB_PUT and __BAZA, then once more after a switch-over. False when the
+// address cannot be reached.
+bool resolve_database(bool (*switch_over)()) {
+    auto& s = session::session();
+    s.DB_adresa = ventorixs::__DB_PUT();
+    bool reached = ventorixs::__BAZA();
+    if (switch_over()) {
+        s.DB_adresa = ventorixs::__DB_PUT();
+        reached = ventorixs::__BAZA();
+    }
+    if (!reached) unreachable(s.DB_adresa);
+    return reached;
+}
+
+void take_firm_header() {
+    auto& s = session::session();
+    const ventorixo::FirmHeader h = ventorixo::FIRMA_PODACI();
+    s.P_NAZIV = h.P_NAZIV;
+    s.P_LICE = h.P_LICE;
+    s.P_ADR = h.P_ADR;
+    s.P_MESTO = h.P_MESTO;
+    s.P_TEL = h.P_TEL;
+    s.P_ZIRORN = h.P_ZIRORN;
+    s.P_PORRN = h.P_PORRN;
+    s.P_MG_MA_BR = h.P_MG_MA_BR;
+    s.P_GKDIR = h.P_GKDIR;
+    s.Godina_Rada = h.Godina_Rada;
+}
+
+// The application-exit step: every table written and closed.
+void application_exit() { xbase::close_all(); }
+
+}  // namespace
+
+RunEnd MAIN(const std::vector<std::string>& args) {
+    auto& s = session::session();
+    s.cUser = text::trim(tolmir::USER_NAME());
+    const bool server = s.APLIKACIJA == "ADS";
+    if (!server && s.APLIKACIJA != "LOC") return RunEnd::Ended;
+
+    s.Server_DRIVE = ventorixs::SERVER_DRIVE();
+    if (server && !ventorixs::PROVERI_PRISTUP_SERVERU()) {
+        unreachable(ventorixs::__DB_PUT());
+        return RunEnd::Quit;
+    }
+    if (!resolve_database(server ? ventorixs::NAPRAVI_PRELAZ_SA_LOC_NA_ADS : ventorixs::NAPRAVI_PRELAZ_SA_ADS_NA_LOC))
+        return RunEnd::Quit;
+    take_firm_header();
+
+    const int counter = 0;
+    if (server) {
+        s.oSession.reset();
+        s.oSession = ventorixs::ADS__OPEN_VENTORIX(s.Server_DRIVE, counter);
+        if (!s.oSession) {
+            unreachable(s.DB_adresa);
+            return RunEnd::Quit;
+        }
+    }
+
+    s.YRESTART = false;
+    if (GLAVNI_MENI(args) == StartEnd::Refused) return RunEnd::Quit;
+    const bool restart = s.YRESTART;
+    if (!restart) application_exit();
+    if (server) ventorixs::ADS__CLOSE_VENTORIX(s.Server_DRIVE, s.oSession, counter);
+    return restart ? RunEnd::Restart : RunEnd::Ended;
+}
+
+int run_program(const std::vector<std::string>& args) {
+    if (!APPSYS() || !DBESYS()) tolmir::QUIT_QUIT();
+    std::vector<std::string> a(args.begin(), args.begin() + std::min<std::size_t>(args.size(), 4));
+    for (;;) {
+        const RunEnd end = MAIN(a);
+        if (end == RunEnd::Quit) tolmir::QUIT_QUIT();
+        if (end == RunEnd::Ended) return 0;
+        // The in-process restart after a change of working object: the whole
+        // start-up again with the kept arguments.
+        a = {session::session().PAR_IZMENA, session::session().PAR_TIP};
+    }
+}
+
+}  // namespace startup

@@ -1,0 +1,165 @@
+#include "startup/offer_tables.h"
+
+#include "maker/tolmir.h"
+#include "platform/os/system.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "tables/boxes.h"
+#include "tables/cleanup.h"
+#include "tables/data_files.h"
+#include "tables/layouts.h"
+#include "tables/structure_engine.h"
+
+namespace startup {
+namespace {
+
+// Create or convert one offer table; the engine opens it in an area of its own.
+void create_or_convert(const std::string& file, const std::string& fallback, const xbase::Structure& layout) {
+    const xbase::SelectionGuard keep;
+    const std::string name = file.empty() ? fallback : file;
+    if (!tables::DBF_CREATE_UPDATE(name, layout, "DBFNTX", true, false)) tables::boxes::damaged_and_quit(name);
+}
+
+struct OfferIndex {
+    const std::string* file;
+    const char* key;
+};
+
+// Clean-up and index of one offer table: exclusive open, records with an empty
+// removal field deleted, pack, old index files erased, new ones built in order.
+bool clean_and_index(const std::string& table, const char* removal_field, const std::vector<OfferIndex>& indexes) {
+    const xbase::SelectionGuard keep;
+    xbase::UseOptions o;
+    o.mode = xbase::OpenMode::Exclusive;
+    const std::string path = tables::data_path(table);
+    try {
+        const xbase::UseResult r = xbase::use(path, "", o);
+        if (!r) return false;
+        xbase::WorkArea& area = *r.area;
+        try {
+            tables::remove_records_with_empty(removal_field);
+            for (const auto& i : indexes) tables::erase_data_file(*i.file);
+            for (const auto& i : indexes) area.create_index(tables::data_path(*i.file), i.key);
+        } catch (...) {
+            xbase::close_area(area);
+            throw;
+        }
+        xbase::close_area(area);
+        return true;
+    } catch (const xbase::Error& e) {
+        tolmir::EC_K();
+        tolmir::C_GRESKA("NEUSPELO INDEKSIRANJE " + table + "\r" + e.what() + "\r", "INDEKSIRANJE NO");
+        return false;
+    }
+}
+
+}  // namespace
+
+xbase::Structure offer_list_layout() { return tables::NARU_SPISAK1(); }
+xbase::Structure offer_items_layout() { return tables::NARU_STAVKE1(); }
+xbase::Structure offer_descriptions_layout() { return tables::NARU_OPIS_ARTIKLA1(); }
+xbase::Structure offer_special_data_layout() {
+    xbase::Structure s = tables::NARU_IZDAJE_PRIMA1();
+    if (!s.empty() && s.back().name == "TEFE_") s.pop_back();
+    return s;
+}
+
+bool PONUDA_NAZIVI(const std::string& c) {
+    auto& s = session::session();
+    s.PSpi_dok = "CSP_" + c + ".DBF";
+    s.PSpi_dokB = "CSP_" + c + "_B.NTX";
+    s.PSpi_dokD = "CSP_" + c + "_D.NTX";
+    s.PSta_dok = "CTP_" + c + ".DBF";
+    s.PSta_dokB = "CTP_" + c + "_B.NTX";
+    s.PSta_dokL = "CTP_" + c + "_L.NTX";
+    s.PSta_memo = "COP_" + c + ".DBF";
+    s.PSta_memoL = "COP_" + c + ".NTX";
+    s.PSta_memoDBT = "COP_" + c + ".DBT";
+    s.PSpi_dod = "CCP_" + c + ".DBF";
+    s.PSpi_dodU = "CCP_" + c + ".NTX";
+    s.PSpi_dodDBT = "CCP_" + c + ".DBT";
+    return true;
+}
+
+void PONUDE_SPISAK(const std::string& file) { create_or_convert(file, "CSP_01.DBF", offer_list_layout()); }
+void PONUDE_STAVKE(const std::string& file) { create_or_convert(file, "CTP_01.DBF", offer_items_layout()); }
+void PONUDE_STAVKE_OPIS(const std::string& file) {
+    create_or_convert(file, "COP_01.DBF", offer_descriptions_layout());
+}
+void PONUDE_KOIZDAJE_KOPRIMA(const std::string& file) {
+    create_or_convert(file, "CCP_01.DBF", offer_special_data_layout());
+}
+
+bool PONUDE_SPISAK_NTX(const std::string& table, const std::string& number_index, const std::string& date_index) {
+    return clean_and_index(table, "BRJ0_", {{&number_index, "BRJ0_"}, {&date_index, "DAT0_"}});
+}
+bool PONUDE_STAVKE_NTX(const std::string& table, const std::string& number_index, const std::string& link_index) {
+    return clean_and_index(table, "BRJ0_", {{&number_index, "BRJ0_"}, {&link_index, "LINK_"}});
+}
+bool PONUDE_STAVKE_OPIS_NTX(const std::string& table, const std::string& index) {
+    return clean_and_index(table, "UUID_", {{&index, "LINK_"}});
+}
+bool PONUDE_KOIZDAJE_KOPRIMA_NTX(const std::string& table, const std::string& index) {
+    return clean_and_index(table, "UUID_", {{&index, "UUID_"}});
+}
+
+bool _5_DATABAZA_PONUDA() {
+    auto& s = session::session();
+    PONUDA_NAZIVI(s.MAG);
+    if (os::marker_exists("pro")) return true;
+    const xbase::SelectionGuard keep;
+    if (!tables::data_file_exists(s.PSpi_dok)) PONUDE_SPISAK(s.PSpi_dok);
+    if (!tables::data_file_exists(s.PSta_dok)) PONUDE_STAVKE(s.PSta_dok);
+    if (!tables::data_file_exists(s.PSta_memo)) PONUDE_STAVKE_OPIS(s.PSta_memo);
+    if (!tables::data_file_exists(s.PSpi_dod)) PONUDE_KOIZDAJE_KOPRIMA(s.PSpi_dod);
+    const auto list = [&] { PONUDE_SPISAK_NTX(s.PSpi_dok, s.PSpi_dokB, s.PSpi_dokD); };
+    const auto items = [&] { PONUDE_STAVKE_NTX(s.PSta_dok, s.PSta_dokB, s.PSta_dokL); };
+    if (!tables::data_file_exists(s.PSpi_dokB)) list();
+    if (!tables::data_file_exists(s.PSpi_dokD)) list();
+    if (!tables::data_file_exists(s.PSta_dokB)) items();
+    if (!tables::data_file_exists(s.PSta_dokL)) items();
+    if (!tables::data_file_exists(s.PSta_memoL)) PONUDE_STAVKE_OPIS_NTX(s.PSta_memo, s.PSta_memoL);
+    if (!tables::data_file_exists(s.PSpi_dodU)) PONUDE_KOIZDAJE_KOPRIMA_NTX(s.PSpi_dod, s.PSpi_dodU);
+    return true;
+}
+
+void PONUDE_DATABAZA_CREATE_AND_INDEX() {
+    const xbase::SelectionGuard keep;
+    const auto& s = session::session();
+    PONUDE_SPISAK(s.PSpi_dok);
+    PONUDE_STAVKE(s.PSta_dok);
+    PONUDE_STAVKE_OPIS(s.PSta_memo);
+    PONUDE_KOIZDAJE_KOPRIMA(s.PSpi_dod);
+    PONUDE_DATABAZA_INDEKSIRANJE();
+}
+
+void DBF_STRUCTURE_PONUDA_UPDATE() {
+    const xbase::SelectionGuard keep;
+    if (!tolmir::C__NEDA("P O N U D E;Kontrola ispravnosti i izmena strukture baze podataka;"
+                         "u slučaju instalacije nove verzije programa koja ima ;"
+                         "izmenjenu strukturu i organizaciju baze podataka.;",
+                         "SERVISNA OPERACIJA ZA ADMINISTRATORA"))
+        return;
+    const auto& s = session::session();
+    PONUDA_NAZIVI(s.MAG);
+    PONUDE_SPISAK(s.PSpi_dok);
+    PONUDE_STAVKE(s.PSta_dok);
+    PONUDE_STAVKE_OPIS(s.PSta_memo);
+    PONUDE_KOIZDAJE_KOPRIMA(s.PSpi_dod);
+    PONUDE_DATABAZA_INDEKSIRANJE();
+    tolmir::C__PORUKA("Kontrola izvršena", "OK");
+}
+
+void PONUDE_DATABAZA_INDEKSIRANJE() {
+    const xbase::SelectionGuard keep;
+    const auto& s = session::session();
+    // The data rebuild may run in a start that set no offer names (marker pro).
+    if (s.PSpi_dok.empty()) PONUDA_NAZIVI(s.MAG);
+    PONUDE_SPISAK_NTX(s.PSpi_dok, s.PSpi_dokB, s.PSpi_dokD);
+    PONUDE_STAVKE_NTX(s.PSta_dok, s.PSta_dokB, s.PSta_dokL);
+    PONUDE_STAVKE_OPIS_NTX(s.PSta_memo, s.PSta_memoL);
+    PONUDE_KOIZDAJE_KOPRIMA_NTX(s.PSpi_dod, s.PSpi_dodU);
+}
+
+}  // namespace startup

@@ -1,0 +1,108 @@
+// Finding an order by number (F2) and by date (F3), in the main program's form
+// and in the shared library's form the other programs call.
+#include <gtest/gtest.h>
+
+#include "docs/list_ops_search.h"
+#include "list_ops_fixture.h"
+#include "orders/list_operations.h"
+
+namespace lotest {
+namespace {
+
+class ListOpsFindTest : public ListOpsTest {
+protected:
+    void SetUp() override {
+        ListOpsTest::SetUp();
+        put('S', {{"BRJ0_", "C01-0003"}, {"DAT0_", day(2024, 5, 5)}, {"UUID_", "u3"}});
+        put('S', {{"BRJ0_", "C01-0001"}, {"DAT0_", day(2024, 5, 7)}, {"UUID_", "u1"}});
+        put('S', {{"BRJ0_", "C01-0005"}, {"DAT0_", day(2024, 5, 7)}, {"DOBN_", "== PONISTENO =="}, {"UUID_", "u5"}});
+        put('S', {{"BRJ0_", "C01-0002"}, {"UUID_", "u2"}});  // no date
+        open_list();
+    }
+    std::string at() { return list().eof() ? "(end)" : text::trim(list().str("BRJ0_")); }
+};
+
+TEST_F(ListOpsFindTest, ByNumberFindsMovesToTheTopOnZeroAndStaysWhenMissing) {
+    struct Case {
+        const char* typed;
+        std::string stands_on;
+        std::vector<std::string> boxes;  // after the prompt
+    };
+    const Case cases[] = {
+        {"5", "C01-0005", {}},  // a cancelled order is found too
+        {"1", "C01-0001", {}},
+        {"0", "C01-0001", {}},  // the first by number
+        {"9", "C01-0003", {"error GREŠKA: [Ne postoji dokument broj C01-0009]"}},
+    };
+    for (const Case& c : cases) {
+        list().set_order(0);
+        list().go_to(1);  // C01-0003
+        list().set_order(2);
+        first_box_ = ui_->boxes().size();
+        ui_->answer_text(c.typed);
+        orders::SPISAK_BROJ_TRAZI();
+        auto b = shown();
+        ASSERT_FALSE(b.empty());
+        EXPECT_EQ(b[0], "prompt TRAŽI: [Broj dokumenta]");
+        b.erase(b.begin());
+        EXPECT_EQ(b, c.boxes) << c.typed;
+        EXPECT_EQ(at(), c.stands_on) << c.typed;
+        EXPECT_EQ(list().order(), 1) << c.typed;
+    }
+}
+
+TEST_F(ListOpsFindTest, ByDateFindsTheFirstOfTheDateAndKeepsTheDateOrder) {
+    struct Case {
+        const char* typed;  // nullptr: cancelled
+        std::string stands_on;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"07.05.2024", "C01-0001", {}},
+        {"05.05.2024", "C01-0003", {}},
+        {nullptr, "C01-0002", {}},  // empty: the first in date order, the undated one
+        {"06.05.2024", "C01-0005", {"error GREŠKA: [Ne postoji dokument sa datumom 06.05.2024]"}},
+        {"31.02.2024", "C01-0005", {"error GREŠKA: [Ne postoji dokument sa datumom 31.02.2024]"}},
+    };
+    for (const Case& c : cases) {
+        list().set_order(0);
+        list().go_to(3);  // C01-0005, 7 May
+        first_box_ = ui_->boxes().size();
+        if (c.typed)
+            ui_->answer_text(c.typed);
+        else
+            ui_->cancel_text();
+        orders::SPISAK_DATUM_TRAZI();
+        auto b = shown();
+        ASSERT_FALSE(b.empty());
+        EXPECT_EQ(b[0], "prompt TRAŽI: [Datum dokumenta]");
+        b.erase(b.begin());
+        EXPECT_EQ(b, c.boxes) << (c.typed ? c.typed : "cancel");
+        EXPECT_EQ(at(), c.stands_on) << (c.typed ? c.typed : "cancel");
+        EXPECT_EQ(list().order(), 2);
+    }
+}
+
+TEST_F(ListOpsFindTest, SharedLibraryFormSelectsTheListSearchesZeroAndStaysWhenMissing) {
+    list().go_to(1);
+    xbase::select(20);  // another area is selected when a sibling program calls
+    ui_->answer_text("0");
+    docs::SPISAK_BROJ_TRAZI();
+    EXPECT_EQ(xbase::selected(), 20);
+    EXPECT_EQ(shown().back(), "error GREŠKA: [Ne postoji dokument broj C01-0000]");
+    EXPECT_EQ(at(), "C01-0003") << "a failed search leaves the list on its record";
+    ui_->answer_text("2");
+    docs::SPISAK_BROJ_TRAZI();
+    EXPECT_EQ(at(), "C01-0002");
+    ui_->answer_text("05.05.2024");
+    docs::SPISAK_DATUM_TRAZI();
+    EXPECT_EQ(at(), "C01-0003");
+    EXPECT_EQ(list().order(), 2);
+    ui_->answer_text("01.01.2020");
+    docs::SPISAK_DATUM_TRAZI();
+    EXPECT_EQ(at(), "C01-0003");
+    EXPECT_EQ(shown().back(), "error GREŠKA: [Ne postoji dokument sa datumom 01.01.2020]");
+}
+
+}  // namespace
+}  // namespace lotest
