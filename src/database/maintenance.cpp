@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "database/document_names.h"
+#include "docs/list_ops_delete.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
@@ -122,12 +123,27 @@ void DBF_INIT() {
     tolmir::QUIT_QUIT();
 }
 
+namespace {
+
+// The completion box follows only a deletion that happened; a refused or failed
+// one has shown its own message.
+// The deletions work on the document kind's tables of the working object.
+void name_tables() {
+    const auto& s = session::session();
+    if (const auto names = DBF_NTX_NAME(s.REFERAT, s.MAG)) set_session_names(*names);
+}
+
+void report_deletion(const docs::DeleteResult& r) {
+    if (!r.done) return;
+    tolmir::C__PORUKA("BRISANJE DOKUMENATA IZVRŠENO;Obrisano dokumenata: " + std::to_string(r.documents),
+                      kMaintenanceTitle);
+}
+
+}  // namespace
+
 void ODRZAVANJE(std::function<std::vector<std::string>()> rebuild) {
     if (!rebuild) rebuild = reindex_production_tables;
     const std::string kind = session::session().naziv_dokumenta;
-    // The deletions are not built yet: once their questions are answered the
-    // buttons are disabled, and no box reports a deletion.
-    bool all_done = false, period_done = false;
 
     dialogs::Dialog d;
     d.title = kMaintenanceTitle;
@@ -149,8 +165,12 @@ void ODRZAVANJE(std::function<std::vector<std::string>()> rebuild) {
     d.add(dialogs::push_button(dialogs::grid(3.5, 2, 40, 2), "Brisanje svih dokumenata", [&](dialogs::Window&) {
         if (!tolmir::C__NEDA(join_lines({"Brisanje svih dokumenata", kind}), "Brisanje dokumenata")) return;
         if (!confirm_word(kDeletionWord)) return;
-        all_done = true;
-    }).with_id("brisanje").enabled_when([&] { return !all_done; }));
+        name_tables();
+        tolmir::EC_P("Brisanje dokumenata u toku");
+        const docs::DeleteResult r = docs::delete_all_documents(std::nullopt);
+        tolmir::EC_K();
+        report_deletion(r);
+    }).with_id("brisanje"));
     d.add(dialogs::push_button(dialogs::grid(6, 2, 40, 2), "Brisanje dokumenata za period", [&](dialogs::Window&) {
         if (!tolmir::C__NEDA(join_lines({"Nepovratno brisanje dokumenata", "koji pripadaju zadatom periodu"}),
                              "Brisanje perioda"))
@@ -161,8 +181,12 @@ void ODRZAVANJE(std::function<std::vector<std::string>()> rebuild) {
         if (!tolmir::C__NEDA(join_lines({"Brišu se dokumenti iz perioda:", date_text(first) + "-" + date_text(last)}),
                              "Brisanje perioda"))
             return;
-        period_done = true;
-    }).with_id("period").enabled_when([&] { return !period_done; }));
+        name_tables();
+        tolmir::EC_P("Brisanje dokumenata u toku");
+        const docs::DeleteResult r = docs::delete_documents_of_period(first, last, std::nullopt);
+        tolmir::EC_K();
+        report_deletion(r);
+    }).with_id("period"));
     d.add(dialogs::push_button(dialogs::grid(8.5, 2, 40, 2), "Arhiva i prenos podataka",
                                [](dialogs::Window&) { ARHIVA_DLL(); })
               .with_id("arhiva"));

@@ -19,8 +19,10 @@ void DBF_INIT();
 // the wait note and runs rebuild (default: the production tables' re-index),
 // which names the tables it had to pass over; "PODACI REKONSTRUISANI" only when
 // none was passed over, else a box naming them. Its two deletion buttons ask
-// their questions and are then disabled: they delete nothing yet. The archive
-// button runs ARHIVA_DLL.
+// their questions (and the deletion code), then delete every document of the
+// kind's tables, or those of a period, with their items, descriptions and
+// special data; the completion box follows only a deletion that happened. The
+// archive button runs ARHIVA_DLL.
 void ODRZAVANJE(std::function<std::vector<std::string>()> rebuild = {});
 
 // The archive library VENTORIX21.DLL of the program folder: absent, the error

@@ -10,7 +10,9 @@
 #include "orders/currency_view.h"
 #include "orders/keyboard_buffer.h"
 #include "orders/list_commands.h"
+#include "orders/list_operations.h"
 #include "orders/order_browse.h"
+#include "orders/order_form.h"
 #include "orders/order_list_menus.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
@@ -352,6 +354,19 @@ Run run_once(const ListOperations& ops) {
 
 ListOperations default_list_operations() {
     ListOperations ops;
+    ops.SPISAK_DODAJ_DOKUMENT = [] { return SPISAK_DODAJ_DOKUMENT(); };
+    ops.SPISAK_BRISI_DOKUMENT = [](const std::string& uuid, const std::string& number, int mode) {
+        return SPISAK_BRISI_DOKUMENT(uuid, number, mode);
+    };
+    ops.SPISAK_BRISI_SVA_DOKUMENTA = [](int mode) { return SPISAK_BRISI_SVA_DOKUMENTA(mode); };
+    ops.SPISAK_DUPLIRANJE_DOKUMENTA = [] { return SPISAK_DUPLIRANJE_DOKUMENTA(); };
+    ops.SPISAK_BROJ_TRAZI = [] { SPISAK_BROJ_TRAZI(); };
+    ops.SPISAK_DATUM_TRAZI = [] { SPISAK_DATUM_TRAZI(); };
+    ops.REKAPITULACIJA_SVA_DOKUMENTA = [] { REKAPITULACIJA_SVA_DOKUMENTA(); };
+    ops.SPISAK_FILTER_LISTA = [](const std::string& period, dialogs::Window& list) {
+        return SPISAK_FILTER_LISTA(period, list);
+    };
+    ops._DOKUMENT_OBRAZAC_TABELA = [] { return _DOKUMENT_OBRAZAC_TABELA(); };
     ops.CFG_NARUDZBENICA = [] { return settings::CFG_NARUDZBENICA(); };
     return ops;
 }

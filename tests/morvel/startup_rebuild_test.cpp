@@ -2,6 +2,8 @@
 // another process.
 #include <gtest/gtest.h>
 
+#include "platform/xbase/workarea.h"
+
 #include "database/maintenance.h"
 #include "platform/os/files.h"
 #include "session/session.h"
@@ -21,6 +23,7 @@ protected:
         auto& s = session::session();
         s.MAG = "01";
         s.naziv_dokumenta = "Narudzbenica Kupca";
+        s.REFERAT = "NARUDZBENICA KUPCA";
         tables::DATABAZE_PROIZVODNJA_CREATE(std::nullopt, false);
         startup::_5_DATABAZA_PONUDA();
         fresh_ui();
@@ -72,26 +75,58 @@ TEST_F(Rebuild, MaintenanceWindowReportsTheRebuildTrulyAndDeletesNothing) {
     EXPECT_EQ(starttest::record_count(data("CT_01.DBF")), 0);
 }
 
-TEST_F(Rebuild, DeletionButtonsAskTheirQuestionsAndAreThenDisabled) {
-    starttest::append_record(data("CS_01.DBF"), {{"BRJ0_", "C01-0001"}});
+TEST_F(Rebuild, DeletionButtonsDeleteAfterTheirQuestionsAndReportOnlyWhatHappened) {
+    {
+        xbase::UseOptions o;
+        o.indexes = {data("CS_01_B.NTX"), data("CS_01_D.NTX")};
+        auto r = xbase::use(data("CS_01.DBF"), "FIXTURE", o);
+        ASSERT_TRUE(r);
+        const std::pair<const char*, xbase::Date> orders[] = {
+            {"C01-0001", xbase::Date{std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{10}}},
+            {"C01-0002", xbase::Date{std::chrono::year{2024}, std::chrono::month{3}, std::chrono::day{5}}},
+        };
+        for (const auto& [number, date] : orders) {
+            ASSERT_TRUE(r.area->append_blank());
+            r.area->put("BRJ0_", xbase::Value(number));
+            r.area->put("DAT0_", xbase::Value(date));
+            r.area->put("UUID_", xbase::Value(std::string(number) + "-uuid"));
+        }
+        xbase::close_area(*r.area);
+    }
     ui_->window("Održavanje podataka")
-        .press("Brisanje svih dokumenata")
-        .expect_enabled("brisanje", false)
         .press("Brisanje dokumenata za period")
-        .expect_enabled("period", false)
+        .inspect([this](dialogs::TestWindow&) { EXPECT_EQ(starttest::record_count(data("CS_01.DBF")), 1); })
+        .press("Brisanje svih dokumenata")
+        .expect_enabled("brisanje", true)
         .close();
-    ui_->answer_yes().answer_code("Brisanje");
     ui_->answer_yes().answer_code("Brisanje").answer_period({std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{1}},
                                                             {std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{31}});
     ui_->answer_yes();
+    ui_->answer_yes().answer_code("Brisanje");
     database::ODRZAVANJE();
     ui_->expect_done();
     const std::vector<std::string> expected = {
-        "Brisanje dokumenata|Brisanje svih dokumenata|Narudzbenica Kupca",
         "Brisanje perioda|Nepovratno brisanje dokumenata|koji pripadaju zadatom periodu",
         "Brisanje perioda|Brišu se dokumenti iz perioda:|01.01.2024-31.01.2024",
+        "Održavanje podataka|BRISANJE DOKUMENATA IZVRŠENO|Obrisano dokumenata: 1",
+        "Brisanje dokumenata|Brisanje svih dokumenata|Narudzbenica Kupca",
+        "Održavanje podataka|BRISANJE DOKUMENATA IZVRŠENO|Obrisano dokumenata: 1",
     };
     EXPECT_EQ(boxes(), expected);
+    EXPECT_EQ(starttest::record_count(data("CS_01.DBF")), 0);
+}
+
+TEST_F(Rebuild, ADeletionRefusedByABusyTableReportsNoDeletion) {
+    starttest::append_record(data("CS_01.DBF"), {{"BRJ0_", "C01-0001"}});
+    {
+        starttest::TableHolder other(data("CS_01.DBF"));
+        ASSERT_TRUE(other.holding());
+        ui_->window("Održavanje podataka").press("Brisanje svih dokumenata").close();
+        ui_->answer_yes().answer_code("Brisanje");
+        database::ODRZAVANJE();
+        ui_->expect_done();
+    }
+    for (const std::string& b : boxes()) EXPECT_EQ(b.find("IZVRŠENO"), std::string::npos) << b;
     EXPECT_EQ(starttest::record_count(data("CS_01.DBF")), 1);
 }
 
