@@ -111,6 +111,7 @@ void IZMENA_PRO() { switch_edit_permission(kPermissions[5]); }
 void IZMENA_POREZA() { switch_edit_permission(kPermissions[6]); }
 
 bool ODNULE() {
+    dialogs::ui().beep(2000, 111);  // 2/18 of a second
     tolmir::C_GRESKA("Mora biti veća od nule", "STOP");
     return false;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/ui.h"
 #include "maker/tolmirx.h"
 #include "maker/ventorixo.h"
 #include "platform/dialogs/keys.h"
@@ -43,6 +44,7 @@ std::optional<ObjectChoice> __LISTA_BROWSER_OBJEKATA(const std::optional<std::st
         tolmir::C_GRESKA(std::string("Spisak objekata nije pročitan:\r") + e.what(), "SP_OB.DBF");
         return std::nullopt;
     }
+    dialogs::ui().beep(50, 111);
     const ObjectChoice chosen = LISTA_RADNIH_OBJEKATA(table, activate, build);
     if (chosen[0] == "*") return std::nullopt;
     return chosen;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "maker/tolmir.h"
-#include "orders/keyboard_buffer.h"
+#include "platform/dialogs/ui.h"
 #include "orders/list_commands.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -32,7 +32,7 @@ void PROMENI_KURS_CENA_I_IZNOSA(const std::string& mode, dialogs::Window& window
         "prikazane cene i vrednosti u dokumentu.;"
         "( Ovaj prikaz se uključuje dugmetom DEV );";
     if (!tolmir::C__NEDA(kQuestion, "DEVIZNI ILI DINARSKI PRIKAZ DOKUMENTA", 0, "V")) {
-        drop_typeahead();
+        dialogs::ui().drop_typeahead();
         return;
     }
     const bool dev = mode == "DEV";

@@ -9,7 +9,7 @@
 #include "maker/tolmirx.h"
 #include "orders/item_common.h"
 #include "orders/item_help.h"
-#include "orders/keyboard_buffer.h"
+#include "platform/dialogs/ui.h"
 #include "orders/order_list.h"
 #include "orders/pricing.h"
 #include "orders/work_table.h"
@@ -216,7 +216,7 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
     });
 
     dialogs::read(d);
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
     xbase::select(kWorkAlias);
 }
 

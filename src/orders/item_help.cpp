@@ -6,7 +6,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "orders/item_common.h"
-#include "orders/keyboard_buffer.h"
+#include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
 
@@ -272,7 +272,7 @@ std::optional<std::string> field_help_text(const std::string& key) {
 void HELP__STAVKA_ARTIKLA(const std::string& key) {
     // An unknown key has no text: no empty box is shown for it.
     if (const auto text = field_help_text(key)) tolmir::C__PROCITAJ(*text, key, 0, "G1");
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
 }
 
 std::string item_help_text(const std::string& program_name) {
@@ -438,7 +438,7 @@ void STAVKA_ARTIKLA_HELP() {
     const std::string file = tolmirx::CTXT();
     os::write_file_atomic(file, item_help_text("MORVEL"));
     tolmirx::C_EDIT(file, "STAVKA ARTIKLA", "STAVKA DOKUMENTA", tolmir::FONT_CODEPAGE(10, "Consolas", 238, false));
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
 }
 
 }  // namespace orders

@@ -5,7 +5,7 @@
 
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
-#include "orders/keyboard_buffer.h"
+#include "platform/dialogs/ui.h"
 #include "orders/list_operations.h"
 #include "orders/order_list.h"
 #include "orders/work_table_transfer.h"
@@ -106,7 +106,7 @@ bool confirmed(int mode, const std::string& question) {
     if (!tolmirx::DELCFG()) return false;
     if (!tolmir::C__SIFRA()) return false;
     if (mode == 1 && !tolmir::C__NEDA(question, "BRISANJE")) {
-        drop_typeahead();
+        dialogs::ui().drop_typeahead();
         return false;
     }
     return true;
@@ -141,7 +141,7 @@ void OTVORI_NOVU_STAVKU_DOKUMENTA() {
     w.put("ROBN_", "* " + text::trim(number) + " ARTIKAL " + std::to_string(w.recno()) + " *");
     w.put("UUID_", uuid);
     w.put("LINK_", os::new_uuid());
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
 }
 
 bool PONISTI_STA_DOC_STAVKU() {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "maker/tolmir.h"
-#include "orders/keyboard_buffer.h"
+#include "platform/dialogs/ui.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
@@ -94,7 +94,7 @@ void DOKUMENT_OBRAZAC_TABELA(const std::function<bool()>& form) {
             tolmir::S_NET();
         }
     }
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
 }
 
 // ---------------------------------------------------------------- wrappers

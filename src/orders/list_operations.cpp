@@ -8,7 +8,7 @@
 #include "docs/list_ops_search.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
-#include "orders/keyboard_buffer.h"
+#include "platform/dialogs/ui.h"
 #include "orders/list_operations_period.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
@@ -64,12 +64,12 @@ PeriodChoice period_of(const std::string& label, const Date& today, const Date& 
 
 void SPISAK_BROJ_TRAZI() {
     docs::find_by_number({.select_list = false, .empty_moves_to_top = true, .box_with_lines = true});
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
 }
 
 void SPISAK_DATUM_TRAZI() {
     docs::find_by_date({.select_list = false, .empty_moves_to_top = true, .box_with_lines = true});
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
 }
 
 // ---- The period pick list ----
@@ -87,7 +87,7 @@ void SELEKCIJA_UPUTSTVO() {
     std::string text;
     for (const char* l : lines) text += std::string(l) + "\r\n";
     tolmir::C__PROCITAJ(text, "FILTER LISTA DOKUMENATA", 0, "11.Archivo Narrow");
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
 }
 
 std::optional<std::string> SPISAK_FILTER_LISTA(const std::string& period_label, const std::string& file,
@@ -219,7 +219,7 @@ std::optional<std::string> SPISAK_FILTER_LISTA(const std::string& period_label, 
         }
     }
     if (list) list->refresh();
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
     // A pick on an empty list takes nothing.
     if (text::is_blank(picked)) picked.clear();
     return picked;

@@ -7,7 +7,7 @@
 #include "docs/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
-#include "orders/keyboard_buffer.h"
+#include "platform/dialogs/ui.h"
 #include "orders/list_operations.h"
 #include "orders/numbering.h"
 #include "platform/os/system.h"
@@ -105,7 +105,7 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
     const auto refuse = [&] {
         list.go_to(source_recno);
         tolmir::C__GRESKA("Postoji Dokument sa brojem " + number);
-        drop_typeahead();
+        dialogs::ui().drop_typeahead();
         return false;
     };
     if (number_taken(list, number)) return refuse();
@@ -214,7 +214,7 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
                           ";" + " " + ";" + "Kopija je identična sa originalom" + ";" +
                           "pa podatke kopije treba izmeniti." + ";",
                       kTitle);
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include "maker/tolmirx.h"
 #include "maker/ventorixo.h"
 #include "orders/currency_view.h"
-#include "orders/keyboard_buffer.h"
 #include "orders/list_commands.h"
 #include "orders/list_operations.h"
 #include "orders/order_browse.h"
@@ -34,14 +33,13 @@ constexpr const char* kCrLf = "\r\n";
 
 // Keys of the window: a function or editing key is 65536 plus its virtual-key
 // code, Alt adds 262144 and Ctrl 524288; a character key is its code.
-constexpr int kCtrlModifier = 524288;
 constexpr int kKeyTab = 9, kKeyPlus = 43, kKeyOne = 49, kKeyTwo = 50;
 constexpr int kKeyInsert = dialogs::special_key(dialogs::vk::Insert);
 constexpr int kKeyDelete = dialogs::special_key(dialogs::vk::Delete);
 constexpr int kKeyAltDelete = dialogs::alt_key(dialogs::vk::Delete);
 constexpr int kKeyF1 = dialogs::function_key(1), kKeyF2 = dialogs::function_key(2),
               kKeyF3 = dialogs::function_key(3), kKeyF8 = dialogs::function_key(8);
-constexpr int kKeyCtrlF2 = kCtrlModifier + dialogs::function_key(2);
+constexpr int kKeyCtrlF2 = dialogs::kCtrlModifier + dialogs::function_key(2);
 
 // Layout of the window, in text rows and columns.
 constexpr double kHor = 110, kVer = 15;

@@ -8,7 +8,7 @@
 #include "docs/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
-#include "orders/keyboard_buffer.h"
+#include "platform/dialogs/ui.h"
 #include "orders/list_operations.h"
 #include "orders/recapitulation.h"
 #include "platform/text/codepage.h"
@@ -182,7 +182,7 @@ void REKAPITULACIJA_SVA_DOKUMENTA() {
 
     const dialogs::Font font = tolmir::FONT_CODEPAGE(10, "Consolas", 238, false);
     tolmirx::C_EDIT(file, kViewerTitle + number, "REKAPITULACIJA", font);
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
 }
 
 void REKAPITULACIJA_POJEDINACNA() {
@@ -193,7 +193,7 @@ void REKAPITULACIJA_POJEDINACNA() {
     const std::string number = selected ? selected->str("BRJ0_") : std::string();
     const dialogs::Font font = tolmir::FONT_CODEPAGE(10, "Consolas", 238, false);
     tolmirx::C_EDIT(file, kViewerTitle + number, "REKAPITULACIJA", font);
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
 }
 
 }  // namespace orders

@@ -5,7 +5,7 @@
 #include "docs/list_ops_common.h"
 #include "docs/list_ops_storno.h"
 #include "maker/tolmir.h"
-#include "orders/keyboard_buffer.h"
+#include "platform/dialogs/ui.h"
 #include "orders/list_operations.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -83,7 +83,7 @@ bool STORNOD() {
     xbase::select(list.number());
     docs::negate_total_and_tell(number);
     list.unlock();
-    drop_typeahead();
+    dialogs::ui().drop_typeahead();
     return true;
 }
 

@@ -7,6 +7,10 @@ namespace dialogs {
 
 KeyCode decode_key(int key) {
     KeyCode k;
+    if (key >= kCtrlModifier) {
+        k.ctrl = true;
+        key -= kCtrlModifier;
+    }
     if (key >= kAltModifier) {
         k.alt = true;
         key -= kAltModifier;
@@ -56,7 +60,8 @@ std::string key_name(int key) {
     } else {
         text::append_utf8(name, char32_t(k.code));
     }
-    return k.alt ? "Alt+" + name : name;
+    if (k.alt) name = "Alt+" + name;
+    return k.ctrl ? "Ctrl+" + name : name;
 }
 
 Caption parse_caption(const std::string& caption) {

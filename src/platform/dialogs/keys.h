@@ -1,8 +1,8 @@
 #pragma once
 // Key codes and caption mark-up of the dialog pack.
 // A special key is 65536 plus its Windows virtual-key code (F1 is 65648);
-// Alt adds 262144 (Alt+O is 327759); a character key is its character code
-// (Esc 27, "." 46).
+// Alt adds 262144 (Alt+O is 327759) and Ctrl 524288 (Ctrl+F2 is 589937); a
+// character key is its character code (Esc 27, "." 46).
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@ namespace dialogs {
 
 inline constexpr int kSpecialKey = 65536;
 inline constexpr int kAltModifier = 262144;
+inline constexpr int kCtrlModifier = 524288;
 
 // Windows virtual-key codes the windows use.
 namespace vk {
@@ -32,12 +33,14 @@ inline constexpr int F1 = 0x70;  // F2..F12 follow
 
 constexpr int special_key(int virtual_key) { return kSpecialKey + virtual_key; }
 constexpr int alt_key(int virtual_key) { return kAltModifier + kSpecialKey + virtual_key; }
+constexpr int ctrl_key(int virtual_key) { return kCtrlModifier + kSpecialKey + virtual_key; }
 constexpr int function_key(int n) { return special_key(vk::F1 + n - 1); }
 
 inline constexpr int kEsc = 27;
 
 // A decoded key code.
 struct KeyCode {
+    bool ctrl = false;
     bool alt = false;
     bool special = false;   // a virtual key rather than a character
     int code = 0;           // virtual-key code, or the character code

@@ -76,7 +76,10 @@ QKeySequence to_key_sequence(int key) {
         qt_key = k.code;  // Qt's codes of printable ASCII keys are the characters
     }
     if (!qt_key) return {};
-    return QKeySequence(k.alt ? QKeyCombination(Qt::AltModifier, Qt::Key(qt_key)) : QKeyCombination(Qt::Key(qt_key)));
+    Qt::KeyboardModifiers mods;
+    if (k.alt) mods |= Qt::AltModifier;
+    if (k.ctrl) mods |= Qt::ControlModifier;
+    return QKeySequence(QKeyCombination(mods, Qt::Key(qt_key)));
 }
 
 QDate to_qdate(Date d) {

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -969,6 +970,36 @@ void QtUi::progress_step(const std::string& t) {
 void QtUi::progress_close() {
     if (progress_) delete progress_.data();
 }
+
+namespace {
+
+// Swallows key events while the pending events are delivered.
+class KeyEater : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut: return true;
+            default: return false;
+        }
+    }
+};
+
+}  // namespace
+
+void QtUi::drop_typeahead() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;  // no windows, no keys
+    KeyEater eater;
+    app->installEventFilter(&eater);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    app->removeEventFilter(&eater);
+}
+
+// The desktop's bell: pitch and length are not under the program's control.
+void QtUi::beep(int, int) { QApplication::beep(); }
 
 void QtUi::set_windows_enabled(bool enabled) {
     for (auto& w : open_) {

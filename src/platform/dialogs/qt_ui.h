@@ -92,6 +92,8 @@ public:
     void progress_step(const std::string& text) override;
     void progress_close() override;
     void set_windows_enabled(bool enabled) override;
+    void drop_typeahead() override;
+    void beep(int frequency, int milliseconds) override;
 
     // The innermost open window, nullptr when none.
     QWidget* top_window() const;

@@ -87,6 +87,12 @@ public:
     // Disables (and enables again) the open windows while the program waits for
     // another process.
     virtual void set_windows_enabled(bool enabled) = 0;
+
+    // Drops the keys pressed but not handled yet (type-ahead), as after an
+    // operation whose own windows took the keyboard. No effect without windows.
+    virtual void drop_typeahead() {}
+    // A tone of that pitch (Hz) and length (ms), where the platform can sound one.
+    virtual void beep(int /*frequency*/, int /*milliseconds*/) {}
 };
 
 // The active Ui. Until one is set, the Qt Ui (which needs a QApplication).

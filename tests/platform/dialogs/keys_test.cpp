@@ -12,6 +12,10 @@ TEST(Keys, CodesOfTheWindows) {
     EXPECT_EQ(dialogs::key_name(27), "Esc");
     EXPECT_EQ(dialogs::key_name(46), ".");
     EXPECT_EQ(dialogs::key_name(dialogs::alt_key(dialogs::vk::Delete)), "Alt+Del");
+    EXPECT_EQ(dialogs::ctrl_key(dialogs::vk::F1 + 1), 589937);
+    EXPECT_EQ(dialogs::key_name(589937), "Ctrl+F2");
+    EXPECT_TRUE(dialogs::decode_key(589937).ctrl);
+    EXPECT_FALSE(dialogs::decode_key(589937).alt);
     const dialogs::KeyCode k = dialogs::decode_key(327759);
     EXPECT_TRUE(k.alt);
     EXPECT_TRUE(k.special);
