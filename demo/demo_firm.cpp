@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "objects/working_objects.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
@@ -306,6 +308,19 @@ void write_settings(const std::string& program, const std::string& data) {
     if (marker) std::fclose(marker);
 }
 
+// The running user's working material warehouse and production plant, so that
+// the first start goes straight to the main window.
+void write_working_objects() {
+    auto& s = session::session();
+    s.MAG = "01";
+    if (!objects::write_object_file(objects::material_warehouse_file(),
+                                    objects::object_line("11", "MAGACIN REPROMATERIJALA", "M1")) ||
+        !objects::write_object_file(objects::production_plant_file(),
+                                    objects::object_line("21", "PROIZVODNI POGON", "PJ"))) {
+        throw std::runtime_error("the working objects of the user cannot be written");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -337,6 +352,7 @@ int main(int argc, char** argv) {
         write_descriptions(data);
         write_recipes(data);
         write_settings(program, data);
+        write_working_objects();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demo firm not written: %s\n", e.what());
         return 1;

@@ -302,13 +302,16 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                         if (created) created->push_back(sc);
                     }
                 }
-                if (!parent_id.empty() && source.find(parent_id) && source.find(parent_id)->kind == Kind::Toolbar &&
-                    r.width <= 0) {
-                    // Buttons of a toolbar without a place of their own follow one another.
+                if (!parent_id.empty() && source.find(parent_id) && source.find(parent_id)->kind == Kind::Toolbar) {
+                    // Buttons of a toolbar follow one another in the order they were
+                    // added, each as wide as it asks (or as its caption needs).
                     b->setText(button_text(e.caption()));
                     const QSize hint = b->sizeHint();
                     int& x = toolbar_x[parent_id];
-                    r = PixelRect{x + 2, 2, hint.width() + 8, std::max(hint.height(), host->height() - 4)};
+                    const int width = r.width > 0 ? r.width : hint.width() + 8;
+                    const int height = r.height > 0 ? std::min(r.height, host->height() - 4)
+                                                    : std::max(hint.height(), host->height() - 4);
+                    r = PixelRect{x + 2, 2, width, height};
                     x += r.width + 2;
                 }
                 w = b;
@@ -319,7 +322,13 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 const int len = mask_length(e.mask, e.width_chars);
                 if (len > 0) le->setMaxLength(len);
                 le->setReadOnly(e.read_only);
-                if (r.width <= 0) r.width = std::max(len, 1) * g.column_px + 12;
+                if (r.width <= 0) {
+                    // Without a width or a mask the field is as wide as its value
+                    // (at least four characters), so that a number is never cut.
+                    int chars = len;
+                    if (chars <= 0 && e.get_text) chars = std::max(4, int(text::length(e.get_text())));
+                    r.width = std::max(chars, 1) * g.column_px + 12;
+                }
                 if (r.height <= 0) r.height = g.row_px;
                 QPointer<QLineEdit> lp = le;
                 updaters_.push_back([lp, ep] {
