@@ -18,50 +18,12 @@
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "support/folders_fixture.h"
+#include "support/other_process.h"
 #include "tables/layouts.h"
 
 namespace articletest {
 
-// Runs hold() in a child process, which keeps what it opened or locked until
-// the holder ends. hold() returns false when it could not take the hold.
-class OtherProcess {
-public:
-    explicit OtherProcess(const std::function<bool()>& hold) {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const char ok = hold() ? '1' : '0';
-            if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
-            char c;
-            [[maybe_unused]] const auto n = ::read(release[0], &c, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char ok = '0';
-        if (::read(ready[0], &ok, 1) == 1) holding_ = ok == '1';
-        ::close(ready[0]);
-    }
-    ~OtherProcess() {
-        if (release_ >= 0) {
-            [[maybe_unused]] const auto n = ::write(release_, "x", 1);
-            ::close(release_);
-        }
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    }
-    OtherProcess(const OtherProcess&) = delete;
-    OtherProcess& operator=(const OtherProcess&) = delete;
-    bool holding() const { return holding_; }
-
-private:
-    pid_t pid_ = -1;      // the child
-    int release_ = -1;    // written to end the child's hold
-    bool holding_ = false;
-};
+using testsupport::OtherProcess;
 
 class ArticleTest : public testsupport::FoldersTest {
 protected:

@@ -11,6 +11,7 @@
 
 #include "platform/dialogs/test_ui.h"
 #include "support/folders_fixture.h"
+#include "support/other_process.h"
 
 namespace starttest {
 
@@ -47,15 +48,10 @@ protected:
 class TableHolder {
 public:
     explicit TableHolder(const std::string& path);
-    ~TableHolder();
-    TableHolder(const TableHolder&) = delete;
-    TableHolder& operator=(const TableHolder&) = delete;
-    bool holding() const { return holding_; }
+    bool holding() const { return other_.holding(); }
 
 private:
-    pid_t pid_ = -1;
-    int release_ = -1;  // closing it lets the holder end
-    bool holding_ = false;
+    testsupport::OtherProcess other_;  // the holding child
 };
 
 // Appends one record to a table with the fields given by name (texts).

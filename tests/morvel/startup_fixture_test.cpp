@@ -64,38 +64,12 @@ std::vector<std::string> StartupTest::boxes() const {
     return out;
 }
 
-TableHolder::TableHolder(const std::string& path) {
-    int ready[2], release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::close(ready[0]);
-        ::close(release[1]);
-        xbase::UseOptions o;
-        o.mode = xbase::OpenMode::Exclusive;
-        const bool ok = bool(xbase::use(path, "HELD", o));
-        const char c = ok ? 'y' : 'n';
-        [[maybe_unused]] const ssize_t w = ::write(ready[1], &c, 1);
-        char x;
-        while (::read(release[0], &x, 1) > 0) {
-        }
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char c = 'n';
-    holding_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
-    ::close(ready[0]);
-}
-
-TableHolder::~TableHolder() {
-    if (release_ >= 0) ::close(release_);
-    if (pid_ > 0) {
-        int st = 0;
-        ::waitpid(pid_, &st, 0);
-    }
-}
+TableHolder::TableHolder(const std::string& path)
+    : other_([path] {
+          xbase::UseOptions o;
+          o.mode = xbase::OpenMode::Exclusive;
+          return bool(xbase::use(path, "HELD", o));
+      }) {}
 
 void append_record(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields) {
     const xbase::SelectionGuard keep;
