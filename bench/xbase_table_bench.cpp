@@ -12,29 +12,15 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
+#include "tables/layouts.h"
 
 namespace {
 
 using namespace xbase;
 namespace fs = std::filesystem;
 
-Structure item_layout() {
-    Structure s = {
-        {"BRJ0_", 'C', 12, 0},     {"DAT0_", 'D', 8, 0},      {"BRJ1_", 'C', 12, 0},     {"DAT1_", 'D', 8, 0},
-        {"VAL1_", 'D', 8, 0},      {"DOBS_", 'C', 5, 0},      {"DOBO_", 'C', 5, 0},      {"MAGS_", 'C', 2, 0},
-        {"OPST_", 'C', 2, 0},      {"ZNAK_", 'C', 1, 0},      {"FLAG_", 'C', 1, 0},      {"STAT_", 'C', 25, 0},
-        {"GRUP_", 'C', 25, 0},     {"ROBS_", 'C', 5, 0},      {"ROBN_", 'C', 25, 0},     {"MERA_", 'C', 3, 0},
-        {"KOLI_", 'N', 13, 3},     {"CENA_FBR_", 'N', 13, 2}, {"VRED_FBR_", 'N', 15, 2}, {"RABP_", 'N', 5, 2},
-        {"RABD_", 'N', 15, 2},     {"CENA_FAK_", 'N', 13, 2}, {"VRED_FAK_", 'N', 15, 2}, {"EXTP_", 'N', 5, 1},
-        {"EXTD_", 'N', 15, 2},     {"INTP_", 'N', 5, 1},      {"INTD_", 'N', 15, 2},     {"CENA_NAB_", 'N', 13, 2},
-        {"VRED_NAB_", 'N', 15, 2}, {"RUCP_", 'N', 13, 2},     {"RUCD_", 'N', 15, 2},     {"CENA_VPR_", 'N', 13, 2},
-        {"VRED_VPR_", 'N', 15, 2}, {"TARI_", 'C', 1, 0},      {"PPUP_", 'N', 5, 1},      {"PPAP_", 'N', 10, 2},
-        {"PPUD_", 'N', 15, 2},     {"PPZD_", 'N', 15, 2},     {"PPOD_", 'N', 15, 2},     {"CENA_MPR_", 'N', 13, 2},
-        {"VRED_MPR_", 'N', 15, 2}, {"DKUR_", 'N', 13, 2},     {"CENA_DEV_", 'N', 13, 2}, {"KOLIC_", 'N', 15, 3},
-        {"KLON_", 'C', 100, 0},    {"BCOD_", 'C', 25, 0},     {"UUID_", 'C', 36, 0},     {"LINK_", 'C', 36, 0},
-    };
-    return s;
-}
+// The customer-order items layout: 48 fields, 680 bytes a record.
+Structure item_layout() { return tables::NARU_STAVKE1(); }
 
 std::string bench_dir() {
     const fs::path p = fs::temp_directory_path() / ("xbase-bench-" + std::to_string(::getpid()));
