@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
+#include <iterator>
 
 #include "maker/tolmirx.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
+#include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/ini.h"
 #include "platform/os/process.h"
@@ -470,6 +472,62 @@ void XC_AUTOR1() {
 
 void O_PROGRAMU(const std::string& program_name) {
     C__PORUKA(program_name + ";Programski paket NAVORIKA;Verzija " MORVEL_VERSION, "O programu");
+}
+
+}  // namespace tolmir
+
+// ---- The program's version; preview and print of a text file ----
+
+namespace tolmir {
+
+namespace {
+
+std::string& program_version() {
+    static std::string v;
+    return v;
+}
+
+constexpr const char* kPrintTitle = "Pregled i štampa";
+
+}  // namespace
+
+void set_program_version(const std::string& version) { program_version() = text::trim(version); }
+
+std::string GDE_VER() { return program_version().empty() ? std::string(MORVEL_VERSION) : program_version(); }
+
+int PREGLED_STAMPA_STAMPA_IZLAZ(const std::string& title, int, const std::string& text_file) {
+    const std::string heading = text::trim(title).empty() ? std::string(kPrintTitle) : title;
+    const std::optional<std::string> file = text::trim(text_file).empty() ? std::nullopt : os::find_file(text_file);
+    if (!file) {
+        C__GRESKA("Nema fajla za pregled i štampu:;" + text_file, heading);
+        return kClosed;
+    }
+    struct Option {
+        const char* caption;
+        int answer;
+    };
+    static const Option options[] = {{"Pregled teksta", kViewText},
+                                     {"Pregled pre štampe", kPreview},
+                                     {"Štampa", kPrint},
+                                     {"Izlaz", kExit}};
+    std::vector<std::string> buttons;
+    for (const Option& o : options) buttons.emplace_back(o.caption);
+    const int button = dialogs::ui().ask_choice(
+        make_box(dialogs::BoxKind::Alert, heading, kPrintTitle, {"Pregled i štampa dokumenta"}), buttons);
+    if (button < 1 || button > int(std::size(options))) return kClosed;
+    const int answer = options[button - 1].answer;
+    switch (answer) {
+    case kViewText:
+        tolmirx::C_EDIT(*file, heading);
+        break;
+    case kPreview:
+    case kPrint:
+        tolmirx::ETXTFILE2FASTREPORT(*file, {}, answer == kPrint ? 2 : 1, "Consolas", 10, "P", heading);
+        break;
+    default:
+        break;
+    }
+    return answer;
 }
 
 }  // namespace tolmir

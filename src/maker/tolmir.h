@@ -210,3 +210,28 @@ void XC_AUTOR1();
 void O_PROGRAMU(const std::string& program_name);
 
 }  // namespace tolmir
+
+namespace tolmir {
+
+// ---- The program's version ----
+// Sets the version text GDE_VER gives for the rest of the run (the program's
+// start-up calls it; empty: the build's own version again).
+void set_program_version(const std::string& version);
+// The running program's version text: the one set, or the build's version.
+std::string GDE_VER();
+
+// ---- Preview and print of a text file ----
+// The answers of PREGLED_STAMPA_STAMPA_IZLAZ. The actions leave the callers'
+// loop going; only the exit and the close box end it.
+inline constexpr int kClosed = 0;
+inline constexpr int kViewText = 1;      // the text viewer
+inline constexpr int kPreview = 2;       // the report engine's preview (it saves a PDF too)
+inline constexpr int kPrint = 3;         // the report engine's print
+inline constexpr int kExit = 5;
+// Offers the text file for viewing, preview and print in a choice box headed by
+// the title, carries out the action chosen and returns its answer. The picture
+// number keeps the standard look. A missing file is reported and gives kClosed
+// without a box, so that the caller's loop ends.
+int PREGLED_STAMPA_STAMPA_IZLAZ(const std::string& title, int picture, const std::string& text_file);
+
+}  // namespace tolmir

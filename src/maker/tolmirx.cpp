@@ -14,6 +14,9 @@
 #include "platform/report/text_report.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
+#include "platform/xbase/dbf_format.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/workarea.h"
 
 namespace tolmirx {
 namespace {
@@ -305,6 +308,45 @@ void LOC_SERVER() {
 bool OVLASCENJA(int) {
     const auto v = os::ini_get(tolmir::default_settings_file(), kSection, "ovlascenja");
     return !v || text::trim(*v).empty() || os::ini_logical_from_text(*v);
+}
+
+}  // namespace tolmirx
+
+// ---- The period a table covers ----
+
+namespace tolmirx {
+
+std::optional<dialogs::Period> PERIOD_IZ_TABELE(int field_number) {
+    xbase::WorkArea* a = xbase::area(xbase::selected());
+    if (!a || field_number < 1 || field_number > a->field_count()) return std::nullopt;
+    const std::size_t index = std::size_t(field_number - 1);
+    if (a->structure()[index].type != 'D') return std::nullopt;
+    try {
+        // Straight from the table: moving the area would write its pending
+        // record and lose its place.
+        xbase::Table& t = a->table();
+        const std::uint32_t count = t.shared() ? t.refresh_count() : t.record_count();
+        const std::size_t offset = std::size_t(t.offsets()[index]);
+        const std::size_t width = std::size_t(a->structure()[index].length);
+        const bool skip_deleted = xbase::deleted_hidden();
+        std::string buf(std::size_t(t.record_length()), ' ');
+        std::optional<dialogs::Period> period;
+        for (std::uint32_t r = 1; r <= count; ++r) {
+            t.read_record(r, buf.data());
+            if (skip_deleted && buf[0] == xbase::dbf::kDeletedFlag) continue;
+            const dialogs::Date d = xbase::dbf::parse_date(std::string_view(buf).substr(offset, width));
+            if (!d.ok()) continue;
+            if (!period) {
+                period = dialogs::Period{d, d};
+                continue;
+            }
+            if (std::chrono::sys_days{d} < std::chrono::sys_days{period->first}) period->first = d;
+            if (std::chrono::sys_days{d} > std::chrono::sys_days{period->last}) period->last = d;
+        }
+        return period;
+    } catch (const xbase::Error&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace tolmirx

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/ui.h"
 
 namespace tolmirx {
 
@@ -104,5 +105,18 @@ void LOC_SERVER();
 // True when the user may change the firm and business year (section TOLMIRX,
 // key ovlascenja; allowed unless it is set false). The level changes nothing.
 bool OVLASCENJA(int level = 1);
+
+}  // namespace tolmirx
+
+namespace tolmirx {
+
+// ---- The period a table covers ----
+// The first and last date that the date field at that position (1-based) holds
+// in the table of the selected work area, over all its records (those marked as
+// deleted only while deleted records are visible); empty dates do not count.
+// The table is read past the work area, so its position, filter and pending
+// changes stay as they were. Nothing when no table is selected, the position
+// names no date field, no record holds a date, or the table cannot be read.
+std::optional<dialogs::Period> PERIOD_IZ_TABELE(int field_number);
 
 }  // namespace tolmirx
