@@ -46,6 +46,26 @@ dialogs::Element recalculating_entry(dialogs::Place p, const char* field) {
     return e;
 }
 
+// A new article brings its own prices and VAT rate: the line is priced again
+// as soon as the code field has taken one, so no line is stored with the new
+// prices beside the old amounts.
+void recalculate_on_new_article(dialogs::Dialog& d) {
+    for (dialogs::Element& e : d.elements) {
+        if (e.id != articles::kCodeFieldId) continue;
+        e.action = [leave = std::move(e.action)](dialogs::Window& w) {
+            const xbase::WorkArea* line = xbase::area(kWorkAlias);
+            const std::string before = line && !line->eof() ? line->str("ROBS_") : std::string();
+            if (leave) leave(w);
+            line = xbase::area(kWorkAlias);
+            if (!line || line->eof() || line->str("ROBS_") == before) return;
+            xbase::SelectionGuard guard;
+            xbase::select(kWorkAlias);
+            KALKULISI();
+            w.refresh();
+        };
+    }
+}
+
 dialogs::Element money_display(dialogs::Place p, const char* field) {
     return field_display(p, kWorkAlias, field).with_mask(kMoneyPicture).with_id(field);
 }
@@ -96,6 +116,7 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
     articles::ARTIKAL1_UCITAVANJE_ZALIHA_ARTIKLA();
     s.EDITOVANJE_STAVKE = true;
     articles::ARTIKAL3_UPIS_SIFRE_ARTIKLA(d, edit_kljuc);
+    recalculate_on_new_article(d);
     articles::ARTIKAL2_PRIKAZ_ZALIHA_ARTIKLA(d);
     xbase::select(kWorkAlias);
     KALKULISI();

@@ -10,7 +10,9 @@ inline constexpr const char* kItemDialogTitle = "S T A V K A  D O K U M E N T A"
 // A line of a voided order (BRJ0_ "PONISTENO") is refused with "Stavka je
 // poništena - ne može se koristiti". Fills an empty deadline from the order,
 // reads the line's article, recalculates the line, runs the window and returns
-// with the work table selected and on the line.
+// with the work table selected and on the line. The line is recalculated again
+// whenever the quantity or the agreed price changes and whenever the code field
+// takes another article.
 void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc = false);
 
 // The close check of the item dialog: in edit mode a quantity of 0 refuses
