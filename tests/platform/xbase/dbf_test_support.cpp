@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/xbase/file_io.h"
@@ -34,6 +35,9 @@ Child::Child(std::function<int(Child&)> body) {
         int rc = 1;
         try {
             rc = body(*this);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child process: %s\n", e.what());
+            rc = 99;
         } catch (...) {
             rc = 99;
         }
