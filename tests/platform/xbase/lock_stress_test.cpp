@@ -27,6 +27,7 @@ int worker(const std::string& table, const std::vector<std::string>& indexes, co
     WorkArea& a = *r.area;
     // The test is about integrity, not timing: on a loaded machine (sanitizers,
     // every core busy) the other process may hold an index lock for a while.
+    a.table().set_lock_wait(std::chrono::seconds(15));
     for (int i = 1; i <= a.index_count(); ++i) a.index(i).set_lock_wait(std::chrono::seconds(15));
     std::mt19937 rng(std::random_device{}());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
