@@ -13,7 +13,7 @@
 #include "orders/item_lines.h"
 #include "orders/list_operations.h"
 #include "orders/order_browse.h"
-#include "orders/order_form_special.h"
+#include "orders/order_form_bulk.h"
 #include "orders/order_list.h"
 #include "orders/work_table.h"
 #include "platform/dialogs/keys.h"

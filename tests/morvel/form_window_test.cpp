@@ -5,7 +5,7 @@
 #include "form_fixture.h"
 #include "orders/list_commands.h"
 #include "orders/order_form.h"
-#include "orders/order_form_special.h"
+#include "orders/order_form_bulk.h"
 #include "platform/dialogs/keys.h"
 #include "platform/text/text.h"
 

@@ -21,10 +21,10 @@ Structure parse(const std::string& text) {
     std::string item;
     while (std::getline(in, item, ',')) {
         std::stringstream one(item);
-        std::string name, spec;
-        one >> name >> spec;
-        FieldDef f{name, spec.at(0), 0, 0};
-        const std::string size = spec.substr(1);
+        std::string name, type_and_size;
+        one >> name >> type_and_size;
+        FieldDef f{name, type_and_size.at(0), 0, 0};
+        const std::string size = type_and_size.substr(1);
         if (f.type == 'D') f.length = 8;
         if (f.type == 'L') f.length = 1;
         if (f.type == 'M') f.length = 10;

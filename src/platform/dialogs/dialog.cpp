@@ -48,8 +48,8 @@ Color palette(int number) {
 
 std::string Font::installed_face() const { return report::fallback_face(face); }
 
-Font font(const std::string& spec) {
-    const report::FontSpec s = report::parse_font(spec);
+Font font(const std::string& description) {
+    const report::FontSpec s = report::parse_font(description);
     Font f;
     if (!s.face.empty()) f.face = s.face;
     f.size = s.size;

@@ -62,7 +62,7 @@ struct Font {
     friend bool operator==(const Font&, const Font&) = default;
 };
 // "<size>.<face>[ Bold][ Italic]", e.g. "10.Archivo Narrow".
-Font font(const std::string& spec);
+Font font(const std::string& description);
 
 // Mouse pointer shapes over a window or an element.
 enum class Pointer { Default, Arrow, Hand, Cross, IBeam, Wait };

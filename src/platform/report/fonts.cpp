@@ -37,9 +37,9 @@ bool strip_suffix(std::string& face, const char* word) {
 
 }  // namespace
 
-FontSpec parse_font(const std::string& spec) {
+FontSpec parse_font(const std::string& description) {
     FontSpec f;
-    std::string rest = text::trim(spec);
+    std::string rest = text::trim(description);
     const std::size_t dot = rest.find('.');
     if (dot != std::string::npos && dot > 0) {
         const std::string num = rest.substr(0, dot);

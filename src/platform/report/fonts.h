@@ -14,7 +14,7 @@ struct FontSpec {
 };
 
 // Parses "<size>.<face>[ Bold][ Italic]". A text without a size gives size 10.
-FontSpec parse_font(const std::string& spec);
+FontSpec parse_font(const std::string& description);
 
 // The installed face to use for a named face: Consolas and Lucida Console ->
 // DejaVu Sans Mono, Archivo Narrow and Arial Narrow -> Liberation Sans Narrow,

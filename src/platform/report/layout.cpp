@@ -56,16 +56,16 @@ QPageLayout default_page(QPageLayout::Orientation orientation) {
 }
 
 QFont report_font(const std::string& font_name) {
-    const FontSpec spec = parse_font(font_name);
-    QFont font(QString::fromStdString(fallback_face(spec.face)));
+    const FontSpec wanted = parse_font(font_name);
+    QFont font(QString::fromStdString(fallback_face(wanted.face)));
     font.setStyleHint(QFont::Monospace);
     if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     // Unhinted outlines keep advances proportional to the size, so the
     // measured columns hold at every size and resolution.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
     return font;
 }
 

@@ -1,4 +1,4 @@
-#include "orders/order_form_special.h"
+#include "orders/order_form_bulk.h"
 
 #include <string>
 #include <vector>
