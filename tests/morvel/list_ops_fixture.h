@@ -17,6 +17,7 @@
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "order_tables_fixture.h"
 #include "support/folders_fixture.h"
 #include "tables/data_files.h"
 #include "tables/family_routines.h"
@@ -30,31 +31,8 @@ inline xbase::Date day(int y, unsigned m, unsigned d) {
 // One row: field name to value.
 using Fields = std::map<std::string, xbase::Value>;
 
-class ListOpsTest : public testsupport::FoldersTest {
+class ListOpsTest : public ordertest::OrderTablesTest {
 protected:
-    void SetUp() override {
-        FoldersTest::SetUp();
-        session::reset_session();
-        auto& s = session::session();
-        s.MAG = "01";
-        s.MAG_NAZ = "Magacin gotovih proizvoda";
-        s.REFERAT = "NARUDZBENICA KUPCA";
-        s.slova = "C";
-        s.APLIKACIJA = "LOC";
-        ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << m; });
-        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
-        tables::NARU_DBF_CREATE({}, false);
-        xbase::close_all();
-        first_box_ = ui_->boxes().size();
-    }
-    void TearDown() override {
-        xbase::close_all();
-        scoped_.reset();
-        ui_.reset();
-        session::reset_session();
-        FoldersTest::TearDown();
-    }
-
     // Opens the list as the list window does and selects it.
     static void open_list() {
         ASSERT_TRUE(orders::START___DBF_OSPISAK("NARUDZBENICA KUPCA", "01"));
@@ -125,13 +103,6 @@ protected:
     static std::string text_of(const Fields& f, const std::string& name) { return f.at(name).text(); }
     static std::string trimmed(const Fields& f, const std::string& name) { return text::trim(f.at(name).text()); }
 
-    // The boxes shown since the set-up, wait boxes left out.
-    std::vector<dialogs::Box> boxes() const {
-        std::vector<dialogs::Box> out;
-        for (std::size_t i = first_box_; i < ui_->boxes().size(); ++i)
-            if (ui_->boxes()[i].kind != dialogs::BoxKind::Wait) out.push_back(ui_->boxes()[i]);
-        return out;
-    }
     // Kind, title and lines of each box, one text per box, for whole-flow checks.
     std::vector<std::string> shown() const {
         std::vector<std::string> out;
@@ -151,9 +122,6 @@ protected:
     static constexpr const char* kCodePrompt =
         "code prompt Šifra za potvrdu: [Za potvrdu upišite reč POTVRDA ili šifru za potvrdu]";
 
-    std::unique_ptr<dialogs::TestUi> ui_;
-    std::unique_ptr<dialogs::ScopedUi> scoped_;
-    std::size_t first_box_ = 0;
 };
 
 }  // namespace lotest

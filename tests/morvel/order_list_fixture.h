@@ -13,6 +13,7 @@
 #include "platform/dialogs/test_ui.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "order_tables_fixture.h"
 #include "support/folders_fixture.h"
 #include "tables/data_files.h"
 #include "tables/family_routines.h"
@@ -36,31 +37,8 @@ inline xbase::Date day(int y, unsigned m, unsigned d) {
     return xbase::Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
 }
 
-class OrderListTest : public testsupport::FoldersTest {
+class OrderListTest : public ordertest::OrderTablesTest {
 protected:
-    void SetUp() override {
-        FoldersTest::SetUp();
-        session::reset_session();
-        auto& s = session::session();
-        s.MAG = "01";
-        s.REFERAT = "NARUDZBENICA KUPCA";
-        s.slova = "C";
-        s.APLIKACIJA = "LOC";
-        s.P_NAZIV = "Probna firma d.o.o.";
-        ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << m; });
-        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
-        tables::NARU_DBF_CREATE({}, false);
-        xbase::close_all();
-        first_box_ = ui_->boxes().size();
-    }
-    void TearDown() override {
-        xbase::close_all();
-        scoped_.reset();
-        ui_.reset();
-        session::reset_session();
-        FoldersTest::TearDown();
-    }
-
     static std::string list_file() { return tables::data_path("CS_01.DBF"); }
     static std::vector<std::string> index_files() {
         return {tables::data_path("CS_01_B.NTX"), tables::data_path("CS_01_D.NTX")};
@@ -113,18 +91,7 @@ protected:
         return v;
     }
 
-    // The boxes shown since the set-up, wait boxes left out.
-    std::vector<dialogs::Box> boxes() const {
-        std::vector<dialogs::Box> out;
-        for (std::size_t i = first_box_; i < ui_->boxes().size(); ++i) {
-            if (ui_->boxes()[i].kind != dialogs::BoxKind::Wait) out.push_back(ui_->boxes()[i]);
-        }
-        return out;
-    }
 
-    std::unique_ptr<dialogs::TestUi> ui_;
-    std::unique_ptr<dialogs::ScopedUi> scoped_;
-    std::size_t first_box_ = 0;
 };
 
 // The browse's source, for checks inside a window.
