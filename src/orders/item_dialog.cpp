@@ -236,6 +236,12 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
         if (STOPIZLAZ(edit_kljuc)) win.close();
     });
 
+    // The close box checks the item as Exit does.
+    d.may_close = [edit_kljuc](dialogs::Window&) {
+        xbase::select(kWorkAlias);
+        return STOPIZLAZ(edit_kljuc);
+    };
+
     dialogs::read(d);
     dialogs::ui().drop_typeahead();
     xbase::select(kWorkAlias);

@@ -254,8 +254,8 @@ TEST_F(ItemDialogTest, ExitRefusesALineWithoutAnArticle) {
         .press("Exit")
         .inspect([](dialogs::TestWindow& w) { EXPECT_FALSE(w.closed()); })
         .type("KOLI_", "2")
-        .press("Exit")
-        .inspect([](dialogs::TestWindow& w) { EXPECT_FALSE(w.closed()); })
+        .close()
+        .inspect([](dialogs::TestWindow& w) { EXPECT_FALSE(w.closed()) << "the close box checks as Exit does"; })
         .press("Šifra;artikla")
         .type(articles::kCodeFieldId, "45")
         .press("Exit");

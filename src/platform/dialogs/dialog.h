@@ -313,6 +313,9 @@ struct Dialog {
     std::vector<Element> elements;
     std::string initial_focus;   // id of the element that holds the focus at opening
     Action on_open;              // runs once the window exists, before the user acts
+    // Asked when the user closes the window by its close box or Esc (not when an
+    // action closes it); false keeps the window open. Empty: always closes.
+    std::function<bool(Window&)> may_close;
 
     Element& add(Element e);
     // The element of that id, or nullptr.

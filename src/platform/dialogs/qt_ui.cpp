@@ -685,8 +685,19 @@ void QtWindow::close() {
 }
 
 void QtWindow::closeEvent(QCloseEvent* event) {
+    if (!closing_ && dialog_.may_close && !dialog_.may_close(*this)) {
+        event->ignore();
+        return;
+    }
     closing_ = true;
     QDialog::closeEvent(event);
+}
+
+void QtWindow::reject() {
+    // Esc, when no element of the window takes it.
+    if (!closing_ && dialog_.may_close && !dialog_.may_close(*this)) return;
+    closing_ = true;
+    QDialog::reject();
 }
 
 void QtWindow::refresh() {

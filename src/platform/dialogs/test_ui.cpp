@@ -474,7 +474,10 @@ WS& WS::inspect(std::function<void(TestWindow&)> check_fn) {
 
 WS& WS::close() {
     descriptions_.push_back("close");
-    actions_.push_back([](TestWindow& w) { w.close(); });
+    // As the close box: the window's close check may keep it open.
+    actions_.push_back([](TestWindow& w) {
+        if (!w.dialog().may_close || w.dialog().may_close(w)) w.close();
+    });
     return *this;
 }
 

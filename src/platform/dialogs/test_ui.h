@@ -56,7 +56,8 @@ public:
         WindowScript& expect_focus(const std::string& element);
         // Any check of the window's state.
         WindowScript& inspect(std::function<void(TestWindow&)> check);
-        // The window's close event (its close box).
+        // The window's close event (its close box); the window's close check
+        // (Dialog::may_close) may keep it open.
         WindowScript& close();
 
     private:

@@ -188,6 +188,29 @@ TEST(QtWindow, EntryMaskValidCheckAndLostFocusAction) {
     EXPECT_EQ(lost_focus, 3) << "leaving an unchanged field runs its action too";
 }
 
+TEST(QtWindow, TheCloseBoxAndEscAskTheWindowsCloseCheck) {
+    bool allow = false;
+    int asked = 0;
+    Dialog d;
+    d.title = "Stavka";
+    d.add(push_button(grid(1, 1, 10, 2), "OK", [](Window&) {})).with_id("ok");
+    d.may_close = [&](Window&) {
+        ++asked;
+        return allow;
+    };
+    QtWindow w(d);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    static_cast<QWidget&>(w).close();  // the close box
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(asked, 2);
+    allow = true;
+    static_cast<QWidget&>(w).close();
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST(QtWindow, PagesBuiltIntoAPanelReplaceTheEarlierOne) {
     std::string caption;
     Dialog d;
