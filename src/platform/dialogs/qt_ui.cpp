@@ -508,6 +508,19 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 if (e.browse.bg) pal.setColor(QPalette::Base, to_qcolor(*e.browse.bg));
                 if (e.browse.fg) pal.setColor(QPalette::Text, to_qcolor(*e.browse.fg));
                 view->setPalette(pal);
+                if (e.browse.heading_fg || e.browse.heading_bg) {
+                    // Header sections take their colours only from a style sheet in
+                    // every style; the palette is not enough.
+                    QString css = QStringLiteral("QHeaderView::section {");
+                    if (e.browse.heading_fg) css += QStringLiteral(" color: %1;").arg(to_qcolor(*e.browse.heading_fg).name());
+                    if (e.browse.heading_bg) {
+                        css += QStringLiteral(" background-color: %1; border: 1px solid %2; padding: 1px 3px;")
+                                   .arg(to_qcolor(*e.browse.heading_bg).name(),
+                                        to_qcolor(*e.browse.heading_bg).darker(130).name());
+                    }
+                    css += QStringLiteral(" }");
+                    view->horizontalHeader()->setStyleSheet(css);
+                }
                 const QFontMetrics fm(view->font());
                 const int first = model->has_mark_column() ? 1 : 0;
                 if (first) view->setColumnWidth(0, fm.horizontalAdvance(QLatin1Char('W')) + 8);
