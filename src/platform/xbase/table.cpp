@@ -131,17 +131,20 @@ Table::Opened Table::open(const std::string& path_in, const OpenOptions& options
     t->path_ = path;
     t->mode_ = options.mode;
     t->read_only_ = options.read_only;
-    const std::uint64_t size = file->size();
     unsigned char prefix[dbf::kPrefixSize] = {};
     const std::size_t got = file->read_some_at(0, prefix, sizeof prefix);
     std::string head;
     if (got == sizeof prefix) {
         const std::size_t header_length = dbf::decode_header(prefix).header_length;
-        head.resize(std::min<std::uint64_t>(header_length, size));
-        file->read_at(0, head.data(), head.size());
+        head.resize(header_length);
+        head.resize(file->read_some_at(0, head.data(), head.size()));
     } else {
         head.assign(reinterpret_cast<const char*>(prefix), got);
     }
+    // The size is taken after the header was read: a program appending at the
+    // same time writes its record before it raises the count, so the count read
+    // first always fits the size read after it.
+    const std::uint64_t size = file->size();
     t->layout_ = dbf::decode_layout(head, size, path);
     t->count_ = t->disk_count_ = t->layout_.header.record_count;
     t->file_ = std::move(*file);

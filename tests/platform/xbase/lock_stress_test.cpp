@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -23,7 +24,10 @@ int worker(const std::string& table, const std::vector<std::string>& indexes, co
     UseOptions o;
     o.indexes = indexes;
     auto r = use(table, "W", o);
-    if (!r) return 1;
+    if (!r) {
+        std::fprintf(stderr, "worker %s: open refused: %s\n", tag.c_str(), r.reason.c_str());
+        return 1;
+    }
     WorkArea& a = *r.area;
     // The test is about integrity, not timing: on a loaded machine (sanitizers,
     // every core busy) the other process may hold an index lock for a while.
@@ -33,7 +37,10 @@ int worker(const std::string& table, const std::vector<std::string>& indexes, co
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     int seq = 0;
     while (std::chrono::steady_clock::now() < end) {
-        if (!a.append_blank()) return 2;
+        if (!a.append_blank()) {
+            std::fprintf(stderr, "worker %s: append refused after %d records\n", tag.c_str(), seq);
+            return 2;
+        }
         a.put("WHO_", Value(tag));
         a.put("SEQ_", seq++);
         a.put("K_", Value(std::string(1, char('a' + rng() % 26))));
