@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "docs/article_register.h"
 #include "objects/working_objects.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
@@ -118,14 +119,7 @@ const std::vector<Article> kPackaging = {
 };
 
 void write_articles(const std::string& data, const std::string& object, const std::vector<Article>& list) {
-    const xbase::Structure s = {
-        {"ROBS_", 'C', 5, 0},      {"GRUP_", 'C', 2, 0},      {"ROBN_", 'C', 25, 0},      {"DOBK_", 'C', 25, 0},
-        {"ROBK_", 'C', 25, 0},     {"DOBS_", 'C', 4, 0},      {"VEZA_", 'C', 15, 0},      {"TARI_", 'C', 1, 0},
-        {"PPUP_", 'N', 5, 1},      {"PPAP_", 'N', 10, 2},     {"ZALI_", 'N', 13, 3},      {"MERA_", 'C', 3, 0},
-        {"ROK_", 'N', 4, 0},       {"CENA_FAK_", 'N', 13, 2}, {"CENA_NAB_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2},
-        {"CENA_MPR_", 'N', 13, 2}, {"CENA_DEV_", 'N', 13, 2}, {"CENA_PRO_", 'N', 13, 2}, {"OSNO_AKC_", 'N', 13, 3},
-        {"MAGS_", 'C', 2, 0},      {"DAT0_", 'D', 8, 0},      {"STAT_", 'C', 10, 0},      {"FLAG_", 'C', 1, 0},
-    };
+    const xbase::Structure s = docs::article_register_layout();
     std::vector<Row> rows;
     int barcode = 1;
     for (const Article& a : list) {

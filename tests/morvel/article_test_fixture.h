@@ -14,6 +14,7 @@
 #include "docs/article_handoff.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
+#include "docs/article_register.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -50,15 +51,7 @@ protected:
     std::string data(const std::string& name) const { return os::join(data_dir_, name); }
 
     void make_articles() {
-        xbase::create_table(data("OS_01.DBF"),
-                            {{"ROBS_", 'C', 5, 0},     {"GRUP_", 'C', 2, 0},      {"ROBN_", 'C', 25, 0},
-                             {"DOBK_", 'C', 25, 0},    {"ROBK_", 'C', 25, 0},     {"DOBS_", 'C', 4, 0},
-                             {"VEZA_", 'C', 15, 0},    {"TARI_", 'C', 1, 0},      {"PPUP_", 'N', 6, 2},
-                             {"PPAP_", 'N', 10, 2},    {"ZALI_", 'N', 15, 3},     {"MERA_", 'C', 3, 0},
-                             {"ROK_", 'N', 4, 0},      {"CENA_FAK_", 'N', 13, 2}, {"CENA_NAB_", 'N', 13, 2},
-                             {"CENA_VPR_", 'N', 13, 2}, {"CENA_MPR_", 'N', 13, 2}, {"CENA_DEV_", 'N', 13, 2},
-                             {"CENA_PRO_", 'N', 13, 2}, {"OSNO_AKC_", 'N', 13, 2}, {"MAGS_", 'C', 2, 0},
-                             {"DAT0_", 'D', 8, 0}});
+        xbase::create_table(data("OS_01.DBF"), docs::article_register_layout());
         auto r = xbase::use(data("OS_01.DBF"), "mk", {xbase::OpenMode::Exclusive, false, {}});
         ASSERT_TRUE(r);
         xbase::WorkArea& a = *r.area;
