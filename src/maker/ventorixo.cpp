@@ -217,3 +217,58 @@ std::string FIRMA_OZNAKE() {
 }
 
 }  // namespace ventorixo
+
+namespace ventorixo {
+
+std::string OBJEKATTCFG() {
+    return os::join(os::join(os::program_folder(), os::safe_file_component(os::user_name())), "OBJEKATT.CFG");
+}
+
+bool ADS__LISTBOX_TOB(const std::string& kind) {
+    const std::string handoff = OBJEKATTCFG();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(handoff).parent_path(), ec);
+    // A stale choice of an earlier list must never be taken for this one's.
+    if (!os::write_file_atomic(handoff, "")) return false;
+
+    auto rows = std::make_shared<std::vector<ObjectRow>>(SYS_ARRAY_SPISKA_OBJEKATA());
+    auto source = std::make_shared<dialogs::ArraySource>([rows] { return int(rows->size()); });
+    std::vector<dialogs::Column> columns;
+    const auto column = [&](const char* heading, int width, std::size_t field) {
+        dialogs::Column c;
+        c.heading = heading;
+        c.width = width;
+        c.text = [rows, field](int row) {
+            return row >= 0 && std::size_t(row) < rows->size() ? (*rows)[std::size_t(row)][field] : std::string();
+        };
+        columns.push_back(std::move(c));
+    };
+    column("Šifra", 6, 0);
+    column("Naziv objekta", 30, 1);
+    column("Tip", 4, 2);
+
+    bool written = true;
+    dialogs::Dialog d;
+    d.title = "Spisak objekata (" + kind + ")";
+    d.add(dialogs::browse(dialogs::grid(0, 0, 44, 14), source, std::move(columns)))
+        .with_id("oObjekti")
+        .with_action([rows, source, handoff, &written](dialogs::Window& w) {
+            const int row = source->current_row();
+            if (row < 0 || std::size_t(row) >= rows->size()) return;
+            written = os::write_file_atomic(handoff, (*rows)[std::size_t(row)][0]);
+            w.close();
+        });
+    d.initial_focus = "oObjekti";
+    dialogs::read(d);
+    return written;
+}
+
+std::string IOB_TOB(const std::string& /*working_object*/, const std::string& code, const std::string& kind) {
+    const std::string wanted = text::trim_right(code);
+    if (wanted.empty()) return {};
+    for (const ObjectRow& r : SYS_ARRAY_SPISKA_OBJEKATA())
+        if (text::trim_right(r[0]) == wanted && r[2] == text::trim(kind)) return r[1].empty() ? "*" : r[1];
+    return {};
+}
+
+}  // namespace ventorixo

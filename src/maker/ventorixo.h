@@ -87,3 +87,23 @@ std::string firm_file();
 std::string active_object_file();
 
 }  // namespace ventorixo
+
+namespace ventorixo {
+
+// The objects hand-off file of the current user: after ADS__LISTBOX_TOB it
+// holds the chosen object's code (empty when none was chosen).
+std::string OBJEKATTCFG();
+
+// Shows the firm's objects (all kinds, so that a host may pick a partner
+// object of another kind than its own) with the working object's kind in the
+// title; choosing a row leaves its code in OBJEKATTCFG(), closing without a
+// choice leaves the file empty. False when the file cannot be written.
+bool ADS__LISTBOX_TOB(const std::string& kind);
+
+// The object's name when the register lists the object with that kind (an
+// object code compared without trailing blanks), empty when it does not: the
+// empty answer refuses the object as one of that kind. The working object's
+// code is accepted and not used: every listed object of the kind serves it.
+std::string IOB_TOB(const std::string& working_object, const std::string& code, const std::string& kind);
+
+}  // namespace ventorixo
