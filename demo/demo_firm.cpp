@@ -20,6 +20,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
+#include "report_templates.h"
 #include "session/session.h"
 #include "tables/family_routines.h"
 
@@ -302,6 +303,17 @@ void write_settings(const std::string& program, const std::string& data) {
     if (marker) std::fclose(marker);
 }
 
+// The installation's report templates in the REPORT folder of the program folder.
+void write_report_templates(const std::string& program) {
+    const std::string folder = program + "/REPORT";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (const auto& [name, content] : demo::report_templates()) {
+        if (!os::write_file_atomic(folder + "/" + name, content))
+            throw std::runtime_error("the report template " + name + " cannot be written");
+    }
+}
+
 // The running user's working material warehouse and production plant, so that
 // the first start goes straight to the main window.
 void write_working_objects() {
@@ -346,6 +358,7 @@ int main(int argc, char** argv) {
         write_descriptions(data);
         write_recipes(data);
         write_settings(program, data);
+        write_report_templates(program);
         write_working_objects();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demo firm not written: %s\n", e.what());

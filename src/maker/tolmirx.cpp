@@ -227,8 +227,17 @@ std::string system_opener() {
     return {};
 }
 
-// Opens a file or an address with the system's opener, without waiting.
+OutsideOpener g_outside_opener;  // replaces the system's opener when set
+
+}  // namespace
+
+void set_outside_opener(OutsideOpener opener) { g_outside_opener = std::move(opener); }
+
 void open_outside(const std::string& what, const std::string& title) {
+    if (g_outside_opener) {
+        g_outside_opener(what);
+        return;
+    }
     const std::string opener = system_opener();
     if (opener.empty()) {
         tolmir::C__GRESKA("Nema programa za prikaz:;xdg-open", title);
@@ -237,6 +246,8 @@ void open_outside(const std::string& what, const std::string& title) {
     const os::RunResult r = os::run(opener, {what}, false);
     if (!r.started) tolmir::C__GRESKA("Prikaz nije startovan:;" + what + ";" + r.error, title);
 }
+
+namespace {
 
 // Opens a document of the program folder, or reports that it is missing.
 void open_program_document(const std::string& name, const std::string& title) {

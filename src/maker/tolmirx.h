@@ -3,6 +3,7 @@
 // names, one-field entries, period dialogs, the standard window colours, fonts
 // and pointers, browse colours, full-screen windows, the deletion permission and
 // the progress list bar. Every window goes through the active dialogs::Ui.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -91,6 +92,14 @@ void HELP_EXE(const std::string& topic);
 // Opens the program's manual KNJIGA.<extension> of the program folder in the
 // system's viewer; a missing manual or viewer is reported.
 void KNJIGA_PROGRAMA(const std::string& extension);
+// Opens a file or an address in the system's viewer or browser (xdg-open),
+// without waiting; a missing opener or a start that fails is reported under
+// the title.
+void open_outside(const std::string& what, const std::string& title);
+// Replaces the system's opener for open_outside (tests record what would be
+// opened); an empty function brings the system's opener back.
+using OutsideOpener = std::function<void(const std::string& what)>;
+void set_outside_opener(OutsideOpener opener);
 // General help: with "exe" starts the help program HELP.EXE of the program
 // folder; otherwise opens HELP.<extension> as the manual is opened.
 void GENERALNI_HELP(const std::string& extension);
