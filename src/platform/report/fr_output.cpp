@@ -491,8 +491,6 @@ Presenter& presenter() {
 
 void set_presenter(Presenter* replacement) { g_presenter = replacement; }
 
-ScopedPresenter::ScopedPresenter(Presenter& replacement) : former_(g_presenter) { g_presenter = &replacement; }
-
-ScopedPresenter::~ScopedPresenter() { g_presenter = former_; }
+ScopedPresenter::ScopedPresenter(Presenter& replacement) : ScopedReplacement(g_presenter, replacement) {}
 
 }  // namespace report::fr

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/report/fr_engine.h"
+#include "platform/report/scoped_replacement.h"
 
 class QPainter;
 
@@ -63,15 +64,9 @@ public:
 Presenter& presenter();
 void set_presenter(Presenter* replacement);  // nullptr: the Qt windows again
 
-class ScopedPresenter {
+class ScopedPresenter : public ScopedReplacement<Presenter> {
 public:
     explicit ScopedPresenter(Presenter& replacement);
-    ~ScopedPresenter();
-    ScopedPresenter(const ScopedPresenter&) = delete;
-    ScopedPresenter& operator=(const ScopedPresenter&) = delete;
-
-private:
-    Presenter* former_;
 };
 
 }  // namespace report::fr

@@ -82,9 +82,7 @@ Presenter& presenter() {
 
 void set_presenter(Presenter* replacement) { g_presenter = replacement; }
 
-ScopedPresenter::ScopedPresenter(Presenter& replacement) : former_(g_presenter) { g_presenter = &replacement; }
-
-ScopedPresenter::~ScopedPresenter() { g_presenter = former_; }
+ScopedPresenter::ScopedPresenter(Presenter& replacement) : ScopedReplacement(g_presenter, replacement) {}
 
 bool paint_on(const Document& document, QPagedPaintDevice& device) {
     if (device.pageLayout().isEquivalentTo(document.layout.page)) return paint(document.layout, device);

@@ -8,6 +8,7 @@
 
 #include "platform/report/layout.h"
 #include "platform/report/report_text.h"
+#include "platform/report/scoped_replacement.h"
 
 namespace report {
 
@@ -46,15 +47,9 @@ Presenter& presenter();
 void set_presenter(Presenter* presenter);
 
 // Sets a presenter for the life of a scope and puts the former one back.
-class ScopedPresenter {
+class ScopedPresenter : public ScopedReplacement<Presenter> {
 public:
     explicit ScopedPresenter(Presenter& replacement);
-    ~ScopedPresenter();
-    ScopedPresenter(const ScopedPresenter&) = delete;
-    ScopedPresenter& operator=(const ScopedPresenter&) = delete;
-
-private:
-    Presenter* former_;  // the presenter set before, nullptr for the default
 };
 
 // Paints the document on a printer: as laid out when the printer's page is the
