@@ -101,14 +101,21 @@ class Pass {
 public:
     Pass(const Template& report, const std::vector<DataSet>& datasets,
          const std::function<std::optional<Value>(const std::string&)>& named_value, const PrepareOptions& options,
-         int total_pages)
+         int total_pages, std::vector<double> footer_reserve)
         : report_(report), datasets_(datasets), named_value_(named_value), options_(options),
-          total_pages_(total_pages), current_(datasets.size(), 0) {}
+          total_pages_(total_pages), footer_reserve_(std::move(footer_reserve)), current_(datasets.size(), 0) {}
 
     PreparedReport run() {
-        for (const Page& page : report_.pages) run_page(page);
+        footer_heights_.assign(report_.pages.size(), 0);
+        for (template_page_ = 0; template_page_ < report_.pages.size(); ++template_page_)
+            run_page(report_.pages[template_page_]);
         return std::move(out_);
     }
+
+    // The tallest page footer of each template page, and whether one was
+    // taller than the room kept for it.
+    const std::vector<double>& footer_heights() const { return footer_heights_; }
+    bool footers_overflow() const { return footers_overflow_; }
 
 private:
     // ------------------------------------------------------------ set-up
@@ -332,10 +339,17 @@ private:
 
     Laid lay_out(const Band& band, const Scope& scope) {
         Laid laid;
-        laid.height = mm(band.height);
+        const double band_height = mm(band.height);
+        laid.height = band_height;
         const Context ctx = context(scope);
-        std::vector<std::pair<std::size_t, double>> stretching;  // items that grow, with their design height
-        const double band_height = laid.height;
+        // Each item's object as designed (mm within the band), to move what lies below a memo that grew.
+        struct Placed {
+            double top = 0, bottom = 0, left = 0, right = 0;
+            double growth = 0;
+            bool stretching = false;
+            bool shift = true;
+        };
+        std::vector<Placed> placed;
         for (const Object& o : band.objects) {
             if (!o.visible) continue;
             Item item;
@@ -350,6 +364,12 @@ private:
             item.frame = o.frame;
             item.fill = o.fill;
             item.band = band.name;
+            Placed p;
+            p.top = std::min(mm(o.top), mm(o.top + o.height));
+            p.bottom = std::max(mm(o.top), mm(o.top + o.height));
+            p.left = std::min(mm(o.left), mm(o.left + o.width));
+            p.right = std::max(mm(o.left), mm(o.left + o.width));
+            p.shift = o.shift;
             switch (o.kind) {
                 case ObjectKind::memo: {
                     const Expansion e = expand(o.text, o.format, o.allow_expressions, ctx);
@@ -360,8 +380,8 @@ private:
                         const double design = item.height;
                         const double needed = text_block_height(item.text, item.font, item.width, item.word_wrap);
                         item.height = std::max(item.height, needed);
-                        laid.height = std::max(laid.height, item.y + item.height);
-                        stretching.emplace_back(laid.items.size(), design);
+                        p.stretching = true;
+                        p.growth = std::max(0.0, item.height - design);
                     }
                     break;
                 }
@@ -406,15 +426,60 @@ private:
                 case ObjectKind::other: continue;
             }
             laid.items.push_back(std::move(item));
+            placed.push_back(p);
         }
-        // Memos that stretch keep their distance to the band's bottom, so the
-        // cells of a table row end together.
+
+        // What lies wholly below an object and overlaps it across moves down
+        // by as much as that object grew and moved, unless it is told not to.
+        const auto below = [](const Placed& upper, const Placed& lower) {
+            return upper.bottom <= lower.top + kEpsilon && upper.left < lower.right - kEpsilon &&
+                   lower.left < upper.right - kEpsilon;
+        };
+        const std::size_t n = placed.size();
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return placed[a].top < placed[b].top; });
+        std::vector<double> shift(n, 0);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = order[k];
+            if (!placed[i].shift) continue;
+            for (std::size_t m = 0; m < k; ++m) {
+                const std::size_t j = order[m];
+                if (below(placed[j], placed[i])) shift[i] = std::max(shift[i], shift[j] + placed[j].growth);
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            Item& item = laid.items[i];
+            item.y += shift[i];
+            if (placed[i].stretching || shift[i] > kEpsilon) laid.height = std::max(laid.height, item.y + item.height);
+        }
+        // Memos that stretch and have nothing below them keep their distance
+        // to the band's bottom, so the cells of a table row end together.
         const double growth = laid.height - band_height;
-        for (const auto& [index, design] : stretching) {
-            Item& item = laid.items[index];
-            item.height = std::max(item.height, design + growth);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!placed[i].stretching) continue;
+            bool lowest = true;
+            for (std::size_t j = 0; j < n && lowest; ++j) lowest = j == i || !below(placed[i], placed[j]);
+            if (!lowest) continue;
+            Item& item = laid.items[i];
+            item.height = std::max(item.height, placed[i].bottom - placed[i].top + growth - shift[i]);
         }
         return laid;
+    }
+
+    // The height of a band with the child bands printed after it.
+    double chain_height(const Band& band, const Scope& scope) {
+        double height = 0;
+        const Band* b = &band;
+        for (int depth = 0;; ++depth) {
+            height += lay_out(*b, scope).height;
+            if (b->child.empty() || depth >= 16) break;
+            const Band* next = band_named(b->child);
+            if (!next || next == b) break;
+            b = next;
+        }
+        return height;
     }
 
     // ------------------------------------------------------------ pages
@@ -426,11 +491,17 @@ private:
         return index != first_page_ || bands_.page_footer->print_on_first_page;
     }
 
-    double limit() const {
-        double bottom = page_bottom_;
-        if (footer_on(page_index_)) bottom -= mm(bands_.page_footer->height);
-        return bottom;
+    // The room kept at the foot of the page for the page footer: its design
+    // height, or the height it took in an earlier pass when it stretched.
+    double footer_room() const {
+        double height = mm(bands_.page_footer->height);
+        if (template_page_ < footer_reserve_.size()) height = std::max(height, footer_reserve_[template_page_]);
+        return height;
     }
+
+    double limit_of(std::size_t index) const { return page_bottom_ - (footer_on(index) ? footer_room() : 0); }
+
+    double limit() const { return limit_of(page_index_); }
 
     void start_page(bool first) {
         PreparedPage page;
@@ -463,14 +534,37 @@ private:
         state.line = line_;
     }
 
+    // Headers of the data still printing come again below the page's own.
     void new_page() {
         finish_page();
         start_page(false);
+        for (const Reprint& r : reprint_) place(*r.band, r.scope, false);
+    }
+
+    // The height left for the body on a page yet to be started.
+    double room_on_new_page() {
+        Scope s;
+        s.range = Scope::Range::page;
+        s.line = line_;
+        double top = page_->top_margin;
+        if (bands_.page_header) top += chain_height(*bands_.page_header, s);
+        if (bands_.column_header) top += chain_height(*bands_.column_header, s);
+        for (const Reprint& r : reprint_) top += chain_height(*r.band, r.scope);
+        return limit_of(out_.pages.size()) - top;
+    }
+
+    // Starts a new page when height does not fit on the rest of this one but
+    // would on an empty one; what fits on no page is laid out as it comes.
+    void keep_room(double height) {
+        if (fresh_ || y_ + height <= limit() + kEpsilon) return;
+        if (height > room_on_new_page() + kEpsilon) return;
+        new_page();
     }
 
     // Places a band instance below the last one, on a new page when it does
     // not fit (or asks for one); body bands count as the page's content.
     void place(const Band& band, const Scope& scope, bool body = true, int depth = 0) {
+        if (body && band.keep_together && !band.child.empty()) keep_room(chain_height(band, scope));
         Laid laid = lay_out(band, scope);
         if (body && !fresh_ && ((band.start_new_page) || y_ + laid.height > limit() + kEpsilon)) {
             new_page();
@@ -512,23 +606,78 @@ private:
         return Value{to_text(e.value)};
     }
 
+    void at(const Unit& unit, std::size_t r) {
+        if (unit.dataset >= 0) current_[std::size_t(unit.dataset)] = r;
+        line_ = int(r) + 1;
+    }
+
+    Scope row_scope(const Unit& unit) const {
+        Scope s;
+        s.unit = &unit;
+        s.line = line_;
+        return s;
+    }
+
+    Scope group_scope(const Unit& unit, Span group) const {
+        Scope s = row_scope(unit);
+        s.range = Scope::Range::group;
+        s.group = group;
+        return s;
+    }
+
+    // starts[g][r]: group level g starts anew at record r.
+    using Starts = std::vector<std::vector<bool>>;
+
+    static std::size_t group_end(const Starts& starts, std::size_t g, std::size_t r) {
+        std::size_t e = r + 1;
+        while (e < starts[g].size() && !starts[g][e]) ++e;
+        return e;
+    }
+
+    // The height of a whole group of level g as it would print: its header,
+    // the groups inside it, its records and the footers.
+    double group_height(const Unit& unit, const Starts& starts, std::size_t g, Span group) {
+        const auto saved = current_;
+        const int saved_line = line_;
+        const std::size_t levels = unit.groups.size();
+        at(unit, group.from);
+        double height = chain_height(*unit.groups[g], group_scope(unit, group));
+        std::vector<Span> open(levels);
+        open[g] = group;
+        for (std::size_t r = group.from; r < group.to; ++r) {
+            at(unit, r);
+            for (std::size_t inner = g + 1; inner < levels; ++inner) {
+                if (!starts[inner][r]) continue;
+                open[inner] = Span{r, group_end(starts, inner, r)};
+                height += chain_height(*unit.groups[inner], group_scope(unit, open[inner]));
+            }
+            height += chain_height(*unit.master, row_scope(unit));
+            for (std::size_t k = levels; k-- > g;) {
+                if (open[k].to != r + 1 || !unit.group_footers[k]) continue;
+                height += chain_height(*unit.group_footers[k], group_scope(unit, open[k]));
+            }
+        }
+        current_ = saved;
+        line_ = saved_line;
+        return height;
+    }
+
+    void forget_reprint(const Band* band) {
+        const auto same = [&](const Reprint& r) { return r.band == band; };
+        reprint_.erase(std::remove_if(reprint_.begin(), reprint_.end(), same), reprint_.end());
+    }
+
     void run_unit(const Unit& unit) {
         if (unit.missing || unit.rows == 0) return;
         const std::size_t n = unit.rows;
-        const auto at = [&](std::size_t r) {
-            if (unit.dataset >= 0) current_[std::size_t(unit.dataset)] = r;
-            line_ = int(r) + 1;
-        };
         // Where each group level starts anew: its value or an outer one changes.
         const std::size_t levels = unit.groups.size();
-        std::vector<std::vector<bool>> starts(levels, std::vector<bool>(n, false));
+        Starts starts(levels, std::vector<bool>(n, false));
         {
             std::vector<Value> last(levels);
             for (std::size_t r = 0; r < n; ++r) {
-                at(r);
-                Scope s;
-                s.unit = &unit;
-                s.line = line_;
+                at(unit, r);
+                const Scope s = row_scope(unit);
                 bool outer_changed = r == 0;
                 for (std::size_t g = 0; g < levels; ++g) {
                     const Value v = condition_value(*unit.groups[g], s);
@@ -539,53 +688,33 @@ private:
                 }
             }
         }
-        const auto group_end = [&](std::size_t g, std::size_t r) {
-            std::size_t e = r + 1;
-            while (e < n && !starts[g][e]) ++e;
-            return e;
-        };
 
-        at(0);
+        at(unit, 0);
         if (unit.header) {
-            Scope s;
-            s.unit = &unit;
-            s.line = line_;
-            place(*unit.header, s);
+            place(*unit.header, row_scope(unit));
+            if (unit.header->reprint_on_new_page) reprint_.push_back({unit.header, row_scope(unit)});
         }
         std::vector<Span> open(levels);
         for (std::size_t r = 0; r < n; ++r) {
-            at(r);
+            at(unit, r);
             for (std::size_t g = 0; g < levels; ++g) {
                 if (!starts[g][r]) continue;
-                open[g] = Span{r, group_end(g, r)};
-                Scope s;
-                s.range = Scope::Range::group;
-                s.unit = &unit;
-                s.group = open[g];
-                s.line = line_;
-                place(*unit.groups[g], s);
+                open[g] = Span{r, group_end(starts, g, r)};
+                const Band& header = *unit.groups[g];
+                if (header.keep_together) keep_room(group_height(unit, starts, g, open[g]));
+                place(header, group_scope(unit, open[g]));
+                if (header.reprint_on_new_page) reprint_.push_back({&header, group_scope(unit, open[g])});
             }
-            Scope s;
-            s.unit = &unit;
-            s.line = line_;
-            place(*unit.master, s);
+            place(*unit.master, row_scope(unit));
             note_row(unit, r);
             for (std::size_t g = levels; g-- > 0;) {
-                if (open[g].to != r + 1 || !unit.group_footers[g]) continue;
-                Scope f;
-                f.range = Scope::Range::group;
-                f.unit = &unit;
-                f.group = open[g];
-                f.line = line_;
-                place(*unit.group_footers[g], f);
+                if (open[g].to != r + 1) continue;
+                if (unit.group_footers[g]) place(*unit.group_footers[g], group_scope(unit, open[g]));
+                forget_reprint(unit.groups[g]);
             }
         }
-        if (unit.footer) {
-            Scope s;
-            s.unit = &unit;
-            s.line = line_;
-            place(*unit.footer, s);
-        }
+        if (unit.footer) place(*unit.footer, row_scope(unit));
+        reprint_.clear();
     }
 
     void place_page_footers() {
@@ -603,6 +732,8 @@ private:
             s.range = Scope::Range::page;
             s.line = state.line;
             Laid laid = lay_out(footer, s);
+            if (laid.height > footer_room() + kEpsilon) footers_overflow_ = true;
+            footer_heights_[template_page_] = std::max(footer_heights_[template_page_], laid.height);
             put_items(laid, page_bottom_ - laid.height, page_height_);
         }
         page_index_ = last;
@@ -636,6 +767,13 @@ private:
     const std::function<std::optional<Value>(const std::string&)>& named_value_;
     const PrepareOptions& options_;
     const int total_pages_;
+    const std::vector<double> footer_reserve_;  // mm per template page; below the design height: unused
+
+    // A header printed again at the top of each new page while its data go on.
+    struct Reprint {
+        const Band* band = nullptr;
+        Scope scope;
+    };
 
     PreparedReport out_;
     std::set<std::string> seen_problems_;
@@ -648,6 +786,10 @@ private:
     std::vector<PageState> page_state_;  // one per prepared page
     std::size_t page_index_ = 0;
     std::size_t first_page_ = 0;         // the template page's first prepared page
+    std::size_t template_page_ = 0;      // index of the template page being laid out
+    std::vector<Reprint> reprint_;       // outermost first
+    std::vector<double> footer_heights_;
+    bool footers_overflow_ = false;
     double page_width_ = 210, page_height_ = 297, page_bottom_ = 287;
     double y_ = 0;                       // where the next band goes (mm from the page top)
     bool fresh_ = true;                  // nothing but headers on the page yet
@@ -659,16 +801,30 @@ private:
 PreparedReport prepare(const Template& report, const std::vector<DataSet>& datasets,
                        const std::function<std::optional<Value>(const std::string& name)>& named_value,
                        const PrepareOptions& options) {
-    // TotalPages# is known after a layout; lay out again with the count until
-    // it holds (a changed count may move a page break, so allow one more).
+    // TotalPages# is known after a layout, and so is the height a stretching
+    // page footer takes; lay out again with those until they hold (a change
+    // may move a page break, so allow a few more).
     const bool needs_total = mentions_total_pages(report);
     int total = 1;
+    std::vector<double> footer_reserve;
     PreparedReport out;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        out = Pass(report, datasets, named_value, options, total).run();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Pass pass(report, datasets, named_value, options, total, footer_reserve);
+        out = pass.run();
+        bool again = false;
         const int pages = std::max<int>(1, int(out.pages.size()));
-        if (!needs_total || pages == total) break;
-        total = pages;
+        if (needs_total && pages != total) {
+            total = pages;
+            again = true;
+        }
+        if (pass.footers_overflow()) {
+            const auto& heights = pass.footer_heights();
+            footer_reserve.resize(heights.size(), 0);
+            for (std::size_t i = 0; i < heights.size(); ++i)
+                footer_reserve[i] = std::max(footer_reserve[i], heights[i]);
+            again = true;
+        }
+        if (!again) break;
     }
     out.title = report.path.empty() ? std::string() : std::filesystem::path(report.path).stem().string();
     return out;

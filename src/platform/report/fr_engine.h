@@ -61,7 +61,8 @@ struct PrepareOptions {
 // Lays the template out. Variables are looked up first among the template's
 // own (their values are expressions), then through named_value. Master data
 // runs over the dataset it names; a dataset that is not given prints nothing
-// and is listed in problems.
+// and is listed in problems. A page footer that stretches keeps the room of
+// its tallest instance free on every page of its template page.
 PreparedReport prepare(const Template& report, const std::vector<DataSet>& datasets,
                        const std::function<std::optional<Value>(const std::string& name)>& named_value,
                        const PrepareOptions& options);

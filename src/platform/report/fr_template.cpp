@@ -1,5 +1,8 @@
 #include "platform/report/fr_template.h"
 
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -129,7 +132,9 @@ Font read_font(const XmlNode& n) {
     // Heights are pixels at 96 per inch; negative ones are the character
     // height, positive ones are taken the same way.
     if (auto h = n.attribute("Font.Height")) {
-        if (auto px = to_number(*h); px && *px != 0) f.size = std::fabs(*px) * 72.0 / 96.0;
+        // Sizes are whole points, as the writers of the format keep them
+        // (-13 pixels is a 10-point font).
+        if (auto px = to_number(*h); px && *px != 0) f.size = std::max(1.0, std::round(std::fabs(*px) * 72.0 / 96.0));
     }
     if (auto st = n.attribute("Font.Style")) {
         const std::int64_t bits = to_integer(*st).value_or(0);
@@ -157,6 +162,30 @@ void read_frame_sides(Frame& fr, const std::string& raw) {
     fr.bottom = up.find("FTBOTTOM") != std::string::npos;
 }
 
+// A memo's text: the Text attribute, or the Unicode forms some writers use
+// instead (Memo.UTF8W as it is; Memo.UTF8 holds UTF-8 bytes one per
+// character). A memo bound to a field with no text of its own shows the field.
+std::string memo_text(const XmlNode& n) {
+    if (auto t = n.attribute("Text")) return *t;
+    if (auto t = n.attribute("Memo.UTF8W")) return *t;
+    if (auto t = n.attribute("Memo.UTF8")) {
+        const QString chars = QString::fromStdString(*t);
+        QByteArray bytes;
+        bool narrow = true;
+        for (const QChar c : chars) {
+            if (c.unicode() > 0xFF) narrow = false;
+            bytes.append(char(c.unicode() & 0xFF));
+        }
+        if (narrow && QString::fromUtf8(bytes).toUtf8() == bytes) return bytes.toStdString();
+        return *t;
+    }
+    const std::string field = n.attribute_or("DataField", "");
+    if (field.empty()) return {};
+    std::string dataset = n.attribute_or("DataSetName", n.attribute_or("DataSet", ""));
+    dataset.erase(std::remove(dataset.begin(), dataset.end(), '"'), dataset.end());
+    return dataset.empty() ? std::string{} : "[" + dataset + ".\"" + field + "\"]";
+}
+
 Object read_object(const XmlNode& n, std::vector<int> path) {
     Object o;
     o.type = n.name;
@@ -166,7 +195,7 @@ Object read_object(const XmlNode& n, std::vector<int> path) {
     o.top = number_attr(n, "Top", 0);
     o.width = number_attr(n, "Width", 0);
     o.height = number_attr(n, "Height", 0);
-    o.text = n.attribute_or("Text", "");
+    o.text = memo_text(n);
     o.expression = n.attribute_or("Expression", "");
     o.barcode_type = n.attribute_or("BarType", "");
     o.font = read_font(n);
@@ -200,6 +229,7 @@ Object read_object(const XmlNode& n, std::vector<int> path) {
     o.allow_expressions = bool_attr(n, "AllowExpressions", true);
     o.visible = bool_attr(n, "Visible", true);
     o.diagonal = bool_attr(n, "Diagonal", false);
+    o.shift = text::trim(n.attribute_or("ShiftMode", "")) != "smDontShift";
     o.path = std::move(path);
     return o;
 }
@@ -220,6 +250,7 @@ Band read_band(const XmlNode& n, BandKind kind, const std::vector<int>& path) {
     b.stretched = bool_attr(n, "Stretched", false);
     b.start_new_page = bool_attr(n, "StartNewPage", false);
     b.keep_together = bool_attr(n, "KeepTogether", false);
+    b.reprint_on_new_page = bool_attr(n, "ReprintOnNewPage", false);
     b.print_on_first_page = bool_attr(n, "PrintOnFirstPage", true);
     b.print_on_last_page = bool_attr(n, "PrintOnLastPage", true);
     if (auto rc = n.attribute("RowCount")) {
@@ -439,6 +470,9 @@ void set_object_geometry(Template& report, const std::vector<int>& path, double 
 void set_object_text(Template& report, const std::vector<int>& path, const std::string& text) {
     XmlNode* n = node_at(report.document, path);
     if (!n || path.empty()) return;
+    // One spelling of the text from now on, so that no older one hides it.
+    n->remove_attribute("Memo.UTF8W");
+    n->remove_attribute("Memo.UTF8");
     n->set_attribute("Text", text);
     read_model(report);
 }

@@ -73,6 +73,7 @@ struct Object {
     bool allow_expressions = true;
     bool visible = true;
     bool diagonal = false;     // line: drawn from top-left to bottom-right instead of along the frame
+    bool shift = true;         // moves down with a stretching object above it (ShiftMode other than smDontShift)
     std::vector<int> path;     // where its element lies in the template's tree (child indexes from the root)
     bool operator==(const Object&) const = default;
 };
@@ -104,6 +105,7 @@ struct Band {
     bool stretched = false;      // grows to its tallest stretching memo
     bool start_new_page = false;
     bool keep_together = false;
+    bool reprint_on_new_page = false;  // header/group header: printed again when its data go on to a new page
     bool print_on_first_page = true;  // page header/footer
     bool print_on_last_page = true;   // page footer
     int row_count = 0;           // master data without a dataset: printed this many times

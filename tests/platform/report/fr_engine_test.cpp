@@ -40,17 +40,21 @@ Band band(BandKind kind, const std::string& name, double height_mm, double top_m
     return b;
 }
 
-// Sixty records in three groups: A (25), B (20), C (15); IZNOS = 1..60.
-DataSet records() {
+// Records in runs of the given groups; NAZIV "Stavka n", IZNOS = n, from 1.
+DataSet grouped(const std::vector<std::pair<std::string, int>>& groups) {
     DataSet d;
     d.name = "FR_DBF";
     d.fields = {"GRUPA", "NAZIV", "IZNOS"};
-    for (int r = 0; r < 60; ++r) {
-        const std::string group = r < 25 ? "A" : r < 45 ? "B" : "C";
-        d.rows.push_back({Value{group}, Value{"Stavka " + std::to_string(r + 1)}, Value{double(r + 1)}});
+    int n = 0;
+    for (const auto& [group, count] : groups) {
+        for (int i = 0; i < count; ++i, ++n)
+            d.rows.push_back({Value{group}, Value{"Stavka " + std::to_string(n + 1)}, Value{double(n + 1)}});
     }
     return d;
 }
+
+// Sixty records in three groups: A (25), B (20), C (15); IZNOS = 1..60.
+DataSet records() { return grouped({{"A", 25}, {"B", 20}, {"C", 15}}); }
 
 const char* kAmount = "FR_DBF.\"IZNOS\"";
 
@@ -71,7 +75,8 @@ Template list_template() {
         group,
         master,
         band(BandKind::group_footer, "GroupFooter1", 6, 80,
-             {memo("GZ", std::string("[SUM(<") + kAmount + ">,MasterData1)]", 90, 0, 30, 6)}),
+             {memo("GZ", std::string("[SUM(<") + kAmount + ">,MasterData1)]", 90, 0, 30, 6),
+              memo("GN", "[COUNT(MasterData1)]", 0, 0, 30, 6)}),
         band(BandKind::report_summary, "ReportSummary1", 12, 100,
              {memo("S", std::string("[SUM(<") + kAmount + ">,MasterData1)]", 90, 0, 30, 6),
               memo("N", "[COUNT(MasterData1)]", 0, 0, 30, 6)}),
@@ -89,6 +94,14 @@ std::optional<Value> names(const std::string& name) {
     if (name == "naslov") return Value{std::string("Lista stavki")};
     if (name == "BRJ0") return Value{std::string("0042")};
     return std::nullopt;
+}
+
+Band& band_of(Template& t, const std::string& name) {
+    for (Band& b : t.pages.at(0).bands) {
+        if (b.name == name) return b;
+    }
+    ADD_FAILURE() << "no band " << name;
+    return t.pages.at(0).bands.at(0);
 }
 
 PreparedReport run(const Template& t, const std::vector<DataSet>& data = {records()}) {
@@ -109,6 +122,16 @@ const Item* with_text(const PreparedPage& page, const std::string& band, const s
         if (i.band == band && i.text == text) return &i;
     }
     return nullptr;
+}
+
+// The top of a band's item with that text; -1 (and a failure) when there is none.
+double y_of(const PreparedPage& page, const std::string& band, const std::string& text) {
+    const Item* i = with_text(page, band, text);
+    if (!i) {
+        ADD_FAILURE() << band << " shows no " << text;
+        return -1;
+    }
+    return i->y;
 }
 
 std::vector<std::string> texts(const PreparedPage& page, const std::string& band, double left_mm) {
@@ -145,6 +168,11 @@ TEST(FrEngine, ListWithGroupsTotalsAndPageFooters) {
     EXPECT_DOUBLE_EQ(with_text(p1, "GroupHeader1", "Grupa B")->y, 179);  // 48 + 25 * 5 + 6
     EXPECT_EQ(texts(p1, "GroupFooter1", 90), (std::vector<std::string>{"325"}));
     EXPECT_EQ(texts(p2, "GroupFooter1", 90), (std::vector<std::string>{"710", "795"}));
+    // COUNT in a group footer counts the group; Line# runs on through the groups.
+    EXPECT_EQ(texts(p1, "GroupFooter1", 0), (std::vector<std::string>{"25"}));
+    EXPECT_EQ(texts(p2, "GroupFooter1", 0), (std::vector<std::string>{"20", "15"}));
+    EXPECT_DOUBLE_EQ(with_text(p1, "MasterData1", "26")->y, 187);
+    EXPECT_DOUBLE_EQ(with_text(p1, "MasterData1", "Stavka 26")->y, 187);
 
     // Page 1 is full after 18 records of B (187 + 18 * 5 = 277); the next one
     // opens page 2 below its page header, numbered on.
@@ -212,6 +240,183 @@ TEST(FrEngine, StartNewPageGivesEachGroupItsPage) {
     EXPECT_EQ(texts(r.pages[1], "MasterData1", 0).size(), 20u);
     EXPECT_EQ(texts(r.pages[2], "GroupHeader1", 0), (std::vector<std::string>{"Grupa C"}));
     EXPECT_NE(with_text(r.pages[2], "PageFooter1", "3/3"), nullptr);
+}
+
+TEST(FrEngine, KeepTogetherMovesAGroupThatFitsOnAnEmptyPage) {
+    Template t = list_template();
+    band_of(t, "GroupHeader1").keep_together = true;
+    const PreparedReport r = run(t);
+    ASSERT_EQ(r.pages.size(), 2u);
+    // A fits where it starts; B (8 + 20 * 5 + 6 = 114 mm) would not fit below
+    // A (from 179 to 277) and opens page 2 below its page header.
+    EXPECT_DOUBLE_EQ(y_of(r.pages[0], "GroupHeader1", "Grupa A"), 40);
+    EXPECT_EQ(texts(r.pages[0], "GroupHeader1", 0), (std::vector<std::string>{"Grupa A"}));
+    EXPECT_EQ(texts(r.pages[0], "MasterData1", 0).size(), 25u);
+    EXPECT_DOUBLE_EQ(y_of(r.pages[1], "GroupHeader1", "Grupa B"), 20);
+    EXPECT_DOUBLE_EQ(y_of(r.pages[1], "MasterData1", "Stavka 26"), 28);
+    EXPECT_DOUBLE_EQ(y_of(r.pages[1], "GroupHeader1", "Grupa C"), 134);  // 28 + 100 + 6
+    EXPECT_NE(with_text(r.pages[0], "PageFooter1", "1/2"), nullptr);
+
+    // A group taller than an empty page's room (257 mm) is laid out as it comes.
+    const PreparedReport tall = run(t, {grouped({{"A", 25}, {"B", 60}})});
+    EXPECT_DOUBLE_EQ(y_of(tall.pages[0], "GroupHeader1", "Grupa B"), 179);
+    EXPECT_DOUBLE_EQ(y_of(tall.pages[0], "MasterData1", "Stavka 26"), 187);
+    EXPECT_DOUBLE_EQ(y_of(tall.pages[1], "MasterData1", "Stavka 44"), 20);
+}
+
+TEST(FrEngine, KeepTogetherKeepsAMasterBandWithItsChild) {
+    Page page;
+    Band master = band(BandKind::master_data, "MasterData1", 5, 0, {memo("M", "[FR_DBF.\"NAZIV\"]", 0, 0, 50, 5)});
+    master.dataset = "FR_DBF";
+    master.child = "Child1";
+    page.bands = {master, band(BandKind::child, "Child1", 10, 10, {memo("C", "opis [Line#]", 0, 0, 50, 10)})};
+    Template t;
+    t.pages.push_back(page);
+    const DataSet d = grouped({{"A", 20}});
+    // Each record takes 15 mm from 10 mm: 18 end at 280; the 19th band fits
+    // (280 to 285) but its child does not.
+    const PreparedReport apart = run(t, {d});
+    ASSERT_EQ(apart.pages.size(), 2u);
+    EXPECT_DOUBLE_EQ(y_of(apart.pages[0], "MasterData1", "Stavka 19"), 280);
+    EXPECT_DOUBLE_EQ(y_of(apart.pages[1], "Child1", "opis 19"), 10);
+
+    band_of(t, "MasterData1").keep_together = true;
+    const PreparedReport kept = run(t, {d});
+    ASSERT_EQ(kept.pages.size(), 2u);
+    EXPECT_DOUBLE_EQ(y_of(kept.pages[0], "MasterData1", "Stavka 18"), 265);
+    EXPECT_DOUBLE_EQ(y_of(kept.pages[0], "Child1", "opis 18"), 270);
+    EXPECT_EQ(with_text(kept.pages[0], "MasterData1", "Stavka 19"), nullptr);
+    EXPECT_DOUBLE_EQ(y_of(kept.pages[1], "MasterData1", "Stavka 19"), 10);
+    EXPECT_DOUBLE_EQ(y_of(kept.pages[1], "Child1", "opis 19"), 15);
+}
+
+TEST(FrEngine, HeadersReprintedWhereTheirDataGoOnToANewPage) {
+    Template t = list_template();
+    t.pages[0].bands.push_back(band(BandKind::header, "Header1", 6, 30, {memo("K", "Kolone", 0, 0, 190, 6)}));
+    const PreparedReport plain = run(t);
+    ASSERT_EQ(plain.pages.size(), 2u);
+    EXPECT_TRUE(of_band(plain.pages[1], "Header1").empty());
+    EXPECT_DOUBLE_EQ(y_of(plain.pages[1], "MasterData1", "Stavka 42"), 20);
+
+    band_of(t, "Header1").reprint_on_new_page = true;
+    band_of(t, "GroupHeader1").reprint_on_new_page = true;
+    const PreparedReport r = run(t);
+    ASSERT_EQ(r.pages.size(), 2u);
+    // Page 1: header 40, A 46, its records to 179, footer, B at 185 and 16 of
+    // its records (193 to 273). Page 2 goes on with B below both headers.
+    EXPECT_EQ(of_band(r.pages[0], "Header1").size(), 1u);
+    EXPECT_DOUBLE_EQ(y_of(r.pages[0], "GroupHeader1", "Grupa B"), 185);
+    EXPECT_DOUBLE_EQ(y_of(r.pages[0], "MasterData1", "Stavka 41"), 268);
+    EXPECT_DOUBLE_EQ(y_of(r.pages[1], "Header1", "Kolone"), 20);
+    EXPECT_DOUBLE_EQ(y_of(r.pages[1], "GroupHeader1", "Grupa B"), 26);
+    EXPECT_DOUBLE_EQ(y_of(r.pages[1], "MasterData1", "Stavka 42"), 34);
+    // A group that starts on the page has its header once; totals are the group's.
+    EXPECT_EQ(texts(r.pages[1], "GroupHeader1", 0), (std::vector<std::string>{"Grupa B", "Grupa C"}));
+    EXPECT_EQ(texts(r.pages[1], "GroupFooter1", 90), (std::vector<std::string>{"710", "795"}));
+
+    // A group kept together opens the page: the master's header comes again
+    // above it, the group's header only once.
+    band_of(t, "GroupHeader1").keep_together = true;
+    const PreparedReport kept = run(t);
+    ASSERT_EQ(kept.pages.size(), 2u);
+    EXPECT_DOUBLE_EQ(y_of(kept.pages[1], "Header1", "Kolone"), 20);
+    EXPECT_EQ(texts(kept.pages[1], "GroupHeader1", 0), (std::vector<std::string>{"Grupa B", "Grupa C"}));
+    EXPECT_DOUBLE_EQ(y_of(kept.pages[1], "GroupHeader1", "Grupa B"), 26);
+    // A group of 48 records (254 mm) would fit an empty page, but not below
+    // the header that comes again there (251 mm left): it stays where it starts.
+    const PreparedReport long_group = run(t, {grouped({{"A", 25}, {"B", 48}})});
+    EXPECT_DOUBLE_EQ(y_of(long_group.pages[0], "GroupHeader1", "Grupa B"), 185);
+}
+
+TEST(FrEngine, StretchingPageFooterKeepsItsRoom) {
+    const std::string note =
+        "Napomena: roba se preuzima u magacinu uz ovaj nalog, potpisan od strane ovlašćenog lica i overen pečatom.";
+    Page page;
+    Band master = band(BandKind::master_data, "MasterData1", 5, 0, {memo("M", "[FR_DBF.\"NAZIV\"]", 0, 0, 50, 5)});
+    master.dataset = "FR_DBF";
+    Band footer = band(BandKind::page_footer, "PageFooter1", 5, 20, {memo("N", note, 0, 0, 40, 5)});
+    footer.objects[0].stretch = true;
+    page.bands = {master, footer};
+    Template t;
+    t.pages.push_back(page);
+    const DataSet d = grouped({{"A", 120}});
+
+    // As designed the footer takes 5 mm: 54 records a page.
+    const PreparedReport fixed = run(t, {d});
+    ASSERT_EQ(fixed.pages.size(), 3u);
+    EXPECT_EQ(of_band(fixed.pages[0], "MasterData1").size(), 54u);
+    EXPECT_DOUBLE_EQ(of_band(fixed.pages[0], "PageFooter1")[0]->y, 282);
+
+    band_of(t, "PageFooter1").stretched = true;
+    const double needed = text_block_height(note, Font{}, 40, true);
+    ASSERT_GT(needed, 15);
+    const auto per_page = std::size_t(std::floor((277 - needed) / 5 + 1e-9));
+    const PreparedReport r = run(t, {d});
+    ASSERT_EQ(r.pages.size(), (120 + per_page - 1) / per_page);
+    for (const PreparedPage& p : r.pages) {
+        const auto foot = of_band(p, "PageFooter1");
+        ASSERT_EQ(foot.size(), 1u);
+        EXPECT_NEAR(foot[0]->y, 287 - needed, 1e-6);
+        EXPECT_NEAR(foot[0]->height, needed, 1e-6);
+        for (const Item* i : of_band(p, "MasterData1")) EXPECT_LE(i->y + i->height, foot[0]->y + 1e-6) << i->text;
+    }
+    EXPECT_EQ(of_band(r.pages[0], "MasterData1").size(), per_page);
+    EXPECT_DOUBLE_EQ(of_band(r.pages[1], "MasterData1")[0]->y, 10);
+}
+
+TEST(FrEngine, ObjectsBelowAStretchingMemoMoveDown) {
+    const std::string long_text =
+        "Ovo je dugačak opis stavke koji ne može stati u jedan red uske kolone, pa se lomi u više redova.";
+    const std::string longer = long_text + " " + long_text + " " + long_text;
+    Page page;
+    Object line;
+    line.kind = ObjectKind::line;
+    line.name = "L";
+    line.top = u(11);
+    line.width = u(30);
+    Object fixed = memo("Q", "ostaje", 10, 12, 10, 4);
+    fixed.shift = false;
+    Band master = band(BandKind::master_data, "MasterData1", 20, 0,
+                       {memo("S", "[FR_DBF.\"NAZIV\"]", 0, 0, 30, 5), memo("O", "ispod", 0, 6, 30, 5),
+                        memo("P", "pored", 40, 6, 30, 5), fixed, line, memo("R", "dno", 0, 17, 30, 3),
+                        memo("T", "[FR_DBF.\"OPIS\"]", 80, 0, 15, 5)});
+    master.dataset = "FR_DBF";
+    master.stretched = true;
+    master.objects[0].stretch = true;
+    master.objects[6].stretch = true;
+    page.bands = {master};
+    Template t;
+    t.pages.push_back(page);
+    DataSet d;
+    d.name = "FR_DBF";
+    d.fields = {"NAZIV", "OPIS"};
+    d.rows = {{Value{long_text}, Value{longer}}, {Value{std::string("Kratko")}, Value{std::string("Kratko")}}};
+    const PreparedReport r = run(t, {d});
+    ASSERT_EQ(r.pages.size(), 1u);
+    const auto& items = r.pages[0].items;
+    ASSERT_EQ(items.size(), 14u);
+    const double needed = text_block_height(long_text, Font{}, 30, true);
+    const double growth = needed - 5;
+    const double tallest = text_block_height(longer, Font{}, 15, true);
+    ASSERT_GT(growth, 10);
+    ASSERT_GT(tallest, 20 + growth + 1);  // the band grows past R's foot
+    // Row 1: what lies below S moves by its growth, through the line and the
+    // memo below that too; what lies beside it, or must not move, stays.
+    EXPECT_NEAR(items[0].height, needed, 1e-6);  // S: not drawn down over O
+    EXPECT_NEAR(items[1].y, 16 + growth, 1e-6);  // O
+    EXPECT_NEAR(items[2].y, 16, 1e-6);           // P
+    EXPECT_NEAR(items[3].y, 22, 1e-6);           // Q
+    EXPECT_NEAR(items[4].y, 21 + growth, 1e-6);  // L
+    EXPECT_NEAR(items[5].y, 27 + growth, 1e-6);  // R
+    EXPECT_NEAR(items[6].height, tallest, 1e-6);  // T
+    // Row 2 starts below the grown band; its short texts move nothing.
+    const double top = 10 + tallest;
+    EXPECT_NEAR(items[7].y, top, 1e-6);
+    EXPECT_NEAR(items[7].height, 5, 1e-6);
+    EXPECT_NEAR(items[8].y, top + 6, 1e-6);
+    EXPECT_NEAR(items[11].y, top + 11, 1e-6);
+    EXPECT_NEAR(items[12].y, top + 17, 1e-6);
+    EXPECT_NEAR(items[13].height, 5, 1e-6);
 }
 
 TEST(FrEngine, NestedGroupsCloseInnermostFirst) {

@@ -35,7 +35,7 @@ const char* const kSample = R"(<?xml version="1.0" encoding="utf-8" standalone="
     </TfrxReportTitle>
     <TfrxPageHeader Name="PageHeader1" Height="22" Top="90" PrintOnFirstPage="False"/>
     <TfrxColumnHeader Name="ColumnHeader1" Height="20" Top="120"/>
-    <TfrxHeader Name="Header1" Height="20" Top="150"/>
+    <TfrxHeader Name="Header1" Height="20" Top="150" ReprintOnNewPage="True"/>
     <TfrxGroupHeader Name="GroupHeader1" Height="20" Top="180" Condition="FR_DBF.&#34;SIFRA_&#34;" KeepTogether="True" StartNewPage="True"/>
     <TfrxMasterData Name="MasterData1" Height="24.5" Top="210" DataSet="FR_DBF" DataSetName="&#34;FR_DBF&#34;" RowCount="0" Child="Child1" Stretched="True">
       <TfrxMemoView Name="Memo2" Left="0" Top="0" Width="100" Height="18" Text="[FR_DBF.&#34;NAZIV_&#34;]" StretchMode="smMaxHeight"/>
@@ -139,6 +139,8 @@ TEST(FrTemplate, PagesBandsAndVariablesOfTheSample) {
     EXPECT_TRUE(group.keep_together);
     EXPECT_TRUE(group.start_new_page);
     EXPECT_FALSE(master.keep_together);
+    EXPECT_TRUE(p.bands[3].reprint_on_new_page);
+    EXPECT_FALSE(group.reprint_on_new_page);
     EXPECT_FALSE(master.start_new_page);
     EXPECT_FALSE(p.bands[1].print_on_first_page);
     EXPECT_TRUE(p.bands[1].print_on_last_page);
@@ -172,7 +174,7 @@ TEST(FrTemplate, PagesBandsAndVariablesOfTheSample) {
     const Object& title = p.bands[0].objects.at(0);
     EXPECT_EQ(title.text, "Trebovanje br. [BRJ0]\r\nod [DAT0]");
     EXPECT_EQ(title.font.name, "Times New Roman");
-    EXPECT_DOUBLE_EQ(title.font.size, 14.25);
+    EXPECT_DOUBLE_EQ(title.font.size, 14);  // -19 pixels, in whole points
     EXPECT_TRUE(title.font.bold);
     EXPECT_EQ(title.font.colour, (Rgb{255, 0, 0}));
     EXPECT_EQ(title.halign, HAlign::center);
@@ -204,12 +206,21 @@ TEST(FrTemplate, MemoAttributesToTheModel) {
              EXPECT_FALSE(o.stretch);
              EXPECT_TRUE(o.allow_expressions);
              EXPECT_TRUE(o.visible);
+             EXPECT_TRUE(o.shift);
          }},
         {R"(Font.Name="Verdana" Font.Height="-16" Font.Style="7" Font.Color="16711680")",
          [](const Object& o) {
              EXPECT_EQ(o.font, (Font{"Verdana", 12, true, true, true, Rgb{0, 0, 255}}));
          }},
-        {R"(Font.Height="-13")", [](const Object& o) { EXPECT_DOUBLE_EQ(o.font.size, 9.75); }},
+        {R"(Font.Height="-13")", [](const Object& o) { EXPECT_DOUBLE_EQ(o.font.size, 10); }},
+        {R"(Font.Height="-11")", [](const Object& o) { EXPECT_DOUBLE_EQ(o.font.size, 8); }},
+        {R"(Memo.UTF8W="Količina [FR_DBF.&#34;KOLI_&#34;]")",
+         [](const Object& o) { EXPECT_EQ(o.text, "Količina [FR_DBF.\"KOLI_\"]"); }},
+        // UTF-8 bytes one per character: "č" is C4 8D.
+        {R"(Memo.UTF8="Koli&#196;&#141;ina")", [](const Object& o) { EXPECT_EQ(o.text, "Količina"); }},
+        {R"(Text="Tekst" Memo.UTF8W="drugi")", [](const Object& o) { EXPECT_EQ(o.text, "Tekst"); }},
+        {R"(DataField="NAZIV_" DataSetName="FR_DBF")",
+         [](const Object& o) { EXPECT_EQ(o.text, "[FR_DBF.\"NAZIV_\"]"); }},
         {R"(Font.Height="16")", [](const Object& o) { EXPECT_DOUBLE_EQ(o.font.size, 12); }},
         {R"(Font.Style="2")",
          [](const Object& o) {
@@ -244,6 +255,8 @@ TEST(FrTemplate, MemoAttributesToTheModel) {
          [](const Object& o) { EXPECT_EQ(o.format, (DisplayFormat{DisplayFormat::Kind::date, "dd.mm.yyyy", ","})); }},
         {R"(StretchMode="smActualHeight")", [](const Object& o) { EXPECT_TRUE(o.stretch); }},
         {R"(StretchMode="smDontStretch")", [](const Object& o) { EXPECT_FALSE(o.stretch); }},
+        {R"(ShiftMode="smDontShift")", [](const Object& o) { EXPECT_FALSE(o.shift); }},
+        {R"(ShiftMode="smWhenOverlapped")", [](const Object& o) { EXPECT_TRUE(o.shift); }},
         {R"(WordWrap="False" AllowExpressions="False" Visible="False")",
          [](const Object& o) {
              EXPECT_FALSE(o.word_wrap);
@@ -266,6 +279,23 @@ TEST(FrTemplate, MemoAttributesToTheModel) {
         ASSERT_TRUE(load.report) << load.error;
         c.check(load.report->pages.at(0).bands.at(0).objects.at(0));
     }
+}
+
+TEST(FrTemplate, ANewTextReplacesTheUnicodeSpellingsOfTheOldOne) {
+    auto parsed = parse_xml(
+        R"(<TfrxReport><TfrxReportPage><TfrxMasterData><TfrxMemoView Name="M" Memo.UTF8W="staro"/></TfrxMasterData></TfrxReportPage></TfrxReport>)");
+    ASSERT_TRUE(parsed.root);
+    Load load = read_template(std::move(*parsed.root));
+    ASSERT_TRUE(load.report);
+    Template& t = *load.report;
+    const std::vector<int> path = t.pages.at(0).bands.at(0).objects.at(0).path;
+    set_object_text(t, path, "novo");
+    EXPECT_EQ(t.pages.at(0).bands.at(0).objects.at(0).text, "novo");
+    const auto written = parse_xml(write_xml(t.document));
+    ASSERT_TRUE(written.root);
+    const XmlNode& memo = written.root->children.at(0).children.at(0).children.at(0);
+    EXPECT_FALSE(memo.attribute("Memo.UTF8W"));
+    EXPECT_EQ(memo.attribute_or("Text", ""), "novo");
 }
 
 TEST(FrTemplate, WindowsColours) {
