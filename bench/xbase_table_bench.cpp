@@ -1,7 +1,9 @@
 // Table engine speed on a 48-field item layout: appends (buffered in an
-// exclusive open, one header update at commit), a sequential scan through the
-// read-ahead buffer, and pack. Run from a Release build; the files go to the
-// temporary folder, and the large size is skipped when the disk lacks room.
+// exclusive open, one header update at commit), a sequential scan (through the
+// read-ahead buffer in an exclusive open, one read per move in a shared one),
+// and pack. Run from a Release build; the files go to the temporary folder, and
+// the large size is skipped when the disk lacks room.
+// Aims: 1,000,000 appends under 1 s, an exclusive scan of them under 0.15 s.
 #include <benchmark/benchmark.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -75,6 +77,8 @@ void BM_Append(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// Second argument: 1 exclusive open, 0 shared (every move reads its record
+// afresh, so that other programs' changes are seen).
 void BM_Scan(benchmark::State& state) {
     const std::int64_t n = state.range(0);
     if (!room_for(n)) {
@@ -83,7 +87,11 @@ void BM_Scan(benchmark::State& state) {
     }
     const std::string dir = bench_dir();
     fill(dir + "/SCAN.DBF", n, false);
-    WorkArea& a = open_exclusive(dir + "/SCAN.DBF");
+    UseOptions o;
+    o.mode = state.range(1) != 0 ? OpenMode::Exclusive : OpenMode::Shared;
+    auto r = use(dir + "/SCAN.DBF", "BENCH", o);
+    if (!r) throw Error(dir, r.reason);
+    WorkArea& a = *r.area;
     for (auto _ : state) {
         double sum = 0;
         for (a.go_top(); !a.eof(); a.skip()) sum += a.num("KOLI_");
@@ -117,7 +125,7 @@ void BM_Pack(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Append)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Scan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scan)->ArgsProduct({{100000, 1000000}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pack)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

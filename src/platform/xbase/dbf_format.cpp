@@ -1,6 +1,7 @@
 #include "platform/xbase/dbf_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -24,18 +25,6 @@ void put_u32(unsigned char* p, std::uint32_t v) {
 void put_u16(unsigned char* p, std::uint16_t v) {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-// Adds one to a string of decimal digits.
-void increment_digits(std::string& digits) {
-    for (auto i = digits.size(); i-- > 0;) {
-        if (digits[i] != '9') {
-            ++digits[i];
-            return;
-        }
-        digits[i] = '0';
-    }
-    digits.insert(digits.begin(), '1');
 }
 
 }  // namespace
@@ -168,71 +157,155 @@ std::string encode_layout(const Structure& s, std::uint32_t record_count, int ye
     return out;
 }
 
-std::optional<std::string> format_number(double v, int width, int decimals) {
-    if (!std::isfinite(v) || width < 1 || decimals < 0) return std::nullopt;
+namespace {
+
+// Lays out n (the len digits of the rounded |v| * 10^decimals, no leading zeros
+// but a lone 0; room for width + 2 bytes) into out; false when it does not fit.
+bool finish_number(double v, int width, int decimals, char* n, int len, char* out) {
+    const bool negative = v < 0 && !(len == 1 && n[0] == '0');
+    if (len < decimals + 1) {
+        const int pad = decimals + 1 - len;
+        std::memmove(n + pad, n, std::size_t(len));
+        std::memset(n, '0', std::size_t(pad));
+        len = decimals + 1;
+    }
+    const int total = len + (decimals > 0 ? 1 : 0) + (negative ? 1 : 0);
+    if (total > width) return false;
+    char* o = out;
+    std::memset(o, ' ', std::size_t(width - total));
+    o += width - total;
+    if (negative) *o++ = '-';
+    std::memcpy(o, n, std::size_t(len - decimals));
+    o += len - decimals;
+    if (decimals > 0) {
+        *o++ = '.';
+        std::memcpy(o, n + len - decimals, std::size_t(decimals));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool format_number_to(double v, int width, int decimals, char* out) {
+    if (!std::isfinite(v) || width < 1 || decimals < 0) return false;
+    // The point and at least one digit before it need room too.
+    if (decimals > 0 && decimals + 2 > width) return false;
+    char small[64];
+    std::string large;
+    char* n = small;
+    if (std::size_t(width) + 2 > sizeof small) {
+        large.resize(std::size_t(width) + 2);
+        n = large.data();
+    }
+    int len = 0;
+    // Most values scale to a whole number of fewer than 15 digits: the product
+    // is then within one rounding of it, far below the fifteenth digit, so the
+    // digits are exactly the ones the rounding below would give.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scaled = decimals < 16 ? std::fabs(v) * kPow10[decimals] : -1.0;
+    if (scaled >= 0 && scaled < 1e14 && scaled == std::floor(scaled)) {
+        len = int(std::to_chars(n, n + 16, static_cast<std::uint64_t>(scaled)).ptr - n);
+        return finish_number(v, width, decimals, n, len, out);
+    }
     // Fifteen significant digits: the decimal form the program meant, so that
     // values such as 1.005 round the way the program's arithmetic shows them.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-    const std::string sci(buf, r.ptr);
-    const auto e = sci.find('e');
-    std::string digits = sci.substr(0, 1) + sci.substr(2, e - 2);  // 15 digits
-    const int exponent = std::stoi(sci.substr(e + 1));
-    // |v| = 0.d1d2...d15 * 10^(exponent + 1); keep = digits of round(|v| * 10^decimals).
+    char sci[40];
+    const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, 14);
+    char digits[15];  // d.dddddddddddddde±XX without the point
+    digits[0] = sci[0];
+    std::memcpy(digits + 1, sci + 2, 14);
+    const char* e = sci + 16;  // the 'e'
+    int exponent = 0;
+    std::from_chars(e + 2, r.ptr, exponent);
+    if (e[1] == '-') exponent = -exponent;
+    // |v| = 0.d1d2...d15 * 10^(exponent + 1); n = digits of round(|v| * 10^decimals).
     const int keep = exponent + 1 + decimals;
-    std::string n;
-    if (keep < 0) {
-        n = "0";
-    } else if (keep >= int(digits.size())) {
-        n = digits + std::string(std::size_t(keep) - digits.size(), '0');
+    // A non-zero number starts with a non-zero digit, so it takes at least keep places.
+    const bool zero = digits[0] == '0';
+    if (!zero && keep > width) return false;
+    if (zero || keep <= 0) {
+        n[len++] = '0';
+        if (!zero && keep == 0 && digits[0] >= '5') n[0] = '1';
+    } else if (keep >= 15) {
+        std::memcpy(n, digits, 15);
+        std::memset(n + 15, '0', std::size_t(keep - 15));
+        len = keep;
     } else {
-        n = keep == 0 ? std::string("0") : digits.substr(0, std::size_t(keep));
-        if (digits[std::size_t(keep)] >= '5') increment_digits(n);
+        std::memcpy(n, digits, std::size_t(keep));
+        len = keep;
+        if (digits[keep] >= '5') {
+            int i = len - 1;
+            for (; i >= 0 && n[i] == '9'; --i) n[i] = '0';
+            if (i >= 0) {
+                ++n[i];
+            } else {
+                std::memmove(n + 1, n, std::size_t(len));
+                n[0] = '1';
+                ++len;
+            }
+        }
     }
-    const auto first = n.find_first_not_of('0');
-    n = first == std::string::npos ? std::string("0") : n.substr(first);
-    const bool negative = v < 0 && n != "0";
-    if (n.size() < std::size_t(decimals) + 1) n.insert(0, std::size_t(decimals) + 1 - n.size(), '0');
-    std::string out = decimals > 0 ? n.substr(0, n.size() - std::size_t(decimals)) + "." + n.substr(n.size() - std::size_t(decimals)) : n;
-    if (negative) out.insert(out.begin(), '-');
-    if (out.size() > std::size_t(width)) return std::nullopt;
-    return std::string(std::size_t(width) - out.size(), ' ') + out;
+    return finish_number(v, width, decimals, n, len, out);
+}
+
+std::optional<std::string> format_number(double v, int width, int decimals) {
+    if (width < 1) return std::nullopt;
+    std::string out(std::size_t(width), ' ');
+    if (!format_number_to(v, width, decimals, out.data())) return std::nullopt;
+    return out;
 }
 
 double parse_number(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\0')) ++i;
-    std::string clean;
+    bool negative = false;
     if (i < bytes.size() && (bytes[i] == '-' || bytes[i] == '+')) {
-        if (bytes[i] == '-') clean += '-';
+        negative = bytes[i] == '-';
         ++i;
         while (i < bytes.size() && bytes[i] == ' ') ++i;  // "-  5" as some writers pad
     }
-    bool point = false, any = false;
+    // The readable part: digits with at most one point ('.' or ',').
+    const std::size_t start = i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
     for (; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c >= '0' && c <= '9') {
-            clean += c;
-            any = true;
+            if (digits < 15) mantissa = mantissa * 10 + std::uint64_t(c - '0');
+            ++digits;
+            if (point) ++decimals;
         } else if ((c == '.' || c == ',') && !point) {
-            clean += '.';
             point = true;
         } else {
             break;
         }
     }
-    if (!any) return 0.0;
+    if (digits == 0) return 0.0;
     double v = 0.0;
-    std::from_chars(clean.data(), clean.data() + clean.size(), v);
+    if (digits <= 15) {
+        // Both numbers are exact doubles, so the quotient is the correctly
+        // rounded value, as a full decimal conversion gives it.
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        v = double(mantissa) / kPow10[decimals];
+    } else {
+        std::string clean(bytes.substr(start, i - start));
+        for (char& c : clean)
+            if (c == ',') c = '.';
+        std::from_chars(clean.data(), clean.data() + clean.size(), v);
+    }
+    if (negative) v = -v;
     return v == 0.0 ? 0.0 : v;  // no negative zero
 }
 
-std::string format_date(Date d) {
-    if (!d.ok()) return std::string(8, ' ');
+namespace {
+
+// YYYYMMDD into out (eight bytes); false for a date that has no such form.
+bool format_date_to(Date d, char* out) {
+    if (!d.ok()) return false;
     const int y = int(d.year());
-    if (y < 0 || y > 9999) return std::string(8, ' ');
+    if (y < 0 || y > 9999) return false;
     const unsigned m = unsigned(d.month()), day = unsigned(d.day());
-    std::string out(8, '0');
     out[0] = char('0' + y / 1000);
     out[1] = char('0' + y / 100 % 10);
     out[2] = char('0' + y / 10 % 10);
@@ -241,6 +314,32 @@ std::string format_date(Date d) {
     out[5] = char('0' + m % 10);
     out[6] = char('0' + day / 10);
     out[7] = char('0' + day % 10);
+    return true;
+}
+
+// The Windows-1250 byte of a code point: a table for the range the code page
+// uses, built once from the code page itself.
+char cp1250_byte(char32_t cp) {
+    constexpr std::size_t kTableSize = 0x2200;
+    static const std::array<unsigned char, kTableSize> table = [] {
+        std::array<unsigned char, kTableSize> t{};
+        for (unsigned b = 0x80; b <= 0xFF; ++b) {
+            const char32_t c = text::cp1250_to_codepoint(static_cast<unsigned char>(b));
+            if (c < kTableSize) t[c] = static_cast<unsigned char>(b);
+        }
+        return t;
+    }();
+    if (cp < 0x80) return char(cp);
+    if (cp < kTableSize) return table[cp] ? char(table[cp]) : text::kReplacementByte;
+    const int b = text::codepoint_to_cp1250(cp);
+    return b < 0 ? text::kReplacementByte : char(b);
+}
+
+}  // namespace
+
+std::string format_date(Date d) {
+    std::string out(8, ' ');
+    if (!format_date_to(d, out.data())) return std::string(8, ' ');
     return out;
 }
 
@@ -280,46 +379,86 @@ std::uint32_t parse_memo_block(std::string_view bytes) {
 }
 
 std::string format_memo_block(std::uint32_t block) {
-    if (block == 0) return std::string(10, ' ');
-    std::string s = std::to_string(block);
-    return std::string(10 - s.size(), ' ') + s;
+    std::string out(10, ' ');
+    format_memo_block_to(block, out.data(), 10);
+    return out;
+}
+
+bool format_memo_block_to(std::uint32_t block, char* out, int width) {
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, block);
+    const int n = block == 0 ? 0 : int(r.ptr - digits);
+    if (n > width) return false;
+    std::memset(out, ' ', std::size_t(width - n));
+    std::memcpy(out + (width - n), digits, std::size_t(n));
+    return true;
 }
 
 std::string blank_field(const FieldDef& f) { return std::string(std::size_t(f.length), ' '); }
 
-std::string encode_value(const FieldDef& f, const Value& v, const std::string& path) {
+void encode_value_to(const FieldDef& f, const Value& v, char* out, const std::string& path) {
     const auto mismatch = [&] {
         return Error(path, "type mismatch: field " + f.name + " (" + std::string(1, f.type) + ") cannot take this value");
     };
+    const std::size_t width = std::size_t(f.length);
     switch (f.type) {
         case 'C': {
             if (v.kind() != Value::Kind::Text) throw mismatch();
-            const std::string& t = v.text();
-            bool ascii = true;
-            for (char c : t) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-            std::string bytes = ascii ? t.substr(0, std::size_t(f.length)) : text::to_cp1250(t);
-            if (bytes.size() > std::size_t(f.length)) bytes.resize(std::size_t(f.length));
-            bytes.append(std::size_t(f.length) - bytes.size(), ' ');
-            return bytes;
+            // One byte per character; longer text is cut by characters.
+            const std::string_view t = v.text();
+            const char* p = t.data();
+            const std::size_t size = t.size();
+            std::size_t o = 0, pos = 0;
+            while (o < width && pos < size) {
+                // Runs of ASCII go over as they are.
+                const std::size_t limit = std::min(width - o, size - pos);
+                std::size_t run = 0;
+                for (std::uint64_t w; run + 8 <= limit; run += 8) {
+                    std::memcpy(&w, p + pos + run, 8);
+                    if (w & 0x8080808080808080ULL) break;
+                }
+                while (run < limit && static_cast<unsigned char>(p[pos + run]) < 0x80) ++run;
+                std::memcpy(out + o, p + pos, run);
+                o += run;
+                pos += run;
+                if (o < width && pos < size) out[o++] = cp1250_byte(text::next_codepoint(t, pos));
+            }
+            std::memset(out + o, ' ', width - o);
+            return;
         }
-        case 'N': {
+        case 'N':
             if (v.kind() != Value::Kind::Number) throw mismatch();
-            auto s = format_number(v.number(), f.length, f.decimals);
-            if (!s) {
+            if (!format_number_to(v.number(), f.length, f.decimals, out)) {
                 throw Error(path, "numeric overflow: " + std::to_string(v.number()) + " does not fit field " + f.name + " (" +
                                       std::to_string(f.length) + "," + std::to_string(f.decimals) + ")");
             }
-            return *s;
-        }
-        case 'D':
+            return;
+        case 'D': {
             if (v.kind() != Value::Kind::Date) throw mismatch();
-            return format_date(v.date());
+            // A D field of another width than 8 (written by some other program)
+            // gets as much of the date as it holds.
+            char d[8];
+            if (!format_date_to(v.date(), d)) std::memset(d, ' ', sizeof d);
+            const std::size_t n = std::min(width, sizeof d);
+            std::memcpy(out, d, n);
+            std::memset(out + n, ' ', width - n);
+            return;
+        }
         case 'L':
             if (v.kind() != Value::Kind::Logical) throw mismatch();
-            return std::string(1, format_logical(v.logical()));
+            if (width == 0) return;
+            out[0] = format_logical(v.logical());
+            std::memset(out + 1, ' ', width - 1);
+            return;
         default:
             throw Error(path, "field " + f.name + " cannot be written as a plain value");
     }
+}
+
+std::string encode_value(const FieldDef& f, const Value& v, const std::string& path) {
+    std::string out(std::size_t(f.length), ' ');
+    encode_value_to(f, v, out.data(), path);
+    return out;
 }
 
 Value decode_value(const FieldDef& f, std::string_view bytes) {

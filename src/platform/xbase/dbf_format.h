@@ -78,6 +78,8 @@ std::vector<int> field_offsets(const Structure& s);
 // the decimals (on its shortest decimal form, so 1.005 gives 1.01), right-aligned
 // in width. Nothing when it does not fit (or is not finite): the caller reports it.
 std::optional<std::string> format_number(double v, int width, int decimals);
+// The same into out (width bytes); false, and out untouched, when it does not fit.
+bool format_number_to(double v, int width, int decimals, char* out);
 
 // The number in an N field's bytes: leading blanks, an optional sign, digits
 // and a point; reading stops at the first other byte; nothing readable is 0.
@@ -97,6 +99,9 @@ bool parse_logical(char c);
 std::uint32_t parse_memo_block(std::string_view bytes);
 // The M field's 10 bytes for a block (0: blanks).
 std::string format_memo_block(std::uint32_t block);
+// The same right-aligned into out (width bytes); false, and out untouched, when
+// the number is wider.
+bool format_memo_block_to(std::uint32_t block, char* out, int width);
 
 // The field's bytes for a value, converted as xBase converts between types:
 // text into C (Windows-1250, blank-padded; longer text is cut by characters, as
@@ -105,6 +110,9 @@ std::string format_memo_block(std::uint32_t block);
 // M fields are not handled here (the memo file holds the text). path names the
 // table in messages.
 std::string encode_value(const FieldDef& f, const Value& v, const std::string& path);
+// The same into out (exactly f.length bytes), without building a string; when
+// it throws, out is untouched. A D or L field wider than its value is blank-padded.
+void encode_value_to(const FieldDef& f, const Value& v, char* out, const std::string& path);
 
 // The value of a field's bytes (C: UTF-8 with its padding). Not for M fields.
 Value decode_value(const FieldDef& f, std::string_view bytes);

@@ -68,15 +68,18 @@ struct NtxIndex::State {
     [[noreturn]] void damaged(const std::string& why) const { throw Error(path, "index damaged: " + why); }
 
     RangeLock take_lock(LockKind kind) {
+        // Nearly always free at once: the clock is read only when it is not.
+        RangeLock l = RangeLock::try_take(file.fd(), ntx::kLockOffset, 1, kind);
+        if (l.held()) return l;
         const auto deadline = std::chrono::steady_clock::now() + lock_wait;
         auto pause = std::chrono::microseconds(50);
         for (;;) {
-            RangeLock l = RangeLock::try_take(file.fd(), ntx::kLockOffset, 1, kind);
-            if (l.held()) return l;
             if (std::chrono::steady_clock::now() >= deadline)
                 throw Error(path, "index is locked by another program");
             std::this_thread::sleep_for(pause);
             pause = std::min(pause * 2, std::chrono::microseconds(5000));
+            l = RangeLock::try_take(file.fd(), ntx::kLockOffset, 1, kind);
+            if (l.held()) return l;
         }
     }
 
@@ -150,7 +153,11 @@ struct NtxIndex::State {
         std::uint32_t off = h.root;
         for (;;) {
             check_not_on_path(off);
-            PageView v(page(off));
+            const unsigned char* raw = page(off);
+            // The search below reads offsets and keys all over the page, one
+            // after another; fetching all its lines at once saves waiting for each.
+            for (std::size_t line = 0; line < kPageSize; line += 64) __builtin_prefetch(raw + line);
+            PageView v(raw);
             int lo = 0, hi = v.count();
             while (lo < hi) {
                 const int mid = (lo + hi) / 2;

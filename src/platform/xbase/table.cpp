@@ -222,13 +222,17 @@ void Table::read_record(std::uint32_t recno, char* buf) {
         return;
     }
     if (!(cache_count_ > 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)) {
-        std::uint32_t n = 1;
-        if (recno == last_read_ + 1) {
-            n = std::uint32_t(std::max<std::size_t>(1, kReadAheadBytes / len));
-            n = std::min(n, disk_count_ - recno + 1);
-        }
-        cache_.resize(std::size_t(n) * len);
-        file_.read_at(layout_.header.header_length + std::uint64_t(recno - 1) * len, cache_.data(), cache_.size());
+        // A sequential run reads ahead, twice as far at each refill up to
+        // kReadAheadBytes; a jump, or a dropped buffer (each operation of a
+        // shared open), starts again at one record, so that a move that reads
+        // one record reads no more than that.
+        const bool sequential = recno == last_read_ + 1;
+        const std::uint32_t n = sequential ? std::min(readahead_, disk_count_ - recno + 1) : 1;
+        const auto most = std::uint32_t(std::max<std::size_t>(1, kReadAheadBytes / len));
+        readahead_ = std::min(sequential ? readahead_ * 2 : 2, most);
+        const std::size_t bytes = std::size_t(n) * len;
+        if (cache_.size() < bytes) cache_.resize(bytes);
+        file_.read_at(layout_.header.header_length + std::uint64_t(recno - 1) * len, cache_.data(), bytes);
         cache_first_ = recno;
         cache_count_ = n;
     }

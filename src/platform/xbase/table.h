@@ -16,9 +16,10 @@
 // Writes: a record is on disk before the header counts it. In an exclusive open
 // appends are buffered and written, then counted, at flush()/commit()/close()
 // (or when the buffer fills); a shared open writes each append at once.
-// Reads: a sequential run of reads is served from a read-ahead buffer. In a
-// shared open the work area drops it (drop_cache) at the start of each of its
-// operations, so another program's changes are seen on the next move.
+// Reads: a sequential run of reads is served from a read-ahead buffer that
+// reads further at each refill. In a shared open the work area drops it
+// (drop_cache) at the start of each of its operations, so another program's
+// changes are seen on the next move; the run then starts again at one record.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -116,8 +117,11 @@ public:
     // flush() and then forces the files to disk.
     void commit();
 
-    // Forgets the read-ahead buffer.
-    void drop_cache() { cache_count_ = 0; }
+    // Forgets the read-ahead buffer (and how far the run had come).
+    void drop_cache() {
+        cache_count_ = 0;
+        readahead_ = 1;
+    }
 
     // ---- Locks (no waiting). In an exclusive open every lock succeeds. ----
     bool lock_record(std::uint32_t recno);
@@ -168,6 +172,7 @@ private:
     std::uint32_t cache_first_ = 0;             // record number of its first record
     std::uint32_t cache_count_ = 0;             // records it holds
     std::uint32_t last_read_ = 0;               // last record read, to detect sequential runs
+    std::uint32_t readahead_ = 1;               // records the next sequential refill reads
     std::set<std::uint32_t> locked_;            // record locks held
     bool file_locked_ = false;                  // file lock held
     std::chrono::milliseconds lock_wait_{2000}; // bound on the append lock wait

@@ -1,5 +1,6 @@
 #include "platform/xbase/workarea.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -69,6 +70,7 @@ UseResult WorkArea::open_into(WorkArea& a, const std::string& path, const UseOpt
     if (!opened.table) return r;
     a.table_ = std::move(opened.table);
     a.buf_.assign(std::size_t(a.table_->record_length()), ' ');
+    a.make_name_keys();
     a.add_indexes(options.indexes);
     a.go_top();
     r.area = &a;
@@ -83,8 +85,47 @@ std::unique_ptr<WorkArea> WorkArea::open_detached(const std::string& path, const
     return a;
 }
 
+namespace {
+
+// A field name upper-cased and zero-padded to 16 bytes, as two words, so that
+// looking a name up is a few word compares per field.
+bool name_key(std::string_view name, std::array<std::uint64_t, 2>& key) {
+    if (name.empty() || name.size() > 16) return false;
+    // Built in registers: bytes stored one by one and read back as words would stall.
+    std::uint64_t w[2] = {0, 0};
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (c == 0) return false;
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        w[i / 8] |= std::uint64_t(c) << (8 * (i % 8));
+    }
+    key = {w[0], w[1]};
+    return true;
+}
+
+}  // namespace
+
+void WorkArea::make_name_keys() {
+    name_keys_.clear();
+    for (const auto& f : structure()) {
+        std::array<std::uint64_t, 2> k{};
+        if (!name_key(f.name, k)) {
+            name_keys_.clear();  // a name no key can hold: compare names one by one
+            return;
+        }
+        name_keys_.push_back(k);
+    }
+}
+
 int WorkArea::field_index(std::string_view name) const {
     const auto& s = structure();
+    if (name_keys_.size() == s.size()) {
+        std::array<std::uint64_t, 2> k{};
+        if (!name_key(name, k)) return -1;
+        for (std::size_t i = 0; i < name_keys_.size(); ++i)
+            if (name_keys_[i][0] == k[0] && name_keys_[i][1] == k[1]) return int(i);
+        return -1;
+    }
     for (std::size_t i = 0; i < s.size(); ++i) {
         const std::string& n = s[i].name;
         if (n.size() != name.size()) continue;
@@ -312,17 +353,18 @@ void WorkArea::put(int index, const Value& v) {
     require_write("replace");
     const FieldDef& f = s[std::size_t(index)];
     char* at = buf_.data() + table_->offsets()[std::size_t(index)];
-    std::string bytes;
     if (f.type == 'M') {
         if (v.kind() != Value::Kind::Text) throw Error(path(), "type mismatch: memo field " + f.name + " takes text");
         const std::uint32_t old_block = dbf::parse_memo_block(std::string_view(at, std::size_t(f.length)));
         const std::uint32_t block = table_->memo()->write(text::to_cp1250(v.text()), old_block);
-        bytes = dbf::format_memo_block(block);
+        if (!dirty_ && !keys_pending_) orig_ = buf_;
+        if (!dbf::format_memo_block_to(block, at, f.length))
+            throw Error(path(), "memo field " + f.name + " is too narrow for block " + std::to_string(block));
     } else {
-        bytes = dbf::encode_value(f, v, path());
+        // The value is encoded in place; encode_value_to leaves the bytes alone when it throws.
+        if (!dirty_ && !keys_pending_) orig_ = buf_;
+        dbf::encode_value_to(f, v, at, path());
     }
-    if (!dirty_ && !keys_pending_) orig_ = buf_;
-    std::memcpy(at, bytes.data(), bytes.size());
     dirty_ = true;
 }
 

@@ -19,6 +19,7 @@
 //  - Records marked as deleted are visible unless set_deleted_hidden(true) was
 //    called (xBase's SET DELETED, process-wide). Filters are predicates.
 //  - One thread. A WorkArea reference stays valid until its area is closed.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -237,6 +238,7 @@ private:
     bool first_visible(int dir);            // top (dir 1) or bottom (dir -1)
     NtxIndex* controlling() { return order_ > 0 ? indexes_[std::size_t(order_ - 1)].get() : nullptr; }
     void rebuild_indexes();
+    void make_name_keys();                  // fills name_keys_ from the structure
     bool in_scope_start(const Scope& s, std::uint32_t& left);
 
     int number_ = 0;                                 // slot number, 0 for detached areas
@@ -252,6 +254,7 @@ private:
     bool keys_pending_ = false;                      // an appended record's keys are not in the indexes yet
     Predicate filter_;                               // the filter, or empty
     Predicate locate_for_, locate_while_;            // the last locate's condition
+    std::vector<std::array<std::uint64_t, 2>> name_keys_;  // field names for field_index (empty: none fits)
 };
 
 // ---- The process's work areas. ----

@@ -8,6 +8,7 @@
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
+#include "platform/xbase/workarea.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ TEST(DbfValues, NumbersAreRoundedAndRightAligned) {
         {99999.5, 5, 0, nullptr}, {-9999, 5, 0, "-9999"},    {-99999, 5, 0, nullptr},  {0.5, 1, 0, "1"},
         {1e15, 20, 2, "   1000000000000000.00"},              {12.5, 4, 0, "  13"},     {-12.5, 4, 0, " -13"},
         {0.000004, 10, 5, "   0.00000"},                      {7, 8, 3, "   7.000"},
+        {125.125, 13, 3, "      125.125"},                    {-125.125, 8, 3, "-125.125"},
+        {-125.125, 7, 3, nullptr},                            {-0.0, 4, 1, " 0.0"},
+        {0.125, 5, 2, " 0.13"},                               {99999999999999.0, 14, 0, "99999999999999"},
+        {1.5, 3, 2, nullptr},                                 {-0.004, 5, 2, " 0.00"},
     };
     for (const auto& c : cases) {
         const auto got = dbf::format_number(c.v, c.width, c.dec);
@@ -37,6 +42,13 @@ TEST(DbfValues, NumbersAreRoundedAndRightAligned) {
         }
     }
     EXPECT_FALSE(dbf::format_number(std::nan(""), 10, 2).has_value());
+    EXPECT_EQ(dbf::format_number(-1.5, 80, 3), std::string(74, ' ') + "-1.500");
+    // The in-place form leaves the bytes alone when the number does not fit.
+    char out[5] = {'a', 'b', 'c', 'd', 'e'};
+    EXPECT_FALSE(dbf::format_number_to(123456.0, 5, 0, out));
+    EXPECT_EQ(std::string(out, 5), "abcde");
+    EXPECT_TRUE(dbf::format_number_to(-12.345, 5, 1, out));
+    EXPECT_EQ(std::string(out, 5), "-12.3");
 }
 
 TEST(DbfValues, NumbersAreReadLikeXbase) {
@@ -46,6 +58,13 @@ TEST(DbfValues, NumbersAreReadLikeXbase) {
     EXPECT_DOUBLE_EQ(dbf::parse_number("*****"), 0.0);
     EXPECT_DOUBLE_EQ(dbf::parse_number(" 12abc"), 12.0);
     EXPECT_DOUBLE_EQ(dbf::parse_number("1,5"), 1.5);
+    EXPECT_DOUBLE_EQ(dbf::parse_number(" -  5.25"), -5.25);
+    EXPECT_DOUBLE_EQ(dbf::parse_number(".5"), 0.5);
+    EXPECT_DOUBLE_EQ(dbf::parse_number("1.2.3"), 1.2);
+    EXPECT_EQ(dbf::parse_number("0.1"), 0.1);  // the nearest double, as a full conversion gives it
+    EXPECT_EQ(dbf::parse_number("12345678901234567890"), 12345678901234567890.0);
+    EXPECT_EQ(dbf::parse_number("-1234567890.123456789"), -1234567890.123456789);
+    EXPECT_FALSE(std::signbit(dbf::parse_number("  -0.00")));
 }
 
 TEST(DbfValues, DatesAndLogicals) {
@@ -68,6 +87,21 @@ TEST(DbfValues, TextIsWindows1250PaddedAndCutByCharacters) {
     EXPECT_EQ(dbf::decode_value(f, "\xC8\xF0   ").text(), "Čđ   ");
     EXPECT_THROW(dbf::encode_value(f, Value(1.0), "t"), Error);
     EXPECT_THROW(dbf::encode_value({"Q", 'N', 4, 1}, Value(123.0), "t"), Error);
+    EXPECT_EQ(dbf::encode_value({"L", 'C', 40, 0}, Value("0c8f3e2a-6d1b-Ž-4f5e-9a7c€3b2d1e0f4a5b?"), "t"),
+              "0c8f3e2a-6d1b-\x8E-4f5e-9a7c\x80" "3b2d1e0f4a5b? ");
+    EXPECT_EQ(dbf::encode_value({"U", 'C', 4, 0}, Value("a\xFF日b"), "t"), "a??b");  // bad UTF-8, no such character
+}
+
+TEST(DbfValues, DateAndLogicalFieldsOfOtherWidthsTakeWhatFits) {
+    // Other programs' files may give D and L fields other widths; a value never
+    // runs into the next field.
+    const Date d = year{2024} / 5 / 17;
+    EXPECT_EQ(dbf::encode_value({"D", 'D', 6, 0}, Value(d), "t"), "202405");
+    EXPECT_EQ(dbf::encode_value({"D", 'D', 10, 0}, Value(d), "t"), "20240517  ");
+    EXPECT_EQ(dbf::encode_value({"L", 'L', 2, 0}, Value(true), "t"), "T ");
+    char out[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_THROW(dbf::encode_value_to({"D", 'D', 6, 0}, Value(1.0), out, "t"), Error);
+    EXPECT_EQ(std::string(out, 6), "xxxxxx");
 }
 
 // A hand-made table: two C fields, records "A1" and "B2", as bytes.
@@ -107,6 +141,37 @@ TEST_F(DbfDamage, OtherWritersFilesAreRead) {
         o.table->read_record(2, rec.data());
         EXPECT_EQ(rec, "*xyz22");
     }
+}
+
+TEST_F(DbfDamage, ReplacingANarrowDateFieldKeepsTheNextField) {
+    // One record: a D field 6 wide, then a C field "abc".
+    std::string h(32, '\0');
+    h[0] = 0x03;
+    h[4] = 1;
+    h[8] = char(32 + 2 * 32 + 1);
+    h[10] = 1 + 6 + 3;
+    std::string d1(32, '\0'), d2(32, '\0');
+    d1[0] = 'D';
+    d1[11] = 'D';
+    d1[16] = 6;
+    d2[0] = 'c';  // names other programs wrote in lower case are found too
+    d2[11] = 'C';
+    d2[16] = 3;
+    const std::string p = write_data_file("NARROW.DBF", h + d1 + d2 + "\r" + " 202401abc" + "\x1A");
+    UseOptions o;
+    o.mode = OpenMode::Exclusive;
+    auto r = use(p, "N", o);
+    ASSERT_TRUE(r) << r.reason;
+    WorkArea& a = *r.area;
+    a.put("D", Value(Date{year{2024} / 5 / 17}));
+    EXPECT_EQ(a.raw(0), "202405");
+    EXPECT_EQ(a.str("C"), "abc");
+    close_area(a);
+    auto o2 = Table::open(p, {});
+    ASSERT_EQ(o2.status, OpenStatus::Ok);
+    std::string rec(10, '\0');
+    o2.table->read_record(1, rec.data());
+    EXPECT_EQ(rec, " 202405abc");
 }
 
 TEST_F(DbfDamage, DamagedFilesGiveAnErrorNamingTheFile) {
