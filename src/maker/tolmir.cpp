@@ -14,6 +14,7 @@
 #include "platform/os/process.h"
 #include "platform/os/sha256.h"
 #include "platform/os/system.h"
+#include "platform/report/fr_engine.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -338,14 +339,7 @@ std::string KOLICINA__DECIMALI(double quantity) {
     return s;
 }
 
-char ean13_check_digit(const std::string& twelve_digits) {
-    int sum = 0;
-    for (std::size_t i = 0; i < twelve_digits.size() && i < 12; ++i) {
-        const int d = twelve_digits[i] - '0';
-        sum += (i % 2 == 0) ? d : 3 * d;
-    }
-    return char('0' + (10 - sum % 10) % 10);
-}
+char ean13_check_digit(const std::string& twelve_digits) { return report::fr::ean13_check_digit(twelve_digits); }
 
 std::string MAKE_EAN13_FROM_BRJ0(const std::string& document_number) {
     const std::string n = text::trim(document_number);

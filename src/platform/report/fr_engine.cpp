@@ -830,6 +830,15 @@ PreparedReport prepare(const Template& report, const std::vector<DataSet>& datas
     return out;
 }
 
+char ean13_check_digit(std::string_view twelve_digits) {
+    int sum = 0;
+    for (std::size_t i = 0; i < twelve_digits.size() && i < 12; ++i) {
+        const int d = twelve_digits[i] - '0';
+        sum += (i % 2 == 0) ? d : 3 * d;
+    }
+    return char('0' + (10 - sum % 10) % 10);
+}
+
 std::vector<bool> ean13_modules(const std::string& digits, std::string* full_number) {
     static constexpr const char* kL[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
                                            "0110001", "0101111", "0111011", "0110111", "0001011"};
@@ -839,9 +848,7 @@ std::vector<bool> ean13_modules(const std::string& digits, std::string* full_num
     const std::string number = text::trim(digits);
     if (number.size() != 12 && number.size() != 13) return {};
     if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
-    int sum = 0;
-    for (std::size_t i = 0; i < 12; ++i) sum += (number[i] - '0') * (i % 2 ? 3 : 1);
-    const char check = char('0' + (10 - sum % 10) % 10);
+    const char check = ean13_check_digit(number);
     if (number.size() == 13 && number[12] != check) return {};
     const std::string full = number.substr(0, 12) + check;
 

@@ -5,6 +5,7 @@
 // QApplication) must exist.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/report/fr_expr.h"
@@ -71,5 +72,9 @@ PreparedReport prepare(const Template& report, const std::vector<DataSet>& datas
 // computed when 12 are given, and checked when 13 are); empty when the text is
 // not such a number. Other barcode types are drawn as their text.
 std::vector<bool> ean13_modules(const std::string& digits, std::string* full_number = nullptr);
+
+// The EAN-13 check digit of the first twelve digits of the text (fewer are
+// taken as given).
+char ean13_check_digit(std::string_view twelve_digits);
 
 }  // namespace report::fr
