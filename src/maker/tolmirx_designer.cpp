@@ -8,6 +8,7 @@
 #include "maker/tolmir.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/ui.h"
+#include "platform/os/files.h"
 #include "platform/text/text.h"
 
 namespace tolmirx {
@@ -208,7 +209,7 @@ private:
 
 std::string Designer::title() const {
     const std::string file = !s_.save_path.empty() ? s_.save_path : s_.report.path;
-    const std::string name = std::filesystem::path(file).filename().string();
+    const std::string name = std::filesystem::path(os::resolve_path(file)).filename().string();
     return name.empty() ? box_title() : box_title() + " - " + name;
 }
 

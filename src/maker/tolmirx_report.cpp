@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 #include "maker/tolmir.h"
@@ -83,8 +84,7 @@ fr::PrepareOptions now_options() {
 }
 
 std::string file_name_of(const std::string& path) {
-    const std::size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return std::filesystem::path(os::resolve_path(path)).filename().string();
 }
 
 }  // namespace

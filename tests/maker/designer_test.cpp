@@ -256,6 +256,15 @@ TEST_F(Designer, AWrongNumberIsRefusedAndLeavingWithoutSavingKeepsTheFile) {
     EXPECT_EQ(find_object(report_, "Memo1")->text, "Trebovanje [BRJ0]");
 }
 
+TEST_F(Designer, ATemplateNamedTheWindowsWayIsShownAndSavedUnderItsOwnName) {
+    ui_.window(kTitle).select_node("tree", kMemo1).type("top", "2").press("Sačuvaj").press("Izlaz");
+    DesignSession s = session();
+    s.save_path = temp_dir_ + "\\proba.fr3";  // as callers write it: folder, backslash, any letter case
+    EXPECT_TRUE(design_report(s));
+    ui_.expect_done();
+    EXPECT_NEAR(find_object(reload(), "Memo1")->top, 2 * fr::kUnitsPerMm, 0.01);
+}
+
 TEST_F(Designer, AFailedSaveSaysWhyAndKeepsTheWindowOpen) {
     ui_.window(kTitle).select_node("tree", kMemo1).type("top", "2").press("Sačuvaj").press("Izlaz");
     ui_.answer_choice(2);
