@@ -39,6 +39,8 @@ std::optional<KindInfo> info(const std::string& kind) {
 
 bool write_handoff(const std::string& kind, const std::string& code, const std::string& name) {
     const std::string f = handoff_file(kind);
+    // Both or none: a refused name must not leave the new code beside the old name.
+    if (os::entry_fault(kSection, "SIFRA", code) || os::entry_fault(kSection, "NAZIV", name)) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(f).parent_path(), ec);
     return os::ini_write_text(f, kSection, "SIFRA", code) && os::ini_write_text(f, kSection, "NAZIV", name);

@@ -240,6 +240,11 @@ void FRREPORTMANAGER::DesignReport() {
                          say("Dizajn izveštaja", "Report design"));
         return;
     }
+    if (!loaded_ && os::file_exists(template_path_)) {
+        // A template the program cannot read is not replaced by a field list.
+        tolmir::C_GRESKA(last_error_, say("Dizajn izveštaja", "Report design"));
+        return;
+    }
     std::vector<fr::DataSet> datasets = read_datasets();
     fr::Template edited;
     if (loaded_) {

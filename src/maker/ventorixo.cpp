@@ -120,6 +120,10 @@ std::string active_object_file() {
 
 bool OBJEKAT_CFG_UPISI(const std::string& code, const std::string& name, const std::string& kind) {
     const std::string f = active_object_file();
+    // All three or none: a refused name must not leave the new code beside the old name.
+    for (const std::string* v : {&code, &name, &kind}) {
+        if (os::entry_fault(kObjectSection, "SIFRA", *v)) return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(f).parent_path(), ec);
     return os::ini_write_text(f, kObjectSection, "SIFRA", code) && os::ini_write_text(f, kObjectSection, "NAZIV", name) &&

@@ -118,7 +118,11 @@ ObjectChoice LISTA_RADNIH_OBJEKATA(const std::string& table, bool activate, Pick
 
     if (!izlaz) return kNoChoice;
     const ObjectChoice chosen = {area->str("SIFRA_"), text::trim(area->str("NAZIV1_")), area->str("OZNAK_")};
-    if (activate) ventorixo::OBJEKAT_CFG_UPISI(chosen[0], chosen[1], chosen[2]);
+    if (activate && !ventorixo::OBJEKAT_CFG_UPISI(chosen[0], chosen[1], chosen[2])) {
+        tolmir::C__GRESKA("Izabrani objekat nije upisan u fajl:;" + ventorixo::active_object_file() + ";",
+                          "Lista radnih objekata", 0, "G1");
+        return kNoChoice;
+    }
     return chosen;
 }
 

@@ -5,6 +5,7 @@
 #include "maker/tolmir.h"
 #include "maker/ventorixo.h"
 #include "maker/ventorixs.h"
+#include "platform/os/folders.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -55,6 +56,14 @@ void application_exit() { xbase::close_all(); }
 
 }  // namespace
 
+// Printouts, exports and work tables all need the temporary folder.
+bool temp_folder_ready() {
+    const auto fault = os::temp_folder_fault();
+    if (!fault) return true;
+    tolmir::C__GRESKA("PRIVREMENI FOLDER SE NE MOŽE NAPRAVITI:;" + os::temp_folder() + ";" + *fault, "MORVEL");
+    return false;
+}
+
 RunEnd MAIN(const std::vector<std::string>& args) {
     auto& s = session::session();
     s.cUser = text::trim(tolmir::USER_NAME());
@@ -89,6 +98,7 @@ RunEnd MAIN(const std::vector<std::string>& args) {
 }
 
 int run_program(const std::vector<std::string>& args) {
+    if (!temp_folder_ready()) tolmir::QUIT_QUIT();
     if (!APPSYS() || !DBESYS()) tolmir::QUIT_QUIT();
     std::vector<std::string> a(args.begin(), args.begin() + std::min<std::size_t>(args.size(), 4));
     for (;;) {

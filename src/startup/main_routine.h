@@ -21,7 +21,11 @@ enum class RunEnd {
 // access check or the session open fails) it says so and returns Quit.
 RunEnd MAIN(const std::vector<std::string>& args);
 
-// The program: APPSYS and DBESYS once, then MAIN again and again while it asks
+// Makes the per-user temporary folder; when it cannot be made or written, an
+// error box names it and the answer is false (the program then ends).
+bool temp_folder_ready();
+
+// The program: the temporary folder, APPSYS and DBESYS once, then MAIN again and again while it asks
 // for an in-process restart (the later runs with PAR_IZMENA and PAR_TIP), then
 // the exit step. The process's exit status.
 int run_program(const std::vector<std::string>& args);

@@ -98,6 +98,12 @@ StartEnd GLAVNI_MENI(const std::vector<std::string>& args) {
     // Without a working object there is no database to ask about or to build.
     const bool has_object = s.XRADI && s.MAG != "**";
     s.Spi_dok = list_table_name();
+    // The object code comes from a table and a settings file; it must not lead
+    // the table names out of the data folder.
+    if (const auto fault = has_object ? os::bare_name_fault(s.Spi_dok) : std::nullopt) {
+        tolmir::C__GRESKA("Radni objekat " + s.MAG + " ne daje ime tabele:;" + *fault, "RADNI OBJEKAT");
+        return StartEnd::Refused;
+    }
     bool list_table = true;
     if (has_object && !tables::data_file_exists(s.Spi_dok)) {
         list_table = false;

@@ -77,6 +77,18 @@ std::string resolve_path(const std::string& path) {
 
 bool file_exists(const std::string& path) { return find_file(path).has_value(); }
 
+std::optional<std::string> bare_name_fault(const std::string& name) {
+    const std::string t = text::trim(name);
+    if (t.empty()) return std::string("no file name given");
+    if (t == "." || t == "..") return "\"" + name + "\" is not a file name";
+    for (unsigned char c : name) {
+        if (c == '/' || c == '\\' || c == ':')
+            return "\"" + name + "\" is not a bare file name: a folder part is not accepted";
+        if (c < 0x20 || c == 0x7F) return "\"" + name + "\" holds a control character";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> read_file(const std::string& path) {
     const auto found = find_file(path);
     if (!found) return std::nullopt;

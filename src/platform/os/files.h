@@ -21,6 +21,12 @@ std::string resolve_path(const std::string& path);
 
 bool file_exists(const std::string& path);
 
+// Why a name read from a settings file or a table cannot name a file of one of
+// the program's folders: it is empty, "." or "..", or has a folder part (a '/'
+// or '\\' separator, a drive "C:") or a control character. Nothing for a bare
+// name (blanks, letters of any script and extensions are all fine).
+std::optional<std::string> bare_name_fault(const std::string& name);
+
 // The whole content of a file; empty when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);
 

@@ -85,6 +85,16 @@ std::string temp_folder() {
     return *g_temp;
 }
 
+std::optional<std::string> temp_folder_fault() {
+    const std::string dir = temp_folder();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return ec.message();
+    if (!fs::is_directory(dir, ec)) return std::string("not a folder");
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) return std::string("no permission to write in it");
+    return std::nullopt;
+}
+
 void empty_temp_folder() {
     const fs::path dir = temp_folder();
     std::error_code ec;

@@ -4,6 +4,7 @@
 // tables) is MORVEL_DATA_DIR or else the program folder; the per-user temporary
 // folder is MORVEL_TEMP_DIR or else a folder of the user's own under the system
 // temporary folder. Paths come back without a trailing separator.
+#include <optional>
 #include <string>
 
 namespace os {
@@ -17,6 +18,10 @@ std::string data_folder();
 
 // Created on first use when missing.
 std::string temp_folder();
+
+// Makes the temporary folder when it is missing; nothing when it is there and
+// writable, or else why it cannot be used (its path is temp_folder()).
+std::optional<std::string> temp_folder_fault();
 
 // Removes everything inside the temporary folder, keeping the folder itself.
 // Files another process still holds open are left where removal fails.

@@ -24,7 +24,23 @@ std::optional<std::string> header_name(const std::string& line) {
 
 bool is_comment(const std::string& t) { return !t.empty() && (t.front() == ';' || t.front() == '#'); }
 
+bool has_line_break(const std::string& s) { return s.find_first_of("\r\n") != npos; }
+
 }  // namespace
+
+std::optional<std::string> entry_fault(const std::string& section, const std::string& key, const std::string& value) {
+    // Any of these would add or end a line, a section or a key of its own when the
+    // file is read again (a value "x\r\n[SERVER]\r\nkey=..." injects a section).
+    if (has_line_break(value)) return "the value of " + key + " holds a line break";
+    if (has_line_break(key)) return "the key name holds a line break";
+    if (has_line_break(section)) return "the section name holds a line break";
+    const std::string s = text::trim(section);
+    if (s.empty() || s.find_first_of("[]") != npos) return "the section name \"" + section + "\" is not a section name";
+    const std::string k = text::trim(key);
+    if (k.empty() || k.find('=') != npos || is_comment(k) || k.front() == '[')
+        return "the key name \"" + key + "\" is not a key name";
+    return std::nullopt;
+}
 
 IniFile IniFile::parse(const std::string& cp1250_bytes) {
     IniFile f;
@@ -84,7 +100,9 @@ std::optional<std::string> IniFile::get(const std::string& section, const std::s
     return text::trim(line.substr(line.find('=') + 1));
 }
 
-void IniFile::set(const std::string& section, const std::string& key, const std::string& value) {
+std::optional<std::string> IniFile::set(const std::string& section, const std::string& key,
+                                        const std::string& value) {
+    if (auto fault = entry_fault(section, key, value)) return fault;
     const std::size_t h = find_section(section);
     if (h == npos) {
         // A blank line before a new section keeps the file readable.
@@ -92,20 +110,21 @@ void IniFile::set(const std::string& section, const std::string& key, const std:
         lines_.push_back({"[" + text::trim(section) + "]"});
         lines_.push_back({text::trim(key) + "=" + value});
         final_eol_ = true;
-        return;
+        return std::nullopt;
     }
     const std::size_t k = find_key(h, key);
     if (k != npos) {
         std::string& line = lines_[k].text;
         const std::size_t eq = line.find('=');
         line = line.substr(0, eq + 1) + value;
-        return;
+        return std::nullopt;
     }
     // After the section's last entry, before the blank lines that separate it.
     std::size_t at = section_end(h);
     while (at > h + 1 && text::is_blank(lines_[at - 1].text)) --at;
     lines_.insert(lines_.begin() + std::ptrdiff_t(at), {text::trim(key) + "=" + value});
     if (at == lines_.size() - 1) final_eol_ = true;
+    return std::nullopt;
 }
 
 std::string IniFile::serialize() const {
@@ -124,11 +143,16 @@ std::optional<std::string> ini_get(const std::string& path, const std::string& s
 }
 
 bool ini_set(const std::string& path, const std::string& section, const std::string& key,
-             const std::string& value) {
+             const std::string& value, std::string* why) {
     const auto bytes = read_file(path);
     IniFile f = bytes ? IniFile::parse(*bytes) : IniFile{};
-    f.set(section, key, value);
-    return write_file_atomic(path, f.serialize());
+    if (auto fault = f.set(section, key, value)) {
+        if (why) *why = path + ": " + *fault;
+        return false;
+    }
+    if (write_file_atomic(path, f.serialize())) return true;
+    if (why) *why = path + ": the file cannot be written";
+    return false;
 }
 
 std::string ini_read_text(const std::string& path, const std::string& section, const std::string& key) {

@@ -19,8 +19,10 @@ public:
     std::optional<std::string> get(const std::string& section, const std::string& key) const;
 
     // Sets the key, keeping the spelling of an existing key and section. A new key
-    // goes after the last entry of its section; a new section at the end.
-    void set(const std::string& section, const std::string& key, const std::string& value);
+    // goes after the last entry of its section; a new section at the end. A value,
+    // key or section that would change the file's lines (see entry_fault) is
+    // refused: the file stays as it was and the reason comes back.
+    std::optional<std::string> set(const std::string& section, const std::string& key, const std::string& value);
 
     // Windows-1250 bytes, line ends as the file had them (CR LF for a new file).
     std::string serialize() const;
@@ -40,13 +42,20 @@ private:
     bool final_eol_ = true;        // whether the last line had a line end
 };
 
+// Why the entry cannot be written as one line of its section: a line break in
+// the section, key or value, or a '[' / ']' in the section name, or a '=' or a
+// leading '[' / ';' / '#' in the key. Nothing when it can.
+std::optional<std::string> entry_fault(const std::string& section, const std::string& key, const std::string& value);
+
 // Reads one key from a settings file (found without regard to case).
 std::optional<std::string> ini_get(const std::string& path, const std::string& section, const std::string& key);
 
 // Writes one key: the file is read again at the moment of writing, so keys other
-// programs wrote in the meantime are kept. False when the file cannot be written.
+// programs wrote in the meantime are kept. False when the file cannot be written
+// or the entry is refused (entry_fault); the file is then left as it was, and
+// the reason is put in *why when asked for.
 bool ini_set(const std::string& path, const std::string& section, const std::string& key,
-             const std::string& value);
+             const std::string& value, std::string* why = nullptr);
 
 // Typed access as the settings readers of the programs use it: a missing key is
 // the empty value of its type (empty text, 0, false).

@@ -13,6 +13,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "platform/os/sha256.h"
 #include "platform/text/text.h"
 
 namespace os {
@@ -44,6 +45,14 @@ std::string safe_file_component(const std::string& name) {
     }
     out = text::trim(out);
     if (out.empty() || out == "." || out == "..") return "_";
+    if (out.size() > kMaxSafeComponent) {
+        // Folder names are limited to 255 bytes; the hash keeps two long names
+        // with the same beginning apart.
+        const std::string tag = "~" + sha256_hex(out).substr(0, 16);
+        std::size_t cut = kMaxSafeComponent - tag.size();
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+        out = text::trim(out.substr(0, cut)) + tag;
+    }
     return out;
 }
 

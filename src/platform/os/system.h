@@ -1,5 +1,6 @@
 #pragma once
 // The user, the computer, marker files and text-coded identities.
+#include <cstddef>
 #include <string>
 
 namespace os {
@@ -16,6 +17,10 @@ bool marker_exists(const std::string& name);
 
 // A name made safe to be one component of a path: separators, "..", control
 // characters and characters that file systems refuse become '_'. Never empty.
+// A name longer than kMaxSafeComponent bytes is cut (at a character boundary)
+// and ends in a short hash of the whole name, so that long user names still
+// give a folder name of their own that file systems accept.
+inline constexpr std::size_t kMaxSafeComponent = 200;
 std::string safe_file_component(const std::string& name);
 
 // A new random identity in its 36-character text form

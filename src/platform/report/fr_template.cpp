@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/os/files.h"
+#include "platform/text/codepage.h"
 #include "platform/text/text.h"
 
 namespace report::fr {
@@ -22,6 +23,38 @@ constexpr const char* kBadXml = "Šablon nije ispravan XML: ";
 constexpr const char* kCannotWrite = "Šablon se ne može upisati: ";
 
 constexpr std::int64_t kNoColour = 536870911;  // 0x1FFFFFFF
+
+// The bytes of a template as UTF-8, or why they cannot be read: templates are
+// UTF-8 or Windows-1250, and a file declaring another encoding would be saved
+// back as UTF-8 under a declaration the next read would no longer accept.
+std::optional<std::string> template_utf8(std::string bytes, std::string& why) {
+    const bool utf8_mark = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    const std::string_view body = std::string_view(bytes).substr(utf8_mark ? 3 : 0);
+    if (body.substr(0, 4).find('\0') != std::string_view::npos || body.rfind("\xFF\xFE", 0) == 0 ||
+        body.rfind("\xFE\xFF", 0) == 0) {
+        why = "UTF-16";
+        return std::nullopt;
+    }
+    if (body.rfind("<?xml", 0) != 0) return bytes;  // no declaration: UTF-8
+    const std::size_t end = body.find("?>");
+    const std::string_view declaration = body.substr(0, end);
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return bytes;
+    std::size_t q = declaration.find_first_of("\"'", at);
+    if (q == std::string_view::npos) return bytes;  // the parser reports the broken declaration
+    const std::size_t close = declaration.find(declaration[q], q + 1);
+    if (close == std::string_view::npos) return bytes;
+    const std::string name = text::lower(text::trim(std::string(declaration.substr(q + 1, close - q - 1))));
+    if (name == "utf-8" || name == "utf8") return bytes;
+    if (name == "windows-1250" || name == "cp1250" || name == "x-cp1250") {
+        // Decoded here, so the reading does not hang on the code pages Qt knows.
+        if (utf8_mark) bytes.erase(0, 3);
+        bytes.replace(q + 1, close - q - 1, "utf-8");
+        return text::from_cp1250(bytes);
+    }
+    why = std::string(declaration.substr(q + 1, close - q - 1));
+    return std::nullopt;
+}
 
 std::optional<double> to_number(const std::string& raw) {
     std::string s = text::trim(raw);
@@ -438,7 +471,14 @@ Load load_template(const std::string& path) {
         load.error = kCannotRead + path;
         return load;
     }
-    XmlParse parsed = parse_xml(*bytes);
+    std::string encoding;
+    const auto utf8 = template_utf8(std::move(*bytes), encoding);
+    if (!utf8) {
+        Load load;
+        load.error = kCannotRead + *found + " (kodni raspored " + encoding + ")";
+        return load;
+    }
+    XmlParse parsed = parse_xml(*utf8);
     if (!parsed.root) {
         Load load;
         load.error = kBadXml + *found + " (" + parsed.error + ")";

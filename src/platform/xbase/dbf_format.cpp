@@ -96,7 +96,11 @@ Layout decode_layout(std::string_view bytes, std::uint64_t file_size, const std:
         }
         if (f.name.empty()) throw Error(path, "damaged table: a field without a name");
         if (f.length < 1) throw Error(path, "damaged table: field " + f.name + " has width 0");
-        if (f.type == 'N' && f.decimals >= f.length) f.decimals = 0;
+        // A number needs at least one digit before its decimals; C fields were
+        // handled above, their decimals byte being the width's high byte.
+        if (f.type == 'N' && f.decimals >= f.length)
+            throw Error(path, "damaged table: field " + f.name + " has " + std::to_string(f.decimals) +
+                                  " decimals in width " + std::to_string(f.length));
         l.offsets.push_back(offset);
         offset += f.length;
         l.fields.push_back(std::move(f));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/os/folders.h"
 #include "platform/os/system.h"
@@ -44,6 +45,73 @@ TEST_F(Files, TemporaryFolderIsEmptiedAndNamesAreNew) {
     os::empty_temp_folder();
     EXPECT_TRUE(std::filesystem::exists(temp_dir_));
     EXPECT_TRUE(std::filesystem::is_empty(temp_dir_));
+}
+
+TEST(BareNames, OnlyBareNamesPassTheNameCheck) {
+    for (const char* good : {"CS_01.DBF", "sp_ob.dbf", "Čaša i šolja.DBF", "NAME WITH SPACES", "A", ".hidden", "a..b"})
+        EXPECT_FALSE(os::bare_name_fault(good)) << good;
+    for (const char* bad : {"..\\..\\etc\\passwd", "../../etc/passwd", "sub\\T.DBF", "sub/T.DBF", "/etc/x", "C:T.DBF",
+                            "..", ".", " .. ", "", "   ", "T\n.DBF", "T\r.DBF", "T\t"}) {
+        const auto fault = os::bare_name_fault(bad);
+        ASSERT_TRUE(fault) << bad;
+        EXPECT_FALSE(fault->empty());
+    }
+}
+
+// The user name decides the temporary folder's name when no folder is set.
+class UserTempFolder : public testsupport::FoldersTest {
+protected:
+    void SetUp() override {
+        FoldersTest::SetUp();
+        if (const char* u = std::getenv("USER")) user_ = u;
+        ::unsetenv(os::kTempDirVar);
+        ::setenv("TMPDIR", root_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (user_) ::setenv("USER", user_->c_str(), 1); else ::unsetenv("USER");
+        ::unsetenv("TMPDIR");
+        FoldersTest::TearDown();
+    }
+    void as_user(const std::string& name) {
+        ::setenv("USER", name.c_str(), 1);
+        os::reset_folders();
+    }
+    std::optional<std::string> user_;
+};
+
+TEST_F(UserTempFolder, ALongUserNameGetsAFolderOfItsOwn) {
+    const std::string long_a = std::string(300, 'a') + "Ž";
+    const std::string long_b = std::string(300, 'a') + "Š";
+    as_user(long_a);
+    ASSERT_FALSE(os::temp_folder_fault());
+    const std::string a = os::temp_folder();
+    const std::string name = std::filesystem::path(a).filename().string();
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(name.rfind("morvel-aaaa", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(a));
+    as_user(long_b);
+    ASSERT_FALSE(os::temp_folder_fault());
+    EXPECT_NE(os::temp_folder(), a);
+    // Short names stay as they are; cut names are whole characters.
+    as_user("Marko Ćirić");
+    EXPECT_EQ(os::temp_folder(), root_ + "/morvel-Marko Ćirić");
+    // 182 ASCII letters, then two-byte letters: the cut would fall inside one.
+    const std::string cut = os::safe_file_component(std::string(182, 'x') + "ĆĆĆĆĆĆĆĆĆĆĆĆ");
+    EXPECT_LE(cut.size(), os::kMaxSafeComponent);
+    EXPECT_EQ(cut.substr(0, cut.find('~')), std::string(182, 'x'));
+    EXPECT_EQ(os::safe_file_component(std::string(182, 'x') + "ĆĆĆĆĆĆĆĆĆĆĆĆ"), cut);
+}
+
+TEST_F(UserTempFolder, AFolderThatCannotBeMadeIsReported) {
+    // A file where the parent folder should be.
+    const std::string blocker = root_ + "/blocker";
+    testsupport::spit(blocker, "x");
+    ::setenv("TMPDIR", blocker.c_str(), 1);
+    as_user("ana");
+    const auto fault = os::temp_folder_fault();
+    ASSERT_TRUE(fault);
+    EXPECT_FALSE(fault->empty());
+    EXPECT_EQ(testsupport::slurp(blocker), "x");
 }
 
 TEST_F(Files, MarkerFilesAreFoundByPresenceInTheProgramFolder) {

@@ -104,6 +104,47 @@ TEST_F(Ini, InterruptedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(os::ini_read_text(path, "S", "key"), "new");
 }
 
+TEST_F(Ini, EntriesThatWouldChangeTheFilesLinesAreRefusedAndNothingIsWritten) {
+    const std::string original = "[SERVER]\r\ndb_adresa=/data\r\n\r\n[OBJEKAT]\r\nSIFRA=01\r\n";
+    const std::string path = write_data_file("VENTORIX.INI", original);
+    struct Case {
+        const char *section, *key, *value;
+    };
+    const Case cases[] = {
+        {"OBJEKAT", "NAZIV", "x\r\n[SERVER]\r\ndb_adresa=/elsewhere"},
+        {"OBJEKAT", "SIFRA", "01\ndb_adresa=/elsewhere"},
+        {"OBJEKAT", "SIFRA", "01\r"},
+        {"OBJEKAT", "NAZIV\r\n[SERVER]\r\ndb_adresa", "/elsewhere"},
+        {"OBJEKAT", "db_adresa=/elsewhere\r\nx", "1"},
+        {"OBJEKAT", "x=y", "1"},
+        {"OBJEKAT", "[SERVER]", "1"},
+        {"OBJEKAT", ";comment", "1"},
+        {"OBJEKAT", "", "1"},
+        {"SERVER]\r\ndb_adresa=/elsewhere\r\n[X", "k", "1"},
+        {"SERVER]x", "k", "1"},
+        {"A[B", "k", "1"},
+        {"", "k", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key + " / " + c.value);
+        std::string why;
+        EXPECT_FALSE(os::ini_set(path, c.section, c.key, c.value, &why));
+        EXPECT_NE(why.find(path), std::string::npos) << why;
+        EXPECT_FALSE(os::ini_write_text(path, c.section, c.key, c.value));
+        EXPECT_EQ(slurp(path), original);
+        EXPECT_EQ(os::ini_read_text(path, "SERVER", "db_adresa"), "/data");
+    }
+    // A new file is not made for a refused entry either.
+    const std::string fresh = data_dir_ + "/NEW.INI";
+    EXPECT_FALSE(os::ini_write_text(fresh, "S", "k", "a\r\nb"));
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+
+    // What only looks like structure inside a value stays a value.
+    ASSERT_TRUE(os::ini_write_text(path, "OBJEKAT", "NAZIV", "a=b [c] ;d"));
+    EXPECT_EQ(os::ini_read_text(path, "OBJEKAT", "NAZIV"), "a=b [c] ;d");
+    EXPECT_EQ(os::ini_read_text(path, "SERVER", "db_adresa"), "/data");
+}
+
 TEST(IniText, NumberAndLogicalForms) {
     EXPECT_EQ(os::ini_number_text(1), "1");
     EXPECT_EQ(os::ini_number_text(-3), "-3");

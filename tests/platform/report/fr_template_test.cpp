@@ -428,6 +428,47 @@ TEST_F(FrTemplateFiles, LoadErrorsSayWhy) {
     EXPECT_EQ(error, "Šablon se ne može upisati: " + temp_dir_ + "/nema/x.fr3");
 }
 
+TEST_F(FrTemplateFiles, OnlyUtf8AndWindows1250AreRead) {
+    const std::string body = "<TfrxReport><Variables><item Name=\"naslov\" Value=\"\xC8" "a\x9A" "a\"/></Variables>"
+                             "<TfrxReportPage Name=\"Page1\"/></TfrxReport>";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case refused[] = {
+        {"UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><TfrxReport Name=\"+AGEAYgBj-\"/>"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding='ISO-8859-1'?>" + body},
+        {"UTF-16", std::string("\xFF\xFE<\0?\0x\0m\0l\0", 12)},
+        {"UTF-16 without mark", std::string("<\0?\0x\0m\0l\0", 10)},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp_dir_ + "/kodni.fr3";
+        testsupport::spit(path, c.bytes);
+        const Load load = load_template(path);
+        EXPECT_FALSE(load.report);
+        EXPECT_EQ(load.error.rfind("Šablon se ne može pročitati: " + path, 0), 0u) << load.error;
+        EXPECT_EQ(testsupport::slurp(path), c.bytes);
+    }
+    // Windows-1250, declared in either spelling, is read as its letters.
+    for (const char* name : {"windows-1250", "Windows-1250", "cp1250"}) {
+        const std::string path = temp_dir_ + "/cp.fr3";
+        const std::string bytes = std::string("<?xml version=\"1.0\" encoding=\"") + name + "\"?>" + body;
+        testsupport::spit(path, bytes);
+        const Load load = load_template(path);
+        ASSERT_TRUE(load.report) << name << ": " << load.error;
+        ASSERT_EQ(load.report->variables.size(), 1u);
+        EXPECT_EQ(load.report->variables[0].value, "Čaša");
+        EXPECT_EQ(testsupport::slurp(path), bytes);
+        // Saved, it is UTF-8 and reads back the same.
+        std::string error;
+        ASSERT_TRUE(save_template(*load.report, path, error)) << error;
+        const Load again = load_template(path);
+        ASSERT_TRUE(again.report) << again.error;
+        EXPECT_EQ(again.report->variables[0].value, "Čaša");
+    }
+}
+
 TEST_F(FrTemplateFiles, FileNamesAreFoundWhateverTheirCase) {
     std::filesystem::create_directories(temp_dir_ + "/REPORT");
     const std::string real = temp_dir_ + "/REPORT/VENTORIX-LISTA.FR3";

@@ -203,6 +203,61 @@ TEST_F(DbfDamage, DamagedFilesGiveAnErrorNamingTheFile) {
     }
 }
 
+TEST_F(DbfDamage, NumberDecimalsNotBelowTheWidthAreDamage) {
+    // Field B is N 2 wide; its decimals byte is the 18th of its descriptor.
+    constexpr std::size_t kDecimals = 32 + 32 + 17;
+    for (unsigned char decimals : {2, 3, 200}) {
+        std::string bytes = fixture(0x03, 2, true, "");
+        bytes[kDecimals] = char(decimals);
+        const std::string p = write_data_file("DEC.DBF", bytes);
+        try {
+            auto o = Table::open(p, {});
+            ADD_FAILURE() << int(decimals) << ": opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.path(), p);
+            EXPECT_NE(std::string(e.what()).find("damaged table: field B has"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(testsupport::slurp(p), bytes) << "the refused file is left as it was";
+    }
+    // One decimal in two places is a number other programs write; it opens.
+    std::string one = fixture(0x03, 2, true, "");
+    one[kDecimals] = 1;
+    auto o = Table::open(write_data_file("DEC1.DBF", one), {});
+    ASSERT_EQ(o.status, OpenStatus::Ok) << o.reason;
+    EXPECT_EQ(o.table->structure()[1].decimals, 1);
+}
+
+TEST_F(DbfDamage, WideTextFieldsKeepTheirHighWidthByteInTheDecimals) {
+    // A C field 300 wide as other xBase programs write it: 44 in the width
+    // byte, 1 (x 256) in the decimals byte; then an N(5,2).
+    std::string h(32, '\0');
+    h[0] = 0x03;
+    h[4] = 1;
+    h[8] = char(32 + 2 * 32 + 1);
+    const int record_length = 1 + 300 + 5;
+    h[10] = char(record_length % 256);
+    h[11] = char(record_length / 256);
+    std::string w(32, '\0'), n(32, '\0');
+    w[0] = 'W';
+    w[11] = 'C';
+    w[16] = char(300 % 256);
+    w[17] = char(300 / 256);
+    n[0] = 'N';
+    n[11] = 'N';
+    n[16] = 5;
+    n[17] = 2;
+    const std::string record = " " + std::string(299, 'w') + "!" + " 1.25";
+    const std::string p = write_data_file("WIDE.DBF", h + w + n + "\r" + record + "\x1A");
+    auto o = Table::open(p, {});
+    ASSERT_EQ(o.status, OpenStatus::Ok) << o.reason;
+    EXPECT_EQ(o.table->structure()[0].length, 300);
+    EXPECT_EQ(o.table->structure()[0].decimals, 0);
+    EXPECT_EQ(o.table->structure()[1].decimals, 2);
+    std::string rec(std::size_t(record_length), '\0');
+    o.table->read_record(1, rec.data());
+    EXPECT_EQ(rec, record);
+}
+
 TEST_F(DbfDamage, MissingMemoFileAndDamagedMemoChain) {
     Table::create(data("M.DBF"), {{"T", 'M', 10, 0}});
     {
