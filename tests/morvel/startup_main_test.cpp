@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "maker/tolmir.h"
+#include "maker/ventorixo.h"
 #include "maker/ventorixs.h"
 #include "platform/os/folders.h"
 #include "session/session.h"
@@ -86,6 +87,34 @@ TEST_F(Main, AnUnreachableDatabaseIsReportedAndEndsTheStart) {
     ASSERT_EQ(ui_->boxes().size(), 1u);
     EXPECT_EQ(ui_->boxes()[0].title, "ADS | BAZA PODATAKA");
     EXPECT_EQ(ui_->boxes()[0].lines[1], root_ + "/nowhere");
+    EXPECT_EQ(main_window_runs_, 0);
+}
+
+TEST_F(Main, ATemporaryFolderThatCannotBeMadeIsAnErrorBoxNamingIt) {
+    EXPECT_TRUE(startup::temp_folder_ready());
+    EXPECT_TRUE(ui_->boxes().empty());
+    const std::string blocker = root_ + "/blocker";
+    testsupport::spit(blocker, "x");
+    const std::string folder = blocker + "/temp";
+    ::setenv(os::kTempDirVar, folder.c_str(), 1);
+    os::reset_folders();
+    EXPECT_FALSE(startup::temp_folder_ready());
+    ASSERT_EQ(ui_->boxes().size(), 1u);
+    EXPECT_EQ(ui_->boxes()[0].lines[0], "PRIVREMENI FOLDER SE NE MOŽE NAPRAVITI:");
+    EXPECT_EQ(ui_->boxes()[0].lines[1], folder);
+    EXPECT_EQ(testsupport::slurp(blocker), "x");
+}
+
+TEST_F(Main, AWorkingObjectCodeWithAFolderPartEndsTheStart) {
+    // The register names the finished-goods warehouse "/.": its list table would be "CS_/..DBF".
+    auto rows = starttest::standard_firm();
+    for (auto& r : rows)
+        if (r[2] == "P1") r = {"/.", "TUDJI FOLDER", "P1"};
+    write_objects(rows);
+    ASSERT_TRUE(ventorixo::OBJEKAT_CFG_UPISI("/.", "TUDJI FOLDER", "P1"));
+    EXPECT_EQ(startup::MAIN({}), startup::RunEnd::Quit);
+    ASSERT_FALSE(ui_->boxes().empty());
+    EXPECT_EQ(ui_->boxes().back().title, "RADNI OBJEKAT");
     EXPECT_EQ(main_window_runs_, 0);
 }
 

@@ -126,6 +126,15 @@ TEST_F(Pickers, ArticleListRunsOnTheFilesObjectAndPutsTheWorkingObjectBack) {
     EXPECT_EQ(active_code(), "01");
 }
 
+TEST_F(Pickers, AnObjectNameWithALineBreakIsNotWrittenAndTheFileStaysAsItWas) {
+    ASSERT_TRUE(ventorixo::OBJEKAT_CFG_UPISI("01", "MAGACIN GOTOVIH PROIZVODA", "P1"));
+    const std::string before = testsupport::slurp(ventorixo::active_object_file());
+    EXPECT_FALSE(ventorixo::OBJEKAT_CFG_UPISI("05", "x\r\n[SERVER]\r\ndb_adresa=/elsewhere", "M2"));
+    EXPECT_FALSE(ventorixo::OBJEKAT_CFG_UPISI("05\n", "SIROVINE", "M2"));
+    EXPECT_EQ(testsupport::slurp(ventorixo::active_object_file()), before);
+    EXPECT_EQ(active_code(), "01");
+}
+
 TEST(MaterialKinds, TheSettingChoosesTheKindsOfItsOwnTable) {
     EXPECT_EQ(objects::material_kinds_for_setting(0), "M1,M2,M3,M4,M5,M6,M7");
     EXPECT_EQ(objects::material_kinds_for_setting(1), "P1,P2,P3,P4,P5");
