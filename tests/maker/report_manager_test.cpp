@@ -409,6 +409,26 @@ TEST_F(ReportManager, TheDesignerWorksOnTheTableAndTheSavedTemplateIsUsedFromThe
     EXPECT_EQ(t.recno(), 2u);
 }
 
+TEST_F(ReportManager, ATemplateInAnotherEncodingIsRefusedAndNeverSavedOver) {
+    xbase::WorkArea& t = report_table();
+    const std::string path = program_dir_ + "/UTF7.FR3";
+    const std::string bytes =
+        "<?xml version=\"1.0\" encoding=\"UTF-7\"?><TfrxReport><TfrxReportPage Name=\"Page1\"/></TfrxReport>";
+    testsupport::spit(path, bytes);
+    tolmirx::FRREPORTMANAGER fr;
+    fr.SetWorkArea("FR_DBF", t.number());
+    EXPECT_FALSE(fr.LoadFromFile(path));
+    EXPECT_FALSE(fr.has_template());
+    // The designer does not open over it: a field list saved there would replace the user's file.
+    fr.DesignReport();
+    ui_.expect_done();
+    ASSERT_EQ(ui_.boxes().size(), 1u);
+    std::string said;
+    for (const auto& l : ui_.boxes()[0].lines) said += l;
+    EXPECT_NE(said.find("Šablon se ne može pročitati: " + path), std::string::npos) << said;
+    EXPECT_EQ(testsupport::slurp(path), bytes);
+}
+
 TEST_F(ReportManager, TheNewestLiveManagerIsTheCurrentOne) {
     EXPECT_EQ(tolmirx::current_report_manager(), nullptr);
     {
