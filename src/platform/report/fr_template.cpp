@@ -47,7 +47,7 @@ std::optional<std::string> template_utf8(std::string bytes, std::string& why) {
     const std::string name = text::lower(text::trim(std::string(declaration.substr(q + 1, close - q - 1))));
     if (name == "utf-8" || name == "utf8") return bytes;
     if (name == "windows-1250" || name == "cp1250" || name == "x-cp1250") {
-        // Decoded here, so the reading does not hang on the code pages Qt knows.
+        // Decoded here rather than by the XML reader, whose code pages depend on how Qt was built.
         if (utf8_mark) bytes.erase(0, 3);
         bytes.replace(q + 1, close - q - 1, "utf-8");
         return text::from_cp1250(bytes);
