@@ -12,7 +12,10 @@ namespace database {
 // The manual replacement of the database: question "Nova verzija databaze
 // PROGRAMA", the access code, then every table closed, the whole-database update
 // and the end of the program. A No or a refused code returns with nothing
-// changed.
+// changed. So does a table of the database that another user holds (none can
+// be had exclusively now): a box names every such table. A table passed over
+// all the same (taken by another user meanwhile) is named in place of the
+// completion box before the program ends.
 void DBF_INIT();
 
 // The maintenance window "Održavanje podataka". Its rebuild button asks, shows

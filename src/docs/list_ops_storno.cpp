@@ -44,13 +44,16 @@ bool storno_row(bool keeps_excise_inputs) {
 
 bool STORNOS() { return storno_row(kind_keeps_excise_inputs(session::session().REFERAT)); }
 
-void negate_total_and_tell(const std::string& number) {
+bool negate_total() {
     xbase::WorkArea& list = xbase::current();
     const double z = list.num("ZBIR_");
     tolmir::PLACE("Zbir dokumenta", "ZBIR_", z == 0 ? 0.0 : -z);
-    const double total = list.num("ZBIR_");
+    return list.num("ZBIR_") < 0;
+}
+
+void tell_storno(const std::string& number, bool applied) {
     const std::string n = text::trim(number);
-    if (total < 0)
+    if (applied)
         tolmir::C_PORUKA("Storno dokumenta " + n + " izvršen", "STORNO IZVRŠEN");
     else
         tolmir::C_PORUKA("Storno dokumenta " + n + " ukinut", "STORNO UKINUT");
@@ -89,8 +92,9 @@ bool STORNOD() {
     }
     items->unlock();
     xbase::select("oSPISAK");
-    negate_total_and_tell(number);
+    const bool applied = negate_total();
     list->unlock();
+    tell_storno(number, applied);
     return true;
 }
 

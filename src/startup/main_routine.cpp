@@ -5,6 +5,7 @@
 #include "maker/tolmir.h"
 #include "maker/ventorixo.h"
 #include "maker/ventorixs.h"
+#include "platform/os/folders.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -89,6 +90,9 @@ RunEnd MAIN(const std::vector<std::string>& args) {
 }
 
 int run_program(const std::vector<std::string>& args) {
+    // What a killed run left in the temporary folder goes now, not at the
+    // next clean exit.
+    os::claim_temp_folder();
     if (!APPSYS() || !DBESYS()) tolmir::QUIT_QUIT();
     std::vector<std::string> a(args.begin(), args.begin() + std::min<std::size_t>(args.size(), 4));
     for (;;) {
