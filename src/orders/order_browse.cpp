@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "orders/currency_view.h"
 #include "platform/text/text.h"
@@ -35,13 +36,21 @@ std::string index_state(const std::string& path) {
     return out;
 }
 
-// Last write (to the nanosecond) and size of a file; empty when it cannot be read.
+// Last write and size of a file; empty when it cannot be read.
 std::string file_state(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {};
     return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "/" +
            std::to_string(st.st_size);
 }
+
+// Seconds of the file's last write, 0 when it cannot be read.
+std::int64_t written_at(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? std::int64_t(st.st_mtim.tv_sec) : 0;
+}
+
+std::int64_t now_seconds() { return std::int64_t(::time(nullptr)); }
 
 void restore_position(xbase::WorkArea& a, bool was_eof, std::uint32_t saved) {
     if (was_eof) {
@@ -87,6 +96,7 @@ void OrderRowSource::refresh() {
         if (a->shared()) a->table().drop_cache();
     }
     seen_data_ = data_state();
+    read_at_ = now_seconds();
     const Signature now = signature();
     if (walked_ && now == seen_ && !now.filtered) return;
     walk();
@@ -98,7 +108,12 @@ bool OrderRowSource::poll() {
     // A filter makes every refresh walk the rows: the idle check leaves those
     // lists to the window's own refreshes.
     if (walked_ && seen_.filtered) return false;
-    if (walked_ && signature() == seen_ && data_state() == seen_data_) return false;
+    // A file system stamps writes with its clock tick: a write in the tick of
+    // the last reading would leave the stamp as it was. While the last write
+    // is that close to the reading, the records are read again.
+    xbase::WorkArea* a = area();
+    const bool recent = a && written_at(a->table().path()) + 1 >= read_at_;
+    if (walked_ && signature() == seen_ && data_state() == seen_data_ && !recent) return false;
     refresh();
     return true;
 }

@@ -41,7 +41,8 @@ public:
     void refresh() override;
     // The idle check: compares the record count, the controlling index's
     // change counter and the table file's last write with what the rows were
-    // read in. Nothing changed: false, and nothing is read or forgotten.
+    // read in. Nothing changed (and the last write lies more than a second
+    // before that reading): false, and nothing is read or forgotten.
     // Otherwise the rows are brought up to date as by refresh() and true says
     // the window must be redrawn. The area's current record stays as it is.
     bool poll();
@@ -76,6 +77,7 @@ private:
     std::unordered_map<std::uint32_t, int> row_of_;      // record number -> row
     Signature seen_;                                     // the state the rows were walked in
     std::string seen_data_;                              // the table file's state when last refreshed
+    std::int64_t read_at_ = 0;                           // when that was (seconds)
     bool walked_ = false;                                // rows walked at least once
     std::uint64_t walks_ = 0;                            // walks so far
     mutable std::unordered_map<std::uint32_t, std::string> bytes_;  // records read since the last refresh
