@@ -86,21 +86,10 @@ std::vector<std::string> tables_held_elsewhere(const std::vector<std::string>& f
     return held;
 }
 
-std::vector<std::string> indexed_production_tables() {
-    std::vector<std::string> files;
-    const std::string& mag = session::session().MAG;
-    for (tables::Family f : tables::kFamilyOrder) {
-        if (f == tables::Family::LISTE) continue;
-        for (const auto& t : tables::family(f).tables)
-            if (!t.indexes.empty()) files.push_back(tables::table_file(t, mag));
-    }
-    return files;
-}
-
 std::vector<std::string> reindex_production_tables() {
-    std::vector<std::string> held = tables_held_elsewhere(indexed_production_tables());
+    const tables::PassedOver passed;
     tables::DATABAZE_PROIZVODNJA_NTX();
-    return held;
+    return passed.tables();
 }
 
 void DBF_INIT() {

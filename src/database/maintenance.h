@@ -51,12 +51,8 @@ namespace database {
 // Missing files are not named.
 std::vector<std::string> tables_held_elsewhere(const std::vector<std::string>& files);
 
-// The tables of MAG that the production re-index treats (all families but the
-// production lists), in the families' order.
-std::vector<std::string> indexed_production_tables();
-
 // The production re-index of MAG (tables::DATABAZE_PROIZVODNJA_NTX); the tables
-// it had to pass over.
+// it had to pass over because another user held them.
 std::vector<std::string> reindex_production_tables();
 
 }  // namespace database
