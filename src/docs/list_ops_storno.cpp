@@ -75,7 +75,14 @@ bool STORNOD() {
     bool list_locked = false;
     for (int i = 0; i < kListLockTries && !list_locked; ++i) {
         list_locked = list->rlock();
-        if (!list_locked) tolmir::S_NET("PONOVI...");
+        if (list_locked) break;
+        // The items are let go while the box waits for the user.
+        items->unlock();
+        tolmir::S_NET("PONOVI...");
+        if (!items->flock()) {
+            tolmir::S_NET("ZAUZETO...");
+            return false;
+        }
     }
     if (!list_locked) {
         items->unlock();

@@ -116,6 +116,26 @@ TEST_F(Workstations, AnAddGoesThroughWhileAnotherUsersNewOrderBoxIsUnanswered) {
     EXPECT_EQ(numbers_in_list(), (std::vector<std::string>{"C01-0001", "C01-0002"}));
 }
 
+TEST_F(Workstations, AnOrdersRecordIsFreeWhileTheOtherUsersStornoBoxIsUnanswered) {
+    add_three();
+    testsupport::Workstation other([](testsupport::Workstation& self) {
+        PausingUi ui([](const dialogs::Box& b) { return b.title == "STORNO IZVRŠEN"; }, [&self] { self.reached(); });
+        dialogs::ScopedUi scoped(ui);
+        if (!open_list()) return false;
+        xbase::current().go_to(1);
+        const bool done = orders::STORNOD();
+        xbase::close_all();
+        return done && ui.failures().empty();
+    });
+    ASSERT_TRUE(other.wait_point()) << "the other user's box \"STORNO IZVRŠEN\" is open";
+    ASSERT_TRUE(open_list());
+    xbase::current().go_to(1);
+    EXPECT_TRUE(xbase::current().rlock()) << "the order's record lock went before the box";
+    xbase::close_all();
+    other.go();
+    EXPECT_TRUE(other.join());
+}
+
 TEST_F(Workstations, ADeletionRefusedByTheOthersOpenListNamesTheTableAndTheListGoesOn) {
     add_three();
     testsupport::OtherProcess other([] { return open_list(); });
