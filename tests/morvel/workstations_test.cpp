@@ -5,6 +5,11 @@
 // the first start of both on an empty data folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +23,7 @@
 #include "orders/order_browse.h"
 #include "orders/order_list.h"
 #include "platform/dialogs/keys.h"
+#include "platform/dialogs/qt_ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/table_ops.h"
 #include "startup/database_start.h"
@@ -235,6 +241,54 @@ TEST_F(Workstations, TheOthersNewAndChangedOrdersShowInAnOpenListByItself) {
         .press("Exit");
     EXPECT_TRUE(orders::SPISAK());
     ui_->expect_done();
+}
+
+TEST_F(Workstations, OnTheQtUiTheOthersNewOrderShowsByItselfWithTheCurrentOrderKept) {
+    add_three();
+    testsupport::Workstation other([](testsupport::Workstation& self) {
+        self.reached();
+        add({"0000", oltest::day(2024, 4, 1), "0009", "Novi kupac", 0, 0, "", " "});
+        return true;
+    });
+    ASSERT_TRUE(other.wait_point());
+
+    dialogs::QtUi qt;
+    dialogs::ScopedUi scoped(qt);
+    bool checked = false;
+    std::function<void(int)> when_open = [&](int waited_ms) {
+        QTimer::singleShot(20, [&, waited_ms] {
+            auto* w = qobject_cast<dialogs::QtWindow*>(QApplication::activeModalWidget());
+            if (!w) {
+                if (waited_ms < 10000) {
+                    when_open(waited_ms + 20);
+                } else {
+                    ADD_FAILURE() << "the list did not open";
+                }
+                return;
+            }
+            auto* view = qobject_cast<QTableView*>(w->widget("oBrowse"));
+            if (!view) {
+                ADD_FAILURE() << "no browse";
+                w->close();
+                return;
+            }
+            // The user stands on 0003 (the third row in number order) and waits.
+            view->setCurrentIndex(view->model()->index(2, 0));
+            EXPECT_EQ(xbase::current().recno(), 1u);
+            other.go();
+            EXPECT_TRUE(other.join());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 4; }, 10000))
+                << "the list's timer read the new order";
+            EXPECT_EQ(view->model()->data(view->model()->index(0, 0)).toString().trimmed(), QStringLiteral("C01-0000"));
+            EXPECT_EQ(view->currentIndex().row(), 3) << "the current order stays current";
+            EXPECT_EQ(xbase::current().recno(), 1u);
+            checked = true;
+            w->close();
+        });
+    };
+    when_open(0);
+    EXPECT_TRUE(orders::SPISAK());
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(Workstations, TheReplacementIsRefusedWhileAnotherUserHoldsATableAndChangesNothing) {
