@@ -14,6 +14,7 @@
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "tables/boxes.h"
 #include "tables/data_files.h"
 #include "tables/database.h"
 #include "tables/families.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr const char* kMaintenanceTitle = "Održavanje podataka";
 constexpr const char* kDeletionWord = "Brisanje";
+constexpr const char* kReplacementTitle = "Nova verzija databaze PROGRAMA";
 
 std::string join_lines(const std::vector<std::string>& lines) {
     std::string t;
@@ -84,21 +86,10 @@ std::vector<std::string> tables_held_elsewhere(const std::vector<std::string>& f
     return held;
 }
 
-std::vector<std::string> indexed_production_tables() {
-    std::vector<std::string> files;
-    const std::string& mag = session::session().MAG;
-    for (tables::Family f : tables::kFamilyOrder) {
-        if (f == tables::Family::LISTE) continue;
-        for (const auto& t : tables::family(f).tables)
-            if (!t.indexes.empty()) files.push_back(tables::table_file(t, mag));
-    }
-    return files;
-}
-
 std::vector<std::string> reindex_production_tables() {
-    std::vector<std::string> held = tables_held_elsewhere(indexed_production_tables());
+    const tables::PassedOver passed;
     tables::DATABAZE_PROIZVODNJA_NTX();
-    return held;
+    return passed.tables();
 }
 
 void DBF_INIT() {
@@ -113,12 +104,23 @@ void DBF_INIT() {
                                          " ",
                                          "Nastaviti?",
                                      }),
-                                     "Nova verzija databaze PROGRAMA");
+                                     kReplacementTitle);
     if (!yes || !tolmir::C__SIFRA(3)) return;
     xbase::close_all();
+    // Every table must be free: one that another user holds would be passed
+    // over and the database left half replaced.
+    if (const std::vector<std::string> held = tables_held_elsewhere(tables::database_tables()); !held.empty()) {
+        tables::boxes::passed_over("ZAMENA BAZE PODATAKA NIJE IZVRŠENA", held, kReplacementTitle);
+        return;
+    }
     tolmir::C__PORUKA("OK I SAČEKAJ PORUKU ZA KRAJ");
+    const tables::PassedOver passed;
     tables::DATABAZE_PROIZVODNJA_UPDATE();
-    tolmir::C__PORUKA("ZAMENA BAZE PODATAKA IZVRŠENA");
+    if (passed.tables().empty())
+        tolmir::C__PORUKA("ZAMENA BAZE PODATAKA IZVRŠENA");
+    else
+        tables::boxes::passed_over("ZAMENA BAZE PODATAKA NIJE IZVRŠENA ZA SVE TABELE", passed.tables(),
+                                   kReplacementTitle);
     tolmir::C__PORUKA("PONOVO STARTUJTE OVAJ PROGRAM");
     tolmir::QUIT_QUIT();
 }
@@ -133,10 +135,8 @@ void name_tables() {
     if (const auto names = DBF_NTX_NAME(s.REFERAT, s.MAG)) set_session_names(*names);
 }
 
-void report_deletion(const docs::DeleteResult& r) {
-    if (!r.done) return;
-    tolmir::C__PORUKA("BRISANJE DOKUMENATA IZVRŠENO;Obrisano dokumenata: " + std::to_string(r.documents),
-                      kMaintenanceTitle);
+void report_deletion(const docs::DeleteResult& r, const char* completion) {
+    if (r.done) tolmir::C__PORUKA(completion);
 }
 
 }  // namespace
@@ -166,10 +166,10 @@ void ODRZAVANJE(std::function<std::vector<std::string>()> rebuild) {
         if (!tolmir::C__NEDA(join_lines({"Brisanje svih dokumenata", kind}), "Brisanje dokumenata")) return;
         if (!confirm_word(kDeletionWord)) return;
         name_tables();
-        tolmir::EC_P("Brisanje dokumenata u toku");
+        tolmir::EC_P("Brisanje podataka u toku");
         const docs::DeleteResult r = docs::delete_all_documents(std::nullopt);
         tolmir::EC_K();
-        report_deletion(r);
+        report_deletion(r, "DOKUMENTI OBRISANI");
     }).with_id("brisanje"));
     d.add(dialogs::push_button(dialogs::grid(6, 2, 40, 2), "Brisanje dokumenata za period", [&](dialogs::Window&) {
         if (!tolmir::C__NEDA(join_lines({"Nepovratno brisanje dokumenata", "koji pripadaju zadatom periodu"}),
@@ -182,10 +182,10 @@ void ODRZAVANJE(std::function<std::vector<std::string>()> rebuild) {
                              "Brisanje perioda"))
             return;
         name_tables();
-        tolmir::EC_P("Brisanje dokumenata u toku");
+        tolmir::EC_P("Brisanje perioda u toku");
         const docs::DeleteResult r = docs::delete_documents_of_period(first, last, std::nullopt);
         tolmir::EC_K();
-        report_deletion(r);
+        report_deletion(r, "DOKUMENTI ZA PERIOD OBRISANI");
     }).with_id("period"));
     d.add(dialogs::push_button(dialogs::grid(8.5, 2, 40, 2), "Arhiva i prenos podataka",
                                [](dialogs::Window&) { ARHIVA_DLL(); })

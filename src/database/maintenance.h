@@ -12,7 +12,10 @@ namespace database {
 // The manual replacement of the database: question "Nova verzija databaze
 // PROGRAMA", the access code, then every table closed, the whole-database update
 // and the end of the program. A No or a refused code returns with nothing
-// changed.
+// changed. So does a table of the database that another user holds (none can
+// be had exclusively now): a box names every such table. A table passed over
+// all the same (taken by another user meanwhile) is named in place of the
+// completion box before the program ends.
 void DBF_INIT();
 
 // The maintenance window "Održavanje podataka". Its rebuild button asks, shows
@@ -48,12 +51,8 @@ namespace database {
 // Missing files are not named.
 std::vector<std::string> tables_held_elsewhere(const std::vector<std::string>& files);
 
-// The tables of MAG that the production re-index treats (all families but the
-// production lists), in the families' order.
-std::vector<std::string> indexed_production_tables();
-
 // The production re-index of MAG (tables::DATABAZE_PROIZVODNJA_NTX); the tables
-// it had to pass over.
+// it had to pass over because another user held them.
 std::vector<std::string> reindex_production_tables();
 
 }  // namespace database

@@ -102,7 +102,11 @@ DeleteResult run_deletion(const RowTest& doomed, const std::optional<std::string
             for (const IndexSpec& ix : specs[i].indexes) a.create_index(tables::data_path(ix.file), ix.key);
         }
     } catch (const xbase::Error& e) {
-        tolmir::C__GRESKA(std::string("BRISANJE NIJE USPELO;") + e.what(), "BRISANJE");
+        // The tables go before the box: no other user waits for this one's answer.
+        const std::string reason = e.what();
+        xbase::close_all();
+        if (wait) tolmir::EC_K();
+        tolmir::C__GRESKA("BRISANJE NIJE USPELO;" + reason, "BRISANJE");
         r.documents = 0;
         return r;
     }

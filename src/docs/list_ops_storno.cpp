@@ -44,13 +44,16 @@ bool storno_row(bool keeps_excise_inputs) {
 
 bool STORNOS() { return storno_row(kind_keeps_excise_inputs(session::session().REFERAT)); }
 
-void negate_total_and_tell(const std::string& number) {
+bool negate_total() {
     xbase::WorkArea& list = xbase::current();
     const double z = list.num("ZBIR_");
     tolmir::PLACE("Zbir dokumenta", "ZBIR_", z == 0 ? 0.0 : -z);
-    const double total = list.num("ZBIR_");
+    return list.num("ZBIR_") < 0;
+}
+
+void tell_storno(const std::string& number, bool applied) {
     const std::string n = text::trim(number);
-    if (total < 0)
+    if (applied)
         tolmir::C_PORUKA("Storno dokumenta " + n + " izvršen", "STORNO IZVRŠEN");
     else
         tolmir::C_PORUKA("Storno dokumenta " + n + " ukinut", "STORNO UKINUT");
@@ -72,7 +75,14 @@ bool STORNOD() {
     bool list_locked = false;
     for (int i = 0; i < kListLockTries && !list_locked; ++i) {
         list_locked = list->rlock();
-        if (!list_locked) tolmir::S_NET("PONOVI...");
+        if (list_locked) break;
+        // The items are let go while the box waits for the user.
+        items->unlock();
+        tolmir::S_NET("PONOVI...");
+        if (!items->flock()) {
+            tolmir::S_NET("ZAUZETO...");
+            return false;
+        }
     }
     if (!list_locked) {
         items->unlock();
@@ -89,8 +99,9 @@ bool STORNOD() {
     }
     items->unlock();
     xbase::select("oSPISAK");
-    negate_total_and_tell(number);
+    const bool applied = negate_total();
     list->unlock();
+    tell_storno(number, applied);
     return true;
 }
 

@@ -42,9 +42,11 @@ bool STORNOD();
 // How many times the shared library's STORNOD asks for the list record.
 inline constexpr int kListLockTries = 3;
 
-// Negates ZBIR_ of the current (locked) list record and shows the closing box
-// for the document number: "Storno dokumenta <number> izvršen" (total below 0)
-// or "... ukinut".
-void negate_total_and_tell(const std::string& number);
+// Negates ZBIR_ of the current (locked) list record; true when the total is
+// now below 0 (the storno applied).
+bool negate_total();
+// The closing box for the document number: "Storno dokumenta <number>
+// izvršen" when applied, else "... ukinut". Shown after the locks are gone.
+void tell_storno(const std::string& number, bool applied);
 
 }  // namespace docs

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "maker/tolmir.h"
+#include "orders/order_browse.h"
 #include "platform/dialogs/ui.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/text/text.h"
@@ -43,6 +44,12 @@ public:
 void list_redisplay(dialogs::Window& window) {
     if (const dialogs::Element* b = window.dialog().find(kBrowseId); b && b->source) b->source->refresh();
     window.refresh();
+}
+
+void list_poll(dialogs::Window& window) {
+    const dialogs::Element* b = window.dialog().find(kBrowseId);
+    auto* rows = b ? dynamic_cast<OrderRowSource*>(b->source.get()) : nullptr;
+    if (rows && xbase::area(kListAlias) && rows->poll()) window.refresh();
 }
 
 void list_focus_browse(dialogs::Window& window) { window.focus(kBrowseId); }

@@ -3,6 +3,7 @@
 // keys and menu entries and the operations they start: the row lock around the
 // order form, the on-request box, the instruction boxes, and how an action
 // hands the window back.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,13 @@ inline constexpr const char* kMessageBoxId = "oMsgBox";
 
 // Re-reads the browse's rows (a changed list shows) and refreshes every element.
 void list_redisplay(dialogs::Window& window);
+// The idle check of the window's timer: when another user (or program) has
+// added, removed or changed orders since the rows were read, the browse reads
+// them again and the window is redrawn, the current order staying current;
+// when nothing changed nothing is read.
+void list_poll(dialogs::Window& window);
+// How often the idle check runs.
+inline constexpr std::chrono::milliseconds kListPollInterval{2000};
 // Gives the keyboard focus to the browse.
 void list_focus_browse(dialogs::Window& window);
 

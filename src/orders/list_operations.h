@@ -29,7 +29,8 @@ int NOVI_BROJ();
 std::string document_number(int n);
 
 // The add ("Dodaj;Add", Insert): asks for the number with the proposal, then,
-// holding the list table's numbering lock across the check and the append,
+// holding the list table's numbering lock across the check and the append
+// only (every box comes after it is released),
 // refuses an existing number ("Postoji dokument ...", the list then stands on
 // that order) or appends the list record and its special-data record and
 // leaves the list on the new order. False only when the user cancelled (the
@@ -37,9 +38,10 @@ std::string document_number(int n);
 bool SPISAK_DODAJ_DOKUMENT();
 
 // The worker of the add: appends the list record (number, today, object, a new
-// identity) and the special-data record, and tells the user. False (after the
-// network message) when the list record could not be appended. The caller
-// holds the numbering lock; oSPISAK stands on the new record afterwards.
+// identity) and the special-data record (append_new_order), and tells the
+// user. False (after the network message) when the list record could not be
+// appended; oSPISAK stands on the new record afterwards. It shows a box, so a
+// caller holding the numbering lock uses append_new_order instead.
 bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid);
 
 // ---- Deleting ----
@@ -53,11 +55,12 @@ bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid);
 // then set and the caller must close and reopen the list window. The first two
 // arguments are ignored (taken from the current record). A refused guard
 // changes nothing and closes nothing; a busy table shows the network message
-// naming the tables ("1".."4"), deletes nothing and leaves every table closed.
+// naming the tables ("1".."4"), deletes nothing, and the list is opened again
+// on the order it stood on (selected), so its window goes on as it was.
 bool SPISAK_BRISI_DOKUMENT(const std::string& uuid = {}, const std::string& number = {}, int mode = 1);
 
-// Empties the four order tables (Alt+Del), with the same guards, closing and
-// failure rules; true when emptied (RE_START1 set).
+// Empties the four order tables (Alt+Del), with the same guards, closing,
+// failure and reopening rules; true when emptied (RE_START1 set).
 bool SPISAK_BRISI_SVA_DOKUMENTA(int mode = 1);
 
 // ---- Duplicating ----

@@ -72,15 +72,12 @@ int NOVI_BROJ() {
     return proposal;
 }
 
-bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid) {
+bool append_new_order(const std::string& number, const std::string& uuid) {
     xbase::SelectionGuard keep;
     const session::Session& s = session::session();
     xbase::select(kList);
     xbase::WorkArea& list = xbase::current();
-    if (!list.append_blank()) {
-        tolmir::S_NET();
-        return false;
-    }
+    if (!list.append_blank()) return false;
     list.put("BRJ0_", number);
     list.put("DAT0_", docs::today_date());
     list.put("ZNAK_", " ");
@@ -105,6 +102,14 @@ bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid) 
     } catch (const xbase::Error&) {
         xbase::close_area("spi_dod");
     }
+    return true;
+}
+
+bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid) {
+    if (!append_new_order(number, uuid)) {
+        tolmir::S_NET();
+        return false;
+    }
     tolmir::C_PORUKA("Novi dokument " + number, "OTVOREN");
     return true;
 }
@@ -122,17 +127,28 @@ bool SPISAK_DODAJ_DOKUMENT() {
     xbase::select(kList);
     xbase::WorkArea& list = xbase::current();
     list.set_order(1);
-    NumberingLock lock(list);
-    if (!lock.held()) {
-        tolmir::S_NET("Spisak dokumenata");
-        return true;
-    }
     const std::uint32_t was = list.recno();
-    if (number_taken(list, number)) {
-        tolmir::C_GRESKA("Postoji dokument " + number, "STOP");
-        return true;
+    // The lock covers the check and the append only: every box below is shown
+    // after it is gone, so no other workstation waits for this user's answer.
+    enum class Outcome { Busy, Taken, NotAppended, Added } outcome = Outcome::Busy;
+    {
+        NumberingLock lock(list);
+        if (lock.held()) {
+            if (number_taken(list, number))
+                outcome = Outcome::Taken;
+            else
+                outcome = append_new_order(number, uuid) ? Outcome::Added : Outcome::NotAppended;
+        }
     }
-    if (!SPISAK_DODAJ_DOKUMENT_(number, uuid)) list.go_to(was);
+    switch (outcome) {
+        case Outcome::Busy: tolmir::S_NET("Spisak dokumenata"); break;
+        case Outcome::Taken: tolmir::C_GRESKA("Postoji dokument " + number, "STOP"); break;
+        case Outcome::NotAppended:
+            list.go_to(was);
+            tolmir::S_NET();
+            break;
+        case Outcome::Added: tolmir::C_PORUKA("Novi dokument " + number, "OTVOREN"); break;
+    }
     return true;
 }
 

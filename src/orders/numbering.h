@@ -41,4 +41,10 @@ private:
 // stands on the first such record in the controlling order, else at its end.
 bool number_taken(xbase::WorkArea& list, const std::string& number);
 
+// The add's work under the numbering lock: appends the list record (number,
+// today, the object, the identity) and its special-data record, and says
+// nothing. False when the list record could not be appended. oSPISAK stands
+// on the new record afterwards.
+bool append_new_order(const std::string& number, const std::string& uuid);
+
 }  // namespace orders

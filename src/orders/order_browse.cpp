@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "orders/currency_view.h"
 #include "platform/text/text.h"
@@ -34,6 +35,22 @@ std::string index_state(const std::string& path) {
     if (have_size) out += "/" + std::to_string(st.st_size);
     return out;
 }
+
+// Last write and size of a file; empty when it cannot be read.
+std::string file_state(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "/" +
+           std::to_string(st.st_size);
+}
+
+// Seconds of the file's last write, 0 when it cannot be read.
+std::int64_t written_at(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? std::int64_t(st.st_mtim.tv_sec) : 0;
+}
+
+std::int64_t now_seconds() { return std::int64_t(::time(nullptr)); }
 
 void restore_position(xbase::WorkArea& a, bool was_eof, std::uint32_t saved) {
     if (was_eof) {
@@ -64,6 +81,11 @@ OrderRowSource::Signature OrderRowSource::signature() const {
     return s;
 }
 
+std::string OrderRowSource::data_state() const {
+    xbase::WorkArea* a = area();
+    return a ? file_state(a->table().path()) : std::string();
+}
+
 void OrderRowSource::refresh() {
     bytes_.clear();
     xbase::WorkArea* a = area();
@@ -73,11 +95,27 @@ void OrderRowSource::refresh() {
         a->skip(0);
         if (a->shared()) a->table().drop_cache();
     }
+    seen_data_ = data_state();
+    read_at_ = now_seconds();
     const Signature now = signature();
     if (walked_ && now == seen_ && !now.filtered) return;
     walk();
     seen_ = now;
     walked_ = true;
+}
+
+bool OrderRowSource::poll() {
+    // A filter makes every refresh walk the rows: the idle check leaves those
+    // lists to the window's own refreshes.
+    if (walked_ && seen_.filtered) return false;
+    // A file system stamps writes with its clock tick: a write in the tick of
+    // the last reading would leave the stamp as it was. While the last write
+    // is that close to the reading, the records are read again.
+    xbase::WorkArea* a = area();
+    const bool recent = a && written_at(a->table().path()) + 1 >= read_at_;
+    if (walked_ && signature() == seen_ && data_state() == seen_data_ && !recent) return false;
+    refresh();
+    return true;
 }
 
 void OrderRowSource::walk() {
@@ -293,16 +331,21 @@ std::vector<dialogs::Column> order_columns(const std::shared_ptr<OrderRowSource>
             return s ? s->value(row, field).text() : std::string();
         };
     };
+    // A row of a list whose table an operation has closed (a deletion while
+    // its wait box or network message is on the screen) reads as a blank text.
     auto date_of = [weak](const char* field) {
         return [weak, field](int row) -> std::string {
             const auto s = weak.lock();
-            return s ? list_date_text(s->value(row, field).date()) : list_date_text(xbase::empty_date());
+            const xbase::Value v = s ? s->value(row, field) : xbase::Value();
+            return list_date_text(v.kind() == xbase::Value::Kind::Date ? v.date() : xbase::empty_date());
         };
     };
     auto money_of = [weak](const char* field) {
         return [weak, field](int row) -> std::string {
             const auto s = weak.lock();
-            return s ? list_money_text(s->value(row, field).number(), session::session().kurs) : std::string();
+            const xbase::Value v = s ? s->value(row, field) : xbase::Value();
+            return v.kind() == xbase::Value::Kind::Number ? list_money_text(v.number(), session::session().kurs)
+                                                          : std::string();
         };
     };
     const auto row_rule = [](int) { return ABOJAX(); };

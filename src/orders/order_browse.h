@@ -39,6 +39,13 @@ public:
     // Makes the row's record the area's current record.
     void go_to_row(int row) override;
     void refresh() override;
+    // The idle check: compares the record count, the controlling index's
+    // change counter and the table file's last write with what the rows were
+    // read in. Nothing changed (and the last write lies more than a second
+    // before that reading): false, and nothing is read or forgotten.
+    // Otherwise the rows are brought up to date as by refresh() and true says
+    // the window must be redrawn. The area's current record stays as it is.
+    bool poll();
 
     // The record number of a row, 0 when there is no such row.
     std::uint32_t record_of(int row) const;
@@ -59,6 +66,9 @@ private:
         bool operator==(const Signature&) const = default;
     };
     Signature signature() const;
+    // Last write and size of the table file: any other program's change of a
+    // record shows here, also one that leaves every key as it was.
+    std::string data_state() const;
     void walk();
     const std::string* record_bytes(std::uint32_t recno) const;
 
@@ -66,6 +76,8 @@ private:
     std::vector<std::uint32_t> records_;                 // record numbers, row by row
     std::unordered_map<std::uint32_t, int> row_of_;      // record number -> row
     Signature seen_;                                     // the state the rows were walked in
+    std::string seen_data_;                              // the table file's state when last refreshed
+    std::int64_t read_at_ = 0;                           // when that was (seconds)
     bool walked_ = false;                                // rows walked at least once
     std::uint64_t walks_ = 0;                            // walks so far
     mutable std::unordered_map<std::uint32_t, std::string> bytes_;  // records read since the last refresh

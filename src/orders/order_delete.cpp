@@ -2,7 +2,9 @@
 #include "docs/list_ops_delete.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "orders/list_commands.h"
 #include "orders/list_operations.h"
+#include "orders/order_list.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 
@@ -17,6 +19,21 @@ bool deletion_allowed(int mode, const std::string& question) {
     return true;
 }
 
+// A deletion refused by a table another user holds has closed every table:
+// the list is opened again where it stood, so that its window stays usable.
+// Should even that fail, the window finds the list closed and opens itself anew.
+void reopen_list(std::uint32_t recno) {
+    const session::Session& s = session::session();
+    if (xbase::area(kListAlias) || !START___DBF_OSPISAK(s.REFERAT, s.MAG)) return;
+    xbase::WorkArea* list = xbase::area(kListAlias);
+    if (recno >= 1 && recno <= list->reccount())
+        list->go_to(recno);
+    else
+        list->go_top();
+    // The list was the selected area when the deletion began.
+    xbase::select(kListAlias);
+}
+
 }  // namespace
 
 bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
@@ -26,7 +43,11 @@ bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
     const std::string number = list.str("BRJ0_");
     const std::uint32_t recno = list.recno();
     if (!deletion_allowed(mode, "Briše se dokument broj " + number)) return false;
-    if (!docs::delete_document(uuid, recno).done) return false;
+    const docs::DeleteResult r = docs::delete_document(uuid, recno);
+    if (!r.done) {
+        if (!r.busy.empty()) reopen_list(recno);
+        return false;
+    }
     if (mode == 1) tolmir::C__PORUKA("Obrisan je dokument broj " + number, "OBRISANO");
     session::session().RE_START1 = true;
     return true;
@@ -34,7 +55,12 @@ bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
 
 bool SPISAK_BRISI_SVA_DOKUMENTA(int mode) {
     if (!deletion_allowed(mode, "Brišu se sva dokumenta iz spiska dokumenata")) return false;
-    if (!docs::delete_all_documents().done) return false;
+    const std::uint32_t recno = list_current_record();
+    const docs::DeleteResult r = docs::delete_all_documents();
+    if (!r.done) {
+        if (!r.busy.empty()) reopen_list(recno);
+        return false;
+    }
     if (mode == 1) tolmir::C__PORUKA("Obrisana su sva dokumenta iz spiska dokumenata", "OBRISANO");
     session::session().RE_START1 = true;
     return true;

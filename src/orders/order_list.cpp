@@ -324,6 +324,8 @@ Run run_once(const ListOperations& ops) {
     auto running = std::make_shared<Window*>(nullptr);
     add_message_box(d, look, running);
     d.initial_focus = kBrowseId;
+    // Other workstations' new and changed orders show while the user only looks.
+    d.timer = {kListPollInterval, [](Window& w) { list_poll(w); }};
 
     session::OpenWindow holder;
     s.oGlavni = holder.ref();

@@ -81,8 +81,9 @@ bool STORNOD() {
     items.unlock();
 
     xbase::select(list.number());
-    docs::negate_total_and_tell(number);
+    const bool applied = docs::negate_total();
     list.unlock();
+    docs::tell_storno(number, applied);
     dialogs::ui().drop_typeahead();
     return true;
 }

@@ -1,13 +1,20 @@
 #include "startup/database_start.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "database/maintenance.h"
 #include "database/update_flag.h"
 #include "maker/tolmir.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "tables/boxes.h"
+#include "tables/data_files.h"
 #include "tables/database.h"
 #include "tables/family_routines.h"
 
@@ -22,12 +29,36 @@ std::string running_program_file() {
 
 }  // namespace
 
+TableCreationLock::TableCreationLock() {
+    fd_ = ::open(tables::data_path(kCreationLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    lock_ = xbase::RangeLock::try_take(fd_, 0, 1, xbase::LockKind::Exclusive);
+    if (lock_.held()) return;
+    waited_ = true;
+    tolmir::EC_P(kCreationWait);
+    // The other workstation's creation takes as long as it takes; its end,
+    // or the end of its process, frees the lock.
+    while (!(lock_ = xbase::RangeLock::try_take(fd_, 0, 1, xbase::LockKind::Exclusive)).held())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    tolmir::EC_K();
+}
+
+TableCreationLock::~TableCreationLock() {
+    lock_.release();
+    if (fd_ >= 0) ::close(fd_);
+}
+
 void DOKUMENT___DBFNTX(const std::string&, const std::string&, const std::string&) { DB_CREATE(); }
 
 void DB_CREATE() {
     auto& s = session::session();
     const bool update = s._DBFUPDATE_;
-    if (!update) tables::DATABAZE_PROIZVODNJA_CREATE();
+    const tables::PassedOver passed;
+    if (!update) {
+        tables::DATABAZE_PROIZVODNJA_CREATE();
+        if (!passed.tables().empty())
+            tables::boxes::passed_over("INDEKSI NISU NAPRAVLJENI ZA SVE TABELE", passed.tables(), "BAZA PODATAKA");
+    }
     if (update) {
         tolmir::C_GRESKA(
             "Startovani program ima staru verziju baze podataka\r"
@@ -39,7 +70,12 @@ void DB_CREATE() {
         // A table that cannot be converted ends the program inside the update,
         // so the flag stays due until a later start completes it.
         tables::DATABAZE_PROIZVODNJA_UPDATE();
-        database::DBFUPDATE_DONE(running_program_file());
+        // A table passed over is not up to date: the update stays due.
+        if (passed.tables().empty())
+            database::DBFUPDATE_DONE(running_program_file());
+        else
+            tables::boxes::passed_over("ZAMENA DATABAZE NIJE ZAVRŠENA", passed.tables(),
+                                       "ZAMENA DATABAZE | " + running_program_file());
     }
     s.DATABAZA_OK = true;
 }

@@ -4,7 +4,36 @@
 // structure update of the main window's Help item.
 #include <string>
 
+#include "platform/xbase/lock.h"
+
 namespace startup {
+
+// Serialises the making of the database's tables among the workstations of
+// one data folder: an exclusive lock on the first byte of kCreationLockFile
+// there, held while a start-up creates or updates tables and gone with the
+// process however it ends. While another workstation holds it, the wait box
+// kCreationWait shows and the constructor waits for it.
+class TableCreationLock {
+public:
+    TableCreationLock();
+    ~TableCreationLock();
+    TableCreationLock(const TableCreationLock&) = delete;
+    TableCreationLock& operator=(const TableCreationLock&) = delete;
+
+    // False when the lock file cannot be made (a read-only data folder): the
+    // start then goes on unserialised, as the tables' own locks allow.
+    bool held() const { return lock_.held(); }
+    // True when another workstation's creation was waited for.
+    bool waited() const { return waited_; }
+
+private:
+    int fd_ = -1;           // the lock file, -1 when it could not be opened
+    xbase::RangeLock lock_;  // its first byte
+    bool waited_ = false;
+};
+
+inline constexpr const char* kCreationLockFile = "DATABAZA.LCK";
+inline constexpr const char* kCreationWait = "FORMIRANJE BAZE PODATAKA U TOKU NA DRUGOJ RADNOJ STANICI";
 
 // Runs DB_CREATE; the three arguments are not used.
 void DOKUMENT___DBFNTX(const std::string& kind, const std::string& object, const std::string& name);
@@ -15,7 +44,9 @@ void DOKUMENT___DBFNTX(const std::string& kind, const std::string& object, const
 // (every table converted keeping its records), and, once it has run to the end,
 // the update flag is marked done (database::DBFUPDATE_DONE). A table that
 // cannot be created or converted ends the program inside the table routines,
-// leaving the flag due. Sets DATABAZA_OK true at the end.
+// leaving the flag due. A table another user held, and so passed over by the
+// index rebuild, is named in a box, and the flag then stays due too. Sets
+// DATABAZA_OK true at the end.
 void DB_CREATE();
 
 // Rebuilds the indexes of every indexed production table of MAG (a table held

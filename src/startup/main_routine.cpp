@@ -99,6 +99,9 @@ RunEnd MAIN(const std::vector<std::string>& args) {
 
 int run_program(const std::vector<std::string>& args) {
     if (!temp_folder_ready()) tolmir::QUIT_QUIT();
+    // What a killed run left in the temporary folder goes now, not at the
+    // next clean exit.
+    os::claim_temp_folder();
     if (!APPSYS() || !DBESYS()) tolmir::QUIT_QUIT();
     std::vector<std::string> a(args.begin(), args.begin() + std::min<std::size_t>(args.size(), 4));
     for (;;) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -20,6 +21,7 @@
 #include "platform/os/process.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
+#include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "settings/settings_window.h"
 #include "startup/database_start.h"
@@ -125,7 +127,7 @@ const std::vector<std::string>& warehouse_box() {
     return lines;
 }
 
-// The running program's own file, for the restart as a new process.
+// The running program's own file, for the restart.
 std::string own_program_file() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -143,8 +145,13 @@ void restart_as_new_process() {
         tolmir::C__GRESKA("Program nije ponovo startovan.", "PROGRAM RESTART");
         return;
     }
-    const os::RunResult r = os::run(self, args, true);
-    if (!r.started) tolmir::C__GRESKA("Program nije ponovo startovan.;" + r.error, "PROGRAM RESTART");
+    // The program replaces itself, so only one copy ever runs: its tables are
+    // written and closed and its temporary files go first, as at an exit.
+    xbase::close_all();
+    tolmir::TMP_ISPRAZNI();
+    std::fflush(nullptr);
+    const std::string error = os::replace_process(self, args);
+    tolmir::C__GRESKA("Program nije ponovo startovan.;" + error, "PROGRAM RESTART");
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ inline constexpr int kLogoPicture = 5560;
 
 // Builds the main window and runs it until it closes, then carries out the
 // restart it asked for:
-//  - a language change (session().XPRESTART): starts the running program's own
-//    file anew with the arguments PAR_IZMENA and PAR_TIP and waits for it;
+//  - a language change (session().XPRESTART): closes every table, empties the
+//    temporary folder and replaces the running process by the program's own
+//    file with the arguments PAR_IZMENA and PAR_TIP (so only one copy ever
+//    runs); returns only when that failed, after an error box;
 //  - a change of the working object: returns with session().YRESTART true, and
 //    the caller runs the whole start-up again in this process.
 // Otherwise returns with both flags false. Preconditions: the start-up has set
@@ -34,8 +36,9 @@ void MAIN_MENI();
 void build_main_window(dialogs::Dialog& dialog);
 
 namespace testing {
-// Replaces the start of the program's own file after a language change (empty:
-// the real start), so flow tests see the arguments without starting anything.
+// Replaces the restart by the program's own file after a language change
+// (empty: the real replacement), so flow tests see the arguments without
+// starting anything.
 void set_program_restart(std::function<void(const std::vector<std::string>& args)> start);
 }  // namespace testing
 

@@ -8,6 +8,7 @@
 #include "tables/boxes.h"
 #include "tables/cleanup.h"
 #include "tables/data_files.h"
+#include "tables/database.h"
 #include "tables/layouts.h"
 #include "tables/structure_engine.h"
 
@@ -35,7 +36,10 @@ bool clean_and_index(const std::string& table, const char* removal_field, const 
     const std::string path = tables::data_path(table);
     try {
         const xbase::UseResult r = xbase::use(path, "", o);
-        if (!r) return false;
+        if (!r) {
+            if (r.status == xbase::OpenStatus::InUse) tables::note_passed_over(table);
+            return false;
+        }
         xbase::WorkArea& area = *r.area;
         try {
             tables::remove_records_with_empty(removal_field);
@@ -147,7 +151,13 @@ void DBF_STRUCTURE_PONUDA_UPDATE() {
     PONUDE_STAVKE(s.PSta_dok);
     PONUDE_STAVKE_OPIS(s.PSta_memo);
     PONUDE_KOIZDAJE_KOPRIMA(s.PSpi_dod);
+    const tables::PassedOver passed;
     PONUDE_DATABAZA_INDEKSIRANJE();
+    if (!passed.tables().empty()) {
+        tables::boxes::passed_over("KONTROLA NIJE IZVRŠENA ZA SVE TABELE", passed.tables(),
+                                   "SERVISNA OPERACIJA ZA ADMINISTRATORA");
+        return;
+    }
     tolmir::C__PORUKA("Kontrola izvršena", "OK");
 }
 

@@ -13,6 +13,7 @@
 #include "platform/os/folders.h"
 #include "platform/os/system.h"
 #include "session/session.h"
+#include "startup/database_start.h"
 #include "startup/document_kinds.h"
 #include "startup/firm_objects_check.h"
 #include "startup/language.h"
@@ -106,6 +107,11 @@ StartEnd GLAVNI_MENI(const std::vector<std::string>& args) {
     }
     bool list_table = true;
     if (has_object && !tables::data_file_exists(s.Spi_dok)) {
+        // Another workstation may be making the tables just now: its work is
+        // waited for, and what it made is not asked for again.
+        { const TableCreationLock others; }
+    }
+    if (has_object && !tables::data_file_exists(s.Spi_dok)) {
         list_table = false;
         if (!ask_create_database()) {
             tolmir::STOP("QUIT", 1);
@@ -118,6 +124,9 @@ StartEnd GLAVNI_MENI(const std::vector<std::string>& args) {
     if (!list_table) remove_marker("pro");
 
     if (has_object && !os::marker_exists("pro")) {
+        // One workstation at a time creates or updates tables; the others
+        // wait and then find them made.
+        const TableCreationLock creating;
         s.DATABAZA_OK = true;
         _3_START_DATABAZE();
         if (!s.DATABAZA_OK.value_or(false)) {

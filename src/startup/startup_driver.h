@@ -18,7 +18,10 @@ enum class StartEnd {
 // working object change, "T" when absent; an object type, two blanks when
 // absent). With no working object (MAG "**") no database question is asked and
 // no table step runs. The one-shot update flag is read only after the database
-// question and consumed only by a completed update.
+// question and consumed only by a completed update. The table steps run under
+// the TableCreationLock of the data folder: a start that finds another
+// workstation making the tables waits behind the wait box, and one that then
+// finds the order list made asks no database question.
 StartEnd GLAVNI_MENI(const std::vector<std::string>& args);
 
 // The customer-order list table of the working object, "CS_" + MAG + ".DBF".

@@ -16,6 +16,13 @@ void indexing_failed(const std::string& text) {
     tolmir::C_GRESKA(text + "\r", "INDEKSIRANJE NO");
 }
 
+void passed_over(const std::string& heading, const std::vector<std::string>& files, const std::string& title) {
+    std::string text = heading + "; ;Tabele koje drugi korisnik drži otvorenim:";
+    for (const auto& f : files) text += ";" + f;
+    text += "; ;Ponovite operaciju kada svi korisnici izađu iz programa.";
+    tolmir::C__GRESKA(text, title);
+}
+
 void wait_open(const std::string& file) { tolmir::EC_P(file); }
 void wait_close() { tolmir::EC_K(); }
 

@@ -3,6 +3,7 @@
 // with the texts as the program shows them. Each goes through the base
 // library's routine of the same job.
 #include <string>
+#include <vector>
 
 namespace tables::boxes {
 
@@ -19,6 +20,11 @@ void programmer_error();
 // Family index rebuild failed: closes the wait box, then the error box with
 // text + CR, title "INDEKSIRANJE NO".
 void indexing_failed(const std::string& text);
+
+// The error box of a whole-database operation that passed over tables another
+// user held: the heading (what was not done), the tables one a line, and that
+// it is to be run again once every user has left the program.
+void passed_over(const std::string& heading, const std::vector<std::string>& files, const std::string& title);
 
 // Wait box naming the file while a conversion copies its records.
 void wait_open(const std::string& file);

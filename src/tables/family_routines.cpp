@@ -8,6 +8,7 @@
 #include "tables/boxes.h"
 #include "tables/cleanup.h"
 #include "tables/data_files.h"
+#include "tables/database.h"
 #include "tables/structure_engine.h"
 
 namespace tables {
@@ -56,7 +57,10 @@ void reindex_table(const TableDef& t, const std::string& mag) {
     xbase::UseOptions o;
     o.mode = xbase::OpenMode::Exclusive;
     const xbase::UseResult r = xbase::use(path, t.alias, o);
-    if (r.status == xbase::OpenStatus::InUse) return;
+    if (r.status == xbase::OpenStatus::InUse) {
+        note_passed_over(table_file(t, mag));
+        return;
+    }
     if (!r) throw xbase::Error(path, r.reason);
     AreaCloser closer{r.area};
     clean(t.cleanup);

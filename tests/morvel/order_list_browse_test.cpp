@@ -111,6 +111,20 @@ TEST_F(OrderBrowseTest, AClosedListShowsNoRows) {
     EXPECT_TRUE(source_->value(0, "BRJ0_").text().empty());
 }
 
+TEST_F(OrderBrowseTest, AScreenPaintedWhileAnOperationHasClosedTheListShowsBlankRows) {
+    // The view still holds its three rows while a deletion's wait box or
+    // network message is painted over it, with every table closed.
+    dialogs::Element e = dialogs::browse(dialogs::grid(0, 0, 10, 10), source_, orders::order_columns(source_));
+    dialogs::BrowseModel model(e);
+    ASSERT_EQ(model.rowCount(), 3);
+    xbase::close_all();
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const QString shown = model.data(model.index(0, column), Qt::DisplayRole).toString();
+        EXPECT_TRUE(shown.trimmed().isEmpty() || shown == QStringLiteral("  .  .    ") || shown == QStringLiteral("RSD"))
+            << column << ": " << shown.toStdString();
+    }
+}
+
 TEST_F(OrderBrowseTest, TheQtModelPassesTheModelTesterThroughChanges) {
     dialogs::Element e = dialogs::browse(dialogs::grid(0, 0, 10, 10), source_, orders::order_columns(source_));
     dialogs::BrowseModel model(e);

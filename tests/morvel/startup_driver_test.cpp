@@ -12,6 +12,7 @@
 #include "startup/offer_tables.h"
 #include "startup/startup_driver.h"
 #include "startup_fixture.h"
+#include "support/other_process.h"
 #include "tables/database.h"
 #include "tables/families.h"
 #include "tables/layouts.h"
@@ -210,6 +211,44 @@ TEST_F(Driver, FailedUpdateEndsTheProgramAndLeavesTheFlagDue) {
     EXPECT_EQ(flag(), "0");
     EXPECT_EQ(structure_of("CS_01.DBF").size(), 3u);
     EXPECT_EQ(starttest::record_count(data("CS_01.DBF")), 1);
+}
+
+TEST_F(Driver, AnUpdatePassingOverATableAnotherUserHasOpenNamesItAndStaysDue) {
+    create_database();
+    set_flag(0);
+    // Another workstation's order form has the items open: its layout can be
+    // compared, but its indexes cannot be built anew.
+    testsupport::OtherProcess other([this] { return bool(xbase::use(data("CT_01.DBF"), "HELD", {})); });
+    ASSERT_TRUE(other.holding());
+    EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
+    EXPECT_EQ(boxes().back(), "ZAMENA DATABAZE | test_morvel|ZAMENA DATABAZE NIJE ZAVRŠENA| |"
+                              "Tabele koje drugi korisnik drži otvorenim:|CT_01.DBF| |"
+                              "Ponovite operaciju kada svi korisnici izađu iz programa.");
+    EXPECT_EQ(flag(), "0") << "the next start updates again";
+    other.end();
+
+    fresh_ui();
+    EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
+    for (const std::string& b : boxes()) EXPECT_EQ(b.find("NIJE"), std::string::npos) << b;
+    EXPECT_EQ(flag(), "1");
+}
+
+TEST_F(Driver, TheOfferTablesCheckNamesATableItPassedOverInsteadOfReportingSuccess) {
+    create_database();
+    {
+        testsupport::OtherProcess other([this] { return bool(xbase::use(data("CSP_01.DBF"), "HELD", {})); });
+        ASSERT_TRUE(other.holding());
+        ui_->answer_yes();
+        startup::DBF_STRUCTURE_PONUDA_UPDATE();
+        ui_->expect_done();
+        EXPECT_EQ(boxes().back(), "SERVISNA OPERACIJA ZA ADMINISTRATORA|KONTROLA NIJE IZVRŠENA ZA SVE TABELE| |"
+                                  "Tabele koje drugi korisnik drži otvorenim:|CSP_01.DBF| |"
+                                  "Ponovite operaciju kada svi korisnici izađu iz programa.");
+    }
+    fresh_ui();
+    ui_->answer_yes();
+    startup::DBF_STRUCTURE_PONUDA_UPDATE();
+    EXPECT_EQ(boxes().back(), "OK|Kontrola izvršena");
 }
 
 TEST_F(Driver, NoWorkingObjectAsksNothingAndBuildsNoTable) {

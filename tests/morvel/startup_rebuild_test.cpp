@@ -108,11 +108,15 @@ TEST_F(Rebuild, DeletionButtonsDeleteAfterTheirQuestionsAndReportOnlyWhatHappene
     const std::vector<std::string> expected = {
         "Brisanje perioda|Nepovratno brisanje dokumenata|koji pripadaju zadatom periodu",
         "Brisanje perioda|Brišu se dokumenti iz perioda:|01.01.2024-31.01.2024",
-        "Održavanje podataka|BRISANJE DOKUMENATA IZVRŠENO|Obrisano dokumenata: 1",
+        "PORUKA|DOKUMENTI ZA PERIOD OBRISANI",
         "Brisanje dokumenata|Brisanje svih dokumenata|Narudzbenica Kupca",
-        "Održavanje podataka|BRISANJE DOKUMENATA IZVRŠENO|Obrisano dokumenata: 1",
+        "PORUKA|DOKUMENTI OBRISANI",
     };
     EXPECT_EQ(boxes(), expected);
+    std::vector<std::string> waits;
+    for (const dialogs::Box& b : ui_->boxes_of(dialogs::BoxKind::Wait))
+        if (!b.lines.empty()) waits.push_back(b.lines[0]);
+    EXPECT_EQ(waits, (std::vector<std::string>{"Brisanje perioda u toku", "Brisanje podataka u toku"}));
     EXPECT_EQ(starttest::record_count(data("CS_01.DBF")), 0);
 }
 
@@ -126,7 +130,7 @@ TEST_F(Rebuild, ADeletionRefusedByABusyTableReportsNoDeletion) {
         database::ODRZAVANJE();
         ui_->expect_done();
     }
-    for (const std::string& b : boxes()) EXPECT_EQ(b.find("IZVRŠENO"), std::string::npos) << b;
+    for (const std::string& b : boxes()) EXPECT_EQ(b.find("OBRISANI"), std::string::npos) << b;
     EXPECT_EQ(starttest::record_count(data("CS_01.DBF")), 1);
 }
 

@@ -1,10 +1,19 @@
 // Test helper: writes each argument on its own line, NUL-separated, to the file
 // named by the first argument, and exits with the status given by the second.
+// With ARGV_ECHO_PID set it also writes its process id into the file it names.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     if (argc < 3) return 99;
+    if (const char* pid_file = std::getenv("ARGV_ECHO_PID")) {
+        std::FILE* p = std::fopen(pid_file, "wb");
+        if (!p) return 97;
+        std::fprintf(p, "%ld", long(::getpid()));
+        std::fclose(p);
+    }
     std::FILE* f = std::fopen(argv[1], "wb");
     if (!f) return 98;
     for (int i = 3; i < argc; ++i) {

@@ -316,6 +316,14 @@ struct Dialog {
     // Asked when the user closes the window by its close box or Esc (not when an
     // action closes it); false keeps the window open. Empty: always closes.
     std::function<bool(Window&)> may_close;
+    // Runs every interval while the window waits for the user: never while one
+    // of its actions runs or a box or another window is open over it. The Qt Ui
+    // runs it from a timer; the test Ui when a script ticks it. Empty: none.
+    struct Timer {
+        std::chrono::milliseconds interval{0};
+        Action action;
+    };
+    Timer timer;
 
     Element& add(Element e);
     // The element of that id, or nullptr.

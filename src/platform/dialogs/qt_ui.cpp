@@ -678,12 +678,14 @@ void QtWindow::run(const Action& action, QWidget* raiser) {
     if (!action) return;
     QPointer<QWidget> back = raiser;
     focus_moved_ = false;
+    ++acting_;
     try {
         action(*this);
     } catch (const std::exception& ex) {
         // An action's failure must not unwind through Qt's event loop.
         QMessageBox::critical(this, windowTitle(), QString::fromUtf8(ex.what()));
     }
+    --acting_;
     refresh_enabled();
     if (!focus_moved_ && back && !closing_) back->setFocus();
 }
@@ -802,6 +804,21 @@ void QtUi::read(Dialog& dialog) {
                 QMessageBox::critical(&w, w.windowTitle(), QString::fromUtf8(ex.what()));
             }
         });
+    }
+    if (dialog.timer.action && dialog.timer.interval.count() > 0) {
+        auto* timer = new QTimer(&w);
+        timer->setInterval(int(dialog.timer.interval.count()));
+        QObject::connect(timer, &QTimer::timeout, &w, [&w, &dialog] {
+            // Only while the window itself waits for the user: not inside one
+            // of its actions, nor under a box or another window.
+            if (w.acting() || QApplication::activeModalWidget() != &w) return;
+            try {
+                dialog.timer.action(w);
+            } catch (const std::exception& ex) {
+                QMessageBox::critical(&w, w.windowTitle(), QString::fromUtf8(ex.what()));
+            }
+        });
+        timer->start();
     }
     w.exec();
     std::erase_if(open_, [&](const QPointer<QtWindow>& p) { return !p || p.data() == &w; });

@@ -32,6 +32,9 @@ public:
     // The area the elements are placed on (below the menu bar).
     QWidget* canvas() const { return canvas_; }
     QMenuBar* menu_bar() const { return menu_bar_; }
+    // True while one of the window's actions runs (it may deliver events, as a
+    // wait box does, without a box over the window).
+    bool acting() const { return acting_ > 0; }
 
     // Window
     void close() override;
@@ -75,6 +78,7 @@ private:
     std::vector<QPointer<QObject>> focus_filters_;          // entry fields' focus watchers
     bool focus_moved_ = false;                              // the running action moved the focus
     bool closing_ = false;
+    int acting_ = 0;                                        // actions of this window running
 };
 
 // The Qt Ui. Needs a QApplication; it is an error to use it without one.

@@ -288,6 +288,22 @@ WS& WS::key(int code) {
     return *this;
 }
 
+WS& WS::tick() {
+    descriptions_.push_back("tick the timer");
+    actions_.push_back([](TestWindow& w) {
+        if (!w.dialog_.timer.action) {
+            w.owner_.fail("window \"" + w.dialog_.title() + "\" has no timer");
+            return;
+        }
+        // The timer acts for no element: the focus stays where it is.
+        const Element* holder = w.focused_;
+        w.focus_moved_ = false;
+        w.dialog_.timer.action(w);
+        if (!w.focus_moved_) w.focused_ = holder;
+    });
+    return *this;
+}
+
 WS& WS::type(const std::string& element, const std::string& value) {
     descriptions_.push_back("type into \"" + element + "\"");
     actions_.push_back([element, value](TestWindow& w) {

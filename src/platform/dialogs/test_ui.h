@@ -54,6 +54,9 @@ public:
         WindowScript& expect_enabled(const std::string& element, bool enabled);
         WindowScript& expect_value(const std::string& element, const std::string& value);
         WindowScript& expect_focus(const std::string& element);
+        // The window's timer, as when its interval has passed while the user
+        // does nothing (fails when the window has none).
+        WindowScript& tick();
         // Any check of the window's state.
         WindowScript& inspect(std::function<void(TestWindow&)> check);
         // The window's close event (its close box); the window's close check

@@ -1,5 +1,6 @@
 #include "platform/os/folders.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -95,13 +96,77 @@ std::optional<std::string> temp_folder_fault() {
     return std::nullopt;
 }
 
-void empty_temp_folder() {
-    const fs::path dir = temp_folder();
+namespace {
+
+// The marker file whose lock claims the temporary folder.
+constexpr const char* kClaimFile = ".in-use";
+
+int g_claim_fd = -1;   // this process's claim, -1 when none
+fs::path g_claim_dir;  // the folder it claims
+
+// The claim of this process on dir, -1 when it has none there (a claim on a
+// folder that is no longer the temporary folder is given up).
+int claim_on(const fs::path& dir) {
+    if (g_claim_fd >= 0 && g_claim_dir != dir) {
+        ::close(g_claim_fd);
+        g_claim_fd = -1;
+    }
+    return g_claim_fd;
+}
+
+bool set_claim_lock(int fd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+void remove_contents(const fs::path& dir) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() == kClaimFile) continue;
         std::error_code rm;
         fs::remove_all(it->path(), rm);
     }
+}
+
+// Empties the folder when no other process claims it. fd is a descriptor of
+// the marker file; its lock is exclusive while the folder is emptied and
+// shared afterwards when keep_claim is set, else released.
+void empty_unless_claimed(const fs::path& dir, int fd, bool keep_claim) {
+    // Taking the lock exclusively (or turning our shared claim into an
+    // exclusive one) succeeds only while no other process holds a claim.
+    if (set_claim_lock(fd, F_WRLCK)) remove_contents(dir);
+    set_claim_lock(fd, keep_claim ? F_RDLCK : F_UNLCK);
+}
+
+}  // namespace
+
+void empty_temp_folder() {
+    const fs::path dir = temp_folder();
+    if (const int claim = claim_on(dir); claim >= 0) {
+        empty_unless_claimed(dir, claim, true);
+        return;
+    }
+    const int fd = ::open((dir / kClaimFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        remove_contents(dir);
+        return;
+    }
+    empty_unless_claimed(dir, fd, false);
+    ::close(fd);
+}
+
+void claim_temp_folder() {
+    const fs::path dir = temp_folder();
+    if (claim_on(dir) < 0) {
+        g_claim_fd = ::open((dir / kClaimFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        g_claim_dir = dir;
+    }
+    if (g_claim_fd < 0) return;
+    empty_unless_claimed(dir, g_claim_fd, true);
 }
 
 std::string temp_file_name(const std::string& tag, const std::string& extension) {

@@ -23,9 +23,17 @@ std::string temp_folder();
 // writable, or else why it cannot be used (its path is temp_folder()).
 std::optional<std::string> temp_folder_fault();
 
-// Removes everything inside the temporary folder, keeping the folder itself.
-// Files another process still holds open are left where removal fails.
+// Removes everything inside the temporary folder, keeping the folder itself,
+// unless another running program of this user claims the folder (below): its
+// work files stay then. Files another process still holds open are left where
+// removal fails.
 void empty_temp_folder();
+
+// At the program's start: empties the temporary folder (what a killed run
+// left there) unless another running program of this user claims it, and
+// claims it for this process until it ends or replaces itself. The claim is a
+// shared lock on a marker file in the folder, which the emptying keeps.
+void claim_temp_folder();
 
 // A new, unused file name in the temporary folder: a stem from the tag, a
 // unique part and the extension (with its dot, e.g. ".TMP" or ".TXT").

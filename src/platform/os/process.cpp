@@ -112,6 +112,19 @@ RunResult run(const std::string& path, const std::vector<std::string>& args, boo
     return r;
 }
 
+std::string replace_process(const std::string& path, const std::vector<std::string>& args) {
+    if (!is_executable_file(path)) return "program not found: " + path;
+    std::vector<std::string> owned;
+    owned.reserve(args.size() + 1);
+    owned.push_back(path);
+    owned.insert(owned.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
+    return std::string("cannot start: ") + std::strerror(errno);
+}
+
 RunResult run_program(const std::string& name, const std::vector<std::string>& args, bool wait) {
     const std::string path = find_program(name);
     if (path.empty()) {

@@ -23,6 +23,12 @@ std::string find_program(const std::string& name);
 // status; without, returns at once and the program goes on on its own.
 RunResult run(const std::string& path, const std::vector<std::string>& args, bool wait);
 
+// Replaces the running process by the program at path with the arguments
+// (execv: the same process, its id kept, no shell; descriptors opened
+// close-on-exec, and so every lock held through them, are gone). Returns only
+// when the replacement failed, with the reason.
+std::string replace_process(const std::string& path, const std::vector<std::string>& args);
+
 // find_program, then run; a program that is not there is reported in error.
 RunResult run_program(const std::string& name, const std::vector<std::string>& args, bool wait);
 

@@ -129,6 +129,45 @@ TEST(QtWindow, AcceleratorsAndHotKeysPressTheirButtons) {
     EXPECT_EQ(state.pressed, (std::vector<std::string>{"b10", "b11", "size", "b12"}));
 }
 
+TEST(QtWindow, TheTimerActsOnlyWhileTheWindowWaitsForTheUser) {
+    QtUi qt;
+    int ticks = 0;
+    int during_box = -1, during_wait = -1;
+    Dialog d;
+    d.title = "Sat";
+    d.timer = {std::chrono::milliseconds(20), [&](Window&) { ++ticks; }};
+    d.add(push_button(grid(1, 1, 20, 2), "Pitaj", [&](Window&) {
+        const int before = ticks;
+        qt.ask_yes_no(Box{BoxKind::Question, "Pitanje", {"Da?"}, "", {}});
+        during_box = ticks - before;
+    })).with_id("ask");
+    d.add(push_button(grid(4, 1, 20, 2), "Čekaj", [&](Window&) {
+        // An action that delivers events, as its wait box does.
+        const int before = ticks;
+        qt.wait_open("Čekajte");
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 150) QApplication::processEvents();
+        qt.wait_close();
+        during_wait = ticks - before;
+    })).with_id("wait");
+    when_modal("Sat", [&](QWidget* w) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000)) << "the timer runs while the window waits";
+        when_modal("Pitanje", [&](QWidget* box) {
+            QTest::qWait(150);
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+        });
+        button(w, "ask")->click();
+        button(w, "wait")->click();
+        const int after = ticks;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > after; }, 5000)) << "and again afterwards";
+        w->close();
+    });
+    qt.read(d);
+    EXPECT_EQ(during_box, 0) << "not under a box";
+    EXPECT_EQ(during_wait, 0) << "not inside an action";
+}
+
 TEST(QtWindow, DisabledButtonsIgnoreTheirKeysAndTheCloseBoxEndsTheLoop) {
     QtUi qt;
     int pressed = 0;

@@ -2,17 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <memory>
+#include <vector>
 
 #include "platform/os/folders.h"
 #include "platform/os/system.h"
 #include "support/folders_fixture.h"
+#include "support/other_process.h"
 
 namespace {
 
 class Files : public testsupport::FoldersTest {};
+
+constexpr const char* kClaimMarker = ".in-use";
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST_F(Files, LookupFallsBackToACaseInsensitiveMatchInTheSameFolder) {
     write_data_file("cs_01.dbf", "x");
@@ -44,7 +57,29 @@ TEST_F(Files, TemporaryFolderIsEmptiedAndNamesAreNew) {
     testsupport::spit(temp_dir_ + "/sub/f", "2");
     os::empty_temp_folder();
     EXPECT_TRUE(std::filesystem::exists(temp_dir_));
-    EXPECT_TRUE(std::filesystem::is_empty(temp_dir_));
+    EXPECT_EQ(names_in(temp_dir_), std::vector<std::string>{kClaimMarker}) << "only the claims' marker stays";
+}
+
+TEST_F(Files, AnotherRunningProgramKeepsItsTemporaryFilesUntilItEnds) {
+    testsupport::spit(temp_dir_ + "/KILLED.DBF", "left by a killed run");
+    // Another run of the program by the same user: its start clears what the
+    // killed run left, then it works in the folder.
+    auto other = std::make_unique<testsupport::OtherProcess>([this] {
+        os::claim_temp_folder();
+        if (std::filesystem::exists(temp_dir_ + "/KILLED.DBF")) return false;
+        testsupport::spit(temp_dir_ + "/RADNA.DBF", "the other run's work table");
+        return true;
+    });
+    ASSERT_TRUE(other->holding()) << "the start empties the folder";
+    // This run's start and exit leave the other's work table alone...
+    os::claim_temp_folder();
+    EXPECT_TRUE(std::filesystem::exists(temp_dir_ + "/RADNA.DBF"));
+    os::empty_temp_folder();
+    EXPECT_TRUE(std::filesystem::exists(temp_dir_ + "/RADNA.DBF"));
+    // ...until it has ended.
+    other.reset();
+    os::empty_temp_folder();
+    EXPECT_EQ(names_in(temp_dir_), std::vector<std::string>{kClaimMarker});
 }
 
 TEST(BareNames, OnlyBareNamesPassTheNameCheck) {

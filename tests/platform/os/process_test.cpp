@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -43,6 +47,33 @@ TEST_F(Process, ArgumentsWithBlanksAndQuotesArePassedUnchanged) {
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_EQ(r.exit_status, 7);
     EXPECT_EQ(split_nul(testsupport::slurp(out)), args);
+}
+
+TEST_F(Process, AReplacedProcessRunsTheProgramUnderItsOwnIdWithTheArgumentsUnchanged) {
+    install("SAMSELF");
+    const std::string out = temp_dir_ + "/args";
+    const std::string pid_file = temp_dir_ + "/pid";
+    const std::vector<std::string> args{"T", "  ", "two words", "; rm -rf x", ""};
+    std::vector<std::string> argv{out, "5"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string path = os::find_program("SAMSELF");
+    ASSERT_FALSE(path.empty());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("ARGV_ECHO_PID", pid_file.c_str(), 1);
+        os::replace_process(path, argv);
+        ::_exit(3);  // only when the replacement failed
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5) << "the program's own status, not a waiting parent's";
+    EXPECT_EQ(testsupport::slurp(pid_file), std::to_string(child)) << "one process: the program took over its id";
+    EXPECT_EQ(split_nul(testsupport::slurp(out)), args);
+
+    EXPECT_NE(os::replace_process(program_dir_ + "/NEMA", {}).find("NEMA"), std::string::npos)
+        << "a missing program leaves the process running";
 }
 
 TEST_F(Process, MissingProgramIsReported) {

@@ -1,0 +1,386 @@
+// Two workstations on one data folder: the test is one, a child process with
+// its own tables, locks and scripted Ui the other. Adds while the other user's
+// box is open, a deletion while the other has the list open, the database
+// replacement while a table is held, the other's orders in an open list, and
+// the first start of both on an empty data folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/maintenance.h"
+#include "database/update_flag.h"
+#include "maker/tolmir.h"
+#include "order_list_fixture.h"
+#include "orders/list_operations.h"
+#include "orders/order_browse.h"
+#include "orders/order_list.h"
+#include "platform/dialogs/keys.h"
+#include "platform/dialogs/qt_ui.h"
+#include "platform/text/text.h"
+#include "platform/xbase/table_ops.h"
+#include "startup/database_start.h"
+#include "startup/startup_driver.h"
+#include "startup_fixture.h"
+#include "support/other_process.h"
+#include "support/workstation.h"
+#include "tables/database.h"
+#include "tables/families.h"
+
+namespace {
+
+using dialogs::TestWindow;
+using oltest::browse_source;
+using oltest::OrderListTest;
+
+// A scripted Ui that stops at a box, or at a wait box, as a user who has not
+// answered yet: `at` runs when such a box is shown.
+class PausingUi : public dialogs::TestUi {
+public:
+    using Test = std::function<bool(const dialogs::Box&)>;
+    PausingUi(Test box, std::function<void()> at, FailureHandler on_failure = {})
+        : TestUi(std::move(on_failure)), box_(std::move(box)), at_(std::move(at)) {}
+    void message(const dialogs::Box& b) override {
+        TestUi::message(b);
+        pause_at(b);
+    }
+    void wait_open(const std::string& text) override {
+        TestUi::wait_open(text);
+        pause_at(dialogs::Box{dialogs::BoxKind::Wait, "", {text}, "", {}});
+    }
+
+private:
+    void pause_at(const dialogs::Box& b) {
+        if (at_ && box_(b)) std::exchange(at_, {})();
+    }
+    Test box_;
+    std::function<void()> at_;  // runs once
+};
+
+bool has_box(const dialogs::TestUi& ui, const std::string& title, const std::string& first_line) {
+    for (const dialogs::Box& b : ui.boxes())
+        if (b.title == title && !b.lines.empty() && b.lines[0] == first_line) return true;
+    return false;
+}
+
+// The list as the window opens it, selected.
+bool open_list() {
+    const auto& s = session::session();
+    if (!orders::START___DBF_OSPISAK(s.REFERAT, s.MAG)) return false;
+    xbase::select(orders::kListAlias);
+    return true;
+}
+
+std::vector<std::string> numbers_in_list() {
+    std::vector<std::string> out;
+    xbase::UseOptions o;
+    o.read_only = true;
+    auto r = xbase::use(tables::data_path("CS_01.DBF"), "CHECK", o);
+    if (!r) return out;
+    for (r.area->go_top(); !r.area->eof(); r.area->skip(1)) out.push_back(text::trim(r.area->str("BRJ0_")));
+    xbase::close_area(*r.area);
+    return out;
+}
+
+class Workstations : public OrderListTest {};
+
+TEST_F(Workstations, AnAddGoesThroughWhileAnotherUsersNewOrderBoxIsUnanswered) {
+    testsupport::Workstation other([](testsupport::Workstation& self) {
+        PausingUi ui([](const dialogs::Box& b) { return b.title == "OTVOREN"; }, [&self] { self.reached(); });
+        dialogs::ScopedUi scoped(ui);
+        ui.answer_text("1");
+        if (!open_list()) return false;
+        orders::SPISAK_DODAJ_DOKUMENT();
+        xbase::close_all();
+        return ui.failures().empty() && has_box(ui, "OTVOREN", "Novi dokument C01-0001");
+    });
+    ASSERT_TRUE(other.wait_point()) << "the other user's box \"OTVOREN\" is open";
+
+    ASSERT_TRUE(open_list());
+    ui_->answer_text("2");
+    EXPECT_TRUE(orders::SPISAK_DODAJ_DOKUMENT());
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, "OTVOREN") << "not the network message: no lock is held across a box";
+    EXPECT_EQ(boxes().back().lines, std::vector<std::string>{"Novi dokument C01-0002"});
+    // The number the other user took is refused, with no lock held meanwhile.
+    ui_->answer_text("1");
+    EXPECT_TRUE(orders::SPISAK_DODAJ_DOKUMENT());
+    EXPECT_EQ(boxes().back().title, "STOP");
+    EXPECT_EQ(boxes().back().lines, std::vector<std::string>{"Postoji dokument C01-0001"});
+    EXPECT_EQ(text::trim(xbase::current().str("BRJ0_")), "C01-0001") << "the list stands on the existing order";
+    xbase::close_all();
+
+    other.go();
+    EXPECT_TRUE(other.join());
+    EXPECT_EQ(numbers_in_list(), (std::vector<std::string>{"C01-0001", "C01-0002"}));
+}
+
+TEST_F(Workstations, AnOrdersRecordIsFreeWhileTheOtherUsersStornoBoxIsUnanswered) {
+    add_three();
+    testsupport::Workstation other([](testsupport::Workstation& self) {
+        PausingUi ui([](const dialogs::Box& b) { return b.title == "STORNO IZVRŠEN"; }, [&self] { self.reached(); });
+        dialogs::ScopedUi scoped(ui);
+        if (!open_list()) return false;
+        xbase::current().go_to(1);
+        const bool done = orders::STORNOD();
+        xbase::close_all();
+        return done && ui.failures().empty();
+    });
+    ASSERT_TRUE(other.wait_point()) << "the other user's box \"STORNO IZVRŠEN\" is open";
+    ASSERT_TRUE(open_list());
+    xbase::current().go_to(1);
+    EXPECT_TRUE(xbase::current().rlock()) << "the order's record lock went before the box";
+    xbase::close_all();
+    other.go();
+    EXPECT_TRUE(other.join());
+}
+
+TEST_F(Workstations, ADeletionRefusedByTheOthersOpenListNamesTheTableAndTheListGoesOn) {
+    add_three();
+    testsupport::OtherProcess other([] { return open_list(); });
+    ASSERT_TRUE(other.holding());
+
+    ui_->window(oltest::kTitle3)
+        // In number order 0001 (record 2, not marked) comes first.
+        .go_to_row("oBrowse", 0)
+        .inspect([this](TestWindow&) { ui_->answer_code(tolmir::kConfirmationWord).answer_yes(); })
+        .press("Briši;Delete")
+        .inspect([this](TestWindow& w) {
+            ASSERT_FALSE(boxes().empty());
+            const dialogs::Box net = boxes().back();
+            EXPECT_EQ(net.title, "MREŽA");
+            EXPECT_EQ(net.lines.at(1), "1") << "the list table is the one held";
+            ASSERT_TRUE(xbase::area(orders::kListAlias)) << "the list is open again";
+            EXPECT_EQ(xbase::selected(), xbase::area(orders::kListAlias)->number());
+            EXPECT_EQ(browse_source(w)->row_count(), 3);
+            EXPECT_EQ(browse_source(w)->current_row(), 0) << "on the order it stood on";
+            EXPECT_EQ(text::trim(xbase::current().str("BRJ0_")), "C01-0001");
+        })
+        // The list is usable: the mark of the current order is set.
+        .key(dialogs::function_key(8))
+        .inspect([](TestWindow&) { EXPECT_EQ(xbase::current().str("FLAG_"), "a"); })
+        .press("Exit");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    EXPECT_EQ(ui_->windows(), std::vector<std::string>{oltest::kTitle3}) << "the window did not have to reopen";
+    for (const dialogs::Box& b : boxes()) EXPECT_NE(b.kind, dialogs::BoxKind::Stop) << b.title;
+    other.end();
+    EXPECT_EQ(numbers_in_list(), (std::vector<std::string>{"C01-0003", "C01-0001", "C01-0002"}));
+}
+
+TEST_F(Workstations, TheOthersNewAndChangedOrdersShowInAnOpenListByItself) {
+    add_three();
+    testsupport::Workstation other([](testsupport::Workstation& self) {
+        self.reached();
+        add({"0000", oltest::day(2024, 4, 1), "0009", "Novi kupac", 0, 0, "", " "});
+        self.reached();
+        {
+            auto r = xbase::use(tables::data_path("CS_01.DBF"), "OTHER", {});
+            if (!r) return false;
+            r.area->go_to(2);
+            if (!r.area->rlock()) return false;
+            r.area->put("DOBN_", xbase::Value("Promenjen kupac"));
+            r.area->unlock();
+            xbase::close_area(*r.area);
+        }
+        self.reached();
+        add({"0005", oltest::day(2024, 6, 1), "0005", "Peti kupac", 0, 0, "", " "});
+        return true;
+    });
+    ASSERT_TRUE(other.wait_point());
+
+    auto rows = [](TestWindow& w) { return dynamic_cast<orders::OrderRowSource*>(browse_source(w)); };
+    std::uint64_t walks = 0;
+    ui_->window(oltest::kTitle3)
+        // In number order: 0001 (record 2), 0002 (3), 0003 (1).
+        .go_to_row("oBrowse", 2)
+        .inspect([&](TestWindow& w) {
+            ASSERT_TRUE(rows(w));
+            walks = rows(w)->walks();
+            EXPECT_EQ(rows(w)->value(0, "DOBN_").text().substr(0, 10), "Prvi kupac");
+        })
+        .tick()
+        .inspect([&](TestWindow& w) { EXPECT_EQ(rows(w)->walks(), walks) << "nothing changed, nothing read"; })
+        .inspect([&](TestWindow&) {
+            other.go();
+            ASSERT_TRUE(other.wait_point()) << "the other user added 0000";
+        })
+        .tick()
+        .inspect([&](TestWindow& w) {
+            EXPECT_EQ(rows(w)->row_count(), 4);
+            EXPECT_EQ(text::trim(rows(w)->value(0, "BRJ0_").text()), "C01-0000");
+            EXPECT_EQ(rows(w)->current_row(), 3) << "the current order stays current";
+            EXPECT_EQ(xbase::current().recno(), 1u);
+            walks = rows(w)->walks();
+            other.go();
+            ASSERT_TRUE(other.wait_point()) << "the other user renamed the customer of 0001";
+        })
+        .tick()
+        .inspect([&](TestWindow& w) {
+            EXPECT_EQ(rows(w)->value(1, "DOBN_").text().substr(0, 15), "Promenjen kupac");
+            EXPECT_EQ(rows(w)->walks(), walks) << "no key changed: the rows' order is not walked again";
+            EXPECT_EQ(rows(w)->current_row(), 3);
+            other.go();
+            EXPECT_TRUE(other.join()) << "the other user added 0005";
+            ui_->answer_yes();
+        })
+        // The DIN refresh shows it at once.
+        .press("DIN")
+        .inspect([&](TestWindow& w) {
+            EXPECT_EQ(rows(w)->row_count(), 5);
+            EXPECT_EQ(text::trim(rows(w)->value(4, "BRJ0_").text()), "C01-0005");
+            EXPECT_EQ(xbase::current().recno(), 1u);
+        })
+        .press("Exit");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+}
+
+TEST_F(Workstations, OnTheQtUiTheOthersNewOrderShowsByItselfWithTheCurrentOrderKept) {
+    add_three();
+    testsupport::Workstation other([](testsupport::Workstation& self) {
+        self.reached();
+        add({"0000", oltest::day(2024, 4, 1), "0009", "Novi kupac", 0, 0, "", " "});
+        return true;
+    });
+    ASSERT_TRUE(other.wait_point());
+
+    dialogs::QtUi qt;
+    dialogs::ScopedUi scoped(qt);
+    bool checked = false;
+    std::function<void(int)> when_open = [&](int waited_ms) {
+        QTimer::singleShot(20, [&, waited_ms] {
+            auto* w = qobject_cast<dialogs::QtWindow*>(QApplication::activeModalWidget());
+            if (!w) {
+                if (waited_ms < 10000) {
+                    when_open(waited_ms + 20);
+                } else {
+                    ADD_FAILURE() << "the list did not open";
+                }
+                return;
+            }
+            auto* view = qobject_cast<QTableView*>(w->widget("oBrowse"));
+            if (!view) {
+                ADD_FAILURE() << "no browse";
+                w->close();
+                return;
+            }
+            // The user stands on 0003 (the third row in number order) and waits.
+            view->setCurrentIndex(view->model()->index(2, 0));
+            EXPECT_EQ(xbase::current().recno(), 1u);
+            other.go();
+            EXPECT_TRUE(other.join());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount() == 4; }, 10000))
+                << "the list's timer read the new order";
+            EXPECT_EQ(view->model()->data(view->model()->index(0, 0)).toString().trimmed(), QStringLiteral("C01-0000"));
+            EXPECT_EQ(view->currentIndex().row(), 3) << "the current order stays current";
+            EXPECT_EQ(xbase::current().recno(), 1u);
+            checked = true;
+            w->close();
+        });
+    };
+    when_open(0);
+    EXPECT_TRUE(orders::SPISAK());
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(Workstations, TheReplacementIsRefusedWhileAnotherUserHoldsATableAndChangesNothing) {
+    // An items table of an older layout, which the replacement would convert.
+    xbase::create_table(tables::data_path("CT_01.DBF"), {{"BRJ0_", 'C', 12, 0}});
+    testsupport::OtherProcess list_open([] { return open_list(); });
+    ASSERT_TRUE(list_open.holding());
+
+    testsupport::Workstation admin([](testsupport::Workstation&) {
+        dialogs::TestUi ui;
+        dialogs::ScopedUi scoped(ui);
+        // Ending the program here is the fault looked for.
+        tolmir::at_quit([] { std::_Exit(7); });
+        ui.answer_yes().answer_code(tolmir::kConfirmationWord);
+        database::DBF_INIT();
+        const dialogs::Box& last = ui.boxes().back();
+        const std::vector<std::string> expected = {"ZAMENA BAZE PODATAKA NIJE IZVRŠENA",
+                                                   " ",
+                                                   "Tabele koje drugi korisnik drži otvorenim:",
+                                                   "CS_01.DBF",
+                                                   " ",
+                                                   "Ponovite operaciju kada svi korisnici izađu iz programa."};
+        // The question, the code prompt and the refusal: nothing after it.
+        return ui.failures().empty() && ui.boxes().size() == 3 && last.title == "Nova verzija databaze PROGRAMA" &&
+               last.lines == expected;
+    });
+    EXPECT_TRUE(admin.join()) << "refused with the held table named, the program going on";
+    xbase::UseOptions o;
+    o.read_only = true;
+    auto r = xbase::use(tables::data_path("CT_01.DBF"), "CHECK", o);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r.area->structure().size(), 1u) << "no table was converted";
+    xbase::close_area(*r.area);
+}
+
+// ---- The first start ----
+
+class FirstStart : public starttest::StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        write_objects(starttest::standard_firm());
+        tolmir::INI_WRITE("N", "DBFUPDATE", "_dbfupdate_", 1.0, database::update_flag_file());
+    }
+};
+
+TEST_F(FirstStart, TheSecondWorkstationWaitsForTheFirstsTablesAndGoesOnWithThem) {
+    // The first workstation answers yes and stops at its first announcement,
+    // in the middle of making the tables.
+    testsupport::Workstation first([](testsupport::Workstation& self) {
+        PausingUi ui([](const dialogs::Box& b) { return !b.lines.empty() && b.lines[0].rfind("Create: ", 0) == 0; },
+                     [&self] { self.reached(); });
+        dialogs::ScopedUi scoped(ui);
+        ui.answer_yes();
+        const bool started = startup::GLAVNI_MENI({}) == startup::StartEnd::Closed;
+        return started && ui.failures().empty() && has_box(ui, "FORMIRANJE BAZE PODATAKA PROGRAMA",
+                                                                   "Startovali ste Program - Referat:");
+    });
+    ASSERT_TRUE(first.wait_point()) << "the first workstation is making the tables";
+
+    // The second finds it under way: its wait box lets the first go on.
+    scoped_.reset();
+    auto ui = std::make_unique<PausingUi>(
+        [](const dialogs::Box& b) { return b.kind == dialogs::BoxKind::Wait && b.lines == std::vector<std::string>{startup::kCreationWait}; },
+        [&first] { first.go(); }, [](const std::string& m) { ADD_FAILURE() << m; });
+    ui_ = std::move(ui);
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
+    ui_->expect_done();
+    EXPECT_EQ(main_window_runs_, 1);
+    bool waited = false;
+    for (const dialogs::Box& b : ui_->boxes_of(dialogs::BoxKind::Wait))
+        waited = waited || b.lines == std::vector<std::string>{startup::kCreationWait};
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(boxes().empty()) << "no question and no table made a second time";
+
+    EXPECT_TRUE(first.join());
+    for (tables::Family f : tables::kFamilyOrder)
+        for (const auto& t : tables::family(f).tables) EXPECT_TRUE(has_data(tables::table_file(t, "01"))) << t.alias;
+}
+
+TEST_F(FirstStart, ACreationLockOfAKilledWorkstationIsGoneWithIt) {
+    {
+        testsupport::OtherProcess killed([] {
+            static startup::TableCreationLock* lock = new startup::TableCreationLock;
+            return lock->held();
+        });
+        ASSERT_TRUE(killed.holding());
+    }
+    const startup::TableCreationLock mine;
+    EXPECT_TRUE(mine.held());
+    EXPECT_FALSE(mine.waited());
+}
+
+}  // namespace
