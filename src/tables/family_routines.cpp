@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/os/files.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -94,8 +95,11 @@ void family_delete(Family f) {
 }
 
 bool family_indexes_missing(Family f) {
-    for (const auto& name : index_files(family(f), session::session().MAG))
-        if (!data_file_exists(name)) return true;
+    // A cut or damaged file, or one a writer left half changed, needs rebuilding as much as a missing one.
+    for (const auto& name : index_files(family(f), session::session().MAG)) {
+        const auto path = os::find_file(data_path(name));
+        if (!path || !xbase::NtxIndex::usable(*path)) return true;
+    }
     return false;
 }
 

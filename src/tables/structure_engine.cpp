@@ -1,18 +1,15 @@
 #include "tables/structure_engine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "platform/os/files.h"
 #include "platform/text/text.h"
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/file_switch.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -39,21 +36,6 @@ bool exists(const std::string& path) { return os::file_exists(path); }
 
 void remove_file(const std::string& path) {
     if (auto p = os::find_file(path)) std::remove(p->c_str());
-}
-
-// Renames, replacing the target; Error when the disk refuses.
-void move_over(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0) throw xbase::Error(to, "cannot put the converted file in place");
-}
-
-// Makes renames and removals in the folder durable.
-void sync_folder(const std::string& file) {
-    const std::string folder = std::filesystem::path(file).parent_path().string();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 std::unique_ptr<xbase::WorkArea> open_detached(const std::string& path, xbase::OpenMode mode,
@@ -153,37 +135,28 @@ void copy_into(const std::string& dest, const xbase::Structure& layout, xbase::W
     check->close();
 }
 
-// The mark holds what the finishing steps need: whether the new table has a
-// memo file, and the stale index files to remove.
-std::string mark_text(bool memo, const std::vector<std::string>& indexes) {
-    std::string s = memo ? "MEMO\n" : "NOMEMO\n";
-    for (const auto& i : indexes) s += i + "\n";
-    return s;
+// The mark lists the finishing steps, in the engine's commit mark form, so
+// that any open of the table finishes them: the memo file (moved in, or
+// removed when the new layout has none), the table, the stale index files.
+std::vector<xbase::SwitchStep> mark_steps(const std::string& path, const ConversionFiles& files, bool memo,
+                                          const std::vector<std::string>& indexes) {
+    using K = xbase::SwitchStep::Kind;
+    std::vector<xbase::SwitchStep> steps;
+    const std::string memo_path = memo_beside(path);
+    if (memo) steps.push_back({K::Move, files.new_memo, os::find_file(memo_path).value_or(memo_path)});
+    else steps.push_back({K::Remove, {}, os::find_file(memo_path).value_or(memo_path)});
+    steps.push_back({K::Move, files.new_table, path});
+    for (const auto& i : indexes) steps.push_back({K::Remove, {}, os::find_file(i).value_or(i)});
+    return steps;
 }
 
 // The steps after the mark; each may be repeated after a crash.
-void finish_from_mark(const std::string& path, const ConversionFiles& files) {
-    const auto text = os::read_file(files.mark);
-    if (!text) throw xbase::Error(files.mark, "cannot read the conversion mark");
-    std::istringstream in(*text);
-    std::string line;
-    std::getline(in, line);
-    const bool memo = line == "MEMO";
-    std::vector<std::string> indexes;
-    while (std::getline(in, line))
-        if (!line.empty()) indexes.push_back(line);
-
-    const std::string memo_path = memo_beside(path);
-    if (exists(files.new_memo)) move_over(files.new_memo, memo_path);
-    if (!memo) remove_file(memo_path);
-    reached(ConversionStep::MemoMoved);
-    if (exists(files.new_table)) move_over(files.new_table, path);
-    sync_folder(path);
-    reached(ConversionStep::TableMoved);
-    for (const auto& i : indexes) remove_file(i);
-    reached(ConversionStep::IndexesRemoved);
-    std::remove(files.mark.c_str());
-    sync_folder(path);
+void finish_from_mark(const ConversionFiles& files) {
+    xbase::finish_commit_mark(files.mark, [](std::size_t i, std::size_t n) {
+        if (i == 0) reached(ConversionStep::MemoMoved);
+        if (i == 1) reached(ConversionStep::TableMoved);
+        if (i + 1 == n) reached(ConversionStep::IndexesRemoved);
+    });
 }
 
 // The conversion proper. The table is held exclusively throughout, so no other
@@ -211,14 +184,19 @@ TableOutcome convert(const std::string& path, const xbase::Structure& layout) {
         copy->close();
         reached(ConversionStep::NewTableBuilt);
     } catch (const xbase::Error&) {
+        // Nothing is left behind to fill a full disk: the side copy goes too.
         remove_file(files.new_table);
         remove_file(files.new_memo);
+        remove_file(side);
+        remove_file(memo_beside(side));
         return TableOutcome::Failed;
     }
 
     bool memo = false;
     for (const auto& f : layout) memo = memo || f.type == 'M';
-    if (!os::write_file_atomic(files.mark, mark_text(memo, index_files_of(path)))) {
+    try {
+        xbase::write_commit_mark(files.mark, mark_steps(path, files, memo, index_files_of(path)));
+    } catch (const xbase::Error&) {
         remove_file(files.new_table);
         remove_file(files.new_memo);
         return TableOutcome::Failed;
@@ -226,7 +204,7 @@ TableOutcome convert(const std::string& path, const xbase::Structure& layout) {
     reached(ConversionStep::Marked);
 
     try {
-        finish_from_mark(path, files);
+        finish_from_mark(files);
     } catch (const xbase::Error&) {
         // The mark stays: the next open finishes the moves.
         return TableOutcome::Failed;
@@ -265,8 +243,9 @@ bool finish_interrupted_conversion(const std::string& file) {
         }
     }
     try {
-        if (marked) {
-            finish_from_mark(path, files);
+        // Our own open above may have finished the switch already.
+        if (exists(files.mark)) {
+            finish_from_mark(files);
         } else {
             remove_file(files.new_table);
             remove_file(files.new_memo);

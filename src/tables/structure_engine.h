@@ -8,7 +8,9 @@
 // only then moves the new pair over the old one and removes the table's stale
 // index files. A crash before the mark leaves the old pair whole (the next
 // call removes the half-built files); a crash after it is finished by the next
-// call, which completes the moves. Either way the table is whole.
+// open of the table (the mark is the engine's commit mark, file_switch.h), which
+// completes the moves. Either way the table is whole. A failed conversion
+// removes its side copy too, so that nothing is left to fill a full disk.
 #include <functional>
 #include <optional>
 #include <string>

@@ -155,6 +155,47 @@ TEST_F(Conversion, KilledAtEachStepLeavesTheOldOrTheNewTableWhole) {
     }
 }
 
+TEST_F(Conversion, APlainOpenAfterAKillBetweenTheMovesShowsTheRightMemos) {
+    // Texts rewritten longer move to new blocks, so the old memo file and the
+    // converted one place them differently: a table paired with the other
+    // table's memo file would show wrong texts.
+    const std::string long_note(700, 'd');
+    for (const ConversionStep step : {ConversionStep::MemoMoved, ConversionStep::TableMoved}) {
+        SCOPED_TRACE(int(step));
+        for (const auto& e : fs::directory_iterator(data_dir_)) fs::remove(e.path());
+        make_old_table();
+        {
+            xbase::UseOptions o;
+            o.mode = xbase::OpenMode::Exclusive;
+            auto r = xbase::use(data("CC_01.DBF"), "OLD", o);
+            ASSERT_TRUE(r) << r.reason;
+            r.area->go_to(1);
+            r.area->put("NOTE_", long_note);
+            xbase::close_area(*r.area);
+        }
+        const int status = tabtest::run_child([&] {
+            tables::testing::set_conversion_hook([step](ConversionStep s) {
+                if (s == step) ::_exit(3);
+            });
+            tables::STRUCTURE_UPDATE("CC_01.DBF", tables::NARU_IZDAJE_PRIMA1());
+        });
+        ASSERT_EQ(status, 3);
+
+        xbase::UseResult r;
+        auto a = xbase::WorkArea::open_detached(data("CC_01.DBF"), {}, r);
+        ASSERT_TRUE(a) << r.reason;
+        EXPECT_TRUE(tables::same_layout(a->structure(), tables::NARU_IZDAJE_PRIMA1()));
+        const std::string notes[] = {long_note, kRows[1].note, kRows[2].note};
+        for (std::uint32_t n = 1; n <= 3; ++n) {
+            a->go_to(n);
+            EXPECT_EQ(a->str("NOTE_"), notes[n - 1]) << n;
+        }
+        a->close();
+        expect_no_leftovers();
+        EXPECT_FALSE(has("CC_01.NTX"));
+    }
+}
+
 TEST_F(Conversion, AFailedWriteLeavesTheTableAsItWas) {
     make_old_table();
     const std::string before = testsupport::slurp(data("CC_01.DBF"));
@@ -169,6 +210,9 @@ TEST_F(Conversion, AFailedWriteLeavesTheTableAsItWas) {
     EXPECT_EQ(testsupport::slurp(data("CC_01.DBF")), before);
     EXPECT_EQ(check_table("CC_01.DBF"), Found::Old);
     expect_no_leftovers();
+    // Nor is the side copy left to fill a full disk.
+    EXPECT_FALSE(has("CC_01_.DBF"));
+    EXPECT_FALSE(has("CC_01_.DBT"));
 }
 
 TEST_F(Conversion, ATableInUseIsNotConverted) {

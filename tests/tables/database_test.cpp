@@ -167,6 +167,14 @@ TEST_F(Database, CreateWithOneIndexMissingRebuildsThatFamilyOnly) {
     // The production orders were left alone.
     EXPECT_EQ(column("XT_01.DBF", "ROBS_").size(), 1u);
     EXPECT_EQ(testsupport::slurp(data("XT_01_B.NTX")), other);
+
+    // An index cut short (a build killed midway by an older program) needs rebuilding as much.
+    testsupport::spit(data("CT_01_L.NTX"), testsupport::slurp(data("CT_01_L.NTX")).substr(0, 1500));
+    EXPECT_TRUE(tables::NARU_INDEKSI_YESNO());
+    tables::DATABAZE_PROIZVODNJA_CREATE();
+    EXPECT_FALSE(tables::NARU_INDEKSI_YESNO());
+    EXPECT_EQ(tabtest::index_order(data("CT_01_L.NTX"), data("CT_01.DBF")),
+              tabtest::sorted_order(data("CT_01.DBF"), "LINK_"));
 }
 
 TEST_F(Database, IndexRebuildCleansEachTableOnItsOwnField) {

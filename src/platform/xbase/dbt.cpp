@@ -39,14 +39,18 @@ MemoFile MemoFile::create(const std::string& path) {
     std::string why;
     auto f = File::create(path, &why);
     if (!f) throw Error(path, "cannot create memo file: " + why);
-    std::vector<unsigned char> header(kBlockSize, 0);
-    put_u32(header.data(), 1);
-    header[16] = 0x03;  // dBase III version byte, as other writers set it
-    f->write_at(0, header.data(), header.size());
+    write_empty(*f);
     MemoFile m;
     m.file_ = std::move(*f);
     m.writable_ = true;
     return m;
+}
+
+void MemoFile::write_empty(File& f) {
+    std::vector<unsigned char> header(kBlockSize, 0);
+    put_u32(header.data(), 1);
+    header[16] = 0x03;  // dBase III version byte, as other writers set it
+    f.write_at(0, header.data(), header.size());
 }
 
 std::uint64_t MemoFile::stored_length(std::uint32_t block) const { return read(block).size(); }

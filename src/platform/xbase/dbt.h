@@ -29,6 +29,8 @@ public:
 
     // Creates (or empties) a memo file with only its header block. Throws Error.
     static MemoFile create(const std::string& path);
+    // Writes the header block of an empty memo file into f (an empty new file).
+    static void write_empty(File& f);
 
     bool is_open() const { return file_.is_open(); }
     const std::string& path() const { return file_.path(); }

@@ -1,6 +1,8 @@
 #include "platform/xbase/lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <utility>
@@ -29,6 +31,43 @@ bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind)
 }
 
 void unlock_range(int fd, std::uint64_t off, std::uint64_t len) { set_lock(fd, F_UNLCK, off, len); }
+
+bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
+    struct flock fl{};
+    fl.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(off);
+    fl.l_len = off_t(len);
+    fl.l_pid = 0;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type == F_UNLCK;
+}
+
+bool is_network_file_system_magic(long magic) {
+    // NFS, SMB, CIFS and SMB2 as statfs reports them.
+    switch (static_cast<unsigned long>(magic) & 0xFFFFFFFFUL) {
+        case 0x6969UL:
+        case 0x517BUL:
+        case 0xFF534D42UL:
+        case 0xFE534D42UL: return true;
+    }
+    return false;
+}
+
+bool on_network_file_system(int fd) {
+    struct statfs st{};
+    if (::fstatfs(fd, &st) != 0) return false;
+    return is_network_file_system_magic(long(st.f_type));
+}
+
+bool try_whole_file_lock(int fd, LockKind kind) {
+    if (on_network_file_system(fd)) return true;
+    int r;
+    do {
+        r = ::flock(fd, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
 
 RangeLock::RangeLock(RangeLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), off_(other.off_), len_(other.len_) {}

@@ -15,6 +15,20 @@ bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind)
 // Releases a range held through fd (no effect when none is held).
 void unlock_range(int fd, std::uint64_t off, std::uint64_t len);
 
+// Whether a lock of that kind on the range could be taken now, i.e. nobody
+// else holds a conflicting one (works on descriptors open only for reading).
+bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
+
+// The whole-file flock other xBase programs on Linux take on their shared and
+// exclusive opens; never waits. On a network file system it is not taken
+// (there it would become a byte-range lock over the whole file and block the
+// other clients' record locks) and the answer is true.
+bool try_whole_file_lock(int fd, LockKind kind);
+
+// Whether the file lives on NFS, SMB or CIFS (statfs); and the magic test itself.
+bool on_network_file_system(int fd);
+bool is_network_file_system_magic(long magic);
+
 // A held range, released on destruction. Movable, not copyable.
 class RangeLock {
 public:

@@ -8,9 +8,15 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
+#include "platform/xbase/file_switch.h"
 #include "platform/xbase/lock.h"
+#include "platform/xbase/lock_wait.h"
 #include "platform/xbase/ntx_build.h"
 #include "platform/xbase/ntx_format.h"
 
@@ -34,6 +40,37 @@ constexpr std::size_t kCachePages = 32768;
 
 using PageBytes = std::array<unsigned char, kPageSize>;
 
+// Changes in flight: a tag and a count in the header page's last bytes, which
+// the format leaves unused and other programs neither read nor write. A writer
+// counts a change up before it touches the table and down when its index
+// entries are in; a count above zero with no writer alive (nobody holds the
+// writers' lock below) means one died in the middle and the index is rebuilt.
+constexpr std::uint64_t kChangeOffset = kPageSize - 8;
+constexpr unsigned char kChangeTag[4] = {'C', 'H', 'G', '1'};
+// Every writable open holds a shared lock on this byte of the index; a
+// builder holds it exclusively while the file is new.
+constexpr std::uint64_t kWritersOffset = kOpenLockOffset;
+
+bool same_file(int fd, const std::string& path) {
+    struct stat a{}, b{};
+    if (::fstat(fd, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::uint32_t read_change_count(const File& f) {
+    unsigned char b[8];
+    if (f.read_some_at(kChangeOffset, b, sizeof b) != sizeof b) return 0;
+    if (std::memcmp(b, kChangeTag, 4) != 0) return 0;
+    return std::uint32_t(b[4]) | std::uint32_t(b[5]) << 8 | std::uint32_t(b[6]) << 16 | std::uint32_t(b[7]) << 24;
+}
+
+void write_change_count(File& f, std::uint32_t n) {
+    unsigned char b[8];
+    std::memcpy(b, kChangeTag, 4);
+    ntx::put32(b + 4, n);
+    f.write_at(kChangeOffset, b, sizeof b);
+}
+
 // One step of the path from the root: the page and, above the current page,
 // the child slot taken; in the current page, the current item.
 struct Frame {
@@ -55,6 +92,9 @@ struct NtxIndex::State {
     std::chrono::milliseconds lock_wait{2000};
     bool exclusive = false;                              // no other program uses the file
     bool stale = false;                                  // header in memory may differ from the file
+    bool needs_rebuild = false;                          // a writer died with a change in flight
+    bool broken = false;                                 // a change of ours failed part way
+    bool change_marked = false;                          // (exclusive) the in-flight count is up
 
     // Cursor.
     std::vector<Frame> stack;      // path to the current item, valid for stack_epoch
@@ -85,11 +125,18 @@ struct NtxIndex::State {
 
     // Re-reads the header's changing part; drops cached pages when another
     // process changed the file since we last looked.
-    void refresh() {
+    // True when the file was found replaced by a rebuilt one and opened again
+    // (the caller's lock was on the old file).
+    bool refresh() {
         unsigned char head[12];
         if (file.read_some_at(0, head, sizeof head) != sizeof head) damaged("header cut short");
         const HeaderState now = ntx::decode_header_state(head);
-        if (now == seen) return;
+        if (now == seen) return false;
+        // A rebuild writes a new file and raises the old one's version.
+        if (!same_file(file.fd(), path)) {
+            reopen();
+            return true;
+        }
         if (now.root == 0 || now.root % kPageSize != 0) damaged("root page at " + std::to_string(now.root));
         if (now.next_free % kPageSize != 0) damaged("free page at " + std::to_string(now.next_free));
         seen = now;
@@ -97,6 +144,31 @@ struct NtxIndex::State {
         h.root = now.root;
         h.next_free = now.next_free;
         drop_cache();
+        return false;
+    }
+
+    void reopen() {
+        std::string why;
+        auto f = File::open(path, writable ? File::Access::ReadWrite : File::Access::ReadOnly, &why);
+        if (!f) throw Error(path, "cannot open the rebuilt index: " + why);
+        if (writable && !take_lock_within(f->fd(), kWritersOffset, 1, LockKind::Shared, lock_wait))
+            throw Error(path, "index is being rebuilt by another program");
+        PageBytes head;
+        if (f->read_some_at(0, head.data(), kPageSize) != kPageSize) damaged("header cut short");
+        const Header nh = ntx::decode_header(head.data(), path);
+        if (nh.key_size != h.key_size || nh.key_expr != h.key_expr)
+            throw Error(path, "index was rebuilt on another key; open it again");
+        File old = std::move(file);
+        file = std::move(*f);
+        h = nh;
+        seen = {h.version, h.root, h.next_free};
+        drop_cache();
+    }
+
+    void check_usable() const {
+        if (broken)
+            throw Error(path, "index no longer agrees with its table after a failed change; it is rebuilt when the table is opened again");
+        if (needs_rebuild) throw Error(path, "index was left half changed by a program that stopped; it must be rebuilt");
     }
 
     void drop_cache() {
@@ -126,6 +198,7 @@ struct NtxIndex::State {
     // Starts an operation: the index lock (unless the caller has the table to
     // itself) and a look at the header for other programs' changes.
     RangeLock begin(LockKind kind) {
+        check_usable();
         trim_cache();
         if (exclusive) {
             if (stale) refresh();
@@ -133,7 +206,7 @@ struct NtxIndex::State {
             return RangeLock{};
         }
         RangeLock l = take_lock(kind);
-        refresh();
+        if (refresh()) l = take_lock(kind);
         return l;
     }
 
@@ -656,8 +729,16 @@ NtxIndex::NtxIndex(NtxIndex&& other) noexcept = default;
 NtxIndex& NtxIndex::operator=(NtxIndex&& other) noexcept = default;
 NtxIndex::~NtxIndex() = default;
 
-NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, bool unique, const Structure& s,
-                         const RecordSource& next) {
+namespace {
+
+struct Built {
+    KeyExpr key;
+    Header h;
+};
+
+// Evaluates, sorts and writes the whole index into f.
+Built write_built(File& f, const std::string& path, const std::string& key_text, bool unique, const Structure& s,
+                  const NtxIndex::RecordSource& next, std::uint16_t version) {
     KeyExpr key = KeyExpr::compile(key_text, s);
     if (key_text.size() >= ntx::kKeyExprSize) throw Error(path, "key expression longer than 255 characters");
     ntx::KeyTable t;
@@ -671,22 +752,29 @@ NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, b
         t.recnos.push_back(recno);
     }
     const std::vector<std::uint32_t> order = ntx::sort_entries(t, unique);
-
     Header h = ntx::make_header(key_text, key.length(), key.decimals(), unique);
-    // A process that still has the old file open must see a new version.
+    h.version = version;
+    ntx::write_index(f, h, t, order);
+    f.sync();
+    return {std::move(key), h};
+}
+
+// The version the old file at path has, plus one (0 when there is none).
+std::uint16_t next_version(const std::string& path) {
     if (auto old = File::open(path, File::Access::ReadOnly)) {
         unsigned char head[12];
         if (old->read_some_at(0, head, sizeof head) == sizeof head)
-            h.version = std::uint16_t(ntx::decode_header_state(head).version + 1);
+            return std::uint16_t(ntx::decode_header_state(head).version + 1);
     }
-    std::string err;
-    auto f = File::create(path, &err);
-    if (!f) throw Error(path, "cannot create the index: " + err);
-    ntx::write_index(*f, h, t, order);
+    return 0;
+}
 
+}  // namespace
+
+NtxIndex NtxIndex::make_built(File f, const std::string& path, KeyExpr key, const Header& h) {
     auto st = std::make_unique<State>();
     st->path = path;
-    st->file = std::move(*f);
+    st->file = std::move(f);
     st->writable = true;
     st->key = std::move(key);
     st->h = h;
@@ -694,22 +782,78 @@ NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, b
     return NtxIndex(std::move(st));
 }
 
+NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, bool unique, const Structure& s,
+                         const RecordSource& next) {
+    const std::uint16_t version = next_version(path);
+    SideFile side(path, "new");
+    Built b = write_built(side.file(), path, key_text, unique, s, next, version);
+    // A process that still has the old file open must see a change there: it
+    // then finds the file replaced and opens the new one.
+    if (auto old = File::open(path, File::Access::ReadWrite)) {
+        RangeLock l = RangeLock::try_take(old->fd(), ntx::kLockOffset, 1, LockKind::Exclusive);
+        unsigned char v[2];
+        ntx::put16(v, version);
+        try {
+            if (l.held()) old->write_at(2, v, sizeof v);
+        } catch (const Error&) {
+            // Only a courtesy to other readers; the new file is what counts.
+        }
+    }
+    if (std::rename(side.path().c_str(), path.c_str()) != 0)
+        throw Error(path, std::string("cannot put the new index in place: ") + std::strerror(errno));
+    side.keep();
+    NtxIndex ix = make_built(side.take(), path, std::move(b.key), b.h);
+    ix.switched_in();
+    return ix;
+}
+
+NtxIndex NtxIndex::build_side(SideFile& side, const std::string& key_text, bool unique, const Structure& s,
+                              const RecordSource& next) {
+    Built b = write_built(side.file(), side.target(), key_text, unique, s, next, next_version(side.target()));
+    return make_built(side.take(), side.target(), std::move(b.key), b.h);
+}
+
+void NtxIndex::switched_in() {
+    require_open(st_.get());
+    // The builder's exclusive hold becomes an ordinary writer's shared one.
+    try_lock_range(st_->file.fd(), kWritersOffset, 1, LockKind::Shared);
+}
+
 NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writable) {
-    std::string err;
-    auto f = File::open(path, writable ? File::Access::ReadWrite : File::Access::ReadOnly, &err);
-    if (!f) throw Error(path, "cannot open the index: " + err);
+    remove_abandoned_sides(path);
     auto st = std::make_unique<State>();
     st->path = path;
-    st->file = std::move(*f);
     st->writable = writable;
+    bool alone = false;  // no other writer has the file open
+    for (int attempt = 0; attempt < 5 && !st->file.is_open(); ++attempt) {
+        std::string err;
+        auto f = File::open(path, writable ? File::Access::ReadWrite : File::Access::ReadOnly, &err);
+        if (!f) throw Error(path, "cannot open the index: " + err);
+        if (writable) {
+            alone = try_lock_range(f->fd(), kWritersOffset, 1, LockKind::Exclusive);
+            if (!alone && !take_lock_within(f->fd(), kWritersOffset, 1, LockKind::Shared, st->lock_wait))
+                throw Error(path, "index is being rebuilt by another program");
+        } else {
+            alone = range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive);
+        }
+        // A rebuild elsewhere may have put a new file in place meanwhile.
+        if (same_file(f->fd(), path)) st->file = std::move(*f);
+    }
+    if (!st->file.is_open()) throw Error(path, "index is being rebuilt by another program");
+    std::uint32_t in_flight = 0;
     {
         RangeLock l = st->take_lock(LockKind::Shared);
         PageBytes head;
         if (st->file.read_some_at(0, head.data(), kPageSize) != kPageSize)
             throw Error(path, "index damaged: header cut short");
         st->h = ntx::decode_header(head.data(), path);
+        in_flight = read_change_count(st->file);
     }
     st->seen = {st->h.version, st->h.root, st->h.next_free};
+    // With the writers' lock held exclusively nobody else can start a change
+    // before the caller has rebuilt the file.
+    if (in_flight > 0 && alone) st->needs_rebuild = true;
+    else if (writable && alone) try_lock_range(st->file.fd(), kWritersOffset, 1, LockKind::Shared);
     try {
         st->key = KeyExpr::compile(st->h.key_expr, s);
     } catch (const Error& e) {
@@ -721,6 +865,63 @@ NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writab
     return NtxIndex(std::move(st));
 }
 
+bool NtxIndex::usable(const std::string& path) {
+    auto f = File::open(path, File::Access::ReadOnly);
+    if (!f) return false;
+    try {
+        PageBytes head;
+        if (f->read_some_at(0, head.data(), kPageSize) != kPageSize) return false;
+        const Header h = ntx::decode_header(head.data(), path);
+        const std::uint64_t size = f->size();
+        if (h.root == 0 || std::uint64_t(h.root) + kPageSize > size || h.next_free >= size) return false;
+        PageBytes root;
+        if (f->read_some_at(h.root, root.data(), kPageSize) != kPageSize) return false;
+        if (!ntx::check_page(root.data(), h).empty()) return false;
+        if (read_change_count(*f) > 0 && range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive)) return false;
+    } catch (const Error&) {
+        return false;
+    }
+    return true;
+}
+
+bool NtxIndex::needs_rebuild() const { return st_ && st_->needs_rebuild; }
+
+void NtxIndex::begin_change() {
+    require_open(st_.get());
+    State& s = *st_;
+    if (!s.writable) throw Error(s.path, "index is open read-only");
+    s.check_usable();
+    if (s.exclusive) {
+        // Stays up until the table's own buffered changes are on disk too.
+        if (!s.change_marked) write_change_count(s.file, 1);
+        s.change_marked = true;
+        return;
+    }
+    RangeLock l = s.take_lock(LockKind::Exclusive);
+    write_change_count(s.file, read_change_count(s.file) + 1);
+}
+
+void NtxIndex::end_change() {
+    require_open(st_.get());
+    State& s = *st_;
+    if (s.exclusive || s.broken || !s.writable) return;
+    RangeLock l = s.take_lock(LockKind::Exclusive);
+    const std::uint32_t n = read_change_count(s.file);
+    write_change_count(s.file, n > 0 ? n - 1 : 0);
+}
+
+void NtxIndex::changes_on_disk() {
+    if (!st_ || !st_->file.is_open()) return;
+    State& s = *st_;
+    if (!s.change_marked || s.broken) return;
+    write_change_count(s.file, 0);
+    s.change_marked = false;
+}
+
+void NtxIndex::mark_broken() {
+    if (st_) st_->broken = true;
+}
+
 const KeyExpr& NtxIndex::key() const { return st_->key; }
 bool NtxIndex::unique() const { return st_->h.unique; }
 const std::string& NtxIndex::path() const { return st_->path; }
@@ -730,7 +931,11 @@ void NtxIndex::set_lock_wait(std::chrono::milliseconds wait) { st_->lock_wait = 
 void NtxIndex::set_exclusive(bool exclusive) {
     require_open(st_.get());
     State& s = *st_;
-    if (s.exclusive && !exclusive) return void(s.exclusive = false);
+    if (s.exclusive && !exclusive) {
+        changes_on_disk();
+        s.exclusive = false;
+        return;
+    }
     if (!s.exclusive && exclusive) {
         // Catch up with what others wrote before we had the file to ourselves.
         RangeLock l = s.take_lock(LockKind::Shared);
@@ -859,6 +1064,11 @@ std::uint64_t NtxIndex::verify() {
 
 void NtxIndex::close() {
     if (st_) {
+        try {
+            if (st_->file.is_open()) changes_on_disk();
+        } catch (const Error&) {
+            // The count stays up: the next open rebuilds the index.
+        }
         st_->unposition();
         st_->cache.clear();
         st_->file.close();

@@ -12,6 +12,15 @@
 //  - every write goes through File::write_at.
 // A damaged file (page offsets outside the file or misaligned, impossible item
 // counts, a cycle, a key length of 0 or over 256) gives Error naming the file.
+// Crashes: a build writes the new file beside the old one and renames it in,
+// so an index is never seen half built. A writer counts a change as in flight
+// (begin_change, in header bytes the format leaves unused) before it touches
+// the table and counts it done (end_change) once the index has it; every
+// writable open holds a shared lock on the writers' byte, so an open that
+// finds the count up and no writer alive knows one died in the middle
+// (needs_rebuild). A failed update leaves the tree whole; the work area, for
+// which the index then no longer agrees with its table, leaves the count up
+// and stops using the index (mark_broken).
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,7 +29,10 @@
 #include <string_view>
 
 #include "platform/xbase/field.h"
+#include "platform/xbase/file_io.h"
+#include "platform/xbase/file_switch.h"
 #include "platform/xbase/key_expr.h"
+#include "platform/xbase/ntx_format.h"
 
 namespace xbase {
 
@@ -45,10 +57,37 @@ public:
     static NtxIndex build(const std::string& path, const std::string& key_text, bool unique,
                           const Structure& s, const RecordSource& next);
 
+    // The same into a side file that a FileSwitch puts in place together with
+    // other files (pack, zap); call switched_in() once it is there.
+    static NtxIndex build_side(SideFile& side, const std::string& key_text, bool unique, const Structure& s,
+                               const RecordSource& next);
+    void switched_in();
+
+    // Whether the file at path can be opened and used as it is: false when it
+    // is missing, cut short, damaged at its header or root, or left with a
+    // change in flight by a writer that died.
+    static bool usable(const std::string& path);
+
     // Opens an existing index and compiles its key expression against s.
     // writable=false for read-only tables (insert/remove then throw Error).
-    // Throws Error when the file is missing or its header is damaged.
+    // Throws Error when the file is missing or its header is damaged. Left-over
+    // side files of a build are removed first.
     static NtxIndex open(const std::string& path, const Structure& s, bool writable);
+
+    // A writer died with a change in flight: the index must be rebuilt before
+    // use (every operation throws Error until then). In a writable open nobody
+    // else can open the file for writing until this one is closed.
+    bool needs_rebuild() const;
+
+    // ---- Changes in flight (see above). ----
+    void begin_change();
+    void end_change();
+    // In exclusive mode the count stays up from the first change until the
+    // caller says its table's buffered changes are on disk (also done by close()).
+    void changes_on_disk();
+    // After a failed change of table or index: refuse further use; the count
+    // stays up, so the next open rebuilds the index.
+    void mark_broken();
 
     const KeyExpr& key() const;
     bool unique() const;
@@ -120,6 +159,7 @@ public:
 
 private:
     explicit NtxIndex(std::unique_ptr<State> state);
+    static NtxIndex make_built(File f, const std::string& path, KeyExpr key, const ntx::Header& h);
 
     std::unique_ptr<State> st_;  // everything; moved as one
 };

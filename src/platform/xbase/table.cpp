@@ -56,20 +56,6 @@ bool same_file(int fd, const std::string& path) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void rename_over(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-        throw Error(to, std::string("cannot replace the file: ") + std::strerror(errno));
-}
-
-// Removes a side file unless the work using it succeeded.
-struct SideFileGuard {
-    std::string path;
-    bool keep = false;
-    ~SideFileGuard() {
-        if (!keep && !path.empty()) std::remove(path.c_str());
-    }
-};
-
 }  // namespace
 
 Table::~Table() {
@@ -100,6 +86,11 @@ Table::Opened Table::open(const std::string& path_in, const OpenOptions& options
         return out;
     }
     const std::string path = *found;
+    if (!settle_table_files(path, memo_path_for(path))) {
+        out.status = OpenStatus::InUse;
+        out.reason = path + ": the table's files are being replaced by another program";
+        return out;
+    }
     const bool exclusive = options.mode == OpenMode::Exclusive;
     // An exclusive lock needs a descriptor open for writing.
     const bool write_access = !options.read_only || exclusive;
@@ -112,7 +103,8 @@ Table::Opened Table::open(const std::string& path_in, const OpenOptions& options
             out.reason = path + ": " + why;
             return out;
         }
-        if (!try_lock_range(f->fd(), kOpenLockOffset, 1, exclusive ? LockKind::Exclusive : LockKind::Shared)) {
+        const LockKind kind = exclusive ? LockKind::Exclusive : LockKind::Shared;
+        if (!try_lock_range(f->fd(), kOpenLockOffset, 1, kind) || !try_whole_file_lock(f->fd(), kind)) {
             out.status = OpenStatus::InUse;
             out.reason = path + (exclusive ? ": the table is open in another program"
                                            : ": the table is held exclusively by another program");
@@ -166,7 +158,8 @@ void Table::create(const std::string& path_in, const Structure& s) {
     std::optional<File> old;
     if (os::file_exists(path)) {
         old = File::open(path, File::Access::ReadWrite);
-        if (old && !try_lock_range(old->fd(), kOpenLockOffset, 1, LockKind::Exclusive))
+        if (old && !(try_lock_range(old->fd(), kOpenLockOffset, 1, LockKind::Exclusive) &&
+                     try_whole_file_lock(old->fd(), LockKind::Exclusive)))
             throw Error(path, "cannot create the table: it is open in another program");
     }
     bool memo = false;
@@ -176,27 +169,12 @@ void Table::create(const std::string& path_in, const Structure& s) {
     std::string bytes = dbf::encode_layout(s, 0, t.year, t.month, t.day);
     bytes.push_back(dbf::kEofMark);
 
-    SideFileGuard dbf_side{path + ".tmp-create"};
-    SideFileGuard dbt_side;
-    std::string memo_path;
-    if (memo) {
-        memo_path = memo_path_for(path);
-        dbt_side.path = memo_path + ".tmp-create";
-        MemoFile m = MemoFile::create(dbt_side.path);
-        m.close();
-    }
-    {
-        std::string why;
-        auto f = File::create(dbf_side.path, &why);
-        if (!f) throw Error(path, "cannot create the table: " + why);
-        f->write_at(0, bytes.data(), bytes.size());
-    }
-    if (memo) {
-        rename_over(dbt_side.path, memo_path);
-        dbt_side.keep = true;
-    }
-    rename_over(dbf_side.path, path);
-    dbf_side.keep = true;
+    // Both files go in together, so a crash never pairs the old table with the new memo file.
+    FileSwitch sw(commit_mark_path(path));
+    SideFile& dbf_side = sw.add(path, "create");
+    dbf_side.file().write_at(0, bytes.data(), bytes.size());
+    if (memo) MemoFile::write_empty(sw.add(memo_path_for(path), "create").file());
+    sw.commit();
 }
 
 std::uint32_t Table::refresh_count() {
@@ -292,6 +270,20 @@ std::uint32_t Table::append(const char* buf) {
     const std::uint32_t n = get_u32(p + 4);
     const std::uint64_t at = layout_.header.header_length + std::uint64_t(n) * len;
     if (at > file_.size()) throw Error(path_, "damaged table: " + std::to_string(n) + " records do not fit in the file");
+    // The new record's lock first: another program's file lock refuses the append.
+    const std::uint32_t recno = n + 1;
+    struct RecordLock {
+        int fd;
+        std::uint64_t off;
+        bool on;
+        ~RecordLock() {
+            if (on) unlock_range(fd, off, 1);
+        }
+    } record_lock{file_.fd(), kLockBase + recno, false};
+    if (!file_locked_ && !locked_.count(recno)) {
+        if (!try_lock_range(file_.fd(), kLockBase + recno, 1, LockKind::Exclusive)) return 0;
+        record_lock.on = true;
+    }
     std::string rec(buf, len);
     rec.push_back(dbf::kEofMark);
     file_.write_at(at, rec.data(), rec.size());
@@ -308,13 +300,15 @@ std::uint32_t Table::append(const char* buf) {
         }
         throw;
     }
-    disk_count_ = count_ = n + 1;
+    disk_count_ = count_ = recno;
     if (own_lock) unlock_range(file_.fd(), kLockBase, 1);
     unlock.on = false;
     // xBase's append leaves the new record locked (and only that one).
     for (auto r : std::set<std::uint32_t>(locked_))
-        if (r != count_) unlock_record(r);
-    lock_record(count_);
+        if (r != recno) unlock_record(r);
+    if (!file_locked_) locked_.insert(recno);
+    record_lock.on = false;
+    drop_cache();
     return count_;
 }
 
@@ -407,7 +401,11 @@ void Table::set_lock_wait(std::chrono::milliseconds wait) {
     if (memo_) memo_->set_lock_wait(wait);
 }
 
-std::string Table::side_path(const char* tag) const { return path_ + ".tmp-" + tag; }
+void Table::lock_new_side(SideFile& side) const {
+    // Nobody may open the new file before we hold it, once it has the table's
+    // name: the side file's own lock is the exclusive open lock, and the flock.
+    if (!try_whole_file_lock(side.file().fd(), LockKind::Exclusive)) throw Error(path_, "cannot lock the new copy");
+}
 
 void Table::replace_with(File side, std::uint32_t count) {
     side.set_path(path_);
@@ -420,23 +418,20 @@ void Table::replace_with(File side, std::uint32_t count) {
     modified_ = false;
 }
 
-void Table::pack() {
+void Table::pack(const RewriteExtras& extras) {
     require_writable();
     if (shared()) throw Error(path_, "pack needs the table open exclusively");
     flush();
     const std::size_t len = std::size_t(record_length());
     const std::uint64_t header_length = layout_.header.header_length;
-    SideFileGuard guard{side_path("pack")};
-    std::string why;
-    auto side = File::create(guard.path, &why);
-    if (!side) throw Error(path_, "cannot create the packed copy: " + why);
-    // Nobody may open the new file before we hold it, once it has the table's name.
-    if (!try_lock_range(side->fd(), kOpenLockOffset, 1, LockKind::Exclusive))
-        throw Error(path_, "cannot lock the packed copy");
+    FileSwitch sw(commit_mark_path(path_));
+    SideFile& side = sw.add(path_, "pack");
+    lock_new_side(side);
+    File& out_file = side.file();
 
     std::string header(header_length, '\0');
     file_.read_at(0, header.data(), header.size());
-    side->write_at(0, header.data(), header.size());
+    out_file.write_at(0, header.data(), header.size());
 
     const std::size_t per_chunk = std::max<std::size_t>(1, kCopyChunkBytes / len);
     std::vector<char> in(per_chunk * len);
@@ -455,57 +450,55 @@ void Table::pack() {
             ++kept;
         }
         if (!out.empty()) {
-            side->write_at(write_at, out.data(), out.size());
+            out_file.write_at(write_at, out.data(), out.size());
             write_at += out.size();
         }
         first += n;
     }
     const char eof = dbf::kEofMark;
-    side->write_at(write_at, &eof, 1);
+    out_file.write_at(write_at, &eof, 1);
     unsigned char dc[7];
     encode_date_count(dc, kept);
-    side->write_at(1, dc, sizeof dc);
-    side->sync();
-    rename_over(guard.path, path_);
-    guard.keep = true;
-    replace_with(std::move(*side), kept);
+    out_file.write_at(1, dc, sizeof dc);
+    if (extras) {
+        RewriteSource src;
+        src.count = kept;
+        src.read = [&](std::uint32_t recno, char* buf) {
+            out_file.read_at(header_length + std::uint64_t(recno - 1) * len, buf, len);
+        };
+        extras(src, sw);
+    }
+    sw.commit();
+    replace_with(side.take(), kept);
 }
 
-void Table::zap() {
+void Table::zap(const RewriteExtras& extras) {
     require_writable();
     if (shared()) throw Error(path_, "zap needs the table open exclusively");
     pending_.clear();
     count_ = disk_count_;
     const std::uint64_t header_length = layout_.header.header_length;
-    SideFileGuard guard{side_path("zap")};
-    std::string why;
-    auto side = File::create(guard.path, &why);
-    if (!side) throw Error(path_, "cannot create the emptied copy: " + why);
-    if (!try_lock_range(side->fd(), kOpenLockOffset, 1, LockKind::Exclusive))
-        throw Error(path_, "cannot lock the emptied copy");
+    FileSwitch sw(commit_mark_path(path_));
+    SideFile& side = sw.add(path_, "zap");
+    lock_new_side(side);
     std::string header(header_length, '\0');
     file_.read_at(0, header.data(), header.size());
     header.push_back(dbf::kEofMark);
     encode_date_count(reinterpret_cast<unsigned char*>(header.data()) + 1, 0);
-    side->write_at(0, header.data(), header.size());
-    side->sync();
-    SideFileGuard memo_guard;
+    side.file().write_at(0, header.data(), header.size());
+    SideFile* memo_side = nullptr;
     if (memo_) {
-        memo_guard.path = memo_->path() + ".tmp-zap";
-        MemoFile m = MemoFile::create(memo_guard.path);
-        m.sync();
-        m.close();
+        memo_side = &sw.add(memo_->path(), "zap");
+        MemoFile::write_empty(memo_side->file());
     }
-    rename_over(guard.path, path_);
-    guard.keep = true;
-    replace_with(std::move(*side), 0);
-    if (memo_) {
-        const std::string memo_path = memo_->path();
-        rename_over(memo_guard.path, memo_path);
-        memo_guard.keep = true;
-        memo_ = MemoFile::open(memo_path, true, false);
-        memo_->set_lock_wait(lock_wait_);
+    if (extras) {
+        RewriteSource src;
+        src.read = [](std::uint32_t, char*) {};
+        extras(src, sw);
     }
+    sw.commit();
+    replace_with(side.take(), 0);
+    if (memo_side) memo_->adopt(memo_side->take());
 }
 
 void Table::close() {

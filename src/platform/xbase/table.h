@@ -12,7 +12,13 @@
 //  - record: the byte at kLockBase + record number (Clipper's DBFNTX scheme);
 //  - file:   the kLockBase bytes from kLockBase (conflicts with every record lock);
 //  - append: the byte at kLockBase, held while a shared append re-reads the
-//           record count, writes the record and then the header.
+//           record count, takes the new record's lock, writes the record and
+//           then the header;
+//  - whole file: on local file systems shared and exclusive opens also hold
+//           the whole-file flock (shared / exclusive) that other xBase
+//           programs on Linux take.
+// Opening first settles what a crash left: a commit mark of a pack, zap or
+// conversion is finished, left-over side files are removed (file_switch.h).
 // Writes: a record is on disk before the header counts it. In an exclusive open
 // appends are buffered and written, then counted, at flush()/commit()/close()
 // (or when the buffer fills); a shared open writes each append at once.
@@ -21,6 +27,7 @@
 // (drop_cache) at the start of each of its operations, so another program's
 // changes are seen on the next move; the run then starts again at one record.
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,6 +39,7 @@
 #include "platform/xbase/dbt.h"
 #include "platform/xbase/field.h"
 #include "platform/xbase/file_io.h"
+#include "platform/xbase/file_switch.h"
 #include "platform/xbase/lock.h"
 
 namespace xbase {
@@ -50,6 +58,14 @@ struct OpenOptions {
     OpenMode mode = OpenMode::Shared;
     bool read_only = false;
 };
+
+// The records of a table being rewritten (pack, zap), as they will be, for
+// building the files that are switched in with it.
+struct RewriteSource {
+    std::uint32_t count = 0;
+    std::function<void(std::uint32_t recno, char* buf)> read;  // record_length() bytes
+};
+using RewriteExtras = std::function<void(const RewriteSource&, FileSwitch&)>;
 
 class Table {
 public:
@@ -137,14 +153,15 @@ public:
     void set_lock_wait(std::chrono::milliseconds wait);
 
     // Removes the records marked as deleted, keeping the others in their order.
-    // The packed table is written beside the old one and renamed over it only
-    // when complete, so a failure leaves the old table as it was. The memo file
-    // is kept (remaining records keep their blocks). Throws Error when the table
-    // is not open exclusively or a write fails.
-    void pack();
+    // The packed table is written beside the old one; extras adds more new
+    // files built from it (the indexes); all are switched in together under
+    // the commit mark, so a failure or a crash leaves the old files or the new
+    // ones, never a mix. The memo file is kept (remaining records keep their
+    // blocks). Throws Error when the table is not open exclusively or a write fails.
+    void pack(const RewriteExtras& extras = {});
 
     // Removes every record (and empties the memo file), the same safe way.
-    void zap();
+    void zap(const RewriteExtras& extras = {});
 
     // Writes what is buffered and closes the files; throws Error on a failed
     // write (the files are closed all the same).
@@ -156,7 +173,7 @@ private:
     void require_writable() const;
     void write_header_fields(bool with_count);
     void replace_with(File side, std::uint32_t count);
-    std::string side_path(const char* tag) const;
+    void lock_new_side(SideFile& side) const;
 
     std::string path_;                          // the .DBF as opened
     File file_;                                 // its descriptor (holds the open lock)

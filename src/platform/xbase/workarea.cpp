@@ -1,5 +1,6 @@
 #include "platform/xbase/workarea.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -179,39 +180,130 @@ bool WorkArea::visible() {
     return !filter_ || filter_(*this);
 }
 
+void WorkArea::discard_changes() {
+    if (keys_pending_) buf_.assign(buf_.size(), ' ');
+    else if (dirty_) buf_ = orig_;
+    dirty_ = false;
+}
+
+void WorkArea::end_changes(std::size_t n) {
+    for (std::size_t i = 0; i < n && i < indexes_.size(); ++i) {
+        try {
+            indexes_[i]->end_change();
+        } catch (const Error&) {
+            indexes_[i]->mark_broken();
+        }
+    }
+}
+
 void WorkArea::flush_record() {
     if (!dirty_ && !keys_pending_) return;
+    const bool was_new = keys_pending_;
+    const std::size_t n = indexes_.size();
+    std::vector<std::string> before(n), now(n);
+    std::vector<char> changes(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        now[i] = indexes_[i]->key().evaluate(buf_.data());
+        if (was_new) {
+            changes[i] = 1;  // counted in flight by append_blank
+            continue;
+        }
+        before[i] = indexes_[i]->key().evaluate(orig_.data());
+        changes[i] = before[i] != now[i];
+    }
+    const auto end_one = [&](std::size_t i) {
+        try {
+            indexes_[i]->end_change();
+        } catch (const Error&) {
+            indexes_[i]->mark_broken();
+        }
+    };
+    // The indexes whose entries change count the change in flight before the
+    // table is touched.
+    if (!was_new) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!changes[i]) continue;
+            try {
+                indexes_[i]->begin_change();
+            } catch (const Error&) {
+                for (std::size_t j = 0; j < i; ++j)
+                    if (changes[j]) end_one(j);
+                discard_changes();
+                throw;
+            }
+        }
+    }
     if (dirty_) {
         try {
             table_->write_record(recno_, buf_.data());
         } catch (const Error&) {
             // The change is lost; the area goes on with the record as it was
             // (blank, for one just appended, whose keys are still to be added).
-            if (keys_pending_) buf_.assign(buf_.size(), ' ');
-            else buf_ = orig_;
-            dirty_ = false;
+            if (!was_new)
+                for (std::size_t i = 0; i < n; ++i)
+                    if (changes[i]) end_one(i);
+            discard_changes();
             throw;
         }
     }
-    const bool was_dirty = dirty_, was_new = keys_pending_;
     dirty_ = false;
     keys_pending_ = false;
     bool moved = false;
-    for (std::size_t i = 0; i < indexes_.size(); ++i) {
+    std::optional<Error> failed;
+    std::size_t failed_at = n;
+    std::vector<std::size_t> done;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!changes[i]) continue;
         NtxIndex& ix = *indexes_[i];
-        const std::string now = ix.key().evaluate(buf_.data());
-        if (was_new) {
-            ix.insert(now, recno_);
-            moved = moved || int(i) + 1 == order_;
-        } else if (was_dirty) {
-            const std::string before = ix.key().evaluate(orig_.data());
-            if (before != now) {
-                ix.replace(before, now, recno_);
-                moved = moved || int(i) + 1 == order_;
+        try {
+            if (was_new) ix.insert(now[i], recno_);
+            else ix.replace(before[i], now[i], recno_);
+        } catch (const Error& e) {
+            // Its count stays up: the next open rebuilds it.
+            ix.mark_broken();
+            if (!failed) {
+                failed = e;
+                failed_at = i;
             }
+            if (!was_new) break;
+            continue;
+        }
+        end_one(i);
+        done.push_back(i);
+        moved = moved || int(i) + 1 == order_;
+    }
+    if (failed && !was_new) {
+        // A failed replace leaves the record as it was: the old record is
+        // written again and the indexes changed already are changed back.
+        bool restored = true;
+        try {
+            for (std::size_t i : done) indexes_[i]->begin_change();
+            table_->write_record(recno_, orig_.data());
+            for (std::size_t i : done) indexes_[i]->replace(now[i], before[i], recno_);
+        } catch (const Error&) {
+            restored = false;
+        }
+        for (std::size_t i : done) {
+            if (restored) end_one(i);
+            else indexes_[i]->mark_broken();
+        }
+        // Those after the failed one were counted but not touched.
+        for (std::size_t i = failed_at + 1; i < n; ++i) {
+            if (!changes[i]) continue;
+            if (restored) end_one(i);
+            else indexes_[i]->mark_broken();
+        }
+        buf_ = orig_;
+        moved = true;
+    }
+    if (moved) {
+        try {
+            position_index();
+        } catch (const Error&) {
+            if (!failed) throw;
         }
     }
-    if (moved) position_index();
+    if (failed) throw *failed;
 }
 
 void WorkArea::begin_move() {
@@ -356,7 +448,15 @@ void WorkArea::put(int index, const Value& v) {
     if (f.type == 'M') {
         if (v.kind() != Value::Kind::Text) throw Error(path(), "type mismatch: memo field " + f.name + " takes text");
         const std::uint32_t old_block = dbf::parse_memo_block(std::string_view(at, std::size_t(f.length)));
-        const std::uint32_t block = table_->memo()->write(text::to_cp1250(v.text()), old_block);
+        std::uint32_t block = 0;
+        try {
+            block = table_->memo()->write(text::to_cp1250(v.text()), old_block);
+        } catch (const Error&) {
+            // The record is not written half filled: what was put since it was
+            // last written is dropped.
+            discard_changes();
+            throw;
+        }
         if (!dirty_ && !keys_pending_) orig_ = buf_;
         if (!dbf::format_memo_block_to(block, at, f.length))
             throw Error(path(), "memo field " + f.name + " is too narrow for block " + std::to_string(block));
@@ -402,9 +502,22 @@ void WorkArea::gather(const std::vector<Value>& values) {
 bool WorkArea::append_blank() {
     if (table_->read_only()) throw Error(path(), "append: the table is open read-only");
     begin_move();
-    buf_.assign(buf_.size(), ' ');
-    const std::uint32_t r = table_->append(buf_.data());
+    // The new record's keys go in at the next flush; until then the indexes
+    // count a change in flight, so that a crash in between is seen.
+    std::size_t begun = 0;
+    std::uint32_t r = 0;
+    try {
+        for (; begun < indexes_.size(); ++begun) indexes_[begun]->begin_change();
+        buf_.assign(buf_.size(), ' ');
+        r = table_->append(buf_.data());
+    } catch (const Error&) {
+        end_changes(begun);
+        if (!eof_) load(recno_);
+        else set_eof();
+        throw;
+    }
     if (r == 0) {
+        end_changes(begun);
         if (!eof_) load(recno_);
         else set_eof();
         return false;
@@ -563,7 +676,19 @@ void WorkArea::add_indexes(const std::vector<std::string>& paths) {
         const std::string want = index_path(p);
         const auto found = os::find_file(want);
         if (!found) throw Error(want, "index file not found");
-        indexes_.push_back(std::make_unique<NtxIndex>(NtxIndex::open(*found, structure(), !table_->read_only())));
+        auto ix = std::make_unique<NtxIndex>(NtxIndex::open(*found, structure(), !table_->read_only()));
+        if (ix->needs_rebuild()) {
+            // A writer died between its table write and its index writes.
+            if (table_->read_only())
+                throw Error(*found, "index was left half changed by a program that stopped; open the table for "
+                                    "writing to rebuild it");
+            const std::string key = ix->key().text();
+            const bool unique = ix->unique();
+            if (table_->shared()) table_->refresh_count();
+            *ix = build_from_table(*found, key, unique);
+        }
+        if (!table_->shared()) ix->set_exclusive(true);
+        indexes_.push_back(std::move(ix));
         if (order_ == 0) order_ = 1;
     }
     position_index();
@@ -576,21 +701,60 @@ void WorkArea::clear_indexes() {
     order_ = 0;
 }
 
+NtxIndex::RecordSource WorkArea::table_records(std::uint32_t& next, std::string& rec) {
+    next = 1;
+    rec.assign(buf_.size(), ' ');
+    return [this, &next, &rec](std::uint32_t& recno, const char*& record) {
+        if (next > table_->record_count()) return false;
+        table_->read_record(next, rec.data());
+        recno = next++;
+        record = rec.data();
+        return true;
+    };
+}
+
+NtxIndex WorkArea::build_from_table(const std::string& p, const std::string& key, bool unique) {
+    std::uint32_t next = 1;
+    std::string rec;
+    return NtxIndex::build(p, key, unique, structure(), table_records(next, rec));
+}
+
 void WorkArea::rebuild_indexes() {
     for (auto& ix : indexes_) {
         const std::string p = ix->path();
         const std::string key = ix->key().text();
         const bool unique = ix->unique();
+        NtxIndex fresh = build_from_table(p, key, unique);
         ix->close();
-        std::uint32_t next = 1;
+        *ix = std::move(fresh);
+        if (!table_->shared()) ix->set_exclusive(true);
+    }
+}
+
+RewriteExtras WorkArea::index_rewrites(std::vector<NtxIndex>& built) {
+    return [this, &built](const RewriteSource& src, FileSwitch& sw) {
         std::string rec(buf_.size(), ' ');
-        *ix = NtxIndex::build(p, key, unique, structure(), [&](std::uint32_t& recno, const char*& record) {
-            if (next > table_->record_count()) return false;
-            table_->read_record(next, rec.data());
-            recno = next++;
-            record = rec.data();
-            return true;
-        });
+        for (auto& ix : indexes_) {
+            SideFile& side = sw.add(ix->path(), "new");
+            std::uint32_t next = 1;
+            built.push_back(NtxIndex::build_side(side, ix->key().text(), ix->unique(), structure(),
+                                                 [&](std::uint32_t& recno, const char*& record) {
+                                                     if (next > src.count) return false;
+                                                     src.read(next, rec.data());
+                                                     recno = next++;
+                                                     record = rec.data();
+                                                     return true;
+                                                 }));
+        }
+    };
+}
+
+void WorkArea::adopt_rewritten(std::vector<NtxIndex>& built) {
+    for (std::size_t i = 0; i < indexes_.size() && i < built.size(); ++i) {
+        indexes_[i]->close();
+        *indexes_[i] = std::move(built[i]);
+        indexes_[i]->switched_in();
+        indexes_[i]->set_exclusive(true);
     }
 }
 
@@ -598,16 +762,9 @@ void WorkArea::create_index(const std::string& p, const std::string& key, bool u
     if (table_->read_only()) throw Error(path(), "index: the table is open read-only");
     begin_move();
     if (table_->shared()) table_->refresh_count();
-    std::uint32_t next = 1;
-    std::string rec(buf_.size(), ' ');
-    auto built = NtxIndex::build(index_path(p), key, unique, structure(), [&](std::uint32_t& recno, const char*& record) {
-        if (next > table_->record_count()) return false;
-        table_->read_record(next, rec.data());
-        recno = next++;
-        record = rec.data();
-        return true;
-    });
-    indexes_.push_back(std::make_unique<NtxIndex>(std::move(built)));
+    auto built = std::make_unique<NtxIndex>(build_from_table(index_path(p), key, unique));
+    if (!table_->shared()) built->set_exclusive(true);
+    indexes_.push_back(std::move(built));
     order_ = int(indexes_.size());
     go_top();
 }
@@ -650,13 +807,15 @@ bool WorkArea::seek(const Value& key, std::optional<bool> soft) {
 void WorkArea::commit() {
     flush_record();
     table_->commit();
+    for (auto& ix : indexes_) ix->changes_on_disk();
 }
 
 void WorkArea::pack() {
     if (table_->shared()) throw Error(path(), "pack needs the table open exclusively");
     flush_record();
-    table_->pack();
-    rebuild_indexes();
+    std::vector<NtxIndex> built;
+    table_->pack(index_rewrites(built));
+    adopt_rewritten(built);
     go_top();
 }
 
@@ -664,8 +823,9 @@ void WorkArea::zap() {
     if (table_->shared()) throw Error(path(), "zap needs the table open exclusively");
     flush_record();
     keys_pending_ = false;
-    table_->zap();
-    rebuild_indexes();
+    std::vector<NtxIndex> built;
+    table_->zap(index_rewrites(built));
+    adopt_rewritten(built);
     go_top();
 }
 
@@ -677,7 +837,17 @@ void WorkArea::close() {
     } catch (const Error& e) {
         err = e;
     }
+    // The table's buffered appends go to disk before the indexes say their
+    // changes are complete.
+    bool table_written = false;
+    try {
+        table_->flush();
+        table_written = true;
+    } catch (const Error& e) {
+        if (!err) err = e;
+    }
     for (auto& ix : indexes_) {
+        if (!table_written) ix->mark_broken();
         try {
             ix->close();
         } catch (const Error& e) {

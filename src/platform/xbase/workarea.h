@@ -238,6 +238,12 @@ private:
     bool first_visible(int dir);            // top (dir 1) or bottom (dir -1)
     NtxIndex* controlling() { return order_ > 0 ? indexes_[std::size_t(order_ - 1)].get() : nullptr; }
     void rebuild_indexes();
+    NtxIndex::RecordSource table_records(std::uint32_t& next, std::string& rec);
+    NtxIndex build_from_table(const std::string& path, const std::string& key, bool unique);
+    RewriteExtras index_rewrites(std::vector<NtxIndex>& built);  // the indexes of a pack or zap
+    void adopt_rewritten(std::vector<NtxIndex>& built);
+    void discard_changes();                 // the record as last written (blank when just appended)
+    void end_changes(std::size_t n);        // end_change on the first n indexes
     void make_name_keys();                  // fills name_keys_ from the structure
     bool in_scope_start(const Scope& s, std::uint32_t& left);
 

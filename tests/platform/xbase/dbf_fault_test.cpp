@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <set>
 
 #include "dbf_test_support.h"
 #include "platform/xbase/error.h"
@@ -150,6 +152,119 @@ TEST_F(WriteFaults, EachStepLeavesTheTableWhole) {
             a.delete_record();
         });
     check("zap", [&] { open(OpenMode::Exclusive).zap(); });
+}
+
+// Every entry of the index against the table's records.
+void expect_index_agrees(WorkArea& a) {
+    NtxIndex& ix = a.index(1);
+    std::multiset<std::pair<std::string, std::uint32_t>> want, got;
+    std::string rec(std::size_t(a.table().record_length()), ' ');
+    for (std::uint32_t r = 1; r <= a.reccount(); ++r) {
+        a.table().read_record(r, rec.data());
+        want.insert({ix.key().evaluate(rec.data()), r});
+    }
+    for (std::uint32_t r = ix.first(); r != 0; r = ix.next()) got.insert({ix.current_key(), r});
+    EXPECT_EQ(ix.verify(), a.reccount());
+    EXPECT_TRUE(want == got);
+}
+
+TEST_F(WriteFaults, AFailedMemoWriteDropsTheHalfFilledRecord) {
+    const auto on = [](const char* ext) {
+        xbase::testing::set_write_fault([ext](const std::string& p, std::uint64_t, std::size_t) {
+            return p.size() > 4 && p.compare(p.size() - 4, 4, ext) == 0;
+        });
+    };
+    {
+        WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area;
+        a.go_to(2);
+        ASSERT_TRUE(a.rlock());
+        a.put("NAME_", Value("changed"));
+        on(".DBT");
+        EXPECT_THROW(a.put("NOTE_", Value(std::string(2000, 'm'))), Error);
+        xbase::testing::set_write_fault({});
+        EXPECT_EQ(a.str("NAME_").substr(0, 5), "rec 2");
+        // A new record stays as appended: blank.
+        ASSERT_TRUE(a.append_blank());
+        a.put("NAME_", Value("half"));
+        on(".DBT");
+        EXPECT_THROW(a.put("NOTE_", Value("text")), Error);
+        xbase::testing::set_write_fault({});
+        close_all();
+    }
+    WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Exclusive, false, {data("F_N")}}).area;
+    ASSERT_EQ(a.reccount(), 4u);
+    a.go_to(2);
+    EXPECT_EQ(a.str("NAME_").substr(0, 5), "rec 2");
+    EXPECT_EQ(a.str("NOTE_"), "memo 2");
+    a.go_to(4);
+    EXPECT_EQ(a.str("NAME_"), std::string(a.str("NAME_").size(), ' '));
+    expect_index_agrees(a);
+}
+
+TEST_F(WriteFaults, NoSpaceOnTheIndexMidChange) {
+    // The change count goes up first (the index's first write); every index
+    // write after it fails, as on a full disk.
+    const auto fail_index_after_first = [] {
+        auto n = std::make_shared<int>(0);
+        xbase::testing::set_write_fault([n](const std::string& p, std::uint64_t, std::size_t) {
+            return p.find(".NTX") != std::string::npos && ++*n >= 2;
+        });
+    };
+    {
+        WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area;
+        // A failed replace leaves the record as it was.
+        a.go_to(1);
+        ASSERT_TRUE(a.rlock());
+        a.put("NAME_", Value("zzz"));
+        fail_index_after_first();
+        EXPECT_THROW(a.unlock(), Error);
+        xbase::testing::set_write_fault({});
+        EXPECT_EQ(a.str("NAME_").substr(0, 5), "rec 1");
+        // The index is no longer trusted here...
+        EXPECT_THROW(a.seek(Value("rec")), Error);
+        close_all();
+    }
+    {
+        // ...and rebuilt by the next open.
+        WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area;
+        expect_index_agrees(a);
+        a.go_to(1);
+        EXPECT_EQ(a.str("NAME_").substr(0, 5), "rec 1");
+        // An append whose key cannot be written: the record stays, the index is rebuilt with it.
+        ASSERT_TRUE(a.append_blank());
+        a.put("NAME_", Value("rec 4"));
+        fail_index_after_first();
+        EXPECT_THROW(a.unlock(), Error);
+        xbase::testing::set_write_fault({});
+        close_all();
+    }
+    WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area;
+    EXPECT_EQ(a.reccount(), 4u);
+    expect_index_agrees(a);
+    EXPECT_TRUE(a.seek(Value("rec 4")));
+    EXPECT_EQ(a.recno(), 4u);
+}
+
+TEST_F(WriteFaults, CutDamagedOrHalfChangedIndexesAreNotUsable) {
+    const std::string good = data("F_N.NTX");
+    EXPECT_TRUE(NtxIndex::usable(good));
+    EXPECT_FALSE(NtxIndex::usable(data("NONE.NTX")));
+    const std::string bytes = testsupport::slurp(good);
+    testsupport::spit(data("CUT.NTX"), bytes.substr(0, 1500));
+    EXPECT_FALSE(NtxIndex::usable(data("CUT.NTX")));
+    testsupport::spit(data("HEAD.NTX"), bytes.substr(0, 1024));
+    EXPECT_FALSE(NtxIndex::usable(data("HEAD.NTX")));
+    testsupport::spit(data("ZERO.NTX"), std::string(bytes.size(), '\0'));
+    EXPECT_FALSE(NtxIndex::usable(data("ZERO.NTX")));
+    // A writer that died with a change counted in flight.
+    {
+        NtxIndex ix = NtxIndex::open(good, xbtest::all_types(), true);
+        ix.begin_change();
+    }
+    EXPECT_FALSE(NtxIndex::usable(good));
+    // While a writer has it open the count may be its own change.
+    NtxIndex ix = NtxIndex::open(good, xbtest::all_types(), true);
+    EXPECT_TRUE(ix.needs_rebuild());
 }
 
 }  // namespace

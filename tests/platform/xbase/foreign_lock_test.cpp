@@ -1,0 +1,141 @@
+// Locks of another xBase program (a second process using plain system calls):
+// its whole-file flock and our opens refuse each other, and its file or
+// record locks (classic POSIX locks) refuse our appends without adding a record.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "dbf_test_support.h"
+#include "platform/xbase/lock.h"
+#include "platform/xbase/lock_wait.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+
+namespace {
+
+using namespace xbase;
+using namespace std::chrono_literals;
+
+class ForeignLocks : public xbtest::TableTest {
+protected:
+    void SetUp() override {
+        xbtest::TableTest::SetUp();
+        path_ = data("F.DBF");
+        create_table(path_, {{"N_", 'N', 5, 0}});
+        UseOptions o;
+        o.mode = OpenMode::Exclusive;
+        WorkArea& a = *use(path_, "MAKE", o).area;
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(a.append_blank());
+            a.put("N_", i);
+        }
+        close_area(a);
+    }
+    UseResult open(const char* alias, OpenMode mode) {
+        UseOptions o;
+        o.mode = mode;
+        return use(path_, alias, o);
+    }
+    // Another program's open: the file with a flock of that kind; false when refused.
+    bool foreign_flock(int how) {
+        const int fd = ::open(path_.c_str(), O_RDWR);
+        return fd >= 0 && ::flock(fd, how | LOCK_NB) == 0;
+    }
+    // Another program's byte-range lock (classic POSIX lock, as such programs take).
+    bool foreign_range(std::uint64_t off, std::uint64_t len) {
+        const int fd = ::open(path_.c_str(), O_RDWR);
+        struct flock fl{};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = off_t(off);
+        fl.l_len = off_t(len);
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
+    }
+    std::string path_;
+};
+
+TEST_F(ForeignLocks, WholeFileFlocksAndOurOpensRefuseEachOther) {
+    {
+        // Their shared open: ours may be shared, not exclusive.
+        xbtest::Child child([&](xbtest::Child& c) {
+            if (!foreign_flock(LOCK_SH)) return 1;
+            c.signal_parent();
+            c.wait_parent();
+            return 0;
+        });
+        ASSERT_TRUE(child.wait_child());
+        EXPECT_EQ(open("X", OpenMode::Exclusive).status, OpenStatus::InUse);
+        EXPECT_TRUE(open("S", OpenMode::Shared));
+        close_area("S");
+        child.release_child();
+        EXPECT_EQ(child.join(), 0);
+    }
+    {
+        // Their exclusive open: no open of ours.
+        xbtest::Child child([&](xbtest::Child& c) {
+            if (!foreign_flock(LOCK_EX)) return 1;
+            c.signal_parent();
+            c.wait_parent();
+            return 0;
+        });
+        ASSERT_TRUE(child.wait_child());
+        EXPECT_EQ(open("X", OpenMode::Exclusive).status, OpenStatus::InUse);
+        EXPECT_EQ(open("S", OpenMode::Shared).status, OpenStatus::InUse);
+        child.release_child();
+        EXPECT_EQ(child.join(), 0);
+    }
+    // Ours held: theirs are refused as far as the modes conflict.
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+        SCOPED_TRACE(mode == OpenMode::Shared ? "shared" : "exclusive");
+        ASSERT_TRUE(open("OURS", mode));
+        xbtest::Child child([&](xbtest::Child&) {
+            const bool sh = foreign_flock(LOCK_SH), ex = foreign_flock(LOCK_EX);
+            return (sh ? 2 : 0) + (ex ? 1 : 0);
+        });
+        EXPECT_EQ(child.join(), mode == OpenMode::Shared ? 2 : 0);
+        close_area("OURS");
+    }
+}
+
+TEST_F(ForeignLocks, TheirFileOrRecordLockRefusesOurAppend) {
+    struct Case {
+        const char* what;
+        std::uint64_t off, len;
+    };
+    const Case cases[] = {
+        {"file lock past the append byte", kLockBase + 1, kLockBase - 1},
+        {"file lock with the append byte", kLockBase, kLockBase},
+        {"lock of the record an append would add", kLockBase + 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xbtest::Child child([&](xbtest::Child& ch) {
+            if (!foreign_range(c.off, c.len)) return 1;
+            ch.signal_parent();
+            ch.wait_parent();
+            return 0;
+        });
+        ASSERT_TRUE(child.wait_child());
+        WorkArea& a = *open("S", OpenMode::Shared).area;
+        a.table().set_lock_wait(50ms);
+        EXPECT_FALSE(a.append_blank());
+        EXPECT_EQ(a.reccount(), 3u);
+        close_area(a);
+        child.release_child();
+        EXPECT_EQ(child.join(), 0);
+    }
+    // Once they let go the append goes through, and the new record is ours.
+    WorkArea& a = *open("S", OpenMode::Shared).area;
+    ASSERT_TRUE(a.append_blank());
+    EXPECT_EQ(a.recno(), 4u);
+    EXPECT_TRUE(a.is_locked(4));
+}
+
+TEST(NetworkFileSystems, AreToldByTheirMagic) {
+    // NFS, SMB, CIFS, SMB2 take no flock; local ones (ext4, tmpfs, btrfs, xfs) do.
+    for (long m : {0x6969L, 0x517BL, long(0xFF534D42UL), long(0xFE534D42UL)}) EXPECT_TRUE(is_network_file_system_magic(m)) << m;
+    for (long m : {0xEF53L, 0x01021994L, long(0x9123683EUL), 0x58465342L}) EXPECT_FALSE(is_network_file_system_magic(m)) << m;
+}
+
+}  // namespace
