@@ -1,8 +1,9 @@
 #pragma once
 // The file names of a document kind's four tables (list, items, long article
 // descriptions, special data) with their index and memo files, for one working
-// object. The one naming routine of the program: the shared library's routines
-// and the main program's DOKUMENT_NAZIVI both use it.
+// object, and DOKUMENT_NAZIVI, which puts them into the session. The one naming
+// routine of the program: the shared library's routines, the start-up and the
+// order list all use it.
 #include <optional>
 #include <string>
 #include <string_view>
