@@ -52,6 +52,7 @@ public:
     void progress_step(const std::string&) override {}
     void progress_close() override {}
     void set_windows_enabled(bool) override {}
+    dialogs::PixelSize desktop_size() const override { return {}; }  // no screen
 
 private:
     static void print(const dialogs::Box& b) {

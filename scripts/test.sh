@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
+# The folder layering of docs/ARCHITECTURE.md, before anything is built.
+python3 scripts/check_layers.py
+
 build=${BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DMORVEL_WERROR=ON -DMORVEL_SANITIZE=ON -DMORVEL_BUILD_TESTS=ON

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "articles/article_lookup.h"
+#include "articles/article_prices.h"
 #include "maker/tolmir.h"
-#include "orders/pricing.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -101,7 +101,7 @@ void ARTIKAL2_PRIKAZ_ZALIHA_ARTIKLA(dialogs::Dialog& GetList) {
 
     {
         xbase::SelectionGuard keep;
-        if (xbase::select("oRADNA")) s.Cena_zak = orders::R2(orders::CENA_ZAK());
+        if (xbase::select("oRADNA")) s.Cena_zak = R2(CENA_ZAK());
     }
     s.oCena_zak = session::WindowRef{};
     value(row, 54, [] { return picture_number(session::session().Cena_zak, 13, 2); }, kCustomerPriceFieldId);

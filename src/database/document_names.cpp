@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "maker/tolmir.h"
 #include "session/session.h"
 
 namespace database {
@@ -67,6 +68,17 @@ void set_session_names(const DocumentNames& n) {
     s.Spi_dod = n.Spi_dod;
     s.Spi_dodU = n.Spi_dodU;
     s.Spi_dodDBT = n.Spi_dodDBT;
+}
+
+bool DOKUMENT_NAZIVI(const std::string& kind, const std::string& object) {
+    set_session_names({});
+    const auto names = DBF_NTX_NAME(kind, object);
+    if (!names) {
+        tolmir::STOP("PROGRAMER ERROR", 1);
+        return false;
+    }
+    set_session_names(*names);
+    return true;
 }
 
 }  // namespace database

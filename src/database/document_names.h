@@ -1,16 +1,19 @@
 #pragma once
 // The file names of a document kind's four tables (list, items, long article
 // descriptions, special data) with their index and memo files, for one working
-// object. The one naming routine of the program: the shared library's routines
-// and the main program's DOKUMENT_NAZIVI both use it.
+// object, and DOKUMENT_NAZIVI, which puts them into the session. The one naming
+// routine of the program: the shared library's routines, the start-up and the
+// order list all use it.
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "docs/document_kind.h"
+
 namespace database {
 
-// The kind names, in the order they are compared, and their letters.
-inline constexpr const char* kKindNarudzbenica = "NARUDZBENICA KUPCA";
+// The customer order's kind name (kept with the document routines below).
+using docs::kKindNarudzbenica;
 
 // The twelve names, bare file names without a folder.
 struct DocumentNames {
@@ -33,5 +36,11 @@ std::optional<DocumentNames> DBF_NTX_NAME(std::string_view kind, const std::stri
 
 // Puts the names into the session's twelve table-name variables.
 void set_session_names(const DocumentNames& names);
+
+// Sets the session's twelve table-name variables (Spi_dok ... Spi_dodDBT) to the
+// empty text, then, for a known kind, to the kind's names for the object code
+// and returns true. An unknown kind shows the stop note "PROGRAMER ERROR" and
+// returns false with the twelve names empty. Touches no file and no work area.
+bool DOKUMENT_NAZIVI(const std::string& kind, const std::string& object);
 
 }  // namespace database

@@ -65,6 +65,7 @@ std::optional<std::string> ENTER_KEY(const std::string& title, const std::string
     prompt.label = label;
     prompt.initial = initial;
     prompt.width = int(text::length(initial));
+    prompt.font = dialogs::font("10.Courier Bold");
     // The master code may be typed here: nothing readable is echoed.
     prompt.masked = true;
     const auto answer = dialogs::ui().ask_text(prompt);

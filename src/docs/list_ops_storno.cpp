@@ -1,6 +1,6 @@
 #include "docs/list_ops_storno.h"
 
-#include "database/document_names.h"
+#include "docs/document_kind.h"
 #include "maker/tolmir.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
@@ -28,7 +28,7 @@ const std::array<StornoField, 14>& storno_fields() {
     return f;
 }
 
-bool kind_keeps_excise_inputs(const std::string& kind) { return kind == database::kKindNarudzbenica; }
+bool kind_keeps_excise_inputs(const std::string& kind) { return kind == kKindNarudzbenica; }
 
 bool storno_row(bool keeps_excise_inputs) {
     xbase::WorkArea& a = xbase::current();

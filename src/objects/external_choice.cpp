@@ -2,14 +2,12 @@
 
 #include "maker/tolmir.h"
 #include "maker/ventorixo.h"
+#include "objects/register_copy.h"
 #include "objects/sibling_programs.h"
 #include "objects/working_objects.h"
 #include "platform/os/folders.h"
-#include "platform/xbase/error.h"
-#include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
-#include "tables/data_files.h"
 
 namespace objects {
 
@@ -18,29 +16,20 @@ ObjectChoice EXTERNI_OBJEKAT_UPIS_U_CFG_FAJL(const std::string& kinds, const std
     xbase::SelectionGuard keep;
     const std::string table = tolmir::GDE_TMP("O") + ".DBF";
     const std::string file = object_file ? *object_file : material_warehouse_file();
-    if (!tables::data_file_exists("SP_OB.DBF")) {
-        tolmir::C__GRESKA("Formiraj spisak objekata firme;iz programa: Registar Objekata;", "Nema Spiska objekata firme",
-                          0, "G1");
-        return kNoChoice;
-    }
-    try {
-        const xbase::UseResult r = xbase::use(tables::data_path("SP_OB.DBF"), "OBJEKTI", {});
-        if (!r) {
+    const RegisterCopy copy = copy_register_objects(kinds, table);
+    switch (copy.status) {
+        case RegisterCopy::Status::Copied:
+            break;
+        case RegisterCopy::Status::Missing:
+            tolmir::C__GRESKA("Formiraj spisak objekata firme;iz programa: Registar Objekata;",
+                              "Nema Spiska objekata firme", 0, "G1");
+            return kNoChoice;
+        case RegisterCopy::Status::Busy:
             tolmir::C__GRESKA("Spisak objekata zauzet", "Mreža", 0, "G1");
             return kNoChoice;
-        }
-        xbase::WorkArea& objekti = *r.area;
-        try {
-            xbase::copy_to(objekti, table, {},
-                           xbase::Scope::all().where([&kinds](xbase::WorkArea& a) { return kind_in(a.str("OZNAK_"), kinds); }));
-        } catch (...) {
-            xbase::close_area(objekti);
-            throw;
-        }
-        xbase::close_area(objekti);
-    } catch (const xbase::Error& e) {
-        tolmir::C__GRESKA(std::string("Spisak objekata nije pročitan;") + e.what(), "SP_OB.DBF", 0, "G1");
-        return kNoChoice;
+        case RegisterCopy::Status::Failed:
+            tolmir::C__GRESKA("Spisak objekata nije pročitan;" + copy.error, "SP_OB.DBF", 0, "G1");
+            return kNoChoice;
     }
     const auto chosen = EXTERNI_OBJEKAT_UPIS_U_CFG_FAJL_BROWSER(table, write, title, file);
     return chosen ? *chosen : kNoChoice;

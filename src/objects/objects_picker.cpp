@@ -6,13 +6,12 @@
 #include "platform/dialogs/ui.h"
 #include "maker/tolmirx.h"
 #include "maker/ventorixo.h"
+#include "objects/register_copy.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
-#include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
-#include "tables/data_files.h"
 
 namespace objects {
 
@@ -21,28 +20,19 @@ std::optional<ObjectChoice> __LISTA_BROWSER_OBJEKATA(const std::optional<std::st
     xbase::SelectionGuard keep;
     const std::string table = tolmir::GDETMP("O");
     const std::string kinds = LISTA_OBJEKATA ? *LISTA_OBJEKATA : kAllKinds;
-    if (!tables::data_file_exists("SP_OB.DBF")) {
-        tolmir::C_GRESKA("Formiraj spisak objekata firme\riz programa: Registar Objekata.", "Nema Spiska objekata");
-        return std::nullopt;
-    }
-    try {
-        const xbase::UseResult r = xbase::use(tables::data_path("SP_OB.DBF"), "OBJEKTI", {});
-        if (!r) {
+    const RegisterCopy copy = copy_register_objects(kinds, table);
+    switch (copy.status) {
+        case RegisterCopy::Status::Copied:
+            break;
+        case RegisterCopy::Status::Missing:
+            tolmir::C_GRESKA("Formiraj spisak objekata firme\riz programa: Registar Objekata.", "Nema Spiska objekata");
+            return std::nullopt;
+        case RegisterCopy::Status::Busy:
             tolmir::C_GRESKA("Spisak objekata zauzet", "Mreža");
             return std::nullopt;
-        }
-        xbase::WorkArea& objekti = *r.area;
-        try {
-            xbase::copy_to(objekti, table, {},
-                           xbase::Scope::all().where([&kinds](xbase::WorkArea& a) { return kind_in(a.str("OZNAK_"), kinds); }));
-        } catch (...) {
-            xbase::close_area(objekti);
-            throw;
-        }
-        xbase::close_area(objekti);
-    } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(std::string("Spisak objekata nije pročitan:\r") + e.what(), "SP_OB.DBF");
-        return std::nullopt;
+        case RegisterCopy::Status::Failed:
+            tolmir::C_GRESKA("Spisak objekata nije pročitan:\r" + copy.error, "SP_OB.DBF");
+            return std::nullopt;
     }
     dialogs::ui().beep(50, 111);
     const ObjectChoice chosen = LISTA_RADNIH_OBJEKATA(table, activate, build);

@@ -26,16 +26,6 @@ std::string trimmed(const xbase::WorkArea& a, const char* field) { return text::
 
 }  // namespace orders
 
-namespace orders {
-
-ArticlePrices last_article_prices() {
-    const session::Session& s = session::session();
-    if (!s.xx_declared) return {};
-    return {s.xx_CENA_VPR, s.xx_CENA_MPR};
-}
-
-}  // namespace orders
-
 #include <cstdlib>
 
 namespace orders {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "articles/article_prices.h"
 #include "platform/xbase/value.h"
 
 namespace xbase {
@@ -21,12 +22,9 @@ bool empty_date(xbase::Date d);
 // A text field of the area's current record without blanks around it.
 std::string trimmed(const xbase::WorkArea& a, const char* field);
 
-// The planned and the price-list price of the article read last (the xx_
-// variables of the article lookup); nothing before any article has been read.
-struct ArticlePrices {
-    std::optional<double> vpr, mpr;
-};
-ArticlePrices last_article_prices();
+// The prices of the article read last (articles::last_article_prices).
+using articles::ArticlePrices;
+using articles::last_article_prices;
 
 }  // namespace orders
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "database/document_names.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -18,7 +19,6 @@
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "settings/settings_window.h"
-#include "startup/document_kinds.h"
 #include "tables/data_files.h"
 
 namespace orders {
@@ -383,7 +383,7 @@ bool SPISAK(const ListOperations& operations) {
 
 bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
     xbase::SelectionGuard selection;
-    if (!startup::DOKUMENT_NAZIVI(cReferat, cMag)) return false;
+    if (!database::DOKUMENT_NAZIVI(cReferat, cMag)) return false;
     const auto& s = session::session();
     xbase::UseResult r;
     try {

@@ -8,11 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "articles/article_prices.h"
+
 namespace orders {
 
-// Rounding to two decimals, half away from zero, on the value's fifteen
-// significant digits (so 1.005 rounds to 1.01 as it reads).
-double R2(double x);
+// Rounding to two decimals (articles::R2).
+using articles::R2;
 
 // What the calculation reads of a line.
 struct ItemInputs {
@@ -50,10 +51,8 @@ void KALKULISI();
 // prices of an article it does not carry.
 void KALKULISI_WITH(std::optional<double> default_vpr, std::optional<double> default_mpr);
 
-// CENA_ZAK: the first value of the panel's full price-list price, from the
-// article's price-list price (xx_CENA_MPR) and the current item's amounts per
-// unit with VAT as a factor; stored in session Cena_zak and returned.
-double CENA_ZAK();
+// The panel's full price-list price of the current item (articles::CENA_ZAK).
+using articles::CENA_ZAK;
 
 // Spreading one item field over all rows of the selected work area (the work
 // table), from its current record. KALKULISI1 then recalculates every row

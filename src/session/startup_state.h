@@ -63,6 +63,10 @@ struct StartupState {
     // ---- Window utilities ----
     // The main window's size {width, height} as the size hot key last read it.
     std::pair<int, int> aHV{0, 0};
+    // The top-left position GORE last computed {x, y}.
+    std::pair<int, int> aPos{0, 0};
+    // Set false by the spare object button's builder; read by nothing.
+    bool RESTART = false;
 };
 
 }  // namespace session

@@ -13,6 +13,7 @@
 #include "maker/tolmir.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "startup/document_kinds.h"
 #include "tables/boxes.h"
 #include "tables/data_files.h"
 #include "tables/database.h"
@@ -90,5 +91,20 @@ void DBF_STRUCTURE_UPDATE() {
 void DATABAZA_CREATE_AND_INDEX() { tables::NARU_DBF_UPDATE(std::nullopt, true, true); }
 
 void KOREKCIJA___DATABASE(const std::string&) { tolmir::STOP("ISKLJUČENO IZ APLIKACIJE", 1); }
+
+void TEST_DATABAZA() {
+    {
+        xbase::SelectionGuard selection;
+        auto& s = session::session();
+        s.REFERAT = "FAKTURA";
+        s.MAG = "96";
+        s.MAG_NAZ = "PROIZVODI";
+        tolmir::STOP(s.REFERAT + " " + s.MAG + " " + tolmir::GDE_SAM(), 1);
+        _4_DATABAZA();
+    }
+    tolmir::QUIT_QUIT();
+}
+
+void _DATABAZA_DOKUMENTACIJA() {}
 
 }  // namespace startup

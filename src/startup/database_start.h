@@ -65,4 +65,13 @@ void DATABAZA_CREATE_AND_INDEX();
 // Switched off: shows the stop note "ISKLJUČENO IZ APLIKACIJE" only.
 void KOREKCIJA___DATABASE(const std::string& ignored = {});
 
+// Test entry (no caller): REFERAT "FAKTURA", MAG "96", MAG_NAZ "PROIZVODI";
+// the stop note with the kind, the object and the data folder; the database
+// start of that kind and object (_4_DATABAZA); the selected work area again;
+// then the program ends.
+[[noreturn]] void TEST_DATABAZA();
+
+// Does nothing.
+void _DATABAZA_DOKUMENTACIJA();
+
 }  // namespace startup

@@ -1,22 +1,9 @@
 #include "startup/document_kinds.h"
 
-#include "database/document_names.h"
-#include "maker/tolmir.h"
 #include "session/session.h"
 #include "startup/database_start.h"
 
 namespace startup {
-
-bool DOKUMENT_NAZIVI(const std::string& kind, const std::string& object) {
-    database::set_session_names({});
-    const auto names = database::DBF_NTX_NAME(kind, object);
-    if (!names) {
-        tolmir::STOP("PROGRAMER ERROR", 1);
-        return false;
-    }
-    database::set_session_names(*names);
-    return true;
-}
 
 void DOKUMENT(const std::string& kind, const std::string& object) {
     if (DOKUMENT_NAZIVI(kind, object)) DOKUMENT___DBFNTX(kind, object, session::session().MAG_NAZ);

@@ -3,14 +3,13 @@
 // first step of the production database start.
 #include <string>
 
+#include "database/document_names.h"
+
 namespace startup {
 
-// Sets the session's twelve table-name variables (Spi_dok ... Spi_dodDBT) to the
-// empty text, then, for a known kind, to the kind's names for the object code
-// (database::DBF_NTX_NAME) and returns true. An unknown kind shows the stop
-// note "PROGRAMER ERROR" and returns false with the twelve names empty.
-// Touches no file and no work area.
-bool DOKUMENT_NAZIVI(const std::string& kind, const std::string& object);
+// The table names of a kind for an object (database::DOKUMENT_NAZIVI; the
+// order list derives them too, so they live below both).
+using database::DOKUMENT_NAZIVI;
 
 // DOKUMENT_NAZIVI, then, when the kind is known, the database start
 // (DOKUMENT___DBFNTX with the object's name).

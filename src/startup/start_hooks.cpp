@@ -7,6 +7,8 @@
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/system.h"
+#include "platform/text/codepage.h"
+#include "platform/text/text.h"
 #include "session/session.h"
 
 namespace startup {
@@ -93,5 +95,19 @@ void set_driver_loader(std::function<bool(const std::string&, bool)> l) {
 }
 const std::vector<std::string>& loaded_drivers() { return loaded(); }
 }  // namespace testing
+
+void TEST1() {
+    const auto bytes = os::read_file(os::join(os::program_folder(), "server.net"));
+    std::string server = bytes ? text::from_cp1250(*bytes) : std::string();
+    server = text::trim(server.substr(0, server.find_first_of("\r\n")));
+    const auto& s = session::session();
+    // No part of the program keeps a client drive: it shows empty.
+    const std::string klijent_DRIVE;
+    tolmir::C__PROCITAJ("Iz fajla server.net upisani naziv je: " + server + ";" +
+                            "formirana PUBLIC server_DRIVE  = " + s.Server_DRIVE + ";" +
+                            "formirana PUBLIC klijent_DRIVE = " + klijent_DRIVE + ";" +
+                            "Iz __DB_PUT() adresa database je" + ";" + s.DB_adresa,
+                        "TEST | server.net");
+}
 
 }  // namespace startup

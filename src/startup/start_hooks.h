@@ -24,6 +24,12 @@ bool APPSYS();
 // failing step has run.
 bool DBESYS();
 
+// Diagnostic (no caller): one information box "TEST | server.net" with the
+// server name of the program folder's server.net (its first line, empty when
+// the file is missing), the server drive, the client drive and the database
+// address of the session.
+void TEST1();
+
 namespace testing {
 // Replaces the driver loader (name, usable on its own) -> loaded; empty: the
 // table engine's own, which provides every driver of the table.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -66,5 +67,14 @@ void HELP_PROGRAMA() {
                "data su kao lokalni Help svake operacije"};
     dialogs::ui().message(b);
 }
+
+tolmir::Pos GORE() {
+    const dialogs::PixelSize desktop = dialogs::ui().desktop_size();
+    const tolmir::Pos p = tolmir::GORELEVOPOS({310, 370}, {desktop.width, desktop.height}, {0, 0});
+    session::session().aPos = {p.x, p.y};
+    return p;
+}
+
+void HELP_TEXT(const std::string&) { tolmirx::HELP_EXE(kHelpTopic); }
 
 }  // namespace startup

@@ -26,4 +26,13 @@ bool XUSE(const std::string& file, const std::string& alias, int mode = 0);
 // The about box of the program for the firm (P_NAZIV, Godina_Rada).
 void HELP_PROGRAMA();
 
+// The top-left position of a window 310 x 370 on the desktop (GORELEVOPOS with
+// the desktop's current size and the corner 0, 0), stored in aPos.
+tolmir::Pos GORE();
+
+// The help window on the program package's topic (kHelpTopic); the argument
+// is not used.
+inline constexpr const char* kHelpTopic = "MORVEL";
+void HELP_TEXT(const std::string& ignored = {});
+
 }  // namespace startup

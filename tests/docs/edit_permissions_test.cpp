@@ -98,6 +98,21 @@ TEST_F(EditPermissionsTest, EachSwitchConfirmsWithItsWordAndTurnsItsPermissionOv
     ui_.expect_done();
 }
 
+TEST_F(EditPermissionsTest, TheConfirmationPromptsFieldIsInTenPointBoldCourier) {
+    ui_.answer_code("Rok");
+    EXPECT_TRUE(docs::ZADAJ_SIFRU("Rok"));
+    ASSERT_EQ(ui_.prompts.size(), 1u);
+    ASSERT_TRUE(ui_.prompts[0].font.has_value());
+    const dialogs::Font& f = *ui_.prompts[0].font;
+    EXPECT_EQ(f.face, "Courier");
+    EXPECT_EQ(f.size, 10);
+    EXPECT_TRUE(f.bold);
+    EXPECT_EQ(f.installed_face(), "Liberation Mono");
+    ASSERT_EQ(ui_.boxes().size(), 1u);
+    EXPECT_EQ(ui_.boxes()[0].font, f);
+    ui_.expect_done();
+}
+
 TEST_F(EditPermissionsTest, EntriesKeepTheOrderOfTheirLastSwitchAndTheBlanksOfRemovedOnes) {
     ui_.answer_code("Cena").answer_code("Rabat").answer_code("Cena");
     docs::IZMENA_CENE();

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
@@ -907,7 +908,7 @@ std::optional<std::string> QtUi::ask_text(const Prompt& prompt) {
     } else {
         le->setText(qs(prompt.initial));
     }
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    const QFont mono = prompt.font ? to_qfont(*prompt.font) : QFont(QStringLiteral("DejaVu Sans Mono"));
     le->setFont(mono);
     le->setMinimumWidth(QFontMetrics(mono).horizontalAdvance(QLatin1Char('0')) * std::max(len, 10) + 16);
     lay->addWidget(le);
@@ -1050,6 +1051,13 @@ void QtUi::drop_typeahead() {
 
 // The desktop's bell: pitch and length are not under the program's control.
 void QtUi::beep(int, int) { QApplication::beep(); }
+
+PixelSize QtUi::desktop_size() const {
+    need_application();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return {screen->size().width(), screen->size().height()};
+}
 
 void QtUi::set_windows_enabled(bool enabled) {
     for (auto& w : open_) {

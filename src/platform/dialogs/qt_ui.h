@@ -97,6 +97,7 @@ public:
     void progress_step(const std::string& text) override;
     void progress_close() override;
     void set_windows_enabled(bool enabled) override;
+    PixelSize desktop_size() const override;
     void drop_typeahead() override;
     void beep(int frequency, int milliseconds) override;
 

@@ -184,6 +184,7 @@ std::optional<std::string> TestUi::ask_text(const Prompt& prompt) {
     Box box;
     box.kind = prompt.masked ? BoxKind::Code : BoxKind::Prompt;
     box.title = prompt.title;
+    box.font = prompt.font;
     if (!prompt.label.empty()) box.lines.push_back(prompt.label);
     boxes_.push_back(box);
     const auto a = take_answer(prompt.masked ? Answer::Type::Code : Answer::Type::Text, box);

@@ -112,6 +112,8 @@ public:
     void progress_step(const std::string& text) override;
     void progress_close() override;
     void set_windows_enabled(bool enabled) override;
+    PixelSize desktop_size() const override { return desktop_; }
+    void set_desktop_size(PixelSize size) { desktop_ = size; }
 
     void fail(const std::string& message);
 
@@ -136,6 +138,7 @@ private:
     bool wait_open_ = false;
     bool progress_open_ = false;
     int progress_steps_ = 0;
+    PixelSize desktop_{1920, 1080};  // what desktop_size() answers
 };
 
 // The window the test Ui runs; scripts inspect it. Captions and values are the

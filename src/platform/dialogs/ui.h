@@ -43,6 +43,7 @@ struct Prompt {
     int width = 0;        // characters; 0: the initial content's length
     std::string mask;
     bool masked = false;  // echo nothing readable (codes)
+    std::optional<Font> font;  // of the entry field; empty: a fixed-pitch default
 };
 
 struct Period {
@@ -87,6 +88,9 @@ public:
     // Disables (and enables again) the open windows while the program waits for
     // another process.
     virtual void set_windows_enabled(bool enabled) = 0;
+
+    // The size of the desktop windows open on (the primary screen).
+    virtual PixelSize desktop_size() const = 0;
 
     // Drops the keys pressed but not handled yet (type-ahead), as after an
     // operation whose own windows took the keyboard. No effect without windows.

@@ -230,9 +230,9 @@ TEST_F(Scripted, PromptsCodesPeriodsAndChoicesTakeTheScriptsAnswers) {
     ui_.answer_text("0042").cancel_text().answer_code("tajna").answer_choice(2).answer_period(
         Date{std::chrono::year(2025), std::chrono::month(1), std::chrono::day(1)},
         Date{std::chrono::year(2025), std::chrono::month(1), std::chrono::day(31)});
-    EXPECT_EQ(ui().ask_text({"Broj dokumenta", "Upisati broj", "0001", 4, "9999", false}), "0042");
-    EXPECT_EQ(ui().ask_text({"Broj", "", "    ", 4, "", false}), std::nullopt);
-    EXPECT_EQ(ui().ask_text({"Šifra", "Upišite šifru", "", 20, "", true}), "tajna");
+    EXPECT_EQ(ui().ask_text({"Broj dokumenta", "Upisati broj", "0001", 4, "9999", false, {}}), "0042");
+    EXPECT_EQ(ui().ask_text({"Broj", "", "    ", 4, "", false, {}}), std::nullopt);
+    EXPECT_EQ(ui().ask_text({"Šifra", "Upišite šifru", "", 20, "", true, {}}), "tajna");
     EXPECT_EQ(ui().ask_choice({BoxKind::Alert, "Veza", {"Izbor"}, "", {}}, {"Povratnica", "Dokument", "Izlaz"}), 2);
     const auto p = ui().ask_period("Period pregleda", {});
     ASSERT_TRUE(p);

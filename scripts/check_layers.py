@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Checks the #include lines of src/ against the folder layering table.
+
+The table lies in docs/ARCHITECTURE.md between the lines
+"<!-- layers: begin -->" and "<!-- layers: end -->": one row per folder of
+src/, its second cell the folders it may include ("platform/*" names every
+platform folder, "-" none). A folder may always include its own headers.
+
+Fails (exit 1) on an include of a src/ header whose folder the including
+folder may not use, on a folder of src/ with sources but no row, and on a
+row that names a folder the table does not have.
+"""
+import argparse
+import os
+import re
+import sys
+
+BEGIN = "<!-- layers: begin -->"
+END = "<!-- layers: end -->"
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SOURCES = (".h", ".hpp", ".cpp", ".cc")
+
+
+def read_table(path):
+    """The table as {folder: set of folder patterns}; raises ValueError."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if BEGIN not in text or END not in text:
+        raise ValueError(f"{path}: no layering table between {BEGIN} and {END}")
+    body = text.split(BEGIN, 1)[1].split(END, 1)[0]
+    table = {}
+    for line in body.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) < 2 or not cells[0].startswith("`"):
+            continue  # heading, rule or prose
+        folder = cells[0].strip("`")
+        allowed = set()
+        for item in cells[1].split(","):
+            item = item.strip().strip("`")
+            if item and item not in ("-", "—"):
+                allowed.add(item)
+        if folder in table:
+            raise ValueError(f"{path}: folder {folder} has two rows")
+        table[folder] = allowed
+    if not table:
+        raise ValueError(f"{path}: the layering table has no rows")
+    return table
+
+
+def expand(patterns, folders):
+    out = set()
+    for p in patterns:
+        if p.endswith("/*"):
+            out.update(f for f in folders if f.startswith(p[:-1]))
+        else:
+            out.add(p)
+    return out
+
+
+def source_folders(src):
+    """Folders of src/ (relative, "/"-separated) that hold sources."""
+    found = set()
+    for root, _dirs, files in os.walk(src):
+        if any(f.endswith(SOURCES) for f in files):
+            rel = os.path.relpath(root, src).replace(os.sep, "/")
+            if rel != ".":
+                found.add(rel)
+    return found
+
+
+def check(src, table_path):
+    """The list of faults found (empty when the layering holds)."""
+    try:
+        table = read_table(table_path)
+    except (OSError, ValueError) as e:
+        return [str(e)]
+    faults = []
+    folders = set(table)
+    for folder in sorted(source_folders(src) - folders):
+        faults.append(f"src/{folder}: folder has no row in the layering table of {table_path}")
+    allowed = {}
+    for folder, patterns in table.items():
+        allowed[folder] = expand(patterns, folders)
+        for unknown in sorted(allowed[folder] - folders):
+            faults.append(f"{table_path}: row {folder} names {unknown}, which has no row")
+    for root, _dirs, files in os.walk(src):
+        folder = os.path.relpath(root, src).replace(os.sep, "/")
+        for name in sorted(files):
+            if not name.endswith(SOURCES):
+                continue
+            path = os.path.join(root, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    included = m.group(1)
+                    target = os.path.dirname(included)
+                    if not target or target == folder:
+                        continue
+                    if not os.path.exists(os.path.join(src, included)):
+                        continue  # not one of ours (generated or outside src/)
+                    if folder in allowed and target not in allowed[folder]:
+                        rel = os.path.relpath(path, os.path.dirname(src))
+                        faults.append(f'{rel}:{number}: includes "{included}": '
+                                      f"{folder} may not include {target}")
+    return faults
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(here)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--src", default=os.path.join(root, "src"))
+    parser.add_argument("--table", default=os.path.join(root, "docs", "ARCHITECTURE.md"))
+    args = parser.parse_args()
+    faults = check(args.src, args.table)
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    if faults:
+        print(f"layering check: {len(faults)} fault(s)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,34 @@
+#include "objects/register_copy.h"
+
+#include "objects/object_kinds.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+#include "tables/data_files.h"
+
+namespace objects {
+
+RegisterCopy copy_register_objects(const std::string& kinds, const std::string& table) {
+    xbase::SelectionGuard keep;
+    if (!tables::data_file_exists("SP_OB.DBF")) return {RegisterCopy::Status::Missing, {}};
+    try {
+        const xbase::UseResult r = xbase::use(tables::data_path("SP_OB.DBF"), "OBJEKTI", {});
+        if (!r) return {RegisterCopy::Status::Busy, {}};
+        struct Closer {
+            xbase::WorkArea& area;
+            ~Closer() {
+                try {
+                    xbase::close_area(area);
+                } catch (...) {  // only read: closing it loses nothing
+                }
+            }
+        } closer{*r.area};
+        xbase::copy_to(*r.area, table, {},
+                       xbase::Scope::all().where([&kinds](xbase::WorkArea& a) { return kind_in(a.str("OZNAK_"), kinds); }));
+    } catch (const xbase::Error& e) {
+        return {RegisterCopy::Status::Failed, e.what()};
+    }
+    return {RegisterCopy::Status::Copied, {}};
+}
+
+}  // namespace objects

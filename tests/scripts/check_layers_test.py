@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""The layering check over small trees: what it lets through and what it refuses."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True  # leave no cache in scripts/
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import check_layers  # noqa: E402
+
+TABLE = """# Architecture
+
+<!-- layers: begin -->
+| folder | may include |
+|---|---|
+| `platform/text` | - |
+| `platform/os` | `platform/text` |
+| `docs` | `platform/*` |
+| `database` | `docs`, `platform/*` |
+<!-- layers: end -->
+"""
+
+
+class LayeringCheck(unittest.TestCase):
+    def tree(self, files, table=TABLE):
+        self.dir = tempfile.TemporaryDirectory()
+        src = os.path.join(self.dir.name, "src")
+        for path, text in files.items():
+            full = os.path.join(src, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+        table_path = os.path.join(self.dir.name, "ARCHITECTURE.md")
+        with open(table_path, "w", encoding="utf-8") as f:
+            f.write(table)
+        return check_layers.check(src, table_path)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_includes_down_the_table_and_within_a_folder_pass(self):
+        faults = self.tree({
+            "platform/text/text.h": "",
+            "platform/os/files.h": '#include "platform/text/text.h"\n',
+            "docs/a.h": '#include "platform/os/files.h"\n#include "docs/b.h"\n#include "b.h"\n',
+            "docs/b.h": "",
+            "database/c.cpp": '#include "docs/a.h"\n#include <vector>\n#include "ui_generated.h"\n',
+        })
+        self.assertEqual(faults, [])
+
+    def test_each_include_up_the_table_is_named_with_its_line(self):
+        faults = self.tree({
+            "platform/text/text.h": '#include "platform/os/files.h"\n',
+            "platform/os/files.h": "",
+            "docs/a.cpp": '// storno\n#include "docs/a.h"\n  #  include "database/c.h"\n',
+            "docs/a.h": "",
+            "database/c.h": '#include "docs/a.h"\n',
+        })
+        self.assertEqual(len(faults), 2, faults)
+        self.assertIn("src/platform/text/text.h:1", faults[0] + faults[1])
+        self.assertTrue(any("src/docs/a.cpp:3" in f and "docs may not include database" in f for f in faults))
+
+    def test_a_folder_without_a_row_and_a_row_naming_an_unknown_folder_fail(self):
+        faults = self.tree({"orders/x.cpp": "", "docs/a.h": ""},
+                           TABLE.replace("`docs`, `platform/*`", "`docs`, `tables`"))
+        self.assertTrue(any("src/orders" in f and "no row" in f for f in faults), faults)
+        self.assertTrue(any("names tables" in f for f in faults), faults)
+
+    def test_a_missing_table_is_a_fault(self):
+        faults = self.tree({"docs/a.h": ""}, "# Architecture\n\nno table here\n")
+        self.assertEqual(len(faults), 1)
+        self.assertIn("no layering table", faults[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
