@@ -36,6 +36,7 @@ dialogs::Element recalculating_entry(dialogs::Place p, const char* field) {
             *changed = field_text(kWorkAlias, field) != before;
         });
     e.id = field;
+    shaped_as_field(e, kWorkAlias, field);
     e.action = [changed](dialogs::Window& w) {
         if (!*changed) return;
         *changed = false;

@@ -1,6 +1,5 @@
 #include "orders/order_form.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "orders/work_table.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
+#include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -29,21 +29,7 @@ namespace {
 // The design screen the layout is made for; the window is fitted afterwards.
 constexpr int kDesignWidth = 800, kDesignHeight = 600;
 
-// A number as the picture 999,999,999,999.99 shows it.
-std::string money(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v < 0 ? -v : v);
-    std::string digits = buf;
-    const auto point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
-        grouped += whole[i];
-    }
-    std::string out = (v < 0 && digits != "0.00" ? "-" : "") + grouped + digits.substr(point);
-    return text::pad_left(out, 18);
-}
+constexpr const char* kMoneyPicture = "999,999,999,999.99";
 
 // The value of a field of the row's record; the area's record is kept.
 xbase::Value row_value(const std::shared_ptr<dialogs::WorkAreaSource>& src, int row, const char* field) {
@@ -69,11 +55,11 @@ dialogs::Column column(const std::shared_ptr<dialogs::WorkAreaSource>& src, cons
     c.heading = std::move(heading);
     c.width = width;
     if (is_money) {
-        c.picture = "999,999,999,999.99";
+        c.picture = kMoneyPicture;
         c.align = dialogs::Align::Right;
         c.text = [src, field](int row) {
             const xbase::Value v = row_value(src, row, field);
-            return v.kind() == xbase::Value::Kind::Number ? money(v.number()) : std::string();
+            return v.kind() == xbase::Value::Kind::Number ? text::transform(v.number(), kMoneyPicture) : std::string();
         };
     } else {
         c.text = [src, field](int row) {

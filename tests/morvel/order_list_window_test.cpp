@@ -211,7 +211,7 @@ TEST_F(OrderListTest, TheMoneyPictureRoundsToCentsAndGroupsThousands) {
         {1500000, 1, "      1,500,000.00"}, {10, 3, "              3.33"},  {20, 3, "              6.67"},
         {235, 117.5, "              2.00"}, {0, 1, "              0.00"},  {1.005, 1, "              1.01"},
         {-1234.5, 1, "         -1,234.50"}, {999999999999.99, 1, "999,999,999,999.99"},
-        {1e13, 1, "******************"},
+        {1e13, 1, "***************.**"},
     };
     for (const auto& c : cases) EXPECT_EQ(orders::list_money_text(c.amount, c.rate), c.shown) << c.amount << "/" << c.rate;
 }

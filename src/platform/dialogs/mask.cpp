@@ -1,6 +1,9 @@
 #include "platform/dialogs/mask.h"
 
+#include <cstdlib>
+
 #include "platform/text/codepage.h"
+#include "platform/text/picture.h"
 #include "platform/text/text.h"
 
 namespace dialogs {
@@ -67,6 +70,16 @@ std::string apply_mask(const std::string& mask, int width, const std::string& ty
         ++kept;
     }
     return out;
+}
+
+std::string shown_text(const std::string& mask, const std::string& value) {
+    if (!text::is_number_picture(mask)) return value;
+    const std::string t = text::trim(value);
+    if (t.empty()) return value;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size()) return value;  // not a number: shown as it is
+    return text::transform(v, mask);
 }
 
 }  // namespace dialogs

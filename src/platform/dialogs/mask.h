@@ -14,4 +14,8 @@ int mask_length(const std::string& mask, int width);
 // What an entry field of that mask and width keeps of the typed text.
 std::string apply_mask(const std::string& mask, int width, const std::string& typed);
 
+// What a field of that mask shows of its value: a number in a number picture
+// ("999,999.99", "@Z 99.9") as the picture shows it, anything else as it is.
+std::string shown_text(const std::string& mask, const std::string& value);
+
 }  // namespace dialogs

@@ -38,6 +38,7 @@
 #include "platform/dialogs/mask.h"
 #include "platform/dialogs/qt_browse_model.h"
 #include "platform/dialogs/qt_convert.h"
+#include "platform/dialogs/qt_layout.h"
 #include "platform/text/text.h"
 
 namespace dialogs {
@@ -240,7 +241,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 const bool auto_w = r.width <= 0, auto_h = r.height <= 0;
                 updaters_.push_back([lp, ep, auto_w, auto_h] {
                     if (!lp) return;
-                    lp->setText(static_text(ep->caption()));
+                    lp->setText(label_text(ep->caption()));
                     if (auto_w || auto_h) {
                         const QSize hint = lp->sizeHint();
                         lp->resize(auto_w ? hint.width() : lp->width(), auto_h ? hint.height() : lp->height());
@@ -322,17 +323,14 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 const int len = mask_length(e.mask, e.width_chars);
                 if (len > 0) le->setMaxLength(len);
                 le->setReadOnly(e.read_only);
-                if (r.width <= 0) {
-                    // Without a width or a mask the field is as wide as its value
-                    // (at least four characters), so that a number is never cut.
-                    int chars = len;
-                    if (chars <= 0 && e.get_text) chars = std::max(4, int(text::length(e.get_text())));
-                    r.width = std::max(chars, 1) * g.column_px + 12;
-                }
+                if (entry_right_aligned(e)) le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 if (r.height <= 0) r.height = g.row_px;
                 QPointer<QLineEdit> lp = le;
                 updaters_.push_back([lp, ep] {
-                    if (lp && ep->get_text) lp->setText(qs(ep->get_text()));
+                    if (!lp || !ep->get_text) return;
+                    lp->setText(entry_text(*ep, ep->get_text()));
+                    // A text longer than the field shows its start.
+                    if (!lp->hasFocus()) lp->setCursorPosition(0);
                 });
                 connect(le, &QLineEdit::textEdited, this, [lp, ep](const QString& t) {
                     if (!lp) return;
@@ -373,7 +371,6 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 de->setMinimumDate(kEmptyDate);
                 de->setSpecialValueText(QStringLiteral("  .  .    "));
                 de->setReadOnly(e.read_only);
-                if (r.width <= 0) r.width = 12 * g.column_px + 24;
                 if (r.height <= 0) r.height = g.row_px;
                 QPointer<QDateEdit> dp = de;
                 updaters_.push_back([dp, ep] {
@@ -572,6 +569,12 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
             w->setFont(to_qfont(*e.font));
         } else if (source.font && &source != &dialog_) {
             w->setFont(to_qfont(*source.font));
+        }
+        if (e.kind == Kind::Entry) {
+            // At least as wide as the picture in the field's font.
+            r.width = std::max(r.width, entry_width(*w, entry_chars(e, e.get_text ? e.get_text() : std::string())));
+        } else if (e.kind == Kind::DateField) {
+            r.width = std::max(r.width, date_width(*w));
         }
         if (e.kind != Kind::PushButton) apply_colors(w, e.fg, e.bg);
         if (e.pointer != Pointer::Default) w->setCursor(to_qt_cursor(e.pointer));

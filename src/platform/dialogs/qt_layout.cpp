@@ -1,0 +1,64 @@
+#include "platform/dialogs/qt_layout.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/dialogs/mask.h"
+#include "platform/dialogs/qt_convert.h"
+#include "platform/text/picture.h"
+#include "platform/text/text.h"
+
+namespace dialogs {
+
+QString label_text(const std::string& caption) {
+    QString s = qs(caption);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    s.replace(QLatin1Char(';'), QLatin1Char('\n'));
+    return s;
+}
+
+int entry_chars(const Element& e, const std::string& value) {
+    // A picture's template counts whatever the place says; a width or the
+    // value only where the place leaves the width open.
+    const int picture = int(text::picture_width(e.mask));
+    if (e.place.width > 0) return picture;
+    int chars = std::max(picture, e.width_chars);
+    if (chars <= 0) chars = std::max(4, int(text::length(value)));
+    return chars;
+}
+
+namespace {
+
+// A position of a picture: a digit, or an average letter when that is wider.
+int char_width(const QFontMetrics& fm) { return std::max(fm.horizontalAdvance(QLatin1Char('9')), fm.averageCharWidth()); }
+
+int frame_width(const QWidget& w) { return w.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &w); }
+
+}  // namespace
+
+int entry_width(const QWidget& field, int chars) {
+    const QFontMetrics fm(field.font());
+    // The frame on both sides, the line edit's inner margins of two pixels each
+    // and room for the cursor.
+    return chars * char_width(fm) + 2 * frame_width(field) + 4 + 4;
+}
+
+int date_width(const QWidget& field) {
+    const QFontMetrics fm(field.font());
+    const int button = field.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &field) + 4;
+    return fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * frame_width(field) + 8 + button;
+}
+
+bool entry_right_aligned(const Element& e) { return e.align == Align::Right || text::is_number_picture(e.mask); }
+
+QString entry_text(const Element& e, const std::string& value) {
+    if (!entry_right_aligned(e)) return qs(value);
+    return qs(text::trim(shown_text(e.mask, value)));
+}
+
+}  // namespace dialogs

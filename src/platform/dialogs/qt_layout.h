@@ -1,0 +1,37 @@
+#pragma once
+// Sizes and texts of the Qt widgets as their elements' pictures and captions
+// ask for them. Qt only.
+#include <QFont>
+#include <QString>
+
+#include <string>
+
+#include "platform/dialogs/dialog.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace dialogs {
+
+// A static text's caption for a label: ";" and CR LF break the lines.
+QString label_text(const std::string& caption);
+
+// Characters an entry field must show whole: its picture's template; where
+// its place gives no width, also its width's or (with neither) its value's,
+// at least four.
+int entry_chars(const Element& e, const std::string& value);
+
+// Pixels an entry field needs to show that many characters in its font.
+int entry_width(const QWidget& field, int chars);
+// Pixels a date field needs for "dd.mm.yyyy" and its calendar button.
+int date_width(const QWidget& field);
+
+// What an entry field shows of its value: a number in a number picture as the
+// picture gives it, without the picture's leading blanks when the field is
+// right-aligned (the alignment places it).
+QString entry_text(const Element& e, const std::string& value);
+// True when the field aligns its text to the right: a number picture, or an
+// element that asks for it.
+bool entry_right_aligned(const Element& e);
+
+}  // namespace dialogs
