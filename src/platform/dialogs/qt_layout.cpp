@@ -1,7 +1,16 @@
 #include "platform/dialogs/qt_layout.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QWidget>
 
@@ -9,6 +18,7 @@
 
 #include "platform/dialogs/mask.h"
 #include "platform/dialogs/qt_convert.h"
+#include "platform/dialogs/ui.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 
@@ -60,5 +70,54 @@ QString entry_text(const Element& e, const std::string& value) {
     if (!entry_right_aligned(e)) return qs(value);
     return qs(text::trim(shown_text(e.mask, value)));
 }
+
+namespace {
+
+// "&" before the first letter of yes and no, so their letters answer the box.
+QString standard_caption(Standard b) {
+    const QString t = qs(standard_text(b));
+    return b == Standard::Yes || b == Standard::No ? QLatin1Char('&') + t : t;
+}
+
+void name(QAbstractButton* b, Standard which) {
+    if (b) b->setText(standard_caption(which));
+}
+
+}  // namespace
+
+void name_standard_buttons(QMessageBox& box) {
+    name(box.button(QMessageBox::Yes), Standard::Yes);
+    name(box.button(QMessageBox::No), Standard::No);
+    name(box.button(QMessageBox::Ok), Standard::Ok);
+    name(box.button(QMessageBox::Cancel), Standard::Cancel);
+    name(box.button(QMessageBox::Close), Standard::Close);
+}
+
+void name_standard_buttons(QDialogButtonBox& buttons) {
+    name(buttons.button(QDialogButtonBox::Yes), Standard::Yes);
+    name(buttons.button(QDialogButtonBox::No), Standard::No);
+    name(buttons.button(QDialogButtonBox::Ok), Standard::Ok);
+    name(buttons.button(QDialogButtonBox::Cancel), Standard::Cancel);
+    name(buttons.button(QDialogButtonBox::Close), Standard::Close);
+}
+
+int title_width(const QString& title) {
+    // Title bars use a bold face of about the application's size; the bar's
+    // icon and its close, minimise and maximise buttons take about 150 pixels.
+    QFont f = QApplication::font();
+    f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(title) * 11 / 10 + 150;
+}
+
+void fit_box_to_title(QMessageBox& box) {
+    if (auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) l->setWordWrap(false);
+    const int need = title_width(box.windowTitle());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+}
+
+void fit_to_title(QDialog& dialog) { dialog.setMinimumWidth(std::max(dialog.minimumWidth(), title_width(dialog.windowTitle()))); }
 
 }  // namespace dialogs

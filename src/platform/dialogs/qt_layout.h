@@ -35,3 +35,22 @@ QString entry_text(const Element& e, const std::string& value);
 bool entry_right_aligned(const Element& e);
 
 }  // namespace dialogs
+
+class QDialog;
+class QDialogButtonBox;
+class QMessageBox;
+
+namespace dialogs {
+
+// Standard buttons named in the Ui's language (Da/Ne, U redu, Odustani, Zatvori).
+void name_standard_buttons(QMessageBox& box);
+void name_standard_buttons(QDialogButtonBox& buttons);
+// Pixels a window needs for its title in the title bar, with the bar's own
+// buttons beside it.
+int title_width(const QString& title);
+// The box or dialog made at least as wide as its title and no line of its
+// text wrapped.
+void fit_box_to_title(QMessageBox& box);
+void fit_to_title(QDialog& dialog);
+
+}  // namespace dialogs

@@ -846,6 +846,8 @@ void QtUi::message(const Box& box) {
     QMessageBox mb(top_window());
     prepare(mb, box);
     mb.setStandardButtons(QMessageBox::Ok);
+    name_standard_buttons(mb);
+    fit_box_to_title(mb);
     mb.exec();
 }
 
@@ -854,7 +856,10 @@ bool QtUi::ask_yes_no(const Box& box) {
     QMessageBox mb(top_window());
     prepare(mb, box);
     mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    mb.setDefaultButton(QMessageBox::No);
+    mb.setDefaultButton(box.deletion ? QMessageBox::No : QMessageBox::Yes);
+    mb.setEscapeButton(QMessageBox::No);
+    name_standard_buttons(mb);
+    fit_box_to_title(mb);
     return mb.exec() == QMessageBox::Yes;
 }
 
@@ -866,6 +871,8 @@ int QtUi::ask_choice(const Box& box, const std::vector<std::string>& buttons) {
     for (const auto& b : buttons) added.push_back(mb.addButton(qs(text::trim(b)), QMessageBox::AcceptRole));
     if (added.empty()) added.push_back(mb.addButton(QMessageBox::Ok));
     mb.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    name_standard_buttons(mb);
+    fit_box_to_title(mb);
     mb.exec();
     for (std::size_t i = 0; i < added.size(); ++i) {
         if (mb.clickedButton() == added[i]) return int(i) + 1;
@@ -898,9 +905,11 @@ std::optional<std::string> QtUi::ask_text(const Prompt& prompt) {
     le->setMinimumWidth(QFontMetrics(mono).horizontalAdvance(QLatin1Char('0')) * std::max(len, 10) + 16);
     lay->addWidget(le);
     auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    name_standard_buttons(*bb);
     QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     lay->addWidget(bb);
+    fit_to_title(d);
     le->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return apply_mask(prompt.mask, width, ss(le->text()));
@@ -923,12 +932,15 @@ std::optional<Period> QtUi::ask_period(const std::string& title, const Period& p
     auto* to = make(proposal.last);
     from->setObjectName(QStringLiteral("first"));
     to->setObjectName(QStringLiteral("last"));
-    form->addRow(QStringLiteral("Od datuma:"), from);
-    form->addRow(QStringLiteral("Do datuma:"), to);
+    const bool en = language() == Language::English;
+    form->addRow(en ? QStringLiteral("From date:") : QStringLiteral("Od datuma:"), from);
+    form->addRow(en ? QStringLiteral("To date:") : QStringLiteral("Do datuma:"), to);
     auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    name_standard_buttons(*bb);
     QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     form->addRow(bb);
+    fit_to_title(d);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return Period{from_qdate(from->date()), from_qdate(to->date())};
 }
@@ -946,6 +958,7 @@ void QtUi::show_text(const TextView& view) {
     te->setPlainText(static_text(view.text));
     lay->addWidget(te);
     auto* bb = new QDialogButtonBox(QDialogButtonBox::Close, &d);
+    name_standard_buttons(*bb);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     lay->addWidget(bb);
     const QFontMetrics fm(te->font());

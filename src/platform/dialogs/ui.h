@@ -34,7 +34,19 @@ struct Box {
     std::vector<std::string> lines;
     std::string subtitle;      // the text viewer's second title
     std::optional<Font> font;  // when the caller asks for one
+    // A question whose yes deletes something: No is its default button. Any
+    // other question proposes Yes, the answer that does what was asked for.
+    bool deletion = false;
 };
+
+// The language of the standard buttons (yes, no, OK, cancel, close) and of the
+// Ui's own captions.
+enum class Language { Serbian, English };
+void set_language(Language language);
+Language language();
+// The text of a standard button in the Ui's language.
+enum class Standard { Yes, No, Ok, Cancel, Close };
+std::string standard_text(Standard button);
 
 struct Prompt {
     std::string title;
