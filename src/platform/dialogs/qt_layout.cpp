@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -62,6 +64,20 @@ int date_width(const QWidget& field) {
     const QFontMetrics fm(field.font());
     const int button = field.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &field) + 4;
     return fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * frame_width(field) + 8 + button;
+}
+
+void keep_inside_panel(const QWidget& panel, PixelRect& r) {
+    int inset = 0;
+    if (qobject_cast<const QGroupBox*>(&panel)) {
+        inset = 4;
+    } else if (const auto* f = qobject_cast<const QFrame*>(&panel); f && f->frameShape() != QFrame::NoFrame) {
+        inset = 2;
+    } else {
+        return;  // a tab page or plain panel has no border to keep off
+    }
+    const int room_w = panel.width() - inset - r.x, room_h = panel.height() - inset - r.y;
+    if (r.width > room_w && room_w > 0) r.width = room_w;
+    if (r.height > room_h && room_h > 0) r.height = room_h;
 }
 
 bool entry_right_aligned(const Element& e) { return e.align == Align::Right || text::is_number_picture(e.mask); }

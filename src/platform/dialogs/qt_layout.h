@@ -26,6 +26,10 @@ int entry_width(const QWidget& field, int chars);
 // Pixels a date field needs for "dd.mm.yyyy" and its calendar button.
 int date_width(const QWidget& field);
 
+// An element of a frame or toolbar kept off the panel's right and bottom
+// border: it is made narrower or lower where it would reach it.
+void keep_inside_panel(const QWidget& panel, PixelRect& r);
+
 // What an entry field shows of its value: a number in a number picture as the
 // picture gives it, without the picture's leading blanks when the field is
 // right-aligned (the alignment places it).

@@ -309,7 +309,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     b->setText(button_text(e.caption()));
                     const QSize hint = b->sizeHint();
                     int& x = toolbar_x[parent_id];
-                    const int width = r.width > 0 ? r.width : hint.width() + 8;
+                    const int width = r.width > 0 ? std::max(1, r.width - 2) : hint.width() + 8;  // room for the gap
                     const int height = r.height > 0 ? std::min(r.height, host->height() - 4)
                                                     : std::max(hint.height(), host->height() - 4);
                     r = PixelRect{x + 2, 2, width, height};
@@ -579,6 +579,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
         if (e.kind != Kind::PushButton) apply_colors(w, e.fg, e.bg);
         if (e.pointer != Pointer::Default) w->setCursor(to_qt_cursor(e.pointer));
         if (!e.tooltip.empty()) w->setToolTip(qs(e.tooltip));
+        if (host != container) keep_inside_panel(*host, r);
         if (e.kind != Kind::Text || (r.width > 0 && r.height > 0)) {
             w->setGeometry(r.x, r.y, std::max(r.width, 1), std::max(r.height, 1));
         } else {
