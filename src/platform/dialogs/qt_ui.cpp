@@ -526,23 +526,36 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                                          fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, e.columns[c].width) + 10);
                 }
                 QPointer<QTableView> vp = view;
-                auto show_current = [vp, model, ep] {
+                // A refresh resets the model; the current column stays, and the
+                // column moves the reset makes are no user's.
+                auto reloading = std::make_shared<bool>(false);
+                auto show_current = [vp, model, ep](int column) {
                     if (!vp || !ep->source) return;
                     const int row = ep->source->current_row();
                     if (row >= 0 && row < model->rowCount()) {
-                        vp->setCurrentIndex(model->index(row, 0));
+                        vp->setCurrentIndex(model->index(row, std::max(column, 0)));
                     }
                 };
-                updaters_.push_back([vp, model, show_current] {
+                updaters_.push_back([vp, model, show_current, reloading] {
                     if (!vp) return;
+                    const int column = vp->currentIndex().isValid() ? vp->currentIndex().column() : 0;
+                    *reloading = true;
                     model->reload();
-                    show_current();
+                    show_current(column);
+                    *reloading = false;
                 });
                 connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                         [ep](const QModelIndex& cur, const QModelIndex&) {
                             if (cur.isValid() && ep->source && cur.row() != ep->source->current_row()) {
                                 ep->source->go_to_row(cur.row());
                             }
+                        });
+                connect(view->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+                        [this, ep, first, reloading](const QModelIndex& cur, const QModelIndex&) {
+                            if (*reloading) return;
+                            const int column = cur.isValid() ? cur.column() - first : -1;
+                            if (!ep->on_column || column < 0 || column >= int(ep->columns.size())) return;
+                            run([ep, column](Window& win) { ep->on_column(win, column); }, nullptr);
                         });
                 // The model is reset by every refresh; the selection model stays the view's.
                 connect(view, &QTableView::activated, this, [this, vp, ep](const QModelIndex& index) {

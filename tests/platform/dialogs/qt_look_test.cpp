@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -147,6 +149,46 @@ TEST_F(QtLook, EntryFieldsShowTheirPictureWholeAndTextsFromTheirStart) {
     auto* l = qobject_cast<QLabel*>(w.widget("caption"));
     EXPECT_EQ(l->text(), QStringLiteral("PLC Proizvođačka\nPlanska Cena"));
     EXPECT_GE(l->height(), 2 * l->fontMetrics().height());
+}
+
+TEST_F(QtLook, TheMessageAreaFollowsTheCurrentColumnOfTheGrid) {
+    Dialog d;
+    d.title = "Stavke";
+    std::vector<Column> cols(3);
+    for (int i = 0; i < 3; ++i) {
+        cols[std::size_t(i)].heading = "[" + std::to_string(i + 1) + "]";
+        cols[std::size_t(i)].width = 8;
+        cols[std::size_t(i)].text = [i](int row) { return std::to_string(row * 10 + i); };
+        cols[std::size_t(i)].message = "[" + std::to_string(i + 1) + "] kolona\r\n[" + std::to_string(i + 1) + "] column";
+    }
+    auto current = std::make_shared<int>(0);
+    auto rows = std::make_shared<ArraySource>([] { return 3; });
+    Element& grid_element = d.add(browse(grid(0, 0, 40, 6), rows, cols)).with_id("oBrowse");
+    grid_element.on_column = [current](Window& w, int column) {
+        *current = column;
+        w.refresh();
+    };
+    d.add(text(grid(7, 0, 40, 3), [&d, current] { return d.find("oBrowse")->columns[std::size_t(*current)].message; }))
+        .with_id("oMsgBox")
+        .with_wrap();
+    d.initial_focus = "oBrowse";
+    QtWindow w(d);
+    w.show();
+    QApplication::processEvents();
+    auto* view = qobject_cast<QTableView*>(w.widget("oBrowse"));
+    auto* msg = qobject_cast<QLabel*>(w.widget("oMsgBox"));
+    ASSERT_TRUE(view && msg);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    EXPECT_EQ(msg->text(), QStringLiteral("[1] kolona\n[1] column"));
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(msg->text(), QStringLiteral("[2] kolona\n[2] column"));
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(msg->text(), QStringLiteral("[3] kolona\n[3] column"));
+    EXPECT_EQ(view->currentIndex().row(), 1) << "the refresh keeps the row";
+    EXPECT_EQ(view->currentIndex().column(), 2) << "and the column";
+    // Both lines fit the area.
+    EXPECT_GE(msg->height(), 2 * msg->fontMetrics().height());
 }
 
 }  // namespace
