@@ -72,8 +72,9 @@ std::string apply_mask(const std::string& mask, int width, const std::string& ty
     return out;
 }
 
-std::string shown_text(const std::string& mask, const std::string& value) {
-    if (!text::is_number_picture(mask)) return value;
+std::string shown_text(const std::string& mask, const std::string& value, bool number_field) {
+    const bool digits_only = !mask.empty() && mask.find_first_not_of("9#,.") == std::string::npos;
+    if (!text::is_number_picture(mask) && !(number_field && digits_only)) return value;
     const std::string t = text::trim(value);
     if (t.empty()) return value;
     char* end = nullptr;

@@ -16,6 +16,7 @@ std::string apply_mask(const std::string& mask, int width, const std::string& ty
 
 // What a field of that mask shows of its value: a number in a number picture
 // ("999,999.99", "@Z 99.9") as the picture shows it, anything else as it is.
-std::string shown_text(const std::string& mask, const std::string& value);
+// A field known to hold a number takes any picture of digit positions ("99").
+std::string shown_text(const std::string& mask, const std::string& value, bool number_field = false);
 
 }  // namespace dialogs

@@ -57,7 +57,7 @@ int entry_width(const QWidget& field, int chars) {
     const QFontMetrics fm(field.font());
     // The frame on both sides, the line edit's inner margins of two pixels each
     // and room for the cursor.
-    return chars * char_width(fm) + 2 * frame_width(field) + 4 + 4;
+    return chars * char_width(fm) + 2 * frame_width(field) + 4 + 2;
 }
 
 int date_width(const QWidget& field) {
@@ -84,7 +84,7 @@ bool entry_right_aligned(const Element& e) { return e.align == Align::Right || t
 
 QString entry_text(const Element& e, const std::string& value) {
     if (!entry_right_aligned(e)) return qs(value);
-    return qs(text::trim(shown_text(e.mask, value)));
+    return qs(text::trim(shown_text(e.mask, value, e.align == Align::Right)));
 }
 
 namespace {

@@ -237,6 +237,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 l->setWordWrap(e.wrap);
                 l->setAlignment(to_qt_align(e.align) | Qt::AlignTop);
                 l->setTextFormat(Qt::PlainText);
+                l->setText(label_text(e.caption()));  // the size below is the text's
                 QPointer<QLabel> lp = l;
                 const bool auto_w = r.width <= 0, auto_h = r.height <= 0;
                 updaters_.push_back([lp, ep, auto_w, auto_h] {
@@ -583,6 +584,15 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
         } else if (source.font && &source != &dialog_) {
             w->setFont(to_qfont(*source.font));
         }
+        if (e.kind == Kind::Text) {
+            // A size the place leaves open is the text's; a given one never cuts
+            // its lines (a wrapped text keeps its width).
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                const QSize hint = l->sizeHint();
+                if (r.width <= 0 || !e.wrap) r.width = std::max(r.width, hint.width());
+                if (r.height <= 0 || !e.wrap) r.height = std::max(r.height, hint.height());
+            }
+        }
         if (e.kind == Kind::Entry) {
             // At least as wide as the picture in the field's font.
             r.width = std::max(r.width, entry_width(*w, entry_chars(e, e.get_text ? e.get_text() : std::string())));
@@ -593,11 +603,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
         if (e.pointer != Pointer::Default) w->setCursor(to_qt_cursor(e.pointer));
         if (!e.tooltip.empty()) w->setToolTip(qs(e.tooltip));
         if (host != container) keep_inside_panel(*host, r);
-        if (e.kind != Kind::Text || (r.width > 0 && r.height > 0)) {
-            w->setGeometry(r.x, r.y, std::max(r.width, 1), std::max(r.height, 1));
-        } else {
-            w->move(r.x, r.y);
-        }
+        w->setGeometry(r.x, r.y, std::max(r.width, 1), std::max(r.height, 1));
         if (e.enabled.has_value()) {
             QPointer<QWidget> wp = w;
             enablers_.push_back([wp, ep] {

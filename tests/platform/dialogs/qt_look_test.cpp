@@ -116,7 +116,7 @@ TEST_F(QtLook, ABoxIsAsWideAsItsTitleAndKeepsItsEmptyLastLine) {
 }
 
 TEST_F(QtLook, EntryFieldsShowTheirPictureWholeAndTextsFromTheirStart) {
-    std::string amount = "7900.00", name = "STOLICA TAPACIRANA SA NASLONOM ZA RUKE", code = "00000", quantity = "2.000";
+    std::string amount = "7900.00", name = "STOLICA TAPACIRANA SA NASLONOM ZA RUKE", code = "00000", quantity = "2.000", rate = "20.00";
     Dialog d;
     d.title = "Polja";
     d.font = font("11.Consolas");
@@ -125,6 +125,7 @@ TEST_F(QtLook, EntryFieldsShowTheirPictureWholeAndTextsFromTheirStart) {
     d.add(entry(grid(3, 1, 0, 1), code)).with_id("code").with_mask("99999");
     d.add(entry(grid(4, 1, 0, 1), quantity)).with_id("quantity").with_width(15).with_align(Align::Right);
     d.add(text(grid(5, 1, 0, 0), "PLC Proizvođačka;Planska Cena")).with_id("caption");
+    d.add(entry(grid(6, 1, 0, 1), rate)).with_id("rate").with_mask("99").with_align(Align::Right);
     QtWindow w(d);
     w.show();
     QApplication::processEvents();
@@ -145,6 +146,9 @@ TEST_F(QtLook, EntryFieldsShowTheirPictureWholeAndTextsFromTheirStart) {
     auto* q = qobject_cast<QLineEdit*>(w.widget("quantity"));
     EXPECT_TRUE(q->alignment() & Qt::AlignRight);
     EXPECT_GE(q->width(), q->fontMetrics().horizontalAdvance(QString(15, QLatin1Char('9'))) + 4);
+
+    // A number field's two-digit picture shows the number, not its first two characters.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(w.widget("rate"))->text(), QStringLiteral("20"));
 
     auto* l = qobject_cast<QLabel*>(w.widget("caption"));
     EXPECT_EQ(l->text(), QStringLiteral("PLC Proizvođačka\nPlanska Cena"));
