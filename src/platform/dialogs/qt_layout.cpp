@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
+#include <QHeaderView>
 #include <QWidget>
 
 #include <algorithm>
@@ -135,5 +137,31 @@ void fit_box_to_title(QMessageBox& box) {
 }
 
 void fit_to_title(QDialog& dialog) { dialog.setMinimumWidth(std::max(dialog.minimumWidth(), title_width(dialog.windowTitle()))); }
+
+void size_columns(QTableView& view, const Element& browse, int first_column) {
+    constexpr int kSampled = 50;  // rows measured: the first screen or two, never a whole table
+    constexpr int kPadding = 12;
+    const QAbstractItemModel* model = view.model();
+    const int rows = model ? std::min(model->rowCount(), kSampled) : 0;
+    QHeaderView* header = view.horizontalHeader();
+    for (std::size_t c = 0; c < browse.columns.size(); ++c) {
+        const Column& col = browse.columns[c];
+        const int section = first_column + int(c);
+        const QFontMetrics fm(col.font ? to_qfont(*col.font) : view.font());
+        int width = fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, col.width) + kPadding;
+        if (browse.headings && header) {
+            QFont hf = header->font();
+            hf.setBold(true);  // some styles draw headings bold: room for it
+            const QFontMetrics hm(hf);
+            const QStringList lines = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+            for (const QString& l : lines) width = std::max(width, hm.horizontalAdvance(l) + kPadding + 4);
+        }
+        for (int r = 0; r < rows; ++r) {
+            const QString t = model->index(r, section).data(Qt::DisplayRole).toString();
+            width = std::max(width, fm.horizontalAdvance(t) + kPadding);
+        }
+        view.setColumnWidth(section, width);
+    }
+}
 
 }  // namespace dialogs

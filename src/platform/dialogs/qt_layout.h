@@ -58,3 +58,13 @@ void fit_box_to_title(QMessageBox& box);
 void fit_to_title(QDialog& dialog);
 
 }  // namespace dialogs
+
+class QTableView;
+
+namespace dialogs {
+
+// Columns as wide as their width in characters, their heading and the texts of
+// the first rows ask, whichever is widest.
+void size_columns(QTableView& view, const Element& browse, int first_column);
+
+}  // namespace dialogs

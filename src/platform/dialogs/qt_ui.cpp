@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -522,10 +523,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 const QFontMetrics fm(view->font());
                 const int first = model->has_mark_column() ? 1 : 0;
                 if (first) view->setColumnWidth(0, fm.horizontalAdvance(QLatin1Char('W')) + 8);
-                for (std::size_t c = 0; c < e.columns.size(); ++c) {
-                    view->setColumnWidth(first + int(c),
-                                         fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, e.columns[c].width) + 10);
-                }
+                size_columns(*view, e, first);
                 QPointer<QTableView> vp = view;
                 // A refresh resets the model; the current column stays, and the
                 // column moves the reset makes are no user's.
@@ -682,17 +680,20 @@ void QtWindow::build_menus(const Dialog& source) {
 }
 
 void QtWindow::fit_to_elements() {
+    // The elements always fit: a frame smaller than they need grows.
+    int w = 0, h = 0;
+    for (QWidget* c : canvas_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        w = std::max(w, c->geometry().right() + 1);
+        h = std::max(h, c->geometry().bottom() + 1);
+    }
+    w += kMargin;
+    h += kMargin;
     if (dialog_.frame) {
         const PixelRect f = to_pixels(*dialog_.frame, dialog_.grid);
-        canvas_->setMinimumSize(f.width, f.height);
+        canvas_->setMinimumSize(std::max(f.width, w), std::max(f.height, h));
         if (f.x || f.y) move(f.x, f.y);
     } else {
-        int w = 0, h = 0;
-        for (QWidget* c : canvas_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            w = std::max(w, c->geometry().right() + 1);
-            h = std::max(h, c->geometry().bottom() + 1);
-        }
-        canvas_->setMinimumSize(w + kMargin, h + kMargin);
+        canvas_->setMinimumSize(w, h);
     }
     adjustSize();
 }
@@ -896,6 +897,33 @@ int QtUi::ask_choice(const Box& box, const std::vector<std::string>& buttons) {
     mb.exec();
     for (std::size_t i = 0; i < added.size(); ++i) {
         if (mb.clickedButton() == added[i]) return int(i) + 1;
+    }
+    return 0;
+}
+
+int QtUi::ask_menu(const Box& box, const std::vector<std::string>& entries, int default_entry) {
+    need_application();
+    QWidget* anchor = QApplication::focusWidget();
+    if (!anchor) anchor = top_window();
+    QMenu menu(anchor);
+    menu.setObjectName(QStringLiteral("menu"));
+    menu.setTitle(qs(box.title));
+    if (box.font) menu.setFont(to_qfont(*box.font));
+    std::vector<QAction*> named;
+    for (const auto& e : entries) {
+        if (e.empty()) {
+            menu.addSeparator();
+        } else {
+            named.push_back(menu.addAction(button_text(e)));
+        }
+    }
+    QAction* proposed = default_entry >= 1 && default_entry <= int(named.size()) ? named[std::size_t(default_entry - 1)] : nullptr;
+    if (proposed) menu.setDefaultAction(proposed);
+    // At the lower-left corner of the element that asked, kept on the screen.
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(1, anchor->height() + 1)) : QCursor::pos();
+    QAction* chosen = menu.exec(at, proposed);
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (named[i] == chosen) return int(i) + 1;
     }
     return 0;
 }

@@ -84,6 +84,7 @@ public:
     void message(const Box& box) override;
     bool ask_yes_no(const Box& box) override;
     int ask_choice(const Box& box, const std::vector<std::string>& buttons) override;
+    int ask_menu(const Box& box, const std::vector<std::string>& entries, int default_entry) override;
     std::optional<std::string> ask_text(const Prompt& prompt) override;
     std::optional<Period> ask_period(const std::string& title, const Period& proposal) override;
     void show_text(const TextView& view) override;

@@ -52,6 +52,14 @@ std::string standard_text(Standard button) {
     return {};
 }
 
+int Ui::ask_menu(const Box& box, const std::vector<std::string>& entries, int) {
+    std::vector<std::string> named;
+    for (const auto& e : entries) {
+        if (!e.empty()) named.push_back(e);
+    }
+    return ask_choice(box, named);
+}
+
 Ui& ui() { return active() ? *active() : qt_ui(); }
 
 void set_ui(Ui* u) { active() = u; }
