@@ -921,7 +921,8 @@ int QtUi::ask_menu(const Box& box, const std::vector<std::string>& entries, int 
     if (proposed) menu.setDefaultAction(proposed);
     // At the lower-left corner of the element that asked, kept on the screen.
     const QPoint at = anchor ? anchor->mapToGlobal(QPoint(1, anchor->height() + 1)) : QCursor::pos();
-    QAction* chosen = menu.exec(at, proposed);
+    if (proposed) menu.setActiveAction(proposed);
+    QAction* chosen = menu.exec(at);
     for (std::size_t i = 0; i < named.size(); ++i) {
         if (named[i] == chosen) return int(i) + 1;
     }
