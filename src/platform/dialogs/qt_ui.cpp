@@ -781,7 +781,11 @@ void QtWindow::read_into(const std::string& panel_id, const Dialog& page) {
     build(copy, panel, panel_id, &created);
     for (auto& obj : created) {
         auto* w = qobject_cast<QWidget*>(obj.data());
-        if (w && w->parentWidget() == panel) w->show();
+        if (w && w->parentWidget() == panel) {
+            // The page covers the panel: the panel's own caption does not show through.
+            w->setAutoFillBackground(true);
+            w->show();
+        }
     }
     refresh_enabled();
     if (copy.on_open) copy.on_open(*this);
