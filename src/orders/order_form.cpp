@@ -286,6 +286,7 @@ void run_window(const std::string& title, const std::string& number) {
             dialogs::Element& e = d.add(dialogs::push_button(dialogs::pixels(0, 0, nDuzButton, nSirToolBar), b.caption,
                                                              actions[std::size_t(i)]))
                                       .inside(id)
+                                      .with_id(std::string(id) + "." + std::to_string(i + 1))
                                       .with_style(oConfig2)
                                       .with_font(of2)
                                       .with_key(b.key)

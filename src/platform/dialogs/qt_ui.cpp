@@ -184,12 +184,17 @@ QtWindow::QtWindow(Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(d
     layout->addWidget(canvas_);
     build(dialog_, canvas_, "", nullptr);
     build_menus(dialog_);
+    focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != this || closing_) return;
+        for (auto& u : text_updaters_) u();
+    });
     fit_to_elements();
     refresh_enabled();
     if (QWidget* f = widget(dialog_.initial_focus)) f->setFocus();
 }
 
 QtWindow::~QtWindow() {
+    disconnect(focus_watch_);
     // Widgets lose the focus while they are torn down; no field action may run
     // then, when the pages they belong to are already gone.
     for (auto& f : focus_filters_) delete f.data();
@@ -241,6 +246,10 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 l->setText(label_text(e.caption()));  // the size below is the text's
                 QPointer<QLabel> lp = l;
                 const bool auto_w = r.width <= 0, auto_h = r.height <= 0;
+                // A message area names the element in use: its text follows the focus.
+                text_updaters_.push_back([lp, ep] {
+                    if (lp) lp->setText(label_text(ep->caption()));
+                });
                 updaters_.push_back([lp, ep, auto_w, auto_h] {
                     if (!lp) return;
                     lp->setText(label_text(ep->caption()));

@@ -70,6 +70,8 @@ private:
     std::map<std::string, QTabWidget*> tab_sets_;           // parent + place -> tab set
     std::vector<std::function<void()>> updaters_;           // re-evaluate captions and values
     std::vector<std::function<void()>> enablers_;           // re-evaluate enabled states
+    std::vector<std::function<void()>> text_updaters_;      // static texts: again when the focus moves
+    QMetaObject::Connection focus_watch_;                   // runs text_updaters_; cut before the members go
     std::map<std::string, std::vector<QPointer<QObject>>> page_objects_;  // panel id -> its page's widgets
     std::vector<std::unique_ptr<Dialog>> pages_;            // pages built into panels, kept while open
     std::vector<QPointer<QObject>> focus_filters_;          // entry fields' focus watchers
