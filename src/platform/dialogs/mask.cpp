@@ -83,4 +83,10 @@ std::string shown_text(const std::string& mask, const std::string& value, bool n
     return text::transform(v, mask);
 }
 
+std::string shown_value(const Element& e, const std::string& value) {
+    const bool right = e.align == Align::Right || text::is_number_picture(e.mask);
+    if (!right) return value;
+    return text::trim(shown_text(e.mask, value, e.align == Align::Right));
+}
+
 }  // namespace dialogs

@@ -84,10 +84,7 @@ void keep_inside_panel(const QWidget& panel, PixelRect& r) {
 
 bool entry_right_aligned(const Element& e) { return e.align == Align::Right || text::is_number_picture(e.mask); }
 
-QString entry_text(const Element& e, const std::string& value) {
-    if (!entry_right_aligned(e)) return qs(value);
-    return qs(text::trim(shown_text(e.mask, value, e.align == Align::Right)));
-}
+QString entry_text(const Element& e, const std::string& value) { return qs(shown_value(e, value)); }
 
 namespace {
 

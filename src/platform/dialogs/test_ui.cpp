@@ -548,6 +548,8 @@ void TestWindow::evaluate(const Element& e) {
     if (e.caption.has_value()) s.caption = e.caption();
     switch (e.kind) {
         case Kind::Entry:
+            if (e.get_text) s.value = shown_value(e, e.get_text());  // as the Qt Ui shows it
+            break;
         case Kind::Memo:
             if (e.get_text) s.value = e.get_text();
             break;
