@@ -5,6 +5,7 @@
 #include "articles/article_lookup.h"
 #include "articles/article_prices.h"
 #include "maker/tolmir.h"
+#include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -17,11 +18,7 @@ using dialogs::grid;
 // A number in a picture of that many characters and decimals; a value that
 // does not fit shows as asterisks, as the pictures do.
 std::string picture_number(double v, int width, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-    std::string s = buf;
-    if (int(s.size()) > width) s = std::string(std::size_t(width), '*');
-    return s;
+    return text::transform(v, text::field_picture(width, decimals));
 }
 
 std::string picture_date(const std::chrono::year_month_day& d) {
@@ -67,22 +64,26 @@ void ARTIKAL2_PRIKAZ_ZALIHA_ARTIKLA(dialogs::Dialog& GetList) {
         GetList.add(dialogs::text(grid(row, col, 0, 0), caption).inside(kPanelId).with_font(caption_font));
     };
 
+    constexpr const char* kPrice = "9999999999.99";
     double row = 1.5;
     {
         // The dialog pack gives fixed colours: the rule is applied as the panel is built.
         const auto [fg, bg] = ABOJASLOVA();
         value(row, 1, [] { return picture_number(session::session().xx_ZALI, 15, 3); }, kStockFieldId)
+            .with_mask("99999999999.999")
             .with_colors(palette_code(fg), palette_code(bg));
     }
-    value(row, 20, [] { return text::pad_right(text::left(session::session().xx_MERA, 3), 3); }, "xx_MERA");
+    value(row, 20, [] { return text::pad_right(text::left(session::session().xx_MERA, 3), 3); }, "xx_MERA").with_mask("XXX");
     label(row, 43, "Pdv %");
     label(row, 59, "Grupa");
     label(row, 70, "Rok");
-    value(row, 28, [] { return picture_date(session::session().xx_DAT0); }, "xx_DAT0");
-    value(row, 49, [] { return text::pad_right(text::left(session::session().xx_TARI, 1), 1); }, "xx_TARI");
-    value(row, 51, [] { return picture_number(session::session().xx_PPUP, 5, 0); }, "xx_PPUP");
-    value(row, 65, [] { return text::pad_right(text::left(session::session().xx_GRUP, 2), 2); }, "xx_GRUP");
-    value(row, 74, [] { return picture_number(session::session().xx_ROK, 3, 0); }, "xx_ROK");
+    value(row, 28, [] { return picture_date(session::session().xx_DAT0); }, "xx_DAT0").with_mask("XXXXXXXXXX");
+    value(row, 49, [] { return text::pad_right(text::left(session::session().xx_TARI, 1), 1); }, "xx_TARI").with_mask("X");
+    // Half a column to the right of its place: the one-character field before it
+    // needs its frame, which a character cell of the screen font does not hold.
+    value(row, 51.5, [] { return picture_number(session::session().xx_PPUP, 5, 0); }, "xx_PPUP").with_mask("99999");
+    value(row, 65, [] { return text::pad_right(text::left(session::session().xx_GRUP, 2), 2); }, "xx_GRUP").with_mask("XX");
+    value(row, 74, [] { return picture_number(session::session().xx_ROK, 3, 0); }, "xx_ROK").with_mask("999");
 
     row += 1.6;
     label(row, 1, "CENE:");
@@ -95,16 +96,17 @@ void ARTIKAL2_PRIKAZ_ZALIHA_ARTIKLA(dialogs::Dialog& GetList) {
     label(row + 0.7, 54, "sa dažbinama (plaća kupac)");
 
     row += 2;
-    value(row, 1, [] { return picture_number(session::session().xx_CENA_DEV, 13, 2); }, "xx_CENA_DEV");
-    value(row, 18, [] { return picture_number(session::session().xx_CENA_VPR, 13, 2); }, "xx_CENA_VPR");
-    value(row, 37, [] { return picture_number(session::session().xx_CENA_MPR, 13, 2); }, "xx_CENA_MPR");
+    value(row, 1, [] { return picture_number(session::session().xx_CENA_DEV, 13, 2); }, "xx_CENA_DEV").with_mask(kPrice);
+    value(row, 18, [] { return picture_number(session::session().xx_CENA_VPR, 13, 2); }, "xx_CENA_VPR").with_mask(kPrice);
+    value(row, 37, [] { return picture_number(session::session().xx_CENA_MPR, 13, 2); }, "xx_CENA_MPR").with_mask(kPrice);
 
     {
         xbase::SelectionGuard keep;
         if (xbase::select("oRADNA")) s.Cena_zak = R2(CENA_ZAK());
     }
     s.oCena_zak = session::WindowRef{};
-    value(row, 54, [] { return picture_number(session::session().Cena_zak, 13, 2); }, kCustomerPriceFieldId);
+    value(row, 54, [] { return picture_number(session::session().Cena_zak, 13, 2); }, kCustomerPriceFieldId)
+        .with_mask(kPrice);
 
     // The panel's price field is redrawn by the item calculation while the window is open.
     auto holder = std::make_shared<session::OpenWindow>();

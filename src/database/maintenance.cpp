@@ -163,7 +163,8 @@ void ODRZAVANJE(std::function<std::vector<std::string>()> rebuild) {
         tolmir::C__GRESKA(join_lines(lines), "Rekonstrukcija podataka ®");
     }).with_id("rekonstrukcija"));
     d.add(dialogs::push_button(dialogs::grid(3.5, 2, 40, 2), "Brisanje svih dokumenata", [&](dialogs::Window&) {
-        if (!tolmir::C__NEDA(join_lines({"Brisanje svih dokumenata", kind}), "Brisanje dokumenata")) return;
+        if (!tolmir::C__NEDA(join_lines({"Brisanje svih dokumenata", kind}), "Brisanje dokumenata", 0, {},
+                             tolmir::Question::Deletion)) return;
         if (!confirm_word(kDeletionWord)) return;
         name_tables();
         tolmir::EC_P("Brisanje podataka u toku");
@@ -173,13 +174,13 @@ void ODRZAVANJE(std::function<std::vector<std::string>()> rebuild) {
     }).with_id("brisanje"));
     d.add(dialogs::push_button(dialogs::grid(6, 2, 40, 2), "Brisanje dokumenata za period", [&](dialogs::Window&) {
         if (!tolmir::C__NEDA(join_lines({"Nepovratno brisanje dokumenata", "koji pripadaju zadatom periodu"}),
-                             "Brisanje perioda"))
+                             "Brisanje perioda", 0, {}, tolmir::Question::Deletion))
             return;
         if (!confirm_word(kDeletionWord)) return;
         dialogs::Date first{}, last{};
         if (!tolmirx::PERIOD_DATUMA2("Brisanje perioda", 1, first, last)) return;
         if (!tolmir::C__NEDA(join_lines({"Brišu se dokumenti iz perioda:", date_text(first) + "-" + date_text(last)}),
-                             "Brisanje perioda"))
+                             "Brisanje perioda", 0, {}, tolmir::Question::Deletion))
             return;
         name_tables();
         tolmir::EC_P("Brisanje perioda u toku");

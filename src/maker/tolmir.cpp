@@ -152,7 +152,8 @@ std::vector<std::string> lines_by_semicolon(const std::string& text) {
     for (;;) {
         const std::size_t semi = text.find(';', start);
         if (semi == std::string::npos) {
-            if (start < text.size() || lines.empty()) lines.push_back(text.substr(start));
+            // A text ending with ";" ends with an empty line.
+            lines.push_back(text.substr(start));
             break;
         }
         lines.push_back(text.substr(start, semi - start));
@@ -193,9 +194,10 @@ void C__PROCITAJ(const std::string& text, const std::string& title, int, const s
         make_box(dialogs::BoxKind::ReadOnly, title, kMessageTitle, lines_by_semicolon(text), style));
 }
 
-bool C__NEDA(const std::string& text, const std::string& title, int, const std::string& style) {
-    return dialogs::ui().ask_yes_no(
-        make_box(dialogs::BoxKind::Question, title, kQuestionTitle, lines_by_semicolon(text), style));
+bool C__NEDA(const std::string& text, const std::string& title, int, const std::string& style, Question kind) {
+    dialogs::Box b = make_box(dialogs::BoxKind::Question, title, kQuestionTitle, lines_by_semicolon(text), style);
+    b.deletion = kind == Question::Deletion;
+    return dialogs::ui().ask_yes_no(b);
 }
 
 bool F_ND(const std::string& question, const std::string& second, const std::string&, const std::string& title) {

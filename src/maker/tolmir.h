@@ -76,8 +76,10 @@ void C__PORUKA(const std::string& text, const std::string& title = {}, int pictu
                const std::string& style = {}, const std::string& style2 = {});
 void C__PROCITAJ(const std::string& text, const std::string& title = {}, int picture = 0,
                  const std::string& style = {}, const std::string& style2 = {});
+// What a question's yes does: a deletion proposes No, any other question Yes.
+enum class Question { Plain, Deletion };
 bool C__NEDA(const std::string& text, const std::string& title = {}, int picture = 0,
-             const std::string& style = {});
+             const std::string& style = {}, Question kind = Question::Plain);
 
 // Yes/no question showing both texts; false for no. The marker is not shown.
 bool F_ND(const std::string& question, const std::string& second, const std::string& marker = {},

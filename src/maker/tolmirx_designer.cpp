@@ -491,7 +491,8 @@ void Designer::on_delete(dialogs::Window& w) {
     const fr::Object* o = kind_ == Selected::object ? object_at(path_) : nullptr;
     if (!o) return;
     const std::string name = o->name.empty() ? o->type : o->name;
-    if (!tolmir::C__NEDA(tr("Obrisati objekat " + name + "?", "Delete the object " + name + "?"), box_title())) return;
+    if (!tolmir::C__NEDA(tr("Obrisati objekat " + name + "?", "Delete the object " + name + "?"), box_title(), 0, {},
+                         tolmir::Question::Deletion)) return;
     const std::vector<int> removed = path_;
     if (!fr::remove_element(s_.report, removed)) return;
     changed_ = true;

@@ -75,16 +75,29 @@ void store_field_text(const char* alias, const char* field, const std::string& t
     }
 }
 
+dialogs::Element& shaped_as_field(dialogs::Element& e, const char* alias, const char* field) {
+    const xbase::WorkArea* a = xbase::area(alias);
+    const int i = a ? a->field_index(field) : -1;
+    if (i < 0) return e;
+    const xbase::FieldDef& f = a->structure()[std::size_t(i)];
+    if (f.type == 'D') return e;
+    if (e.width_chars <= 0) e.width_chars = f.length;
+    if (f.type == 'N') e.align = dialogs::Align::Right;
+    return e;
+}
+
 dialogs::Element field_entry(dialogs::Place p, const char* alias, const char* field) {
-    return dialogs::entry(p, [alias, field] { return field_text(alias, field); },
-                          [alias, field](const std::string& t) { store_field_text(alias, field, t); })
-        .with_id(field);
+    dialogs::Element e = dialogs::entry(p, [alias, field] { return field_text(alias, field); },
+                                        [alias, field](const std::string& t) { store_field_text(alias, field, t); });
+    e.id = field;
+    return shaped_as_field(e, alias, field);
 }
 
 dialogs::Element field_display(dialogs::Place p, const char* alias, const char* field) {
-    return dialogs::entry(p, [alias, field] { return field_text(alias, field); }, [](const std::string&) {})
-        .as_read_only()
-        .enabled_when(false);
+    dialogs::Element e =
+        dialogs::entry(p, [alias, field] { return field_text(alias, field); }, [](const std::string&) {});
+    e.as_read_only().enabled_when(false);
+    return shaped_as_field(e, alias, field);
 }
 
 std::string padded_help(const std::vector<std::string>& lines, std::size_t width, std::size_t first_width) {

@@ -36,6 +36,7 @@ dialogs::Element recalculating_entry(dialogs::Place p, const char* field) {
             *changed = field_text(kWorkAlias, field) != before;
         });
     e.id = field;
+    shaped_as_field(e, kWorkAlias, field);
     e.action = [changed](dialogs::Window& w) {
         if (!*changed) return;
         *changed = false;
@@ -236,6 +237,22 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
         if (STOPIZLAZ(edit_kljuc)) win.close();
     });
 
+    // The message line: the message of the element in use.
+    auto window = std::make_shared<dialogs::Window*>(nullptr);
+    d.add(dialogs::text(dialogs::grid(row + 3.5, 0, 80, 2),
+                        [&d, window]() -> std::string {
+                            const dialogs::Element* e = *window ? d.find((*window)->focused()) : nullptr;
+                            return e ? e->tooltip : std::string();
+                        }))
+        .with_id("oMsgBox")
+        .with_fg(dialogs::rgb(115, 159, 100))
+        .with_font(of2)
+        .with_wrap();
+    d.on_open = [window, before = d.on_open](dialogs::Window& win) {
+        *window = &win;
+        if (before) before(win);
+    };
+
     // The close box checks the item as Exit does.
     d.may_close = [edit_kljuc](dialogs::Window&) {
         xbase::select(kWorkAlias);
@@ -243,6 +260,7 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
     };
 
     dialogs::read(d);
+    *window = nullptr;
     dialogs::ui().drop_typeahead();
     xbase::select(kWorkAlias);
 }

@@ -105,7 +105,7 @@ void blank_item_fields(xbase::WorkArea& a) {
 bool confirmed(int mode, const std::string& question) {
     if (!tolmirx::DELCFG()) return false;
     if (!tolmir::C__SIFRA()) return false;
-    if (mode == 1 && !tolmir::C__NEDA(question, "BRISANJE")) {
+    if (mode == 1 && !tolmir::C__NEDA(question, "BRISANJE", 0, {}, tolmir::Question::Deletion)) {
         dialogs::ui().drop_typeahead();
         return false;
     }

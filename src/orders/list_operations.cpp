@@ -150,9 +150,9 @@ std::optional<std::string> SPISAK_FILTER_LISTA(const std::string& period_label, 
     dialogs::Dialog d;
     d.title = "IZDVOJENI DOKUMENTI ZA OBJEKAT (" + title_code + ")";
     d.font = font;
-    const tolmir::Size app = list ? tolmir::Size{list->size().width, list->size().height} : tolmir::Size{};
-    const tolmir::Pos at = tolmir::GOREDESNOPOS({345, 354}, app, {0, 0});
-    d.frame = dialogs::pixels(at.x, at.y, 345, 354);
+    // Centred on the list window that asked for it (a position of 0, 0 lets the
+    // Ui place it over its owner).
+    d.frame = dialogs::pixels(0, 0, 345, 354);
     d.add(dialogs::text(dialogs::grid(0, 0, 45, 1), "UKUPNO DOKUMENATA " + std::to_string(count))).with_font(font);
     d.add(dialogs::text(dialogs::grid(1, 0, 10, 1), "za period: ")).with_font(font);
     d.add(dialogs::text(dialogs::grid(1, 10, 35, 1), label)).with_font(font);

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "orders/currency_view.h"
+#include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/workarea.h"
@@ -207,26 +208,7 @@ void SPISAK_OZNAKA_FLAG() {
 // ---------------------------------------------------------------- display
 
 std::string list_money_text(double amount, double rate) {
-    constexpr std::size_t kWidth = 18;  // "999,999,999,999.99"
-    const double q = rate != 0 ? amount / rate : amount;
-    // Cents, rounded half away from zero; the nudge keeps x.xx5 stored a hair
-    // below its decimal value from rounding down.
-    double cents = q * 100.0;
-    cents = std::round(cents + (cents >= 0 ? 1e-7 : -1e-7));
-    if (!std::isfinite(cents) || std::fabs(cents) >= 1e14) return std::string(kWidth, '*');
-    const bool negative = cents < 0;
-    const long long c = std::llabs(static_cast<long long>(cents));
-    std::string digits = std::to_string(c / 100);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    char frac[4];
-    std::snprintf(frac, sizeof frac, "%02lld", c % 100);
-    std::string out = (negative ? "-" : "") + grouped + "." + frac;
-    if (out.size() > kWidth) return std::string(kWidth, '*');
-    return std::string(kWidth - out.size(), ' ') + out;
+    return text::transform(rate != 0 ? amount / rate : amount, "999,999,999,999.99");
 }
 
 std::string list_date_text(xbase::Date d) {

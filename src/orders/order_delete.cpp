@@ -15,7 +15,7 @@ namespace {
 bool deletion_allowed(int mode, const std::string& question) {
     if (!tolmirx::DELCFG()) return false;
     if (!tolmir::C__SIFRA()) return false;
-    if (mode == 1 && !tolmir::C__NEDA(question, "BRISANJE")) return false;
+    if (mode == 1 && !tolmir::C__NEDA(question, "BRISANJE", 0, {}, tolmir::Question::Deletion)) return false;
     return true;
 }
 

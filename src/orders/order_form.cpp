@@ -1,6 +1,6 @@
 #include "orders/order_form.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "orders/work_table.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
+#include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -28,22 +29,9 @@ namespace {
 
 // The design screen the layout is made for; the window is fitted afterwards.
 constexpr int kDesignWidth = 800, kDesignHeight = 600;
+constexpr const char* kFormMessageId = "oMsgBox";
 
-// A number as the picture 999,999,999,999.99 shows it.
-std::string money(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v < 0 ? -v : v);
-    std::string digits = buf;
-    const auto point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
-        grouped += whole[i];
-    }
-    std::string out = (v < 0 && digits != "0.00" ? "-" : "") + grouped + digits.substr(point);
-    return text::pad_left(out, 18);
-}
+constexpr const char* kMoneyPicture = "999,999,999,999.99";
 
 // The value of a field of the row's record; the area's record is kept.
 xbase::Value row_value(const std::shared_ptr<dialogs::WorkAreaSource>& src, int row, const char* field) {
@@ -69,11 +57,11 @@ dialogs::Column column(const std::shared_ptr<dialogs::WorkAreaSource>& src, cons
     c.heading = std::move(heading);
     c.width = width;
     if (is_money) {
-        c.picture = "999,999,999,999.99";
+        c.picture = kMoneyPicture;
         c.align = dialogs::Align::Right;
         c.text = [src, field](int row) {
             const xbase::Value v = row_value(src, row, field);
-            return v.kind() == xbase::Value::Kind::Number ? money(v.number()) : std::string();
+            return v.kind() == xbase::Value::Kind::Number ? text::transform(v.number(), kMoneyPicture) : std::string();
         };
     } else {
         c.text = [src, field](int row) {
@@ -82,6 +70,47 @@ dialogs::Column column(const std::shared_ptr<dialogs::WorkAreaSource>& src, cons
         };
     }
     return c;
+}
+
+// The messages of the grid's columns by their fixed number: Serbian, then
+// English, each after the number in brackets.
+struct ColumnMessage {
+    int number;
+    const char* serbian;
+    const char* english;
+};
+constexpr ColumnMessage kColumnMessages[] = {
+    {1, "Šifra artikla proizvoda", "Product article-Item Code"},
+    {2,
+     "Šifra za Varijantu Proizvoda: povezuje proizvod sa recepturom proizvoda \r\n"
+     "    u slučaju kad postoji više varijanti receptura za jednu istu šifru proizvoda",
+     "Product Variant Code: links a product to a product recipe \r\n"
+     "    in case there are multiple recipe variants for the same product code"},
+    {3, "Naziv ili opis artikla proizvoda", "Product article-item name or description"},
+    {4, "Jedinica mere artikla proizvoda", "Unit of measurement of the product article-item"},
+    {5, "Količina artikla proizvoda", "Product article-Item Quantity"},
+    {6, "PDV stopa artikla proizvoda", "VAT rate of product article-item"},
+    {7, "Valuta u kojoj je Ponuda: RSD, EUR, USD...", "Currency in which the Offer is: RSD, EUR, USD..."},
+    {8, "UPC UGOVORENA PRODAJNA CENA ZA KUPCA", "UPC AGREEABLE SELLING PRICE FOR BUYER"},
+    {9, "UPC UGOVORENA PRODAJNA VREDNOST ZA KUPCA", "UPC AGREEABLE SELLING VALUE FOR BUYER"},
+    {10, "UPC UGOVORENA PRODAJNA CENA - RABAT + AKCIZA + PDV", "UPC AGREEMENT SELLING PRICE - REBATE + EXCISE + VAT"},
+    {11, "UPC UGOVORENA PRODAJNA VREDNOST - RABAT + AKCIZA + PDV", "UPC AGREEMENT SELLING VALUE - REBATE + EXCISE + VAT"},
+    {12, "PPC PROIZVOĐAČKA PRODAJNA CENA", "PPC MANUFACTURER'S SELLING PRICE"},
+    {13, "PPC PROIZVOĐAČKA PRODAJNA VREDNOST", "PPC MANUFACTURER'S SELLING VALUE"},
+    {14, "PLC PROIZVOĐAČKA PLANSKA CENA", "PLC MANUFACTURER'S PLANNED PRICE"},
+    {15, "PLC PROIZVOĐAČKA PLANSKA VREDNOST", "PLC MANUFACTURER'S PLANNED VALUE"},
+    {16, "RABAT - IZNOS RABATA", "DISCOUNT - DISCOUNT AMOUNT"},
+    {17, "AKCIZA PO JEDINICI MERE (JMR) - IZNOS AKCIZE", "EXCISE DUTY PER UNIT OF MEASURE (UMR) - AMOUNT OF EXCISE DUTY"},
+    {18, "AKCIZA U PROCENTIMA (%) - IZNOS AKCIZE", "EXCISE TAX IN PERCENTAGE (%) - EXCISE TAX AMOUNT"},
+    {19, "PDV - IZNOS POREZA", "VAT - TAX AMOUNT"},
+    {20, "Šifra kao Universally Unique IDentifiers ", "Code as Universally Unique IDentifiers "},
+    {21, "Veza na Universally Unique IDentifiers", "Link to Universally Unique IDentifiers"},
+    {22, "Broj dokumenta narudžbenice", "Purchase order document number"},
+};
+
+// The column's number, read from the "[n]" its heading begins with.
+int column_number(const std::string& heading) {
+    return heading.size() > 1 && heading[0] == '[' ? std::atoi(heading.c_str() + 1) : 0;
 }
 
 std::vector<dialogs::Column> grid_columns(const std::shared_ptr<dialogs::WorkAreaSource>& src, bool variants) {
@@ -138,6 +167,14 @@ std::vector<dialogs::Column> grid_columns(const std::shared_ptr<dialogs::WorkAre
     cols.push_back(column(src, "UUID_", "[20] UUID", 36, false));
     cols.push_back(column(src, "LINK_", "[21] LINK", 36, false));
     cols.push_back(column(src, "BRJ0_", "[22] BROJ", 12, false));
+    for (dialogs::Column& c : cols) {
+        const int n = column_number(c.heading);
+        for (const ColumnMessage& m : kColumnMessages) {
+            if (m.number != n) continue;
+            const std::string prefix = "[" + std::to_string(n) + "] ";
+            c.message = prefix + m.serbian + "\r\n" + prefix + m.english;
+        }
+    }
     return cols;
 }
 
@@ -249,6 +286,7 @@ void run_window(const std::string& title, const std::string& number) {
             dialogs::Element& e = d.add(dialogs::push_button(dialogs::pixels(0, 0, nDuzButton, nSirToolBar), b.caption,
                                                              actions[std::size_t(i)]))
                                       .inside(id)
+                                      .with_id(std::string(id) + "." + std::to_string(i + 1))
                                       .with_style(oConfig2)
                                       .with_font(of2)
                                       .with_key(b.key)
@@ -259,9 +297,35 @@ void run_window(const std::string& title, const std::string& number) {
     add_toolbar("oToolBar", xHor, first, first_actions);
     add_toolbar("oToolBar2", xHor + 40 + 20, second, second_actions);
     d.add(dialogs::hot_key(dialogs::alt_key(dialogs::vk::Delete), command(src, [] { TABELA_OBRISI_SVE_STAVKE(); })));
-    d.initial_focus = "oBrowse";
 
     session::OpenWindow holder;
+    // The message area: the current column's message while the grid is in use,
+    // else the message of the element that holds the focus.
+    auto current_column = std::make_shared<int>(0);
+    for (dialogs::Element& e : d.elements) {
+        if (e.id != "oBrowse") continue;
+        e.on_column = [current_column](dialogs::Window& w, int column) {
+            *current_column = column;
+            w.refresh();
+        };
+    }
+    d.add(dialogs::text(dialogs::pixels(30, xHor + 40 + 20 + 66, nDuzToolBar, 90),
+                        [&d, current_column, window = holder.ref()]() -> std::string {
+                            const dialogs::Window* w = window.get();
+                            const std::string focused = w ? w->focused() : std::string();
+                            const dialogs::Element* browse = d.find("oBrowse");
+                            if (browse && (focused.empty() || focused == "oBrowse")) {
+                                const int c = *current_column;
+                                return c >= 0 && c < int(browse->columns.size()) ? browse->columns[std::size_t(c)].message
+                                                                                  : std::string();
+                            }
+                            const dialogs::Element* e = d.find(focused);
+                            return e ? e->tooltip : std::string();
+                        }))
+        .with_id(kFormMessageId)
+        .with_font(of2);
+    d.initial_focus = "oBrowse";
+
     d.on_open = [&](dialogs::Window& w) {
         holder.bind(w);
         tolmirx::FULLSCREEN(w, "POSTAVI");

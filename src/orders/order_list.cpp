@@ -90,14 +90,21 @@ void add_header(Dialog& d, const Look& look, const ListOperations& ops) {
     Element& period_button = d.add(dialogs::push_button(dialogs::grid(1.5, 67, 9, 1.2), "Period", {}));
     period_button.with_id("bPeriod").with_pointer(look.aCUR).with_tooltip("Izbor perioda iz liste perioda");
     wire(period_button, bool(ops.SPISAK_FILTER_LISTA), [&ops](Window& w) {
-        // The period menu: entries 2 and 4 of the menu are separator lines.
+        // The period menu, a pop-up under the button: entries 2 and 4 are
+        // separator lines; its title is never shown.
+        static const std::vector<std::string> entries = {"Svi datumi",      "",
+                                                         "Definisanje perioda", "",
+                                                         "Danas",           "Juče",
+                                                         "Ovog meseca",     "Prošlog meseca",
+                                                         "Ovog tromesečja", "Prošlog tromesečja",
+                                                         "Ove godine",      "Prošle godine"};
         static const std::vector<std::string> periods = {
             "Svi datumi",      "Definisanje perioda", "Danas",           "Juče",        "Ovog meseca",
             "Prošlog meseca", "Ovog tromesečja",     "Prošlog tromesečja", "Ove godine", "Prošle godine"};
         dialogs::Box box;
         box.kind = dialogs::BoxKind::Alert;
         box.title = "o1";
-        const int choice = dialogs::ui().ask_choice(box, periods);
+        const int choice = dialogs::ui().ask_menu(box, entries, 2);
         if (choice < 1 || choice > int(periods.size())) return;
         std::string period = periods[std::size_t(choice - 1)];
         if (choice == 2) {

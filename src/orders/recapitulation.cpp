@@ -12,6 +12,7 @@
 #include "orders/list_operations.h"
 #include "orders/recapitulation.h"
 #include "platform/text/codepage.h"
+#include "platform/text/picture.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
@@ -24,25 +25,6 @@ constexpr const char* kCrLf = "\r\n";
 constexpr const char* kViewerTitle = "REKAPITILACIJA PO NARUDŽBENICI ";
 
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
-
-// The number in a picture of groups of three digits and `decimals` decimals,
-// right-aligned in width characters; stars when it does not fit.
-std::string grouped(double v, int decimals, std::size_t width) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
-    std::string digits = buf;
-    const std::size_t point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    std::string out;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) out.push_back(',');
-        out.push_back(whole[i]);
-    }
-    out += digits.substr(point);
-    if (v < 0 && out.find_first_not_of("0.,") != std::string::npos) out.insert(out.begin(), '-');
-    if (out.size() > width) return std::string(width, '*');
-    return std::string(width - out.size(), ' ') + out;
-}
 
 std::string now_hhmm() {
     const std::time_t t = std::time(nullptr);
@@ -64,8 +46,8 @@ bool write_cp1250(const std::string& file, const std::string& text, std::ios::op
 
 }  // namespace
 
-std::string recap_money(double amount, double kurs) { return grouped(round2(amount / kurs), 2, 18); }
-std::string recap_quantity(double quantity) { return grouped(round2(quantity), 3, 18); }
+std::string recap_money(double amount, double kurs) { return text::transform(round2(amount / kurs), "999,999,999,999.99"); }
+std::string recap_quantity(double quantity) { return text::transform(round2(quantity), "99,999,999,999.999"); }
 
 std::string REKAPITULACIJA() {
     xbase::SelectionGuard keep;

@@ -115,10 +115,14 @@ bool CFG_NARUDZBENICA() {
         .with_id(kTree)
         .inside(kTreeFrame)
         .with_font(p.ofont);
+    // The web-page button shows the address; without one there is nothing to
+    // show or open, and no blank button stands there.
     const std::string address = web_address();
-    d.add(button(dialogs::grid(27, 61, 31, 3), address, [address](dialogs::Window&) { open_web_address(address); }))
-        .with_id(kWebButton)
-        .enabled_when(is_web_address(address));
+    if (!address.empty()) {
+        d.add(button(dialogs::grid(27, 61, 31, 3), address, [address](dialogs::Window&) { open_web_address(address); }))
+            .with_id(kWebButton)
+            .enabled_when(is_web_address(address));
+    }
     d.add(button(dialogs::grid(27, 1, 14, 3), "OK", [](dialogs::Window& w) { w.close(); }));
     d.add(button(dialogs::grid(27, 15, 14, 3), "Help", [](dialogs::Window&) { CFG_PODESAVANJE_UPUTSTVO(); }));
     d.add(button(dialogs::grid(27, 29, 14, 3), "Exit", [](dialogs::Window& w) { w.close(); }));

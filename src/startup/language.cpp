@@ -3,6 +3,7 @@
 #include <string>
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "session/session.h"
 
@@ -34,6 +35,7 @@ void LANGUAGE_CHANGE(int n) {
             s.language = tolmir::INI_READ_C(kSection, kKey, file);
         }
         s.cLang = caption(s.language);
+        dialogs::set_language(s.english() ? dialogs::Language::English : dialogs::Language::Serbian);
         return;
     }
     const std::string next = s.language == kLocal ? kEnglish : kLocal;

@@ -164,8 +164,8 @@ TEST_F(ArticleLookupTest, TypedCodesTakeTheArticleWithItsPrices) {
         radna().put("ROBS_", "00000");
         run_item_window([&](auto& w) {
             w.press("Šifra;artikla").type(articles::kCodeFieldId, typed).expect_value(articles::kCodeFieldId, "00012")
-                .expect_value(articles::kStockFieldId, "          5.125")
-                .expect_value("xx_CENA_MPR", "       100.00")
+                .expect_value(articles::kStockFieldId, "5.125")  // right-aligned in its picture
+                .expect_value("xx_CENA_MPR", "100.00")
                 .expect_enabled(articles::kCodeFieldId, false)
                 .close();
         });
@@ -293,8 +293,8 @@ TEST_F(ArticleLookupTest, PanelShowsTheArticleAndColoursTheStock) {
             .expect_value("xx_DAT0", "05.03.2024")
             .expect_value("xx_ROK", " 30")
             .expect_value("xx_GRUP", "10")
-            .expect_value("xx_CENA_VPR", "        80.00")
-            .expect_value("xx_CENA_DEV", "         0.85")
+            .expect_value("xx_CENA_VPR", "80.00")
+            .expect_value("xx_CENA_DEV", "0.85")
             .expect_value(articles::kCatalogueFieldId, text::pad_right("KAT-00012", 25))
             .close();
     });

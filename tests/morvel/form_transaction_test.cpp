@@ -94,7 +94,7 @@ TEST_F(FormTest, ALockedRowKeepsItsEditsInTheWorkTableUntilItCanBeWritten) {
         EXPECT_EQ(boxes[0].lines,
                   (std::vector<std::string>{"S T O P", "Upis Liste artikala u dokument nije uspeo",
                                             "Nije uspešno upisano artikala = 1", "Morate ponovo korigovati Listu artikala",
-                                            "sa ponavljanjem upisa nedostajućih artikala"}));
+                                            "sa ponavljanjem upisa nedostajućih artikala", ""}));
         auto rows = items_on_disk();
         EXPECT_DOUBLE_EQ(rows[1].qty, 5);
         EXPECT_DOUBLE_EQ(rows[2].qty, 1);  // the locked row is as it was

@@ -112,3 +112,27 @@ TEST(FormTexts, SpecialHelpTextsArePaddedPerText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormTest, TheMessageAreaSaysWhatTheCurrentColumnHoldsInBothLanguages) {
+    struct Case {
+        int column;  // of the grid without the variant column
+        const char* message;
+    } cases[] = {
+        {3, "[5] Količina artikla proizvoda\r\n[5] Product article-Item Quantity"},
+        {6, "[8] UPC UGOVORENA PRODAJNA CENA ZA KUPCA\r\n[8] UPC AGREEABLE SELLING PRICE FOR BUYER"},
+        {16, "[18] AKCIZA U PROCENTIMA (%) - IZNOS AKCIZE\r\n[18] EXCISE TAX IN PERCENTAGE (%) - EXCISE TAX AMOUNT"},
+        {18, "[20] Šifra kao Universally Unique IDentifiers \r\n[20] Code as Universally Unique IDentifiers "},
+        {20, "[22] Broj dokumenta narudžbenice\r\n[22] Purchase order document number"},
+        {0, "[1] Šifra artikla proizvoda\r\n[1] Product article-Item Code"},
+    };
+    auto& w = ui_.window(kTitle).expect_caption("oMsgBox", "[1] Šifra artikla proizvoda\r\n[1] Product article-Item Code");
+    for (const Case& c : cases) w.go_to_column("oBrowse", c.column).expect_caption("oMsgBox", c.message);
+    w.press("Exit");
+    xbase::select("oSPISAK");
+    orders::_DOKUMENT_OBRAZAC_TABELA();
+    ui_.expect_done();
+}
+
+}  // namespace

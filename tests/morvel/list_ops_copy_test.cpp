@@ -39,9 +39,9 @@ TEST_F(ListOpsCopyTest, CopiesEveryRowOfTheSourceIdentityUnderNewNumberAndIdenti
     EXPECT_EQ(shown(), (std::vector<std::string>{
                            "prompt Dupliranje: [Duplira se dokument broj 0005 u novi broj:]",
                            "question COPY - DUPLIKAT: [Duplira se dokument broj C01-0005] [u duplikat dokument broj "
-                           "C01-0012]",
+                           "C01-0012] []",
                            "info COPY - DUPLIKAT: [Dupliran je dokument broj C01-0005] [u novi dokument sa brojem "
-                           "C01-0012] [ ] [Kopija je identična sa originalom] [pa podatke kopije treba izmeniti.]",
+                           "C01-0012] [ ] [Kopija je identična sa originalom] [pa podatke kopije treba izmeniti.] []",
                        }));
     EXPECT_EQ(text::trim(list().str("BRJ0_")), "C01-0012") << "the list stands on the copy";
     EXPECT_EQ(xbase::current().alias(), "OSPISAK");
@@ -93,7 +93,7 @@ TEST_F(ListOpsCopyTest, ARefusedOrCancelledCopyWritesNothingAndStaysOnTheSource)
         {[](dialogs::TestUi& u) { u.answer_text("1"); }, "error GREŠKA: [Postoji Dokument sa brojem C01-0001]"},
         {[](dialogs::TestUi& u) { u.answer_text("0"); }, "prompt Dupliranje: [Duplira se dokument broj 0005 u novi broj:]"},
         {[](dialogs::TestUi& u) { u.answer_text("7").answer_no(); },
-         "question COPY - DUPLIKAT: [Duplira se dokument broj C01-0005] [u duplikat dokument broj C01-0007]"},
+         "question COPY - DUPLIKAT: [Duplira se dokument broj C01-0005] [u duplikat dokument broj C01-0007] []"},
     };
     for (const Case& c : cases) {
         first_box_ = ui_->boxes().size();

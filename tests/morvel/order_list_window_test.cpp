@@ -147,7 +147,7 @@ const std::vector<std::string> kRateQuestion = {
     "prikazivati cene i vrednosti u RSD - din.",  "( Ovaj prikaz se uključuje dugmetom DIN )",
     " ",                                          "Ako je ovde postavljen: Devizni kurs > 1",
     "to znači da je taj kurs upisan u dokument",  "i po tom kursu će biti u pregledu i štampi",
-    "prikazane cene i vrednosti u dokumentu.",    "( Ovaj prikaz se uključuje dugmetom DEV )"};
+    "prikazane cene i vrednosti u dokumentu.",    "( Ovaj prikaz se uključuje dugmetom DEV )", ""};
 const std::string kDevMessage = "Pregled i štampa dokumenta biće sa deviznim cenama i vrednostima";
 const std::string kDinMessage = "Pregled i štampa dokumenta biće sa dinarskim cenama i vrednostima";
 
@@ -211,7 +211,7 @@ TEST_F(OrderListTest, TheMoneyPictureRoundsToCentsAndGroupsThousands) {
         {1500000, 1, "      1,500,000.00"}, {10, 3, "              3.33"},  {20, 3, "              6.67"},
         {235, 117.5, "              2.00"}, {0, 1, "              0.00"},  {1.005, 1, "              1.01"},
         {-1234.5, 1, "         -1,234.50"}, {999999999999.99, 1, "999,999,999,999.99"},
-        {1e13, 1, "******************"},
+        {1e13, 1, "***************.**"},
     };
     for (const auto& c : cases) EXPECT_EQ(orders::list_money_text(c.amount, c.rate), c.shown) << c.amount << "/" << c.rate;
 }
@@ -322,7 +322,7 @@ TEST_F(OrderListTest, OnRequestItemsShowTheirBoxAndChangeNothing) {
         EXPECT_EQ(b[i].lines, (std::vector<std::string>{"Operacija:", caption,
                                                         std::string(text::length(caption), '-'), "",
                                                         "Isporučuje se prema zahtevu korisnika",
-                                                        "odnosno prema datom projektu korisnika"}));
+                                                        "odnosno prema datom projektu korisnika", ""}));
     }
     EXPECT_EQ(b[0].lines[2].size(), 32u);
     EXPECT_EQ(b[1].lines[2].size(), 32u);  // "š" and "ž" count as one each
@@ -359,13 +359,13 @@ TEST_F(OrderListTest, InstructionAndInformationBoxesNameTheOrderAsStored) {
                                                     "This operation creates two lists:",
                                                     "   LIST OF RESERVED PRODUCTS (IN STOCK)",
                                                     "   LIST OF ORDERED PRODUCTS (FROM PRODUCTION)",
-                                                    "   missing quantities to be produced"}));
+                                                    "   missing quantities to be produced", ""}));
     ASSERT_TRUE(b[0].font.has_value());
     EXPECT_EQ(b[0].font->face, "Verdana");
     EXPECT_EQ(b[1].title, "PORUČIVANJE PROIZVODA");
     EXPECT_EQ(b[1].lines.at(1), "PORUČI PROIZVODE OD PROIZVODNJE ZA NARUDŽBINU C01-0001    ");
     EXPECT_EQ(b[1].lines.at(5), "    [ Napravi rezervaciju dostupnih proizvoda ]");
-    EXPECT_EQ(b[1].lines.size(), 13u);
+    EXPECT_EQ(b[1].lines.size(), 14u);
     EXPECT_EQ(b[2].title, "PROIZVODNI NALOG");
     EXPECT_EQ(b[2].lines.at(8), "PRODUCTION ORDER OF PRODUCTION FOR ORDER C01-0001    ");
     EXPECT_EQ(b[2].lines.at(12), "can be corrected according to LIST OF ORDERED PRODUCTS");

@@ -22,10 +22,10 @@ using Checks = StartupTest;
 const char* const kRegisterMissing =
     "NEMA PROIZVODNIH OBJEKATA|FIRMA NEMA PROIZVODNE OBJEKTE:| |- MAGACIN REPRO MATERIJALA|- PROIZVODNI POGON|"
     "- MAGACIN GOTOVIH PROIZVODA| |Iz REGISTRA OBJEKATA ove firme|otvoriti-formirati ove objekte|"
-    "i ponoviti start ovog programa";
+    "i ponoviti start ovog programa|";
 
 std::string kind_box(const std::string& title, const std::string& message) {
-    return title + "|S T O P|" + message + "|FORMIRAJ GA IZ REGISTRA OBJEKATA I RESTARTUJ PROGRAM";
+    return title + "|S T O P|" + message + "|FORMIRAJ GA IZ REGISTRA OBJEKATA I RESTARTUJ PROGRAM|";
 }
 
 TEST_F(Checks, MissingRegisterEndsTheStart) {

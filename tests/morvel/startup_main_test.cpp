@@ -165,8 +165,8 @@ TEST_F(Language, TheMenuSwitchesTheSessionsValueAndAnnouncesTheRestart) {
     startup::LANGUAGE_CHANGE(1);
     EXPECT_EQ(stored(), "ENG-YES");
     EXPECT_EQ(session::session().language, "ENG-YES");
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"OK|Language activated:|[ Language Local ]|PROGRAM RESTART",
-                                                 "OK|Language activated:|[ Language English ]|PROGRAM RESTART"}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"OK|Language activated:|[ Language Local ]|PROGRAM RESTART|",
+                                                 "OK|Language activated:|[ Language English ]|PROGRAM RESTART|"}));
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ TEST_F(Rebuild, MaintenanceWindowReportsTheRebuildTrulyAndDeletesNothing) {
     startup::ODRZAVANJE_PODATAKA();
     ui_->expect_done();
     ASSERT_EQ(boxes().size(), 4u);
-    EXPECT_EQ(boxes()[0], "Rekonstrukcija podataka ®|Rekonstrukcija podataka referata|Narudzbenica Kupca|?");
+    EXPECT_EQ(boxes()[0], "Rekonstrukcija podataka ®|Rekonstrukcija podataka referata|Narudzbenica Kupca|?|");
     EXPECT_EQ(boxes()[1],
-              "Rekonstrukcija podataka ®|Tabele koje drugi korisnik drži otvorenim nisu rekonstruisane:| |CT_01.DBF");
+              "Rekonstrukcija podataka ®|Tabele koje drugi korisnik drži otvorenim nisu rekonstruisane:| |CT_01.DBF|");
     EXPECT_EQ(boxes()[3], "PORUKA|PODACI REKONSTRUISANI");
     EXPECT_EQ(starttest::record_count(data("CT_01.DBF")), 0);
 }
@@ -106,10 +106,10 @@ TEST_F(Rebuild, DeletionButtonsDeleteAfterTheirQuestionsAndReportOnlyWhatHappene
     database::ODRZAVANJE();
     ui_->expect_done();
     const std::vector<std::string> expected = {
-        "Brisanje perioda|Nepovratno brisanje dokumenata|koji pripadaju zadatom periodu",
-        "Brisanje perioda|Brišu se dokumenti iz perioda:|01.01.2024-31.01.2024",
+        "Brisanje perioda|Nepovratno brisanje dokumenata|koji pripadaju zadatom periodu|",
+        "Brisanje perioda|Brišu se dokumenti iz perioda:|01.01.2024-31.01.2024|",
         "PORUKA|DOKUMENTI ZA PERIOD OBRISANI",
-        "Brisanje dokumenata|Brisanje svih dokumenata|Narudzbenica Kupca",
+        "Brisanje dokumenata|Brisanje svih dokumenata|Narudzbenica Kupca|",
         "PORUKA|DOKUMENTI OBRISANI",
     };
     EXPECT_EQ(boxes(), expected);

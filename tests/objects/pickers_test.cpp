@@ -56,14 +56,14 @@ TEST_F(Pickers, BrowserOffersTheKindsInCodeOrderAndWritesTheConfirmedRow) {
     EXPECT_EQ(content(S().OBJEKATEXTERNIPRO), "11 POGON 2" + std::string(18, ' ') + " PJ");
     ASSERT_NE(last_box(), nullptr);
     EXPECT_EQ(last_box()->title, "Externi objekat u radu");
-    EXPECT_THAT(last_box()->lines, ElementsAre("Uključen je externi objekat PJ", "( 11 )  POGON 2"));
+    EXPECT_THAT(last_box()->lines, ElementsAre("Uključen je externi objekat PJ", "( 11 )  POGON 2", ""));
 
     // Next time the cursor starts on the stored plant.
     ui_.window("LISTA EXTERNIH OBJEKATA")
         .inspect([](dialogs::TestWindow& w) { EXPECT_EQ(w.current_row("oBrowse"), 1); })
         .key(dialogs::kEsc);
     EXPECT_EQ(objects::EXTERNI_OBJEKAT("PJ", "", true, S().OBJEKATEXTERNIPRO, false), std::nullopt);
-    EXPECT_THAT(last_box()->lines, ElementsAre("Nije promenjen externi objekat PJ", "( 11 )  POGON 2"));
+    EXPECT_THAT(last_box()->lines, ElementsAre("Nije promenjen externi objekat PJ", "( 11 )  POGON 2", ""));
     EXPECT_EQ(content(S().OBJEKATEXTERNIPRO), "11 POGON 2" + std::string(18, ' ') + " PJ");
 }
 
@@ -71,7 +71,7 @@ TEST_F(Pickers, LeavingTheBrowserOrOkOnAnEmptyListWritesNothing) {
     ui_.window("LISTA EXTERNIH OBJEKATA").close();
     EXPECT_EQ(objects::EXTERNI_OBJEKAT(objects::kMaterialWarehouseKinds), std::nullopt);
     EXPECT_FALSE(os::file_exists(S().OBJEKATEXTERNICFG));
-    EXPECT_THAT(last_box()->lines, ElementsAre("Nije promenjen externi objekat ", "(  )  "));
+    EXPECT_THAT(last_box()->lines, ElementsAre("Nije promenjen externi objekat ", "(  )  ", ""));
 
     ui_.window("LISTA EXTERNIH OBJEKATA").press("OK");
     EXPECT_EQ(objects::EXTERNI_OBJEKAT("M8"), std::nullopt);
@@ -104,7 +104,7 @@ TEST_F(Pickers, EachPickerReportsAMissingRegisterInItsOwnWords) {
     std::filesystem::remove(data_dir_ + "/SP_OB.DBF");
     EXPECT_EQ(objects::EXTERNI_OBJEKAT(), std::nullopt);
     EXPECT_EQ(last_box()->title, "Nema Spiska objekata firme");
-    EXPECT_THAT(last_box()->lines, ElementsAre("Formiraj spisak objekata firme", "iz programa: Registar Objekata"));
+    EXPECT_THAT(last_box()->lines, ElementsAre("Formiraj spisak objekata firme", "iz programa: Registar Objekata", ""));
     EXPECT_FALSE(objects::EXTERNI_OBJEKAT_LISTBOX());
     EXPECT_EQ(last_box()->title, "STOP");
     EXPECT_THAT(last_box()->lines, ElementsAre("Nema spiska objekata firme"));
@@ -184,7 +184,7 @@ TEST_F(Pickers, ListBoxWritesTheTakenRowAndNamesItsKind) {
                                             "", "Neophodan je i objekat: ", "IZABERI DRUGI RADNI OBJEKAT", " ",
                                             "Izabrani objekat sa ovog spiska", "koristiće se od strane programa", " "));
     EXPECT_EQ(boxes[1].title, "Dodatni Radni Objekat");
-    EXPECT_THAT(boxes[1].lines, ElementsAre("U program je uključen objekat:", "Radni proizvodni pogon", "(11)  POGON 2"));
+    EXPECT_THAT(boxes[1].lines, ElementsAre("U program je uključen objekat:", "Radni proizvodni pogon", "(11)  POGON 2", ""));
 
     // Kraj writes nothing: a missing file stays missing.
     const std::string none = program_dir_ + "/ana/OBJEKATEXTERNI.CFG";

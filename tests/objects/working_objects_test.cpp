@@ -162,7 +162,7 @@ TEST_F(WorkingObjects, ActivatingAStoredObjectForSiblingPrograms) {
     EXPECT_TRUE(objects::AKTIVIRAJ_OBJEKATEXTERNI(other).empty());
     ASSERT_NE(last_box(), nullptr);
     EXPECT_EQ(last_box()->title, "STOP");
-    ASSERT_EQ(last_box()->lines.size(), 13u);
+    ASSERT_EQ(last_box()->lines.size(), 14u);
     EXPECT_EQ(last_box()->lines[0], "Objekat (spisak artikala) i sa šifrom: 10");
     EXPECT_EQ(last_box()->lines[2], std::string(34, '_'));
     EXPECT_EQ(last_box()->lines[3], std::string(34, ' '));
@@ -170,7 +170,7 @@ TEST_F(WorkingObjects, ActivatingAStoredObjectForSiblingPrograms) {
 
     ASSERT_TRUE(objects::write_object_file(other, "A1"));
     EXPECT_TRUE(objects::AKTIVIRAJ_OBJEKATEXTERNI(other).empty());
-    EXPECT_THAT(last_box()->lines, ElementsAre("U spisku objekata nema objekta sa šifrom 00"));
+    EXPECT_THAT(last_box()->lines, ElementsAre("U spisku objekata nema objekta sa šifrom 00", ""));
 }
 
 class CheckBox : public WorkingObjects {
@@ -211,7 +211,7 @@ TEST_F(CheckBox, NamesTheThreeObjectsWhenOneIsMissing) {
                                      "(03) " + std::string(25, ' ') + "  ", " ", "Radni proizvodni pogon je:",
                                      "/p/ana/OBJEKATEXTERNI01.PRO", "(00) POGON 1                    PJ",
                                      std::string(39, '_'), "G R E Š K A", "Uključi odgovarajući magacin materijala",
-                                     "i uključi odgovarajući proizvodni pogon", "za ovaj Radni objekat programa!        "));
+                                     "i uključi odgovarajući proizvodni pogon", "za ovaj Radni objekat programa!        ", ""));
 
     S().MAG.clear();
     objects::SIF_MAG_MAT_PRO(1);

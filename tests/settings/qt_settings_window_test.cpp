@@ -59,6 +59,14 @@ TEST_F(QtSettingsWindowTest, TreeClickBuildsThePageAndAFieldReachesTheFile) {
         auto* frame = w->findChild<QGroupBox*>(QStringLiteral("oPanel"));
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->title(), QStringLiteral("Šifre Robe"));
+        // The page covers its panel, so the panel's caption "operacije" is not
+        // printed under the page's.
+        auto* panel = qobject_cast<QGroupBox*>(frame->parentWidget());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(frame->geometry(), panel->rect());
+        EXPECT_TRUE(frame->autoFillBackground());
+        // No button without a caption.
+        for (auto* b : w->findChildren<QPushButton*>()) EXPECT_FALSE(b->isVisible() && b->text().isEmpty());
 
         for (auto* b : w->findChildren<QPushButton*>()) {
             if (b->text() == QStringLiteral("OK")) {

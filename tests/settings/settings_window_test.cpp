@@ -326,12 +326,19 @@ TEST_F(SettingsWindowTest, WebButtonOpensOnlyAWebAddressThroughTheDesktop) {
     EXPECT_FALSE(settings::CFG_NARUDZBENICA());
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/proizvod"});
 
-    for (const char* unsafe : {"file:///etc/passwd", "calc.exe", "javascript:alert(1)", "", "http://a b"}) {
+    for (const char* unsafe : {"file:///etc/passwd", "calc.exe", "javascript:alert(1)", "http://a b"}) {
         write_program_file("VENTORIX.INI", std::string("[PROGRAM]\r\nweb_adresa=") + unsafe + "\r\n");
         ui_.window(kTitle).expect_enabled("web", false).press("OK");
         settings::CFG_NARUDZBENICA();
         EXPECT_FALSE(settings::open_web_address(unsafe)) << unsafe;
     }
+    // Without an address there is no button, not a blank one.
+    write_program_file("VENTORIX.INI", "[PROGRAM]\r\nweb_adresa=\r\n");
+    ui_.window(kTitle)
+        .inspect([](dialogs::TestWindow& w) { EXPECT_EQ(w.dialog().find("web"), nullptr); })
+        .press("OK");
+    settings::CFG_NARUDZBENICA();
+    EXPECT_FALSE(settings::open_web_address(""));
     EXPECT_EQ(opened.size(), 1u);
 }
 

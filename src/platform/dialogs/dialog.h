@@ -160,6 +160,7 @@ struct Column {
     std::function<CellColors(int row)> colors;  // empty: the browse's colours
     std::optional<Font> font;
     Align align = Align::Left;
+    std::string message = {};  // what the window's message area says while the column is current
 };
 
 // Default look of the next browse that is defined (see set_browse_style).
@@ -255,6 +256,8 @@ struct Element {
     std::function<bool(int row)> marked;
     BrowseStyle browse;
     bool headings = true;
+    // Runs when another column (0-based, of `columns`) becomes the current one.
+    std::function<void(Window&, int column)> on_column;
 
     // Fluent setters for building element lists.
     Element& with_id(std::string v) { id = std::move(v); return *this; }

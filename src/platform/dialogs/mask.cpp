@@ -1,6 +1,9 @@
 #include "platform/dialogs/mask.h"
 
+#include <cstdlib>
+
 #include "platform/text/codepage.h"
+#include "platform/text/picture.h"
 #include "platform/text/text.h"
 
 namespace dialogs {
@@ -67,6 +70,23 @@ std::string apply_mask(const std::string& mask, int width, const std::string& ty
         ++kept;
     }
     return out;
+}
+
+std::string shown_text(const std::string& mask, const std::string& value, bool number_field) {
+    const bool digits_only = !mask.empty() && mask.find_first_not_of("9#,.") == std::string::npos;
+    if (!text::is_number_picture(mask) && !(number_field && digits_only)) return value;
+    const std::string t = text::trim(value);
+    if (t.empty()) return value;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size()) return value;  // not a number: shown as it is
+    return text::transform(v, mask);
+}
+
+std::string shown_value(const Element& e, const std::string& value) {
+    const bool right = e.align == Align::Right || text::is_number_picture(e.mask);
+    if (!right) return value;
+    return text::trim(shown_text(e.mask, value, e.align == Align::Right));
 }
 
 }  // namespace dialogs

@@ -5,6 +5,8 @@
 // ! any character in upper case, X and every other character anything.
 #include <string>
 
+#include "platform/dialogs/dialog.h"
+
 namespace dialogs {
 
 // Characters a field of that mask and width holds (0: no limit). A template
@@ -13,5 +15,14 @@ int mask_length(const std::string& mask, int width);
 
 // What an entry field of that mask and width keeps of the typed text.
 std::string apply_mask(const std::string& mask, int width, const std::string& typed);
+
+// What a field of that mask shows of its value: a number in a number picture
+// ("999,999.99", "@Z 99.9") as the picture shows it, anything else as it is.
+// A field known to hold a number takes any picture of digit positions ("99").
+std::string shown_text(const std::string& mask, const std::string& value, bool number_field = false);
+// What an entry element shows of its value, in every Ui: the value in the
+// element's picture; a right-aligned field (a number, or one that asks for
+// it) without the picture's leading and trailing blanks.
+std::string shown_value(const Element& e, const std::string& value);
 
 }  // namespace dialogs

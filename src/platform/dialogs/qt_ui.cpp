@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -39,6 +40,7 @@
 #include "platform/dialogs/mask.h"
 #include "platform/dialogs/qt_browse_model.h"
 #include "platform/dialogs/qt_convert.h"
+#include "platform/dialogs/qt_layout.h"
 #include "platform/text/text.h"
 
 namespace dialogs {
@@ -183,12 +185,17 @@ QtWindow::QtWindow(Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(d
     layout->addWidget(canvas_);
     build(dialog_, canvas_, "", nullptr);
     build_menus(dialog_);
+    focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != this || closing_) return;
+        for (auto& u : text_updaters_) u();
+    });
     fit_to_elements();
     refresh_enabled();
     if (QWidget* f = widget(dialog_.initial_focus)) f->setFocus();
 }
 
 QtWindow::~QtWindow() {
+    disconnect(focus_watch_);
     // Widgets lose the focus while they are torn down; no field action may run
     // then, when the pages they belong to are already gone.
     for (auto& f : focus_filters_) delete f.data();
@@ -237,11 +244,16 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 l->setWordWrap(e.wrap);
                 l->setAlignment(to_qt_align(e.align) | Qt::AlignTop);
                 l->setTextFormat(Qt::PlainText);
+                l->setText(label_text(e.caption()));  // the size below is the text's
                 QPointer<QLabel> lp = l;
                 const bool auto_w = r.width <= 0, auto_h = r.height <= 0;
+                // A message area names the element in use: its text follows the focus.
+                text_updaters_.push_back([lp, ep] {
+                    if (lp) lp->setText(label_text(ep->caption()));
+                });
                 updaters_.push_back([lp, ep, auto_w, auto_h] {
                     if (!lp) return;
-                    lp->setText(static_text(ep->caption()));
+                    lp->setText(label_text(ep->caption()));
                     if (auto_w || auto_h) {
                         const QSize hint = lp->sizeHint();
                         lp->resize(auto_w ? hint.width() : lp->width(), auto_h ? hint.height() : lp->height());
@@ -309,7 +321,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     b->setText(button_text(e.caption()));
                     const QSize hint = b->sizeHint();
                     int& x = toolbar_x[parent_id];
-                    const int width = r.width > 0 ? r.width : hint.width() + 8;
+                    const int width = r.width > 0 ? std::max(1, r.width - 2) : hint.width() + 8;  // room for the gap
                     const int height = r.height > 0 ? std::min(r.height, host->height() - 4)
                                                     : std::max(hint.height(), host->height() - 4);
                     r = PixelRect{x + 2, 2, width, height};
@@ -323,17 +335,14 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 const int len = mask_length(e.mask, e.width_chars);
                 if (len > 0) le->setMaxLength(len);
                 le->setReadOnly(e.read_only);
-                if (r.width <= 0) {
-                    // Without a width or a mask the field is as wide as its value
-                    // (at least four characters), so that a number is never cut.
-                    int chars = len;
-                    if (chars <= 0 && e.get_text) chars = std::max(4, int(text::length(e.get_text())));
-                    r.width = std::max(chars, 1) * g.column_px + 12;
-                }
+                if (entry_right_aligned(e)) le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 if (r.height <= 0) r.height = g.row_px;
                 QPointer<QLineEdit> lp = le;
                 updaters_.push_back([lp, ep] {
-                    if (lp && ep->get_text) lp->setText(qs(ep->get_text()));
+                    if (!lp || !ep->get_text) return;
+                    lp->setText(entry_text(*ep, ep->get_text()));
+                    // A text longer than the field shows its start.
+                    if (!lp->hasFocus()) lp->setCursorPosition(0);
                 });
                 connect(le, &QLineEdit::textEdited, this, [lp, ep](const QString& t) {
                     if (!lp) return;
@@ -374,7 +383,6 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 de->setMinimumDate(kEmptyDate);
                 de->setSpecialValueText(QStringLiteral("  .  .    "));
                 de->setReadOnly(e.read_only);
-                if (r.width <= 0) r.width = 12 * g.column_px + 24;
                 if (r.height <= 0) r.height = g.row_px;
                 QPointer<QDateEdit> dp = de;
                 updaters_.push_back([dp, ep] {
@@ -525,28 +533,38 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 const QFontMetrics fm(view->font());
                 const int first = model->has_mark_column() ? 1 : 0;
                 if (first) view->setColumnWidth(0, fm.horizontalAdvance(QLatin1Char('W')) + 8);
-                for (std::size_t c = 0; c < e.columns.size(); ++c) {
-                    view->setColumnWidth(first + int(c),
-                                         fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, e.columns[c].width) + 10);
-                }
+                size_columns(*view, e, first);
                 QPointer<QTableView> vp = view;
-                auto show_current = [vp, model, ep] {
+                // A refresh resets the model; the current column stays, and the
+                // column moves the reset makes are no user's.
+                auto reloading = std::make_shared<bool>(false);
+                auto show_current = [vp, model, ep](int column) {
                     if (!vp || !ep->source) return;
                     const int row = ep->source->current_row();
                     if (row >= 0 && row < model->rowCount()) {
-                        vp->setCurrentIndex(model->index(row, 0));
+                        vp->setCurrentIndex(model->index(row, std::max(column, 0)));
                     }
                 };
-                updaters_.push_back([vp, model, show_current] {
+                updaters_.push_back([vp, model, show_current, reloading] {
                     if (!vp) return;
+                    const int column = vp->currentIndex().isValid() ? vp->currentIndex().column() : 0;
+                    *reloading = true;
                     model->reload();
-                    show_current();
+                    show_current(column);
+                    *reloading = false;
                 });
                 connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                         [ep](const QModelIndex& cur, const QModelIndex&) {
                             if (cur.isValid() && ep->source && cur.row() != ep->source->current_row()) {
                                 ep->source->go_to_row(cur.row());
                             }
+                        });
+                connect(view->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+                        [this, ep, first, reloading](const QModelIndex& cur, const QModelIndex&) {
+                            if (*reloading) return;
+                            const int column = cur.isValid() ? cur.column() - first : -1;
+                            if (!ep->on_column || column < 0 || column >= int(ep->columns.size())) return;
+                            run([ep, column](Window& win) { ep->on_column(win, column); }, nullptr);
                         });
                 // The model is reset by every refresh; the selection model stays the view's.
                 connect(view, &QTableView::activated, this, [this, vp, ep](const QModelIndex& index) {
@@ -574,14 +592,26 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
         } else if (source.font && &source != &dialog_) {
             w->setFont(to_qfont(*source.font));
         }
+        if (e.kind == Kind::Text) {
+            // A size the place leaves open is the text's; a given one never cuts
+            // its lines (a wrapped text keeps its width).
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                const QSize hint = l->sizeHint();
+                if (r.width <= 0 || !e.wrap) r.width = std::max(r.width, hint.width());
+                if (r.height <= 0 || !e.wrap) r.height = std::max(r.height, hint.height());
+            }
+        }
+        if (e.kind == Kind::Entry) {
+            // At least as wide as the picture in the field's font.
+            r.width = std::max(r.width, entry_width(*w, entry_chars(e, e.get_text ? e.get_text() : std::string())));
+        } else if (e.kind == Kind::DateField) {
+            r.width = std::max(r.width, date_width(*w));
+        }
         if (e.kind != Kind::PushButton) apply_colors(w, e.fg, e.bg);
         if (e.pointer != Pointer::Default) w->setCursor(to_qt_cursor(e.pointer));
         if (!e.tooltip.empty()) w->setToolTip(qs(e.tooltip));
-        if (e.kind != Kind::Text || (r.width > 0 && r.height > 0)) {
-            w->setGeometry(r.x, r.y, std::max(r.width, 1), std::max(r.height, 1));
-        } else {
-            w->move(r.x, r.y);
-        }
+        if (host != container) keep_inside_panel(*host, r);
+        w->setGeometry(r.x, r.y, std::max(r.width, 1), std::max(r.height, 1));
         if (e.enabled.has_value()) {
             QPointer<QWidget> wp = w;
             enablers_.push_back([wp, ep] {
@@ -660,17 +690,20 @@ void QtWindow::build_menus(const Dialog& source) {
 }
 
 void QtWindow::fit_to_elements() {
+    // The elements always fit: a frame smaller than they need grows.
+    int w = 0, h = 0;
+    for (QWidget* c : canvas_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        w = std::max(w, c->geometry().right() + 1);
+        h = std::max(h, c->geometry().bottom() + 1);
+    }
+    w += kMargin;
+    h += kMargin;
     if (dialog_.frame) {
         const PixelRect f = to_pixels(*dialog_.frame, dialog_.grid);
-        canvas_->setMinimumSize(f.width, f.height);
+        canvas_->setMinimumSize(std::max(f.width, w), std::max(f.height, h));
         if (f.x || f.y) move(f.x, f.y);
     } else {
-        int w = 0, h = 0;
-        for (QWidget* c : canvas_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            w = std::max(w, c->geometry().right() + 1);
-            h = std::max(h, c->geometry().bottom() + 1);
-        }
-        canvas_->setMinimumSize(w + kMargin, h + kMargin);
+        canvas_->setMinimumSize(w, h);
     }
     adjustSize();
 }
@@ -760,7 +793,11 @@ void QtWindow::read_into(const std::string& panel_id, const Dialog& page) {
     build(copy, panel, panel_id, &created);
     for (auto& obj : created) {
         auto* w = qobject_cast<QWidget*>(obj.data());
-        if (w && w->parentWidget() == panel) w->show();
+        if (w && w->parentWidget() == panel) {
+            // The page covers the panel: the panel's own caption does not show through.
+            w->setAutoFillBackground(true);
+            w->show();
+        }
     }
     refresh_enabled();
     if (copy.on_open) copy.on_open(*this);
@@ -861,6 +898,8 @@ void QtUi::message(const Box& box) {
     QMessageBox mb(top_window());
     prepare(mb, box);
     mb.setStandardButtons(QMessageBox::Ok);
+    name_standard_buttons(mb);
+    fit_box_to_title(mb);
     mb.exec();
 }
 
@@ -869,7 +908,10 @@ bool QtUi::ask_yes_no(const Box& box) {
     QMessageBox mb(top_window());
     prepare(mb, box);
     mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    mb.setDefaultButton(QMessageBox::No);
+    mb.setDefaultButton(box.deletion ? QMessageBox::No : QMessageBox::Yes);
+    mb.setEscapeButton(QMessageBox::No);
+    name_standard_buttons(mb);
+    fit_box_to_title(mb);
     return mb.exec() == QMessageBox::Yes;
 }
 
@@ -881,9 +923,39 @@ int QtUi::ask_choice(const Box& box, const std::vector<std::string>& buttons) {
     for (const auto& b : buttons) added.push_back(mb.addButton(qs(text::trim(b)), QMessageBox::AcceptRole));
     if (added.empty()) added.push_back(mb.addButton(QMessageBox::Ok));
     mb.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    name_standard_buttons(mb);
+    fit_box_to_title(mb);
     mb.exec();
     for (std::size_t i = 0; i < added.size(); ++i) {
         if (mb.clickedButton() == added[i]) return int(i) + 1;
+    }
+    return 0;
+}
+
+int QtUi::ask_menu(const Box& box, const std::vector<std::string>& entries, int default_entry) {
+    need_application();
+    QWidget* anchor = QApplication::focusWidget();
+    if (!anchor) anchor = top_window();
+    QMenu menu(anchor);
+    menu.setObjectName(QStringLiteral("menu"));
+    menu.setTitle(qs(box.title));
+    if (box.font) menu.setFont(to_qfont(*box.font));
+    std::vector<QAction*> named;
+    for (const auto& e : entries) {
+        if (e.empty()) {
+            menu.addSeparator();
+        } else {
+            named.push_back(menu.addAction(button_text(e)));
+        }
+    }
+    QAction* proposed = default_entry >= 1 && default_entry <= int(named.size()) ? named[std::size_t(default_entry - 1)] : nullptr;
+    if (proposed) menu.setDefaultAction(proposed);
+    // At the lower-left corner of the element that asked, kept on the screen.
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(1, anchor->height() + 1)) : QCursor::pos();
+    if (proposed) menu.setActiveAction(proposed);
+    QAction* chosen = menu.exec(at);
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (named[i] == chosen) return int(i) + 1;
     }
     return 0;
 }
@@ -913,9 +985,11 @@ std::optional<std::string> QtUi::ask_text(const Prompt& prompt) {
     le->setMinimumWidth(QFontMetrics(mono).horizontalAdvance(QLatin1Char('0')) * std::max(len, 10) + 16);
     lay->addWidget(le);
     auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    name_standard_buttons(*bb);
     QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     lay->addWidget(bb);
+    fit_to_title(d);
     le->setFocus();
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return apply_mask(prompt.mask, width, ss(le->text()));
@@ -938,12 +1012,15 @@ std::optional<Period> QtUi::ask_period(const std::string& title, const Period& p
     auto* to = make(proposal.last);
     from->setObjectName(QStringLiteral("first"));
     to->setObjectName(QStringLiteral("last"));
-    form->addRow(QStringLiteral("Od datuma:"), from);
-    form->addRow(QStringLiteral("Do datuma:"), to);
+    const bool en = language() == Language::English;
+    form->addRow(en ? QStringLiteral("From date:") : QStringLiteral("Od datuma:"), from);
+    form->addRow(en ? QStringLiteral("To date:") : QStringLiteral("Do datuma:"), to);
     auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    name_standard_buttons(*bb);
     QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     form->addRow(bb);
+    fit_to_title(d);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return Period{from_qdate(from->date()), from_qdate(to->date())};
 }
@@ -961,6 +1038,7 @@ void QtUi::show_text(const TextView& view) {
     te->setPlainText(static_text(view.text));
     lay->addWidget(te);
     auto* bb = new QDialogButtonBox(QDialogButtonBox::Close, &d);
+    name_standard_buttons(*bb);
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     lay->addWidget(bb);
     const QFontMetrics fm(te->font());

@@ -73,6 +73,8 @@ private:
     std::map<std::string, QTabWidget*> tab_sets_;           // parent + place -> tab set
     std::vector<std::function<void()>> updaters_;           // re-evaluate captions and values
     std::vector<std::function<void()>> enablers_;           // re-evaluate enabled states
+    std::vector<std::function<void()>> text_updaters_;      // static texts: again when the focus moves
+    QMetaObject::Connection focus_watch_;                   // runs text_updaters_; cut before the members go
     std::map<std::string, std::vector<QPointer<QObject>>> page_objects_;  // panel id -> its page's widgets
     std::vector<std::unique_ptr<Dialog>> pages_;            // pages built into panels, kept while open
     std::vector<QPointer<QObject>> focus_filters_;          // entry fields' focus watchers
@@ -88,6 +90,7 @@ public:
     void message(const Box& box) override;
     bool ask_yes_no(const Box& box) override;
     int ask_choice(const Box& box, const std::vector<std::string>& buttons) override;
+    int ask_menu(const Box& box, const std::vector<std::string>& entries, int default_entry) override;
     std::optional<std::string> ask_text(const Prompt& prompt) override;
     std::optional<Period> ask_period(const std::string& title, const Period& proposal) override;
     void show_text(const TextView& view) override;

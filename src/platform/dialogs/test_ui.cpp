@@ -405,6 +405,21 @@ WS& WS::go_to_row(const std::string& browse, int row) {
     return *this;
 }
 
+WS& WS::go_to_column(const std::string& browse, int column) {
+    descriptions_.push_back("go to column " + std::to_string(column) + " of \"" + browse + "\"");
+    actions_.push_back([browse, column](TestWindow& w) {
+        const Element* e = w.need(browse, "move in");
+        if (!e) return;
+        if (e->kind != Kind::Browse || column < 0 || column >= int(e->columns.size())) {
+            w.owner_.fail("no column " + std::to_string(column) + " in " + w.name_of(*e));
+            return;
+        }
+        w.focused_ = e;
+        if (e->on_column) w.run(*e, [e, column](Window& win) { e->on_column(win, column); });
+    });
+    return *this;
+}
+
 WS& WS::choose_row(const std::string& browse, int row) {
     go_to_row(browse, row);
     descriptions_.push_back("choose row " + std::to_string(row) + " of \"" + browse + "\"");
@@ -550,6 +565,8 @@ void TestWindow::evaluate(const Element& e) {
     if (e.caption.has_value()) s.caption = e.caption();
     switch (e.kind) {
         case Kind::Entry:
+            if (e.get_text) s.value = shown_value(e, e.get_text());  // as the Qt Ui shows it
+            break;
         case Kind::Memo:
             if (e.get_text) s.value = e.get_text();
             break;

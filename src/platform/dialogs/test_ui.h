@@ -46,6 +46,8 @@ public:
         WindowScript& check(const std::string& check_box, bool on);
         // Moves the browse to the row (0-based).
         WindowScript& go_to_row(const std::string& browse, int row);
+        // Makes the column (0-based, of the browse's columns) the current one.
+        WindowScript& go_to_column(const std::string& browse, int column);
         // Moves the browse to the row and chooses it (double click or Enter).
         WindowScript& choose_row(const std::string& browse, int row);
         // Selects the tree node with that caption.

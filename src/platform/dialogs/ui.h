@@ -34,7 +34,19 @@ struct Box {
     std::vector<std::string> lines;
     std::string subtitle;      // the text viewer's second title
     std::optional<Font> font;  // when the caller asks for one
+    // A question whose yes deletes something: No is its default button. Any
+    // other question proposes Yes, the answer that does what was asked for.
+    bool deletion = false;
 };
+
+// The language of the standard buttons (yes, no, OK, cancel, close) and of the
+// Ui's own captions.
+enum class Language { Serbian, English };
+void set_language(Language language);
+Language language();
+// The text of a standard button in the Ui's language.
+enum class Standard { Yes, No, Ok, Cancel, Close };
+std::string standard_text(Standard button);
 
 struct Prompt {
     std::string title;
@@ -70,6 +82,12 @@ public:
     virtual bool ask_yes_no(const Box& box) = 0;
     // The 1-based number of the chosen button, 0 when the box was closed without one.
     virtual int ask_choice(const Box& box, const std::vector<std::string>& buttons) = 0;
+    // A pop-up menu of the entries under the element that holds the focus (an
+    // empty entry is a separator line; the box's title is not shown). The
+    // 1-based number of the chosen entry among the named ones, 0 when the menu
+    // was left; default_entry (1-based among the named, 0 none) is the proposed
+    // one. Without a menu of its own a Ui asks it as a choice of buttons.
+    virtual int ask_menu(const Box& box, const std::vector<std::string>& entries, int default_entry);
     // The text entered; nothing when the user cancelled.
     virtual std::optional<std::string> ask_text(const Prompt& prompt) = 0;
     // The chosen period; nothing when the user cancelled.

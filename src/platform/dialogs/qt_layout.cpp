@@ -1,0 +1,164 @@
+#include "platform/dialogs/qt_layout.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QHeaderView>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/dialogs/mask.h"
+#include "platform/dialogs/qt_convert.h"
+#include "platform/dialogs/ui.h"
+#include "platform/text/picture.h"
+#include "platform/text/text.h"
+
+namespace dialogs {
+
+QString label_text(const std::string& caption) {
+    QString s = qs(caption);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    s.replace(QLatin1Char(';'), QLatin1Char('\n'));
+    return s;
+}
+
+int entry_chars(const Element& e, const std::string& value) {
+    // A picture's template counts whatever the place says; a width or the
+    // value only where the place leaves the width open.
+    const int picture = int(text::picture_width(e.mask));
+    if (e.place.width > 0) return picture;
+    int chars = std::max(picture, e.width_chars);
+    if (chars <= 0) chars = std::max(4, int(text::length(value)));
+    return chars;
+}
+
+namespace {
+
+// A position of a picture: a digit, or an average letter when that is wider.
+int char_width(const QFontMetrics& fm) { return std::max(fm.horizontalAdvance(QLatin1Char('9')), fm.averageCharWidth()); }
+
+int frame_width(const QWidget& w) { return w.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &w); }
+
+}  // namespace
+
+int entry_width(const QWidget& field, int chars) {
+    const QFontMetrics fm(field.font());
+    // The frame on both sides, the line edit's inner margins of two pixels each
+    // and room for the cursor.
+    return chars * char_width(fm) + 2 * frame_width(field) + 4 + 2;
+}
+
+int date_width(const QWidget& field) {
+    const QFontMetrics fm(field.font());
+    const int button = field.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &field) + 4;
+    return fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * frame_width(field) + 8 + button;
+}
+
+void keep_inside_panel(const QWidget& panel, PixelRect& r) {
+    int inset = 0;
+    if (qobject_cast<const QGroupBox*>(&panel)) {
+        inset = 4;
+    } else if (const auto* f = qobject_cast<const QFrame*>(&panel); f && f->frameShape() != QFrame::NoFrame) {
+        inset = 2;
+    } else {
+        return;  // a tab page or plain panel has no border to keep off
+    }
+    const int room_w = panel.width() - inset - r.x, room_h = panel.height() - inset - r.y;
+    if (r.width > room_w && room_w > 0) r.width = room_w;
+    if (r.height > room_h && room_h > 0) r.height = room_h;
+}
+
+bool entry_right_aligned(const Element& e) { return e.align == Align::Right || text::is_number_picture(e.mask); }
+
+QString entry_text(const Element& e, const std::string& value) { return qs(shown_value(e, value)); }
+
+namespace {
+
+// "&" before the first letter of yes and no, so their letters answer the box.
+QString standard_caption(Standard b) {
+    const QString t = qs(standard_text(b));
+    return b == Standard::Yes || b == Standard::No ? QLatin1Char('&') + t : t;
+}
+
+void name(QAbstractButton* b, Standard which) {
+    if (b) b->setText(standard_caption(which));
+}
+
+}  // namespace
+
+void name_standard_buttons(QMessageBox& box) {
+    name(box.button(QMessageBox::Yes), Standard::Yes);
+    name(box.button(QMessageBox::No), Standard::No);
+    name(box.button(QMessageBox::Ok), Standard::Ok);
+    name(box.button(QMessageBox::Cancel), Standard::Cancel);
+    name(box.button(QMessageBox::Close), Standard::Close);
+}
+
+void name_standard_buttons(QDialogButtonBox& buttons) {
+    name(buttons.button(QDialogButtonBox::Yes), Standard::Yes);
+    name(buttons.button(QDialogButtonBox::No), Standard::No);
+    name(buttons.button(QDialogButtonBox::Ok), Standard::Ok);
+    name(buttons.button(QDialogButtonBox::Cancel), Standard::Cancel);
+    name(buttons.button(QDialogButtonBox::Close), Standard::Close);
+}
+
+int title_width(const QString& title) {
+    // Title bars use a bold face of about the application's size; the bar's
+    // icon and its close, minimise and maximise buttons take about 150 pixels.
+    QFont f = QApplication::font();
+    f.setBold(true);
+    return QFontMetrics(f).horizontalAdvance(title) * 11 / 10 + 150;
+}
+
+void fit_box_to_title(QMessageBox& box) {
+    if (auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) l->setWordWrap(false);
+    const int need = title_width(box.windowTitle());
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+}
+
+void fit_to_title(QDialog& dialog) { dialog.setMinimumWidth(std::max(dialog.minimumWidth(), title_width(dialog.windowTitle()))); }
+
+void size_columns(QTableView& view, const Element& browse, int first_column) {
+    constexpr int kSampled = 50;  // rows measured: the first screen or two, never a whole table
+    constexpr int kPadding = 12;
+    const QAbstractItemModel* model = view.model();
+    const int rows = model ? std::min(model->rowCount(), kSampled) : 0;
+    QHeaderView* header = view.horizontalHeader();
+    for (std::size_t c = 0; c < browse.columns.size(); ++c) {
+        const Column& col = browse.columns[c];
+        const int section = first_column + int(c);
+        const QFontMetrics fm(col.font ? to_qfont(*col.font) : view.font());
+        int width = fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, col.width) + kPadding;
+        if (browse.headings && header) {
+            QFont hf = header->font();
+            hf.setBold(true);  // some styles draw headings bold: room for it
+            const QFontMetrics hm(hf);
+            const QStringList lines = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+            for (const QString& l : lines) width = std::max(width, hm.horizontalAdvance(l) + kPadding + 4);
+        }
+        for (int r = 0; r < rows; ++r) {
+            const QString t = model->index(r, section).data(Qt::DisplayRole).toString();
+            width = std::max(width, fm.horizontalAdvance(t) + kPadding);
+        }
+        view.setColumnWidth(section, width);
+    }
+}
+
+}  // namespace dialogs
