@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/dialogs/mask.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -85,10 +86,19 @@ void store_field_text(const char* alias, const char* field, const std::string& t
     }
 }
 
+std::string field_mask(const char* alias, const char* field) {
+    const xbase::WorkArea* a = xbase::area(alias);
+    const int i = a ? a->field_index(field) : -1;
+    if (i < 0) return {};
+    const auto& f = a->structure()[std::size_t(i)];
+    return f.type == 'N' ? dialogs::numeric_mask(f.length, f.decimals) : std::string();
+}
+
 dialogs::Element field_entry(dialogs::Place p, const char* alias, const char* field) {
     return dialogs::entry(p, [alias, field] { return field_text(alias, field); },
                           [alias, field](const std::string& t) { store_field_text(alias, field, t); })
-        .with_id(field);
+        .with_id(field)
+        .with_mask(field_mask(alias, field));
 }
 
 dialogs::Element field_display(dialogs::Place p, const char* alias, const char* field) {

@@ -41,6 +41,8 @@ std::string field_text(const char* alias, const char* field);
 // their leading number, dates dd.mm.yyyy). Nothing past the end of the table.
 void store_field_text(const char* alias, const char* field, const std::string& typed);
 // An entry bound to a field of the current record of the area.
+// The entry mask of a field: a numeric field's takes no more digits than it holds.
+std::string field_mask(const char* alias, const char* field);
 dialogs::Element field_entry(dialogs::Place p, const char* alias, const char* field);
 // A field shown and never entered.
 dialogs::Element field_display(dialogs::Place p, const char* alias, const char* field);

@@ -296,13 +296,17 @@ std::vector<dialogs::Column> order_columns(const std::shared_ptr<OrderRowSource>
     auto date_of = [weak](const char* field) {
         return [weak, field](int row) -> std::string {
             const auto s = weak.lock();
-            return s ? list_date_text(s->value(row, field).date()) : list_date_text(xbase::empty_date());
+            // A row whose record is gone (deleted, the list closed) shows blanks.
+            const xbase::Value v = s ? s->value(row, field) : xbase::Value();
+            return list_date_text(v.kind() == xbase::Value::Kind::Date ? v.date() : xbase::empty_date());
         };
     };
     auto money_of = [weak](const char* field) {
         return [weak, field](int row) -> std::string {
             const auto s = weak.lock();
-            return s ? list_money_text(s->value(row, field).number(), session::session().kurs) : std::string();
+            const xbase::Value v = s ? s->value(row, field) : xbase::Value();
+            return v.kind() == xbase::Value::Kind::Number ? list_money_text(v.number(), session::session().kurs)
+                                                          : std::string();
         };
     };
     const auto row_rule = [](int) { return ABOJAX(); };

@@ -315,7 +315,11 @@ Run run_once(const ListOperations& ops) {
     xbase::select(kListAlias);
     xbase::WorkArea& list = xbase::current();
     list.go_top();
-    d.title = s.APLIKACIJA + " | NARUDŽBENICE  ( " + std::to_string(list.reccount()) + " )";
+    // The count follows additions and deletions at every refresh.
+    d.title = [] {
+        xbase::WorkArea* a = xbase::area(kListAlias);
+        return session::session().APLIKACIJA + " | NARUDŽBENICE  ( " + std::to_string(a ? a->reccount() : 0) + " )";
+    };
     d.font = look.of1;
 
     add_header(d, look, ops);

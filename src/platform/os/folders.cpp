@@ -1,5 +1,7 @@
 #include "platform/os/folders.h"
 
+#include <cctype>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -44,6 +46,13 @@ std::string join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder.back() == '/') return folder + name;
     return folder + "/" + name;
+}
+
+std::string program_name() {
+    std::error_code ec;
+    std::string name = fs::read_symlink("/proc/self/exe", ec).stem().string();
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
 }
 
 std::string program_folder() {
