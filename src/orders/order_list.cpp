@@ -143,8 +143,10 @@ void add_browse(Dialog& d, const Look& look, const ListOperations& ops) {
     Element& b = d.add(dialogs::browse(dialogs::grid(0.2, 1, kHor - 1, kVer - 1), source, std::move(columns)));
     b.with_id(kBrowseId).inside(kBrowseBoxId);
     b.browse.font = look.of5;
-    wire(b, bool(ops._PREGLEDSTAMPA_TXT_DOKUMENTA),
-         then_do([&ops] { __PREGLEDSTAMPA__TXT__DOKUMENTA(ops, 1); }, ListThen::RedisplayAndFocus));
+    // Without the preview a chosen row does nothing; the list still moves.
+    if (ops._PREGLEDSTAMPA_TXT_DOKUMENTA) {
+        b.with_action(then_do([&ops] { __PREGLEDSTAMPA__TXT__DOKUMENTA(ops, 1); }, ListThen::RedisplayAndFocus));
+    }
 }
 
 // One toolbar button: caption, message, key, action or none (not built).

@@ -73,10 +73,7 @@ TEST_P(OrderListOnBothUis, MouseAndKeysMoveTheCurrentOrderWhichIsTheOneDeleted) 
     EXPECT_TRUE(ui_->boxes_of(dialogs::BoxKind::Error).empty()) << ui_->boxes_of(dialogs::BoxKind::Error)[0].lines[0];
 }
 
-// On the Qt Ui this script still fails: the list's view takes neither the
-// clicks nor the keys (its highlight stays on the first row), so only the test
-// Ui runs it until that is found.
-INSTANTIATE_TEST_SUITE_P(BothUis, OrderListOnBothUis, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(BothUis, OrderListOnBothUis, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
 
 }  // namespace

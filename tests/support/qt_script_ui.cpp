@@ -30,6 +30,24 @@ using namespace dialogs;
 constexpr int kPollMs = 10;
 constexpr int kPatienceMs = 10000;
 
+// A click on a window, or a key typed into it, finds it active, as a window
+// manager makes it on the user's first click; focus changes need that.
+void make_active(QWidget* w) {
+    QWidget* top = w->window();
+    // The window that a closed one leaves active may come late and take the
+    // activation back: it counts only when it stays.
+    int steady = 0;
+    for (int tries = 0; tries < 500 && steady < 3; ++tries) {
+        if (top->isActiveWindow()) {
+            ++steady;
+        } else {
+            steady = 0;
+            top->activateWindow();
+        }
+        QTest::qWait(2);
+    }
+}
+
 // Runs fn on the innermost modal widget as soon as it is one that is_it takes;
 // when none comes in time, on_late runs and every modal widget is closed, so a
 // script never hangs.
@@ -38,8 +56,7 @@ void when_up(std::function<bool(QWidget*)> is_it, std::function<void(QWidget*)> 
     QTimer::singleShot(kPollMs, qApp, [is_it, fn, on_late, waited] {
         QWidget* m = QApplication::activeModalWidget();
         if (m && m->isVisible() && is_it(m)) {
-            m->activateWindow();
-            (void)QTest::qWaitForWindowActive(m, 2000);
+            make_active(m);
             fn(m);
             return;
         }
@@ -78,6 +95,7 @@ QWidget* key_target(QWidget* window) {
 }
 
 void click(QWidget* w) {
+    make_active(w);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
@@ -167,12 +185,7 @@ void QtScriptUi::play(QtWindow& window, const WindowScript& script) {
             fail("window \"" + script.title() + "\" closed before the script's step " + std::to_string(int(s.op)));
             return;
         }
-        // A box that closed leaves the window to be activated again, as the
-        // user's click on it would; focus changes need an active window.
-        if (!alive->isActiveWindow()) {
-            alive->activateWindow();
-            (void)QTest::qWaitForWindowActive(alive.data(), 2000);
-        }
+        make_active(alive.data());
         step(*alive, s);
         QApplication::processEvents();
     }
@@ -282,6 +295,10 @@ void QtScriptUi::step(QtWindow& w, const ScriptStep& s) {
             }
             const QModelIndex index = tv->model()->index(s.number, 0);
             tv->scrollTo(index);
+            if (!tv->isEnabled()) {
+                fail("moved in \"" + s.element + "\" while it is disabled");
+                return;
+            }
             QTest::mouseClick(tv->viewport(), Qt::LeftButton, Qt::NoModifier, tv->visualRect(index).center());
             return;
         }

@@ -410,6 +410,10 @@ WS& WS::go_to_row(const std::string& browse, int row) {
             w.owner_.fail("no row " + std::to_string(row) + " in " + w.name_of(*e));
             return;
         }
+        if (!w.enabled_chain(*e)) {
+            w.owner_.fail("moved in " + w.name_of(*e) + " while it is disabled");
+            return;
+        }
         w.focused_ = e;
         guarded([&] { e->source->go_to_row(row); });
     });
