@@ -73,6 +73,52 @@ TEST_P(OrderListOnBothUis, MouseAndKeysMoveTheCurrentOrderWhichIsTheOneDeleted) 
     EXPECT_TRUE(ui_->boxes_of(dialogs::BoxKind::Error).empty()) << ui_->boxes_of(dialogs::BoxKind::Error)[0].lines[0];
 }
 
+TEST_P(OrderListOnBothUis, AnAddedAndADuplicatedOrderAreCountedInTheTitleAndStoodOn) {
+    add_three();
+    ui_->window(kTitle3)
+        .press("Dodaj;Add")
+        .expect_title("LOC | NARUDŽBENICE  ( 4 )")
+        .expect_value(kBrowseId, "3")
+        .go_to_row(kBrowseId, 0)
+        .press("Dupliraj;Copy")
+        .expect_title("LOC | NARUDŽBENICE  ( 5 )")
+        .press("Exit");
+    ui_->answer_text("4");
+    ui_->answer_text("12").answer_yes();
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"C01-0001", "C01-0002", "C01-0003", "C01-0004", "C01-0012"}));
+    const auto questions = ui_->boxes_of(dialogs::BoxKind::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].lines[0], "Duplira se dokument broj C01-0001") << "the order stood on is copied";
+}
+
+TEST_P(OrderListOnBothUis, TabOpensTheFormOfTheCurrentOrder) {
+    add_three();
+    ui_->window(kTitle3).go_to_row(kBrowseId, 1).key(9).press("Exit");  // Tab opens the form
+    ui_->window("LOC | NARUDŽBENICA C01-0002 od 01.05.2024").key(dialogs::kEsc);
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+}
+
+TEST_P(OrderListOnBothUis, ThePeriodPickListOpensForTheChosenPeriod) {
+    add_three();
+    ui_->window(kTitle3).press("Period").expect_value(kBrowseId, "1").press("Exit");
+    ui_->answer_choice(1);  // "Svi datumi"
+    // The pick list goes by record: its third row is order 0002, the list's second.
+    ui_->window("IZDVOJENI DOKUMENTI ZA OBJEKAT (01)")
+        .expect_caption("UKUPNO DOKUMENATA 3", "UKUPNO DOKUMENATA 3")
+        .go_to_row("oBrowse", 0)
+        .key(dialogs::special_key(vk::Down))
+        .key(dialogs::special_key(vk::Down))
+        .expect_value("oBrowse", "2")
+        .press("Preuzmi;ENTER");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    ASSERT_FALSE(ui_->boxes().empty());
+    EXPECT_EQ(ui_->boxes()[0].kind, dialogs::BoxKind::Alert);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothUis, OrderListOnBothUis, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
 

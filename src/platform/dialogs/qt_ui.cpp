@@ -846,6 +846,12 @@ void QtWindow::read_into(const std::string& panel_id, const Dialog& page) {
     for (auto& obj : page_objects_[panel_id]) {
         if (!obj) continue;
         if (auto* w = qobject_cast<QWidget*>(obj.data())) w->hide();
+        std::erase_if(element_objects_, [&](const auto& eo) {
+            for (QObject* o = eo.second.data(); o; o = o->parent()) {
+                if (o == obj.data()) return true;
+            }
+            return false;
+        });
         obj->deleteLater();
     }
     page_objects_[panel_id].clear();
