@@ -240,9 +240,15 @@ void QtScriptUi::step(QtWindow& w, const ScriptStep& s) {
                     fail("typed into \"" + s.element + "\", which does not take input");
                     return;
                 }
-                if (!le->hasFocus()) click(le);
-                QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClick(le, Qt::Key_Backspace);
+                // A field the user is in takes the typing over its text; another
+                // is clicked and cleared first.
+                if (!le->hasFocus()) {
+                    click(le);
+                    QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClick(le, Qt::Key_Backspace);
+                } else {
+                    QApplication::processEvents();
+                }
                 QTest::keyClicks(le, qs(s.text));
                 QTest::keyClick(le, s.leave == Leave::Enter ? Qt::Key_Return : Qt::Key_Tab);
                 return;

@@ -69,6 +69,26 @@ private:
     bool running_ = false;                // the callback is running (it may move the focus)
 };
 
+// A field entered by the keyboard or by the program has its whole text
+// selected, so that what is typed replaces it (a full field would refuse
+// every key otherwise); a click places the cursor as usual.
+class SelectOnEntry : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::MouseFocusReason && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
+                QPointer<QLineEdit> le = qobject_cast<QLineEdit*>(watched);
+                QTimer::singleShot(0, watched, [le] {
+                    if (le && le->hasFocus()) le->selectAll();
+                });
+            }
+        }
+        return false;
+    }
+};
+
 // Home and End of a browse go to its first and last row (a row is one record;
 // the table view would move along the row's columns).
 class BrowseKeys : public QObject {
@@ -411,6 +431,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 });
                 auto* filter = new FocusOutFilter(le, finish);
                 le->installEventFilter(filter);
+                le->installEventFilter(new SelectOnEntry(le));
                 focus_filters_.push_back(filter);
                 w = le;
                 break;
