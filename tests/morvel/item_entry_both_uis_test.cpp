@@ -178,6 +178,18 @@ TEST_P(ItemEntry, TheStockFieldTakesItsWarningColoursAfterACodeChange) {
     run_form();
 }
 
+TEST_P(ItemEntry, TheDialogsHelpNamesTheRunningProgramOnItsSecondLine) {
+    auto& ui = this->ui();
+    ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").key(dialogs::kEsc);
+    ui.window(kItem).key(dialogs::function_key(1)).press("Šifra;artikla").type(articles::kCodeFieldId, "31").press("Exit");
+    run_form();
+    const auto views = ui.boxes_of(dialogs::BoxKind::TextView);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].title, "STAVKA ARTIKLA");
+    ASSERT_GE(views[0].lines.size(), 2u);
+    EXPECT_EQ(text::trim(views[0].lines[1]), "PROGRAM: " + os::program_name());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothUis, ItemEntry, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
 

@@ -379,6 +379,8 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 const int len = mask_length(e.mask, e.width_chars);
                 if (len > 0) le->setMaxLength(len);
                 le->setReadOnly(e.read_only);
+                // A protected field can be clicked (to copy its text); Tab passes it by.
+                if (e.read_only) le->setFocusPolicy(Qt::ClickFocus);
                 if (r.width <= 0) {
                     // Without a width or a mask the field is as wide as its value
                     // (at least four characters), so that a number is never cut.

@@ -697,6 +697,7 @@ void TestWindow::focus_next(const Element* from) {
     if (it == all.end()) return;
     for (auto next = std::next(it); next != all.end(); ++next) {
         const Element* x = *next;
+        if (x->read_only && x->kind == Kind::Entry) continue;  // Tab passes a protected field by
         switch (x->kind) {
             case Kind::Entry:
             case Kind::DateField:
