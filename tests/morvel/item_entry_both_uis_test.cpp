@@ -133,6 +133,24 @@ TEST_P(ItemEntry, ThreeItemsTypedAndLeftWithTabOrEnterAreShownAndStoredWithTheir
     }
 }
 
+TEST_P(ItemEntry, AnItemSavedWithTheFormIsShownAgainWhenTheFormIsReopened) {
+    auto& ui = this->ui();
+    ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").key(dialogs::kEsc);
+    new_item(ui, "31", "10", Leave::Tab, "3", Leave::Enter, "30.00");
+    run_form();
+    // Reopened over the list as the order list opens it again: the third line
+    // is the one added, seen with its amounts.
+    open_list();
+    ui.window(kTitle).go_to_row("oBrowse", 2).press("Pregledaj;See").key(dialogs::kEsc);
+    ui.window(kItem)
+        .expect_value(articles::kCodeFieldId, "00031")
+        .expect_value("KOLI_", "3.000")
+        .expect_value("CENA_FBR_", "10.00")
+        .expect_value("VRED_FBR_", "30.00")
+        .press("Exit");
+    run_form();
+}
+
 TEST_P(ItemEntry, AChangedQuantityOfAnExistingItemIsStoredWithItsNewValue) {
     auto& ui = this->ui();
     ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").press("Obradi;Edit").key(dialogs::kEsc);
