@@ -272,7 +272,7 @@ void QtScriptUi::step(QtWindow& w, const ScriptStep& s) {
             if (!de->hasFocus()) click(de);
             const QDate d = to_qdate(s.date);
             type_date(de, d);
-            QTest::keyClick(de, Qt::Key_Tab);
+            QTest::keyClick(de, s.leave == Leave::Enter ? Qt::Key_Return : Qt::Key_Tab);
             return;
         }
         case Op::Choose: {

@@ -89,6 +89,23 @@ public:
     }
 };
 
+// Enter in a field moves on to the next one, as Tab does.
+class EnterMovesOn : public QObject {
+public:
+    EnterMovesOn(QObject* parent, std::function<void()> move_on) : QObject(parent), move_on_(std::move(move_on)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        move_on_();
+        return true;
+    }
+
+private:
+    std::function<void()> move_on_;  // moves the focus to the next field
+};
+
 // Home and End of a browse go to its first and last row (a row is one record;
 // the table view would move along the row's columns).
 class BrowseKeys : public QObject {
@@ -465,6 +482,9 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 };
                 auto* date_filter = new FocusOutFilter(de, finish_date);
                 de->installEventFilter(date_filter);
+                de->installEventFilter(new EnterMovesOn(de, [this, dp] {
+                    if (dp && dp->hasFocus()) focusNextChild();
+                }));
                 focus_filters_.push_back(date_filter);
                 w = de;
                 break;

@@ -345,8 +345,10 @@ WS& WS::type(const std::string& element, const std::string& value, Leave leave) 
     return *this;
 }
 
-WS& WS::set_date(const std::string& element, Date date) {
-    add(ScriptStep::Op::SetDate, element, "set the date of \"" + element + "\"").date = date;
+WS& WS::set_date(const std::string& element, Date date, Leave leave) {
+    ScriptStep& step = add(ScriptStep::Op::SetDate, element, "set the date of \"" + element + "\"");
+    step.date = date;
+    step.leave = leave;
     actions_.push_back([element, date](TestWindow& w) {
         const Element* e = w.need(element, "set the date of");
         if (!e) return;
@@ -356,8 +358,10 @@ WS& WS::set_date(const std::string& element, Date date) {
         }
         w.focused_ = e;
         const bool stored = guarded([&] { e->set_date(date); });
+        w.focus_moved_ = false;
         if (stored && e->action) w.run(*e, e->action);
         w.reshow(e);
+        if (!w.focus_moved_) w.focus_next(e);
     });
     return *this;
 }

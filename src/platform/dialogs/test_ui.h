@@ -65,7 +65,8 @@ public:
         // then leaves the field: the valid check and the lost-focus action run,
         // and the field shows its value again as its getter gives it.
         WindowScript& type(const std::string& element, const std::string& text, Leave leave = Leave::Tab);
-        WindowScript& set_date(const std::string& element, Date date);
+        // Types the date into a date field and leaves it, as type does.
+        WindowScript& set_date(const std::string& element, Date date, Leave leave = Leave::Tab);
         WindowScript& choose(const std::string& radio_group, int option);
         WindowScript& check(const std::string& check_box, bool on);
         // Moves the browse to the row (0-based).

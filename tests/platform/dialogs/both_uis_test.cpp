@@ -138,11 +138,18 @@ TYPED_TEST(BothUis, ADateFieldRunsItsActionOnceWhenLeft) {
     d.add(push_button(grid(5, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
     d.initial_focus = "next";
     const Date typed{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{24}};
-    ui.window("Datum").set_date("dat", typed).expect_value("dat", "24.12.2026").press("Kraj");
+    ui.window("Datum")
+        .set_date("dat", typed)
+        .expect_value("dat", "24.12.2026")
+        .expect_focus("next")
+        .set_date("dat", typed, Leave::Enter)
+        .expect_focus("next")
+        .press("Kraj");
     read(d);
     ui.expect_done();
-    ASSERT_EQ(seen.size(), 1u) << "never while typing, once on leaving";
+    ASSERT_EQ(seen.size(), 2u) << "never while typing, once on each leaving";
     EXPECT_EQ(seen[0], typed);
+    EXPECT_EQ(seen[1], typed);
 }
 
 TYPED_TEST(BothUis, ColoursAreEvaluatedAtEveryRefresh) {
