@@ -180,9 +180,10 @@ void QtScriptUi::read(Dialog& dialog) {
 
 void QtScriptUi::play(QtWindow& window, const WindowScript& script) {
     QPointer<QtWindow> alive = &window;
-    for (const ScriptStep& s : script.steps()) {
+    for (std::size_t i = 0; i < script.steps().size(); ++i) {
+        const ScriptStep& s = script.steps()[i];
         if (!alive || !alive->isVisible()) {
-            fail("window \"" + script.title() + "\" closed before the script's step " + std::to_string(int(s.op)));
+            fail("window \"" + script.title() + "\" closed before the script's step: " + script.descriptions()[i]);
             return;
         }
         make_active(alive.data());

@@ -499,7 +499,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     pp->setPlainText(static_text(ep->get_text()));
                 });
                 connect(pe, &QPlainTextEdit::textChanged, this, [pp, ep] {
-                    if (pp && ep->set_text) ep->set_text(ss(pp->toPlainText()));
+                    if (pp && ep->set_text) guarded([&] { ep->set_text(ss(pp->toPlainText())); });
                 });
                 w = pe;
                 break;
@@ -522,7 +522,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 });
                 connect(group, &QButtonGroup::idToggled, this, [this, ep, box](int id, bool on) {
                     if (!on) return;
-                    if (ep->set_choice) ep->set_choice(id);
+                    if (ep->set_choice && !guarded([&] { ep->set_choice(id); })) return;
                     if (ep->action) run(ep->action, box);
                 });
                 if (r.width <= 0 || r.height <= 0) {
@@ -545,7 +545,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     }
                 });
                 connect(cb, &QCheckBox::toggled, this, [this, cp, ep](bool on) {
-                    if (ep->set_checked) ep->set_checked(on);
+                    if (ep->set_checked && !guarded([&] { ep->set_checked(on); })) return;
                     if (ep->action) run(ep->action, cp);
                 });
                 w = cb;

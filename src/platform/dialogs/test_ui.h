@@ -6,6 +6,9 @@
 // recorded (kind, title, lines). A window or question the script does not
 // expect, or a window the script leaves open, is reported to the failure
 // handler and closed or answered "no" at once, so a script never hangs.
+// Every callback runs under the error policy of guard.h, as on the Qt Ui; the
+// window steps are also kept as data (ScriptStep), so that the widget tests
+// play the same scripts on the Qt Ui with real events.
 #include <deque>
 #include <functional>
 #include <map>
@@ -93,6 +96,8 @@ public:
 
         const std::string& title() const { return title_; }
         const std::vector<ScriptStep>& steps() const { return steps_; }
+        // What each step does, in words, for messages.
+        const std::vector<std::string>& descriptions() const { return descriptions_; }
 
     private:
         friend class TestUi;
