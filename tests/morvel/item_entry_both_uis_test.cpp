@@ -92,27 +92,31 @@ protected:
     std::optional<dialogs::ScopedUi> qt_active_;
 };
 
-// One new line: its code, price and quantity typed, each field left as given.
+// One new line by the keyboard: F3 opens the code field, the code, price and
+// quantity are typed and each field left as given, Esc ends the dialog.
 void new_item(dialogs::TestUi& ui, const char* code, const char* price, Leave price_leave, const char* qty,
-          Leave qty_leave, const char* value) {
+              Leave qty_leave, const char* value) {
     ui.window(kItem)
-        .press("Šifra;artikla")
+        .key(dialogs::function_key(3))
+        .expect_focus(articles::kCodeFieldId)
         .type(articles::kCodeFieldId, code, Leave::Enter)
         .type("CENA_FBR_", price, price_leave)
         .type("KOLI_", qty, qty_leave)
         .expect_value("VRED_FBR_", value)  // shown at once
-        .press("Exit");
+        .key(dialogs::kEsc);
 }
 
+// "Dodaj;Add" has no key of its own and is clicked; Tab opens the new line.
 TEST_P(ItemEntry, ThreeItemsTypedAndLeftWithTabOrEnterAreShownAndStoredWithTheirAmounts) {
     auto& ui = this->ui();
+    constexpr int kTab = 9;
     ui.window(kTitle)
         .press("Dodaj;Add")
-        .press("Obradi;Edit")
+        .key(kTab)
         .press("Dodaj;Add")
-        .press("Obradi;Edit")
+        .key(kTab)
         .press("Dodaj;Add")
-        .press("Obradi;Edit")
+        .key(kTab)
         .key(dialogs::kEsc);
     new_item(ui, "31", "10", Leave::Tab, "3", Leave::Tab, "30.00");
     new_item(ui, "45", "2.5", Leave::Enter, "4", Leave::Enter, "10.00");
