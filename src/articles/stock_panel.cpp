@@ -66,13 +66,14 @@ void ARTIKAL2_PRIKAZ_ZALIHA_ARTIKLA(dialogs::Dialog& GetList) {
 
     constexpr const char* kPrice = "9999999999.99";
     double row = 1.5;
-    {
-        // The dialog pack gives fixed colours: the rule is applied as the panel is built.
-        const auto [fg, bg] = ABOJASLOVA();
-        value(row, 1, [] { return picture_number(session::session().xx_ZALI, 15, 3); }, kStockFieldId)
-            .with_mask("99999999999.999")
-            .with_colors(palette_code(fg), palette_code(bg));
-    }
+    // The stock's colours are checked again at every refresh: a new article's
+    // negative or zero stock shows in the warning colours.
+    value(row, 1, [] { return picture_number(session::session().xx_ZALI, 15, 3); }, kStockFieldId)
+        .with_mask("99999999999.999")
+        .with_colors_when([] {
+            const auto [fg, bg] = ABOJASLOVA();
+            return dialogs::CellColors{palette_code(fg), palette_code(bg)};
+        });
     value(row, 20, [] { return text::pad_right(text::left(session::session().xx_MERA, 3), 3); }, "xx_MERA").with_mask("XXX");
     label(row, 43, "Pdv %");
     label(row, 59, "Grupa");

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "maker/tolmirx.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
@@ -63,6 +64,20 @@ std::vector<std::string> network_lines(const std::string& what) {
     lines.push_back("Pokušajte ponovo kada ga drugi korisnik oslobodi.");
     return lines;
 }
+
+// A failure inside a window's callback: the network message for a lock
+// another user holds (naming the table), the error box for anything else.
+void report_window_failure(const dialogs::Failure& f) {
+    if (f.lock) {
+        std::string name = f.file;
+        if (const auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
+        S_NET(name);
+        return;
+    }
+    dialogs::ui().message(make_box(dialogs::BoxKind::Error, {}, kErrorTitle, {f.text}));
+}
+
+[[maybe_unused]] const bool g_reporter_installed = (dialogs::set_failure_reporter(report_window_failure), true);
 
 std::string salted_hash(const std::string& salt, const std::string& code) {
     return os::sha256_hex(salt + ":" + code);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/dialogs/mask.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -75,6 +76,14 @@ void store_field_text(const char* alias, const char* field, const std::string& t
     }
 }
 
+std::string field_mask(const char* alias, const char* field) {
+    const xbase::WorkArea* a = xbase::area(alias);
+    const int i = a ? a->field_index(field) : -1;
+    if (i < 0) return {};
+    const auto& f = a->structure()[std::size_t(i)];
+    return f.type == 'N' ? dialogs::numeric_mask(f.length, f.decimals) : std::string();
+}
+
 dialogs::Element& shaped_as_field(dialogs::Element& e, const char* alias, const char* field) {
     const xbase::WorkArea* a = xbase::area(alias);
     const int i = a ? a->field_index(field) : -1;
@@ -83,6 +92,8 @@ dialogs::Element& shaped_as_field(dialogs::Element& e, const char* alias, const 
     if (f.type == 'D') return e;
     if (e.width_chars <= 0) e.width_chars = f.length;
     if (f.type == 'N') e.align = dialogs::Align::Right;
+    // A number field takes no more digits than it holds.
+    if (e.mask.empty()) e.mask = field_mask(alias, field);
     return e;
 }
 

@@ -38,8 +38,11 @@ std::string field_text(const char* alias, const char* field);
 // Stores typed text into the field of the area's current record (numbers by
 // their leading number, dates dd.mm.yyyy). Nothing past the end of the table.
 void store_field_text(const char* alias, const char* field, const std::string& typed);
-// The entry as wide as the field, a number aligned right; a date field and an
-// entry that has a width already keep theirs.
+// The entry mask of a field: a numeric field's takes no more digits than it holds.
+std::string field_mask(const char* alias, const char* field);
+// The entry as wide as the field, a number aligned right and masked by the
+// field's digits; a date field and an entry that has a width or mask already
+// keep theirs.
 dialogs::Element& shaped_as_field(dialogs::Element& e, const char* alias, const char* field);
 // An entry bound to a field of the current record of the area.
 dialogs::Element field_entry(dialogs::Place p, const char* alias, const char* field);

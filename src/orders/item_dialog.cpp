@@ -289,9 +289,9 @@ void RABAT_AKCIZA_PDV() {
         d.add(help_button(row, [caption] { tolmir::C__PROCITAJ(rate_help_text(caption), caption); }, fo1))
             .with_id(std::string("?") + r.field);
         d.add(dialogs::text(dialogs::grid(row, 4, 25, 1), r.caption)).with_font(fo1);
-        d.add(field_entry(dialogs::grid(row, 30, 0, 1), kWorkAlias, r.field))
-            .with_mask(r.mask)
-            .with_font(fo2)
+        dialogs::Element& rate = d.add(field_entry(dialogs::grid(row, 30, 0, 1), kWorkAlias, r.field));
+        if (*r.mask) rate.with_mask(r.mask);
+        rate.with_font(fo2)
             .with_action([](dialogs::Window& w) {
                 // Every departure from the field recalculates, changed or not.
                 xbase::select(kWorkAlias);

@@ -69,9 +69,9 @@ void POSEBNE_OPERACIJE() {
         if (r.field) {
             const char* field = r.field;
             const bool recompute = r.recompute;
-            d.add(field_entry(dialogs::grid(row, 30, 0, 1), kWorkAlias, field))
-                .with_mask(r.mask)
-                .with_font(field_font)
+            dialogs::Element& entry = d.add(field_entry(dialogs::grid(row, 30, 0, 1), kWorkAlias, field));
+            if (r.mask && *r.mask) entry.with_mask(r.mask);
+            entry.with_font(field_font)
                 .with_action([field, recompute](dialogs::Window& win) {
                     // Runs on every departure from the field, changed or not.
                     xbase::select(kWorkAlias);

@@ -150,8 +150,10 @@ void add_browse(Dialog& d, const Look& look, const ListOperations& ops) {
     Element& b = d.add(dialogs::browse(dialogs::grid(0.2, 1, kHor - 1, kVer - 1), source, std::move(columns)));
     b.with_id(kBrowseId).inside(kBrowseBoxId);
     b.browse.font = look.of5;
-    wire(b, bool(ops._PREGLEDSTAMPA_TXT_DOKUMENTA),
-         then_do([&ops] { __PREGLEDSTAMPA__TXT__DOKUMENTA(ops, 1); }, ListThen::RedisplayAndFocus));
+    // Without the preview a chosen row does nothing; the list still moves.
+    if (ops._PREGLEDSTAMPA_TXT_DOKUMENTA) {
+        b.with_action(then_do([&ops] { __PREGLEDSTAMPA__TXT__DOKUMENTA(ops, 1); }, ListThen::RedisplayAndFocus));
+    }
 }
 
 // One toolbar button: caption, message, key, action or none (not built).
@@ -322,7 +324,11 @@ Run run_once(const ListOperations& ops) {
     xbase::select(kListAlias);
     xbase::WorkArea& list = xbase::current();
     list.go_top();
-    d.title = s.APLIKACIJA + " | NARUDŽBENICE  ( " + std::to_string(list.reccount()) + " )";
+    // The count follows additions and deletions at every refresh.
+    d.title = [] {
+        xbase::WorkArea* a = xbase::area(kListAlias);
+        return session::session().APLIKACIJA + " | NARUDŽBENICE  ( " + std::to_string(a ? a->reccount() : 0) + " )";
+    };
     d.font = look.of1;
 
     add_header(d, look, ops);

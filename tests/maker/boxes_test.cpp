@@ -4,11 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <stdexcept>
+
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/text/codepage.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
 
 namespace {
@@ -244,6 +248,46 @@ TEST_F(Maker, QuitEndsTheProgramAfterItsActions) {
             tolmir::QUIT_QUIT();
         },
         ::testing::ExitedWithCode(0), "closing the session");
+}
+
+}  // namespace
+
+namespace {
+
+// A failure inside a window's callback: a record another user holds is the
+// network message naming the table, any other error the error box.
+TEST_F(Maker, AFailingCallbackShowsTheNetworkMessageForALockAndTheErrorBoxOtherwise) {
+    dialogs::Dialog d;
+    d.title = "Spisak";
+    d.add(dialogs::push_button(dialogs::grid(1, 1, 10, 2), "Upis", [](dialogs::Window&) {
+        xbase::WorkArea& a = xbase::current();
+        a.put("BRJ0_", "C01-0002");  // the record is not locked in a shared open
+    }));
+    d.add(dialogs::push_button(dialogs::grid(3, 1, 10, 2), "Kvar", [](dialogs::Window&) {
+        throw std::runtime_error("numeric overflow");
+    }));
+    d.add(dialogs::push_button(dialogs::grid(5, 1, 10, 2), "Kraj", [](dialogs::Window& w) { w.close(); }));
+    const std::string path = data_dir_ + "/CS_01.DBF";
+    xbase::create_table(path, {{"BRJ0_", 'C', 12, 0}});
+    {
+        auto r = xbase::use(path, "mk", {xbase::OpenMode::Exclusive, false, {}});
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(r.area->append_blank());
+        xbase::close_area(*r.area);
+    }
+    auto r = xbase::use(path, "LIST", {xbase::OpenMode::Shared, false, {}});
+    ASSERT_TRUE(r);
+    r.area->go_top();
+    ui_.window("Spisak").press("Upis").press("Kvar").press("Kraj");
+    dialogs::read(d);
+    ui_.expect_done();
+    xbase::close_area(*r.area);
+    ASSERT_EQ(ui_.boxes().size(), 2u);
+    EXPECT_EQ(ui_.boxes()[0].title, "MREŽA");
+    EXPECT_THAT(ui_.boxes()[0].lines, ElementsAre("Tabela ili fajl je u upotrebi na mreži.", "CS_01.DBF",
+                                                  "Pokušajte ponovo kada ga drugi korisnik oslobodi."));
+    EXPECT_EQ(ui_.boxes()[1].title, "GREŠKA");
+    EXPECT_THAT(ui_.boxes()[1].lines, ElementsAre("numeric overflow"));
 }
 
 }  // namespace

@@ -279,7 +279,7 @@ TEST_F(ArticleLookupTest, PanelShowsTheArticleAndColoursTheStock) {
             w.inspect([&](dialogs::TestWindow& win) {
                  const dialogs::Element* e = win.find(articles::kStockFieldId);
                  ASSERT_NE(e, nullptr);
-                 EXPECT_EQ(e->bg.has_value(), c.warning) << c.code << " " << c.stock;
+                 EXPECT_EQ(win.colors(articles::kStockFieldId).bg.has_value(), c.warning) << c.code << " " << c.stock;
                  EXPECT_EQ(win.caption(articles::kPanelId), "Zalihe objekta (01) GOTOVI PROIZVODI");
              })
                 .close();

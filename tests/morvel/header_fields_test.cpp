@@ -4,10 +4,13 @@
 // window as a form builds it.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <string>
 
 #include "form_fixture.h"
+#include "support/qt_script_ui.h"
 #include "maker/kostran.h"
 #include "maker/ventorixo.h"
 #include "orders/header_fields.h"
@@ -173,6 +176,46 @@ TEST_F(HeaderFieldsTest, LeavingTheDocumentDateCompletesOrReturnsToIt) {
     run_host();
     EXPECT_EQ(list().date("VAL1_"), ymd(2024, 3, 5));
 }
+
+class HeaderDateOnBothUis : public HeaderFieldsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        HeaderFieldsTest::SetUp();
+        if (GetParam()) qt_active_.emplace(qt_);
+    }
+    void TearDown() override {
+        qt_active_.reset();
+        HeaderFieldsTest::TearDown();
+    }
+    dialogs::TestUi& ui() { return GetParam() ? static_cast<dialogs::TestUi&>(qt_) : ui_; }
+
+    testsupport::QtScriptUi qt_{[](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; }};
+    std::optional<dialogs::ScopedUi> qt_active_;
+};
+
+// Typed section by section on the Qt Ui, the date passes through half-typed
+// values (05.12.2023 on the way from 31.12.2023 to 05.03.2024): the action runs
+// on leaving only, so the empty dates take the whole date.
+TEST_P(HeaderDateOnBothUis, TheDocumentDatesActionRunsOnceWhenTheFieldIsLeft) {
+    list().put("DAT0_", ymd(2023, 12, 31));
+    list().put("DAT1_", xbase::Date{});
+    list().put("VAL1_", xbase::Date{});
+    ui().window(kHost)
+        .set_date("DAT0_", ymd(2024, 3, 5))
+        .expect_value("DAT1_", "05.03.2024")
+        .expect_value("VAL1_", "05.03.2024")
+        .close();
+    xbase::select("oSPISAK");
+    dialogs::Dialog d = host();
+    dialogs::read(d);
+    ui().expect_done();
+    EXPECT_EQ(list().date("DAT0_"), ymd(2024, 3, 5));
+    EXPECT_EQ(list().date("DAT1_"), ymd(2024, 3, 5));
+    EXPECT_EQ(list().date("VAL1_"), ymd(2024, 3, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothUis, HeaderDateOnBothUis, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
 
 TEST_F(HeaderFieldsTest, TitleFollowsTheDocumentKind) {
     const std::pair<const char*, const char*> cases[] = {

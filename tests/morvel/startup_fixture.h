@@ -41,6 +41,7 @@ protected:
 
     std::unique_ptr<dialogs::TestUi> ui_;
     std::unique_ptr<dialogs::ScopedUi> scoped_;
+    bool on_qt_ = false;  // fresh_ui plays the scripts on the Qt Ui
     int main_window_runs_ = 0;  // times the start-up reached the main window
 };
 

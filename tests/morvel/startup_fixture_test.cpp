@@ -1,4 +1,5 @@
 #include "startup_fixture.h"
+#include "support/qt_script_ui.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +38,11 @@ void StartupTest::TearDown() {
 
 void StartupTest::fresh_ui() {
     scoped_.reset();
-    ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << m; });
+    if (on_qt_) {
+        ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+    } else {
+        ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << m; });
+    }
     scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
 }
 

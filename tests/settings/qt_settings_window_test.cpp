@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -54,8 +55,13 @@ TEST_F(QtSettingsWindowTest, TreeClickBuildsThePageAndAFieldReachesTheFile) {
         auto* from = w->findChild<QLineEdit*>(QStringLiteral("od_sifre_robe"));
         ASSERT_NE(from, nullptr);
         EXPECT_EQ(from->text(), QStringLiteral("00000"));
-        from->setText(QStringLiteral("42"));
-        emit from->returnPressed();  // Enter confirms the field
+        // Typed and confirmed with Enter, which leaves the field.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(from, QStringLiteral("42"));
+        QTest::keyClick(from, Qt::Key_Return);
         auto* frame = w->findChild<QGroupBox*>(QStringLiteral("oPanel"));
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->title(), QStringLiteral("Šifre Robe"));

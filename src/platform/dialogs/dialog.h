@@ -219,6 +219,9 @@ struct Element {
     DynText caption;     // text, button, frame, tab, menu captions; ";" breaks lines, "~" marks the accelerator
     std::optional<Font> font;
     std::optional<Color> fg, bg;
+    // Colours evaluated at every refresh, as captions and values are; what it
+    // gives replaces fg and bg (an empty colour: the window's own).
+    std::function<CellColors()> colors;
     Pointer pointer = Pointer::Default;
     DynBool enabled;     // empty: always enabled
     int key = 0;         // accelerator or hot-key code
@@ -265,6 +268,7 @@ struct Element {
     Element& with_font(const Font& f) { font = f; return *this; }
     Element& with_colors(std::optional<Color> f, std::optional<Color> b) { fg = f; bg = b; return *this; }
     Element& with_fg(Color c) { fg = c; return *this; }
+    Element& with_colors_when(std::function<CellColors()> c) { colors = std::move(c); return *this; }
     Element& with_bg(Color c) { bg = c; return *this; }
     Element& with_pointer(Pointer p) { pointer = p; return *this; }
     Element& enabled_when(DynBool b) { enabled = std::move(b); return *this; }

@@ -1,5 +1,6 @@
 #include "platform/dialogs/mask.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/text/codepage.h"
@@ -36,7 +37,57 @@ bool is_letter(char32_t c) {
     return text::upper(one) != text::lower(one);
 }
 
+// A number's template: only 9 and # around at most one point.
+bool numeric_template(const std::u32string& t) {
+    if (t.empty()) return false;
+    int points = 0;
+    for (char32_t c : t) {
+        if (c == U'.') ++points;
+        else if (c != U'9' && c != U'#') return false;
+    }
+    return points <= 1 && t.find(U'.') != std::u32string::npos;
+}
+
+std::string apply_numeric(const std::u32string& t, const std::string& typed) {
+    const std::size_t point = t.find(U'.');
+    const int whole_places = int(point);
+    const int decimals = int(t.size() - point - 1);
+    std::string sign, whole, fraction;
+    bool after_point = false;
+    bool started = false;
+    for (char c : typed) {
+        if ((c == '-' || c == '+') && !started) {
+            if (c == '-') sign = "-";
+            started = true;
+            continue;
+        }
+        if (c == ' ' && !started) continue;
+        if ((c == '.' || c == ',') && !after_point) {
+            after_point = true;
+            started = true;
+            continue;
+        }
+        if (c < '0' || c > '9') continue;
+        started = true;
+        if (after_point) {
+            if (int(fraction.size()) < decimals) fraction.push_back(c);
+        } else if (int(sign.size() + whole.size()) < whole_places) {
+            whole.push_back(c);
+        }
+    }
+    std::string out = sign + whole;
+    if (after_point && decimals > 0) out += "." + fraction;
+    return out;
+}
+
 }  // namespace
+
+std::string numeric_mask(int width, int decimals) {
+    if (width <= 0) return {};
+    if (decimals <= 0) return std::string(std::size_t(width), '9');
+    const int whole = std::max(1, width - decimals - 1);
+    return std::string(std::size_t(whole), '9') + "." + std::string(std::size_t(decimals), '9');
+}
 
 int mask_length(const std::string& mask, int width) {
     const ParsedMask m = parse(mask);
@@ -46,6 +97,7 @@ int mask_length(const std::string& mask, int width) {
 
 std::string apply_mask(const std::string& mask, int width, const std::string& typed) {
     const ParsedMask m = parse(mask);
+    if (numeric_template(m.tmpl)) return apply_numeric(m.tmpl, typed);
     const int limit = mask_length(mask, width);
     std::string out;
     int kept = 0;

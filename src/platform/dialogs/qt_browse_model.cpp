@@ -3,13 +3,45 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QTimer>
 
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/qt_convert.h"
 
 namespace dialogs {
 
 BrowseModel::BrowseModel(const Element& browse, QObject* parent) : QAbstractTableModel(parent), browse_(browse) {
-    rows_ = browse_.source ? std::max(0, browse_.source->row_count()) : 0;
+    rows_ = count_rows();
+}
+
+int BrowseModel::count_rows() const {
+    int n = 0;
+    if (browse_.source) {
+        if (!capture([&] { n = std::max(0, browse_.source->row_count()); })) n = 0;
+    }
+    return n;
+}
+
+bool BrowseModel::capture(const std::function<void()>& fn) const {
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        // Cells are read while the view paints: the box comes after it, once
+        // until the next reload, so that a failing cell does not repeat it.
+        if (!failed_) {
+            failed_ = true;
+            const Failure f = failure_of(std::current_exception());
+            QTimer::singleShot(0, const_cast<BrowseModel*>(this), [f] { report_failure(f); });
+        }
+        return false;
+    }
+}
+
+QVariant BrowseModel::data(const QModelIndex& index, int role) const {
+    QVariant out;
+    capture([&] { out = cell(index, role); });
+    return out;
 }
 
 int BrowseModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -19,7 +51,7 @@ int BrowseModel::columnCount(const QModelIndex& parent) const {
     return int(browse_.columns.size()) + (has_mark_column() ? 1 : 0);
 }
 
-QVariant BrowseModel::data(const QModelIndex& index, int role) const {
+QVariant BrowseModel::cell(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rows_) return {};
     const int row = index.row();
     int col = index.column();
@@ -86,8 +118,9 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
 
 void BrowseModel::reload() {
     beginResetModel();
-    if (browse_.source) browse_.source->refresh();
-    rows_ = browse_.source ? std::max(0, browse_.source->row_count()) : 0;
+    failed_ = false;
+    if (browse_.source) capture([&] { browse_.source->refresh(); });
+    rows_ = count_rows();
     endResetModel();
 }
 

@@ -3,6 +3,8 @@
 // Qt only; the business code never sees it.
 #include <QAbstractTableModel>
 
+#include <functional>
+
 #include "platform/dialogs/dialog.h"
 
 namespace dialogs {
@@ -24,8 +26,15 @@ public:
     bool has_mark_column() const { return bool(browse_.marked); }
 
 private:
+    QVariant cell(const QModelIndex& index, int role) const;
+    int count_rows() const;
+    // Runs a read of the source or a column; a failure is reported after the
+    // paint, once per reload.
+    bool capture(const std::function<void()>& fn) const;
+
     const Element& browse_;  // the browse element: source, columns, marks, style
     int rows_ = 0;           // row count as last read, so that a source change shows only on reload
+    mutable bool failed_ = false;  // a read failed since the last reload (reported once)
 };
 
 }  // namespace dialogs

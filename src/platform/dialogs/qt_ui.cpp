@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -36,6 +37,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/mask.h"
 #include "platform/dialogs/qt_browse_model.h"
@@ -68,6 +70,62 @@ public:
 private:
     std::function<void()> on_focus_out_;  // what leaving the widget runs
     bool running_ = false;                // the callback is running (it may move the focus)
+};
+
+// A field entered by the keyboard or by the program has its whole text
+// selected, so that what is typed replaces it (a full field would refuse
+// every key otherwise); a click places the cursor as usual.
+class SelectOnEntry : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+            if (why != Qt::MouseFocusReason && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
+                QPointer<QLineEdit> le = qobject_cast<QLineEdit*>(watched);
+                QTimer::singleShot(0, watched, [le] {
+                    if (le && le->hasFocus()) le->selectAll();
+                });
+            }
+        }
+        return false;
+    }
+};
+
+// Enter in a field moves on to the next one, as Tab does.
+class EnterMovesOn : public QObject {
+public:
+    EnterMovesOn(QObject* parent, std::function<void()> move_on) : QObject(parent), move_on_(std::move(move_on)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        move_on_();
+        return true;
+    }
+
+private:
+    std::function<void()> move_on_;  // moves the focus to the next field
+};
+
+// Home and End of a browse go to its first and last row (a row is one record;
+// the table view would move along the row's columns).
+class BrowseKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::NoModifier || (key->key() != Qt::Key_Home && key->key() != Qt::Key_End)) return false;
+        auto* view = qobject_cast<QTableView*>(watched);
+        if (!view || !view->model() || view->model()->rowCount() == 0) return false;
+        const int row = key->key() == Qt::Key_Home ? 0 : view->model()->rowCount() - 1;
+        const QModelIndex to = view->model()->index(row, std::max(0, view->currentIndex().column()));
+        view->setCurrentIndex(to);
+        view->scrollTo(to);
+        return true;
+    }
 };
 
 constexpr int kMargin = 8;  // free pixels right and below the elements
@@ -173,7 +231,7 @@ std::string place_key(const std::string& parent, const Place& p) {
 
 QtWindow::QtWindow(Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
     need_application();
-    setWindowTitle(qs(dialog_.title()));
+    guarded([&] { setWindowTitle(qs(dialog_.title())); });
     if (dialog_.font) setFont(to_qfont(*dialog_.font));
     apply_colors(this, dialog_.fg, dialog_.bg);
     if (dialog_.pointer != Pointer::Default) setCursor(to_qt_cursor(dialog_.pointer));
@@ -205,6 +263,22 @@ QWidget* QtWindow::widget(const std::string& id) const {
     if (id.empty()) return nullptr;
     const auto it = widgets_.find(id);
     return it == widgets_.end() ? nullptr : it->second.data();
+}
+
+QObject* QtWindow::object_of(const Element* e) const {
+    const auto it = element_objects_.find(e);
+    return it == element_objects_.end() ? nullptr : it->second.data();
+}
+
+std::vector<const Element*> QtWindow::elements() const {
+    std::vector<const Element*> out;
+    for (const auto& [e, obj] : element_objects_) {
+        if (obj) out.push_back(e);
+    }
+    for (const auto& e : dialog_.elements) {
+        if (e.kind == Kind::HotKey) out.push_back(&e);
+    }
+    return out;
 }
 
 QWidget* QtWindow::container_of(const std::string& parent, QWidget* fallback) const {
@@ -336,14 +410,19 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 if (len > 0) le->setMaxLength(len);
                 le->setReadOnly(e.read_only);
                 if (entry_right_aligned(e)) le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // A protected field can be clicked (to copy its text); Tab passes it by.
+                if (e.read_only) le->setFocusPolicy(Qt::ClickFocus);
                 if (r.height <= 0) r.height = g.row_px;
                 QPointer<QLineEdit> lp = le;
-                updaters_.push_back([lp, ep] {
-                    if (!lp || !ep->get_text) return;
-                    lp->setText(entry_text(*ep, ep->get_text()));
-                    // A text longer than the field shows its start.
-                    if (!lp->hasFocus()) lp->setCursorPosition(0);
-                });
+                auto show_value = [lp, ep] {
+                    if (lp && ep->get_text) {
+                        lp->setText(entry_text(*ep, ep->get_text()));
+                        lp->setCursorPosition(0);  // the start of a long text
+                    }
+                };
+                updaters_.push_back(show_value);
+                // Typing only edits the field; its variable takes the value when the
+                // field is left, as on every Ui.
                 connect(le, &QLineEdit::textEdited, this, [lp, ep](const QString& t) {
                     if (!lp) return;
                     const std::string kept = apply_mask(ep->mask, ep->width_chars, ss(t));
@@ -352,26 +431,33 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                         lp->setText(qs(kept));
                         lp->setCursorPosition(std::min(cur, int(lp->text().size())));
                     }
-                    if (ep->set_text) ep->set_text(kept);
                 });
-                // The field's check and lost-focus action run whenever the field is
-                // left or confirmed, changed or not (Qt's editingFinished skips an
-                // unchanged text).
-                auto finish = [this, lp, ep] {
-                    if (!lp) return;
+                // The field's check, its setter and lost-focus action run whenever
+                // the field is left, changed or not (Qt's editingFinished skips an
+                // unchanged text); the field then shows its value as its getter
+                // gives it. The focus goes where the user moved it.
+                auto finish = [this, lp, ep, show_value] {
+                    if (!lp || closing_) return;
                     const std::string v = ss(lp->text());
-                    if (ep->valid && !ep->valid(v)) {
+                    bool accepted = true;
+                    if (ep->valid && !guarded([&] { accepted = ep->valid(v); })) accepted = false;
+                    if (!accepted) {
                         QTimer::singleShot(0, lp, [lp] {
                             if (lp) lp->setFocus();
                         });
                         return;
                     }
-                    if (ep->set_text) ep->set_text(v);
-                    if (ep->action) run(ep->action, lp);
+                    const bool stored = !ep->set_text || guarded([&] { ep->set_text(v); });
+                    if (stored && ep->action) run(ep->action, nullptr);
+                    guarded(show_value);
                 };
-                connect(le, &QLineEdit::returnPressed, this, finish);
+                // Enter confirms the field and moves on, as Tab does.
+                connect(le, &QLineEdit::returnPressed, this, [this, lp] {
+                    if (lp && lp->hasFocus()) focusNextChild();
+                });
                 auto* filter = new FocusOutFilter(le, finish);
                 le->installEventFilter(filter);
+                le->installEventFilter(new SelectOnEntry(le));
                 focus_filters_.push_back(filter);
                 w = le;
                 break;
@@ -391,10 +477,21 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     const QSignalBlocker block(dp.data());
                     dp->setDate(d.isValid() ? d : kEmptyDate);
                 });
-                connect(de, &QDateEdit::dateChanged, this, [this, dp, ep](const QDate& d) {
-                    if (ep->set_date) ep->set_date(d == kEmptyDate ? Date{} : from_qdate(d));
-                    if (ep->action) run(ep->action, dp);
-                });
+                // Typing and stepping only edit the date; the field's variable takes
+                // it and its lost-focus action runs once, when the field is left.
+                auto finish_date = [this, dp, ep] {
+                    if (!dp || closing_ || dp->isReadOnly()) return;
+                    const QDate d = dp->date();
+                    const bool stored =
+                        !ep->set_date || guarded([&] { ep->set_date(d == kEmptyDate ? Date{} : from_qdate(d)); });
+                    if (stored && ep->action) run(ep->action, nullptr);
+                };
+                auto* date_filter = new FocusOutFilter(de, finish_date);
+                de->installEventFilter(date_filter);
+                de->installEventFilter(new EnterMovesOn(de, [this, dp] {
+                    if (dp && dp->hasFocus()) focusNextChild();
+                }));
+                focus_filters_.push_back(date_filter);
                 w = de;
                 break;
             }
@@ -408,7 +505,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     pp->setPlainText(static_text(ep->get_text()));
                 });
                 connect(pe, &QPlainTextEdit::textChanged, this, [pp, ep] {
-                    if (pp && ep->set_text) ep->set_text(ss(pp->toPlainText()));
+                    if (pp && ep->set_text) guarded([&] { ep->set_text(ss(pp->toPlainText())); });
                 });
                 w = pe;
                 break;
@@ -431,7 +528,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 });
                 connect(group, &QButtonGroup::idToggled, this, [this, ep, box](int id, bool on) {
                     if (!on) return;
-                    if (ep->set_choice) ep->set_choice(id);
+                    if (ep->set_choice && !guarded([&] { ep->set_choice(id); })) return;
                     if (ep->action) run(ep->action, box);
                 });
                 if (r.width <= 0 || r.height <= 0) {
@@ -454,7 +551,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     }
                 });
                 connect(cb, &QCheckBox::toggled, this, [this, cp, ep](bool on) {
-                    if (ep->set_checked) ep->set_checked(on);
+                    if (ep->set_checked && !guarded([&] { ep->set_checked(on); })) return;
                     if (ep->action) run(ep->action, cp);
                 });
                 w = cb;
@@ -476,6 +573,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 });
                 page->setObjectName(qs(e.id));
                 if (!e.id.empty()) widgets_[e.id] = page;
+                element_objects_[ep] = page;
                 if (e.enabled.has_value()) {
                     enablers_.push_back([tp, index, ep] {
                         if (tp) tp->setTabEnabled(index, ep->enabled());
@@ -489,6 +587,12 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 t->setColumnCount(1);
                 auto index = std::make_shared<std::map<QTreeWidgetItem*, const TreeNode*>>();
                 add_tree_items(nullptr, t, e.nodes, *index);
+                if (t->topLevelItemCount() > 0) {
+                    // The first node stands current without being selected, so that
+                    // taking the focus selects nothing and Down goes to the second.
+                    const QSignalBlocker block(t);
+                    t->setCurrentItem(t->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+                }
                 QPointer<QTreeWidget> tp = t;
                 auto select = [this, ep, tp, index](QTreeWidgetItem* item) {
                     const auto it = index->find(item);
@@ -496,7 +600,21 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     const TreeNode* node = it->second;
                     run([ep, node](Window& win) { ep->on_select(win, *node); }, tp);
                 };
-                connect(t, &QTreeWidget::itemClicked, this, [select](QTreeWidgetItem* item, int) { select(item); });
+                // The page follows the selection, by mouse or by the arrow keys; a
+                // click on the node already selected selects it again.
+                auto just_selected = std::make_shared<QTreeWidgetItem*>(nullptr);
+                connect(t, &QTreeWidget::currentItemChanged, this,
+                        [select, just_selected](QTreeWidgetItem* item, QTreeWidgetItem*) {
+                            *just_selected = item;
+                            if (item) select(item);
+                        });
+                connect(t, &QTreeWidget::itemClicked, this, [select, just_selected](QTreeWidgetItem* item, int) {
+                    if (*just_selected == item) {
+                        *just_selected = nullptr;
+                        return;
+                    }
+                    select(item);
+                });
                 connect(t, &QTreeWidget::itemActivated, this, [select](QTreeWidgetItem* item, int) { select(item); });
                 w = t;
                 break;
@@ -504,6 +622,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
             case Kind::Browse: {
                 auto* view = new QTableView(host);
                 auto* model = new BrowseModel(e, view);
+                view->installEventFilter(new BrowseKeys(view));
                 view->setModel(model);
                 view->setSelectionBehavior(QAbstractItemView::SelectRows);
                 view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -555,9 +674,11 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 });
                 connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                         [ep](const QModelIndex& cur, const QModelIndex&) {
-                            if (cur.isValid() && ep->source && cur.row() != ep->source->current_row()) {
-                                ep->source->go_to_row(cur.row());
-                            }
+                            guarded([&] {
+                                if (cur.isValid() && ep->source && cur.row() != ep->source->current_row()) {
+                                    ep->source->go_to_row(cur.row());
+                                }
+                            });
                         });
                 connect(view->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
                         [this, ep, first, reloading](const QModelIndex& cur, const QModelIndex&) {
@@ -569,7 +690,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 // The model is reset by every refresh; the selection model stays the view's.
                 connect(view, &QTableView::activated, this, [this, vp, ep](const QModelIndex& index) {
                     if (!index.isValid()) return;
-                    if (ep->source) ep->source->go_to_row(index.row());
+                    if (ep->source && !guarded([&] { ep->source->go_to_row(index.row()); })) return;
                     if (ep->action) run(ep->action, vp);
                 });
                 w = view;
@@ -608,6 +729,20 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
             r.width = std::max(r.width, date_width(*w));
         }
         if (e.kind != Kind::PushButton) apply_colors(w, e.fg, e.bg);
+        if (e.colors && e.kind != Kind::PushButton) {
+            // Colours evaluated again at every refresh, over the widget's own.
+            QPointer<QWidget> wp = w;
+            const QPalette own = w->palette();
+            const bool own_fill = w->autoFillBackground();
+            updaters_.push_back([wp, ep, own, own_fill] {
+                if (!wp) return;
+                const CellColors c = ep->colors();
+                wp->setPalette(own);
+                wp->setAutoFillBackground(own_fill);
+                apply_colors(wp, c.fg, c.bg);
+            });
+        }
+        element_objects_[ep] = w;
         if (e.pointer != Pointer::Default) w->setCursor(to_qt_cursor(e.pointer));
         if (!e.tooltip.empty()) w->setToolTip(qs(e.tooltip));
         if (host != container) keep_inside_panel(*host, r);
@@ -621,7 +756,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
         if (created) created->push_back(w);
     }
     // Captions and values of what was just built.
-    for (auto& u : updaters_) u();
+    for (auto& u : updaters_) guarded(u);
 }
 
 void QtWindow::build_menus(const Dialog& source) {
@@ -677,6 +812,7 @@ void QtWindow::build_menus(const Dialog& source) {
                 if (ep->action) run(ep->action, focusWidget());
             });
         }
+        element_objects_[ep] = action;
         QPointer<QAction> ap = action;
         updaters_.push_back([ap, ep] {
             if (ap) ap->setText(button_text(ep->caption()));
@@ -713,19 +849,15 @@ void QtWindow::run(const Action& action, QWidget* raiser) {
     QPointer<QWidget> back = raiser;
     focus_moved_ = false;
     ++acting_;
-    try {
-        action(*this);
-    } catch (const std::exception& ex) {
-        // An action's failure must not unwind through Qt's event loop.
-        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(ex.what()));
-    }
+    // No failure may unwind through Qt's event loop.
+    guarded([&] { action(*this); });
     --acting_;
     refresh_enabled();
     if (!focus_moved_ && back && !closing_) back->setFocus();
 }
 
 void QtWindow::refresh_enabled() {
-    for (auto& en : enablers_) en();
+    for (auto& en : enablers_) guarded(en);
 }
 
 void QtWindow::close() {
@@ -733,8 +865,14 @@ void QtWindow::close() {
     done(0);
 }
 
+bool QtWindow::may_close() {
+    bool may = true;
+    if (dialog_.may_close) guarded([&] { may = dialog_.may_close(*this); });
+    return may;
+}
+
 void QtWindow::closeEvent(QCloseEvent* event) {
-    if (!closing_ && dialog_.may_close && !dialog_.may_close(*this)) {
+    if (!closing_ && !may_close()) {
         event->ignore();
         return;
     }
@@ -744,14 +882,14 @@ void QtWindow::closeEvent(QCloseEvent* event) {
 
 void QtWindow::reject() {
     // Esc, when no element of the window takes it.
-    if (!closing_ && dialog_.may_close && !dialog_.may_close(*this)) return;
+    if (!closing_ && !may_close()) return;
     closing_ = true;
     QDialog::reject();
 }
 
 void QtWindow::refresh() {
-    setWindowTitle(qs(dialog_.title()));
-    for (auto& u : updaters_) u();
+    guarded([&] { setWindowTitle(qs(dialog_.title())); });
+    for (auto& u : updaters_) guarded(u);
     refresh_enabled();
 }
 
@@ -784,6 +922,12 @@ void QtWindow::read_into(const std::string& panel_id, const Dialog& page) {
     for (auto& obj : page_objects_[panel_id]) {
         if (!obj) continue;
         if (auto* w = qobject_cast<QWidget*>(obj.data())) w->hide();
+        std::erase_if(element_objects_, [&](const auto& eo) {
+            for (QObject* o = eo.second.data(); o; o = o->parent()) {
+                if (o == obj.data()) return true;
+            }
+            return false;
+        });
         obj->deleteLater();
     }
     page_objects_[panel_id].clear();
@@ -800,7 +944,7 @@ void QtWindow::read_into(const std::string& panel_id, const Dialog& page) {
         }
     }
     refresh_enabled();
-    if (copy.on_open) copy.on_open(*this);
+    if (copy.on_open) guarded([&] { copy.on_open(*this); });
 }
 
 void QtWindow::expand_all(const std::string& tree_id) {
@@ -835,13 +979,7 @@ void QtUi::read(Dialog& dialog) {
     QtWindow w(dialog, top_window());
     open_.push_back(&w);
     if (dialog.on_open) {
-        QTimer::singleShot(0, &w, [&w, &dialog] {
-            try {
-                dialog.on_open(w);
-            } catch (const std::exception& ex) {
-                QMessageBox::critical(&w, w.windowTitle(), QString::fromUtf8(ex.what()));
-            }
-        });
+        QTimer::singleShot(0, &w, [&w, &dialog] { guarded([&] { dialog.on_open(w); }); });
     }
     if (dialog.timer.action && dialog.timer.interval.count() > 0) {
         auto* timer = new QTimer(&w);
@@ -850,11 +988,7 @@ void QtUi::read(Dialog& dialog) {
             // Only while the window itself waits for the user: not inside one
             // of its actions, nor under a box or another window.
             if (w.acting() || QApplication::activeModalWidget() != &w) return;
-            try {
-                dialog.timer.action(w);
-            } catch (const std::exception& ex) {
-                QMessageBox::critical(&w, w.windowTitle(), QString::fromUtf8(ex.what()));
-            }
+            guarded([&] { dialog.timer.action(w); });
         });
         timer->start();
     }

@@ -35,6 +35,11 @@ public:
     // True while one of the window's actions runs (it may deliver events, as a
     // wait box does, without a box over the window).
     bool acting() const { return acting_ > 0; }
+    // The widget or menu action built for the element (nullptr when none, or
+    // when its page was replaced).
+    QObject* object_of(const Element* e) const;
+    // The elements the window shows now (its own and its pages'), and its hot keys.
+    std::vector<const Element*> elements() const;
 
     // Window
     void close() override;
@@ -64,11 +69,14 @@ private:
     void run(const Action& action, QWidget* raiser);
     void refresh_enabled();
     void fit_to_elements();
+    // The dialog's close check, under the error policy.
+    bool may_close();
 
     Dialog& dialog_;
     QWidget* canvas_ = nullptr;
     QMenuBar* menu_bar_ = nullptr;
     std::map<std::string, QPointer<QWidget>> widgets_;      // element id -> widget
+    std::map<const Element*, QPointer<QObject>> element_objects_;  // element -> its widget or action
     std::map<std::string, QMenu*> menus_;                   // submenu id -> menu
     std::map<std::string, QTabWidget*> tab_sets_;           // parent + place -> tab set
     std::vector<std::function<void()>> updaters_;           // re-evaluate captions and values

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/mask.h"
 #include "platform/text/text.h"
@@ -31,6 +32,13 @@ bool caption_matches(const std::string& caption, const std::string& wanted) {
     if (w.empty()) return false;
     return text::trim(caption) == w || text::trim(caption_text(caption, ";")) == w ||
            text::trim(caption_text(caption, " ")) == w;
+}
+
+void flatten(const std::vector<TreeNode>& nodes, std::vector<const TreeNode*>& out) {
+    for (const auto& n : nodes) {
+        out.push_back(&n);
+        flatten(n.children, out);
+    }
 }
 
 const TreeNode* find_node(const std::vector<TreeNode>& nodes, const std::string& caption) {
@@ -139,23 +147,29 @@ std::optional<TestUi::Answer> TestUi::take_answer(Answer::Type type, const Box& 
     return out;
 }
 
-void TestUi::read(Dialog& dialog) {
-    const std::string title = dialog.title();
+std::unique_ptr<TestUi::WindowScript> TestUi::take_window(const std::string& title) {
     windows_.push_back(title);
     if (steps_.empty()) {
         fail("unexpected window \"" + title + "\": the script has no more steps");
-        return;
+        return nullptr;
     }
     auto* w = std::get_if<std::unique_ptr<WindowScript>>(&steps_.front());
     if (!w || (*w)->title_ != title) {
         fail("unexpected window \"" + title + "\": the script expects " + describe(steps_.front()));
-        return;
+        return nullptr;
     }
     std::unique_ptr<WindowScript> script = std::move(*w);
     steps_.pop_front();
+    return script;
+}
+
+void TestUi::read(Dialog& dialog) {
+    const std::string title = guarded_value<std::string>([&] { return dialog.title(); }, std::string());
+    std::unique_ptr<WindowScript> script = take_window(title);
+    if (!script) return;
 
     TestWindow window(*this, dialog);
-    if (dialog.on_open) dialog.on_open(window);
+    if (dialog.on_open) guarded([&] { dialog.on_open(window); });
     for (std::size_t i = 0; i < script->actions_.size(); ++i) {
         if (window.closed()) {
             fail("window \"" + title + "\" closed before the script's step: " + script->descriptions_[i]);
@@ -239,8 +253,17 @@ namespace {
 using WS = TestUi::WindowScript;
 }
 
+ScriptStep& WS::add(ScriptStep::Op op, std::string element, std::string description) {
+    descriptions_.push_back(std::move(description));
+    ScriptStep step;
+    step.op = op;
+    step.element = std::move(element);
+    steps_.push_back(std::move(step));
+    return steps_.back();
+}
+
 WS& WS::press(const std::string& element) {
-    descriptions_.push_back("press \"" + element + "\"");
+    add(ScriptStep::Op::Press, element, "press \"" + element + "\"");
     actions_.push_back([element](TestWindow& w) {
         const Element* e = w.need(element, "press");
         if (!e) return;
@@ -262,18 +285,19 @@ WS& WS::press(const std::string& element) {
 }
 
 WS& WS::key(int code) {
-    descriptions_.push_back("key " + key_name(code));
+    add(ScriptStep::Op::Key, {}, "key " + key_name(code)).number = code;
     actions_.push_back([code](TestWindow& w) {
         for (const Element* e : w.all_elements()) {
             if (e->kind == Kind::HotKey && e->key == code && e->action) {
                 // A hot key acts for the element that holds the focus.
                 const Element* holder = w.focused_;
                 w.focus_moved_ = false;
-                e->action(w);
+                guarded([&] { e->action(w); });
                 if (!w.focus_moved_) w.focused_ = holder;
                 return;
             }
         }
+        if (w.browse_key(code)) return;
         for (const Element* e : w.all_elements()) {
             if (e->kind == Kind::PushButton && e->key == code && w.enabled_chain(*e) && e->action) {
                 w.run(*e, e->action);
@@ -290,7 +314,7 @@ WS& WS::key(int code) {
 }
 
 WS& WS::tick() {
-    descriptions_.push_back("tick the timer");
+    add(ScriptStep::Op::Tick, {}, "tick the timer");
     actions_.push_back([](TestWindow& w) {
         if (!w.dialog_.timer.action) {
             w.owner_.fail("window \"" + w.dialog_.title() + "\" has no timer");
@@ -305,8 +329,10 @@ WS& WS::tick() {
     return *this;
 }
 
-WS& WS::type(const std::string& element, const std::string& value) {
-    descriptions_.push_back("type into \"" + element + "\"");
+WS& WS::type(const std::string& element, const std::string& value, Leave leave) {
+    ScriptStep& step = add(ScriptStep::Op::Type, element, "type into \"" + element + "\"");
+    step.text = value;
+    step.leave = leave;
     actions_.push_back([element, value](TestWindow& w) {
         const Element* e = w.need(element, "type into");
         if (!e) return;
@@ -320,21 +346,26 @@ WS& WS::type(const std::string& element, const std::string& value) {
         }
         const std::string kept = e->kind == Kind::Memo ? value : apply_mask(e->mask, e->width_chars, value);
         w.focused_ = e;
-        if (e->valid && !e->valid(kept)) {
+        bool accepted = true;
+        if (e->valid && !guarded([&] { accepted = e->valid(kept); })) return;
+        if (!accepted) {
             w.owner_.fail("the field " + w.name_of(*e) + " refused \"" + kept + "\"");
             return;
         }
-        e->set_text(kept);
-        for (auto& [el, shown] : w.shown_) {
-            if (el == e) shown.value = kept;
-        }
-        if (e->action) w.run(*e, e->action);
+        // A setter that fails leaves the field showing what it holds.
+        const bool stored = guarded([&] { e->set_text(kept); });
+        w.focus_moved_ = false;
+        if (stored && e->action) w.run(*e, e->action);
+        w.reshow(e);
+        if (!w.focus_moved_) w.focus_next(e);
     });
     return *this;
 }
 
-WS& WS::set_date(const std::string& element, Date date) {
-    descriptions_.push_back("set the date of \"" + element + "\"");
+WS& WS::set_date(const std::string& element, Date date, Leave leave) {
+    ScriptStep& step = add(ScriptStep::Op::SetDate, element, "set the date of \"" + element + "\"");
+    step.date = date;
+    step.leave = leave;
     actions_.push_back([element, date](TestWindow& w) {
         const Element* e = w.need(element, "set the date of");
         if (!e) return;
@@ -343,17 +374,18 @@ WS& WS::set_date(const std::string& element, Date date) {
             return;
         }
         w.focused_ = e;
-        e->set_date(date);
-        for (auto& [el, shown] : w.shown_) {
-            if (el == e) shown.value = date_text(date);
-        }
-        if (e->action) w.run(*e, e->action);
+        const bool stored = guarded([&] { e->set_date(date); });
+        w.focus_moved_ = false;
+        if (stored && e->action) w.run(*e, e->action);
+        w.reshow(e);
+        if (!w.focus_moved_) w.focus_next(e);
     });
     return *this;
 }
 
 WS& WS::choose(const std::string& radio, int option) {
-    descriptions_.push_back("choose option " + std::to_string(option) + " of \"" + radio + "\"");
+    add(ScriptStep::Op::Choose, radio, "choose option " + std::to_string(option) + " of \"" + radio + "\"").number =
+        option;
     actions_.push_back([radio, option](TestWindow& w) {
         const Element* e = w.need(radio, "choose in");
         if (!e) return;
@@ -362,7 +394,7 @@ WS& WS::choose(const std::string& radio, int option) {
             return;
         }
         w.focused_ = e;
-        if (e->set_choice) e->set_choice(option);
+        if (e->set_choice && !guarded([&] { e->set_choice(option); })) return;
         for (auto& [el, shown] : w.shown_) {
             if (el == e) shown.value = std::to_string(option);
         }
@@ -372,7 +404,7 @@ WS& WS::choose(const std::string& radio, int option) {
 }
 
 WS& WS::check(const std::string& box, bool on) {
-    descriptions_.push_back(std::string(on ? "check" : "uncheck") + " \"" + box + "\"");
+    add(ScriptStep::Op::Check, box, std::string(on ? "check" : "uncheck") + " \"" + box + "\"").flag = on;
     actions_.push_back([box, on](TestWindow& w) {
         const Element* e = w.need(box, "check");
         if (!e) return;
@@ -381,7 +413,7 @@ WS& WS::check(const std::string& box, bool on) {
             return;
         }
         w.focused_ = e;
-        if (e->set_checked) e->set_checked(on);
+        if (e->set_checked && !guarded([&] { e->set_checked(on); })) return;
         for (auto& [el, shown] : w.shown_) {
             if (el == e) shown.value = on ? "1" : "0";
         }
@@ -391,7 +423,7 @@ WS& WS::check(const std::string& box, bool on) {
 }
 
 WS& WS::go_to_row(const std::string& browse, int row) {
-    descriptions_.push_back("go to row " + std::to_string(row) + " of \"" + browse + "\"");
+    add(ScriptStep::Op::GoToRow, browse, "go to row " + std::to_string(row) + " of \"" + browse + "\"").number = row;
     actions_.push_back([browse, row](TestWindow& w) {
         const Element* e = w.need(browse, "move in");
         if (!e) return;
@@ -399,8 +431,12 @@ WS& WS::go_to_row(const std::string& browse, int row) {
             w.owner_.fail("no row " + std::to_string(row) + " in " + w.name_of(*e));
             return;
         }
+        if (!w.enabled_chain(*e)) {
+            w.owner_.fail("moved in " + w.name_of(*e) + " while it is disabled");
+            return;
+        }
         w.focused_ = e;
-        e->source->go_to_row(row);
+        guarded([&] { e->source->go_to_row(row); });
     });
     return *this;
 }
@@ -422,7 +458,7 @@ WS& WS::go_to_column(const std::string& browse, int column) {
 
 WS& WS::choose_row(const std::string& browse, int row) {
     go_to_row(browse, row);
-    descriptions_.push_back("choose row " + std::to_string(row) + " of \"" + browse + "\"");
+    add(ScriptStep::Op::ChooseRow, browse, "choose row " + std::to_string(row) + " of \"" + browse + "\"").number = row;
     actions_.push_back([browse](TestWindow& w) {
         const Element* e = w.find(browse);
         if (!e || e->kind != Kind::Browse) return;  // reported by go_to_row
@@ -432,7 +468,7 @@ WS& WS::choose_row(const std::string& browse, int row) {
 }
 
 WS& WS::select_node(const std::string& tree, const std::string& caption) {
-    descriptions_.push_back("select node \"" + caption + "\" of \"" + tree + "\"");
+    add(ScriptStep::Op::SelectNode, tree, "select node \"" + caption + "\" of \"" + tree + "\"").text = caption;
     actions_.push_back([tree, caption](TestWindow& w) {
         const Element* e = w.need(tree, "select in");
         if (!e) return;
@@ -442,6 +478,7 @@ WS& WS::select_node(const std::string& tree, const std::string& caption) {
             return;
         }
         w.focused_ = e;
+        w.tree_node_[e] = caption;
         if (e->on_select) {
             const TreeNode node = *n;
             w.run(*e, [&](Window& win) { e->on_select(win, node); });
@@ -451,7 +488,7 @@ WS& WS::select_node(const std::string& tree, const std::string& caption) {
 }
 
 WS& WS::expect_caption(const std::string& element, const std::string& caption) {
-    descriptions_.push_back("check the caption of \"" + element + "\"");
+    add(ScriptStep::Op::ExpectCaption, element, "check the caption of \"" + element + "\"").text = caption;
     actions_.push_back([element, caption](TestWindow& w) {
         if (!w.need(element, "check")) return;
         const std::string shown = w.caption(element);
@@ -463,7 +500,7 @@ WS& WS::expect_caption(const std::string& element, const std::string& caption) {
 }
 
 WS& WS::expect_enabled(const std::string& element, bool enabled) {
-    descriptions_.push_back("check whether \"" + element + "\" is enabled");
+    add(ScriptStep::Op::ExpectEnabled, element, "check whether \"" + element + "\" is enabled").flag = enabled;
     actions_.push_back([element, enabled](TestWindow& w) {
         if (!w.need(element, "check")) return;
         if (w.is_enabled(element) != enabled) {
@@ -475,7 +512,7 @@ WS& WS::expect_enabled(const std::string& element, bool enabled) {
 }
 
 WS& WS::expect_value(const std::string& element, const std::string& value) {
-    descriptions_.push_back("check the value of \"" + element + "\"");
+    add(ScriptStep::Op::ExpectValue, element, "check the value of \"" + element + "\"").text = value;
     actions_.push_back([element, value](TestWindow& w) {
         if (!w.need(element, "check")) return;
         const std::string shown = w.value(element);
@@ -487,7 +524,7 @@ WS& WS::expect_value(const std::string& element, const std::string& value) {
 }
 
 WS& WS::expect_focus(const std::string& element) {
-    descriptions_.push_back("check that \"" + element + "\" has the focus");
+    add(ScriptStep::Op::ExpectFocus, element, "check that \"" + element + "\" has the focus");
     actions_.push_back([element](TestWindow& w) {
         const Element* e = w.need(element, "check");
         if (e && w.focused_ != e) {
@@ -498,17 +535,53 @@ WS& WS::expect_focus(const std::string& element) {
     return *this;
 }
 
+namespace {
+std::string color_text(const std::optional<Color>& c) {
+    if (!c) return "none";
+    return "rgb(" + std::to_string(c->r) + "," + std::to_string(c->g) + "," + std::to_string(c->b) + ")";
+}
+}  // namespace
+
+WS& WS::expect_colors(const std::string& element, std::optional<Color> fg, std::optional<Color> bg) {
+    add(ScriptStep::Op::ExpectColors, element, "check the colours of \"" + element + "\"").colors = CellColors{fg, bg};
+    actions_.push_back([element, fg, bg](TestWindow& w) {
+        if (!w.need(element, "check")) return;
+        const CellColors shown = w.colors(element);
+        if (shown.fg != fg || shown.bg != bg) {
+            w.owner_.fail("colours of \"" + element + "\" are " + color_text(shown.fg) + " on " + color_text(shown.bg) +
+                          ", expected " + color_text(fg) + " on " + color_text(bg));
+        }
+    });
+    return *this;
+}
+
+WS& WS::expect_title(const std::string& title) {
+    add(ScriptStep::Op::ExpectTitle, {}, "check the window's title").text = title;
+    actions_.push_back([title](TestWindow& w) {
+        if (w.title() != title) w.owner_.fail("the window's title is \"" + w.title() + "\", expected \"" + title + "\"");
+    });
+    return *this;
+}
+
 WS& WS::inspect(std::function<void(TestWindow&)> check_fn) {
-    descriptions_.push_back("inspect");
+    add(ScriptStep::Op::Inspect, {}, "inspect");
     actions_.push_back(std::move(check_fn));
     return *this;
 }
 
+WS& WS::check_window(std::function<void(Window&)> check_fn) {
+    add(ScriptStep::Op::CheckWindow, {}, "check the window").check = check_fn;
+    actions_.push_back([check_fn](TestWindow& w) { check_fn(w); });
+    return *this;
+}
+
 WS& WS::close() {
-    descriptions_.push_back("close");
+    add(ScriptStep::Op::Close, {}, "close");
     // As the close box: the window's close check may keep it open.
     actions_.push_back([](TestWindow& w) {
-        if (!w.dialog().may_close || w.dialog().may_close(w)) w.close();
+        bool may = true;
+        if (w.dialog().may_close) guarded([&] { may = w.dialog().may_close(w); });
+        if (may) w.close();
     });
     return *this;
 }
@@ -562,25 +635,28 @@ std::string TestWindow::name_of(const Element& e) const {
 
 void TestWindow::evaluate(const Element& e) {
     Shown s;
-    if (e.caption.has_value()) s.caption = e.caption();
-    switch (e.kind) {
-        case Kind::Entry:
-            if (e.get_text) s.value = shown_value(e, e.get_text());  // as the Qt Ui shows it
-            break;
-        case Kind::Memo:
-            if (e.get_text) s.value = e.get_text();
-            break;
-        case Kind::DateField:
-            if (e.get_date) s.value = date_text(e.get_date());
-            break;
-        case Kind::RadioGroup:
-            if (e.get_choice) s.value = std::to_string(e.get_choice());
-            break;
-        case Kind::CheckBox:
-            if (e.get_checked) s.value = e.get_checked() ? "1" : "0";
-            break;
-        default: break;
-    }
+    guarded([&] {
+        if (e.caption.has_value()) s.caption = e.caption();
+        switch (e.kind) {
+            case Kind::Entry:
+                if (e.get_text) s.value = shown_value(e, e.get_text());  // as the Qt Ui shows it
+                break;
+            case Kind::Memo:
+                if (e.get_text) s.value = e.get_text();
+                break;
+            case Kind::DateField:
+                if (e.get_date) s.value = date_text(e.get_date());
+                break;
+            case Kind::RadioGroup:
+                if (e.get_choice) s.value = std::to_string(e.get_choice());
+                break;
+            case Kind::CheckBox:
+                if (e.get_checked) s.value = e.get_checked() ? "1" : "0";
+                break;
+            default: break;
+        }
+        s.colors = e.colors ? e.colors() : CellColors{e.fg, e.bg};
+    });
     for (auto& [el, shown] : shown_) {
         if (el == &e) {
             shown = s;
@@ -591,6 +667,7 @@ void TestWindow::evaluate(const Element& e) {
 }
 
 void TestWindow::refresh() {
+    title_ = guarded_value<std::string>([&] { return dialog_.title(); }, title_);
     for (const Element* e : all_elements()) evaluate(*e);
 }
 
@@ -611,6 +688,14 @@ std::string TestWindow::value(const std::string& element) {
     return {};
 }
 
+CellColors TestWindow::colors(const std::string& element) {
+    const Element* e = find(element);
+    for (const auto& [el, s] : shown_) {
+        if (el == e) return s.colors;
+    }
+    return {};
+}
+
 bool TestWindow::is_enabled(const std::string& element) {
     const Element* e = find(element);
     return e && enabled_chain(*e);
@@ -624,7 +709,7 @@ int TestWindow::current_row(const std::string& browse) {
 bool TestWindow::enabled_chain(const Element& e) const {
     const Element* cur = &e;
     for (int depth = 0; cur && depth < 32; ++depth) {
-        if (cur->enabled.has_value() && !cur->enabled()) return false;
+        if (cur->enabled.has_value() && !guarded_value<bool>([&] { return cur->enabled(); }, false)) return false;
         if (cur->parent.empty()) break;
         const Element* next = nullptr;
         for (const Element* x : all_elements()) {
@@ -638,8 +723,97 @@ bool TestWindow::enabled_chain(const Element& e) const {
 void TestWindow::run(const Element& e, const Action& action) {
     focused_ = &e;
     focus_moved_ = false;
-    action(*this);
+    guarded([&] { action(*this); });
     if (!focus_moved_) focused_ = &e;
+}
+
+void TestWindow::focus_next(const Element* from) {
+    // Leaving a field moves to the next element that takes the focus, in the
+    // order of the list, as Tab does.
+    const auto all = all_elements();
+    auto it = std::find(all.begin(), all.end(), from);
+    if (it == all.end()) return;
+    for (auto next = std::next(it); next != all.end(); ++next) {
+        const Element* x = *next;
+        if (x->read_only && x->kind == Kind::Entry) continue;  // Tab passes a protected field by
+        switch (x->kind) {
+            case Kind::Entry:
+            case Kind::DateField:
+            case Kind::Memo:
+            case Kind::PushButton:
+            case Kind::RadioGroup:
+            case Kind::CheckBox:
+            case Kind::Tree:
+            case Kind::Browse:
+                if (enabled_chain(*x)) {
+                    focused_ = x;
+                    return;
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+void TestWindow::reshow(const Element* e) {
+    // The action may have replaced the page the field was on.
+    const auto all = all_elements();
+    if (std::find(all.begin(), all.end(), e) != all.end()) evaluate(*e);
+}
+
+bool TestWindow::tree_key(int code) {
+    const Element* e = focused_;
+    const KeyCode k = decode_key(code);
+    if (!e || e->kind != Kind::Tree || !k.special || k.ctrl || k.alt) return false;
+    // The trees of the windows are shown expanded: the keys walk every node.
+    std::vector<const TreeNode*> all;
+    flatten(e->nodes, all);
+    if (all.empty()) return true;
+    int at = 0;  // the first node stands current until one is selected
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (tree_node_.count(e) && all[i]->caption == tree_node_[e]) at = int(i);
+    }
+    int to = at;
+    switch (k.code) {
+        case vk::Up: to = std::max(0, at - 1); break;
+        case vk::Down: to = std::min(int(all.size()) - 1, at + 1); break;
+        case vk::Home: to = 0; break;
+        case vk::End: to = int(all.size()) - 1; break;
+        default: return false;
+    }
+    if (to == at) return true;
+    tree_node_[e] = all[std::size_t(to)]->caption;
+    if (e->on_select) {
+        const TreeNode node = *all[std::size_t(to)];
+        run(*e, [&](Window& win) { e->on_select(win, node); });
+    }
+    return true;
+}
+
+bool TestWindow::browse_key(int code) {
+    if (tree_key(code)) return true;
+    const Element* e = focused_;
+    if (!e || e->kind != Kind::Browse || !e->source) return false;
+    const KeyCode k = decode_key(code);
+    if (!k.special || k.ctrl || k.alt) return false;
+    const int count = guarded_value<int>([&] { return e->source->row_count(); }, 0);
+    const int current = guarded_value<int>([&] { return e->source->current_row(); }, -1);
+    // A page is the rows the browse shows below its headings.
+    const int page = std::max(1, int(e->place.unit == Unit::Grid ? e->place.height : e->place.height / dialog_.grid.row_px) -
+                                     (e->headings ? 1 : 0));
+    int row = current;
+    switch (k.code) {
+        case vk::Up: row = current - 1; break;
+        case vk::Down: row = current + 1; break;
+        case vk::Home: row = 0; break;
+        case vk::End: row = count - 1; break;
+        case vk::PageUp: row = current - page; break;
+        case vk::PageDown: row = current + page; break;
+        default: return false;
+    }
+    row = std::clamp(row, 0, count - 1);
+    if (count > 0 && row != current) guarded([&] { e->source->go_to_row(row); });
+    return true;
 }
 
 void TestWindow::focus(const std::string& id) {
@@ -707,7 +881,7 @@ void TestWindow::read_into(const std::string& panel_id, const Dialog& page) {
     }
     pages_.emplace_back(panel_id, std::move(copy));
     for (const auto& e : pages_.back().second->elements) evaluate(e);
-    if (page.on_open) page.on_open(*this);
+    if (page.on_open) guarded([&] { page.on_open(*this); });
 }
 
 void TestWindow::expand_all(const std::string& tree_id) {

@@ -6,8 +6,12 @@
 // recorded (kind, title, lines). A window or question the script does not
 // expect, or a window the script leaves open, is reported to the failure
 // handler and closed or answered "no" at once, so a script never hangs.
+// Every callback runs under the error policy of guard.h, as on the Qt Ui; the
+// window steps are also kept as data (ScriptStep), so that the widget tests
+// play the same scripts on the Qt Ui with real events.
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -18,6 +22,27 @@
 namespace dialogs {
 
 class TestWindow;
+
+// How a typed field is left: Tab moves on, Enter confirms (and moves on).
+enum class Leave { Tab, Enter };
+
+// One step of a window's script as data, so that the same script can be played
+// on another Ui (the Qt Ui driven by real events in the widget tests).
+struct ScriptStep {
+    enum class Op {
+        Press, Key, Type, SetDate, Choose, Check, GoToRow, ChooseRow, SelectNode, ExpectCaption, ExpectEnabled,
+        ExpectValue, ExpectFocus, ExpectColors, ExpectTitle, Inspect, CheckWindow, Tick, Close
+    };
+    Op op = Op::Press;
+    std::string element;
+    std::string text;  // typed text, caption, value or node
+    int number = 0;    // key code, option, row
+    bool flag = false; // check box state, enabled state
+    Date date;
+    Leave leave = Leave::Tab;
+    CellColors colors;
+    std::function<void(Window&)> check;  // CheckWindow
+};
 
 class TestUi : public Ui {
 public:
@@ -36,12 +61,15 @@ public:
     public:
         // A button, menu item or menu entry with an action, as a click does.
         WindowScript& press(const std::string& element);
-        // A key as the user presses it: hot keys, accelerators, Esc.
+        // A key as the user presses it: hot keys, accelerators, Esc; in a focused
+        // browse or tree the arrow keys, Home, End and (browse) the page keys move.
         WindowScript& key(int code);
         // Types into an entry or memo (replacing its text, cut by its mask);
-        // then leaves the field: the valid check and the lost-focus action run.
-        WindowScript& type(const std::string& element, const std::string& text);
-        WindowScript& set_date(const std::string& element, Date date);
+        // then leaves the field: the valid check and the lost-focus action run,
+        // and the field shows its value again as its getter gives it.
+        WindowScript& type(const std::string& element, const std::string& text, Leave leave = Leave::Tab);
+        // Types the date into a date field and leaves it, as type does.
+        WindowScript& set_date(const std::string& element, Date date, Leave leave = Leave::Tab);
         WindowScript& choose(const std::string& radio_group, int option);
         WindowScript& check(const std::string& check_box, bool on);
         // Moves the browse to the row (0-based).
@@ -59,17 +87,30 @@ public:
         // The window's timer, as when its interval has passed while the user
         // does nothing (fails when the window has none).
         WindowScript& tick();
-        // Any check of the window's state.
+        // The element's colours as last evaluated (an empty colour: its own).
+        WindowScript& expect_colors(const std::string& element, std::optional<Color> fg, std::optional<Color> bg);
+        // The window's title as last refreshed.
+        WindowScript& expect_title(const std::string& title);
+        // Any check of the window's state (this Ui only).
         WindowScript& inspect(std::function<void(TestWindow&)> check);
+        // A check through the window's interface, on every Ui that plays scripts.
+        WindowScript& check_window(std::function<void(Window&)> check);
         // The window's close event (its close box); the window's close check
         // (Dialog::may_close) may keep it open.
         WindowScript& close();
+
+        const std::string& title() const { return title_; }
+        const std::vector<ScriptStep>& steps() const { return steps_; }
+        // What each step does, in words, for messages.
+        const std::vector<std::string>& descriptions() const { return descriptions_; }
 
     private:
         friend class TestUi;
         friend class TestWindow;
         explicit WindowScript(std::string title) : title_(std::move(title)) {}
+        ScriptStep& add(ScriptStep::Op op, std::string element, std::string description);
         std::string title_;                                      // the title the window must have
+        std::vector<ScriptStep> steps_;                          // the steps as data, in order
         std::vector<std::function<void(TestWindow&)>> actions_;  // in order
         std::vector<std::string> descriptions_;                  // one per action, for messages
     };
@@ -119,7 +160,7 @@ public:
 
     void fail(const std::string& message);
 
-private:
+protected:
     struct Answer {
         enum class Type { YesNo, Text, Code, Choice, Period } type;
         bool yes = false;
@@ -131,6 +172,15 @@ private:
     static std::string describe(const Step& s);
     // The next answer when it is of that type; otherwise reports and gives nothing.
     std::optional<Answer> take_answer(Answer::Type type, const Box& box);
+    // The next step when it is the script of a window of that title (recorded as
+    // opened); otherwise reports and gives nothing.
+    std::unique_ptr<WindowScript> take_window(const std::string& title);
+    void record(const Box& box) { boxes_.push_back(box); }
+    void record_progress_step() { ++progress_steps_; }
+    void set_wait_open(bool open) { wait_open_ = open; }
+    void set_progress_open(bool open) { progress_open_ = open; }
+
+private:
 
     FailureHandler on_failure_;     // where failures are reported
     std::deque<Step> steps_;        // the script not yet run
@@ -155,8 +205,11 @@ public:
     // The shown caption (with its marks), shown value, enabled state.
     std::string caption(const std::string& element);
     std::string value(const std::string& element);
+    CellColors colors(const std::string& element);
     bool is_enabled(const std::string& element);
     bool closed() const { return closed_; }
+    // The title as evaluated at opening and at the last refresh.
+    const std::string& title() const { return title_; }
     int current_row(const std::string& browse);
 
     // Window
@@ -177,11 +230,20 @@ private:
     struct Shown {
         std::string caption;
         std::string value;
+        CellColors colors;
     };
     const Element* need(const std::string& element, const char* what);
     void evaluate(const Element& e);
-    // Runs an action of the element, then gives the focus back to it.
+    // Runs an action of the element (under the error policy), then gives the
+    // focus back to it.
     void run(const Element& e, const Action& action);
+    // Moves the focused browse as the key does; false when the key is none of
+    // the browse's own.
+    bool browse_key(int code);
+    bool tree_key(int code);
+    // Shows the field's value again, when it is still in the window.
+    void reshow(const Element* e);
+    void focus_next(const Element* from);
     bool enabled_chain(const Element& e) const;
     std::vector<const Element*> all_elements() const;
     std::string name_of(const Element& e) const;
@@ -191,6 +253,8 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<Dialog>>> pages_;  // panel id, latest page
     std::vector<std::pair<const Element*, Shown>> shown_;                 // what each element shows
     const Element* focused_ = nullptr;  // the element holding the focus
+    std::map<const Element*, std::string> tree_node_;  // each tree's selected node (caption)
+    std::string title_;                 // the title as shown
     bool focus_moved_ = false;     // an action moved the focus itself
     bool closed_ = false;
     bool full_screen_ = false;

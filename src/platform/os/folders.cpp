@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,13 @@ std::string join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder.back() == '/') return folder + name;
     return folder + "/" + name;
+}
+
+std::string program_name() {
+    std::error_code ec;
+    std::string name = fs::read_symlink("/proc/self/exe", ec).stem().string();
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
 }
 
 std::string program_folder() {

@@ -14,6 +14,9 @@ inline constexpr const char* kDataDirVar = "MORVEL_DATA_DIR";
 inline constexpr const char* kTempDirVar = "MORVEL_TEMP_DIR";
 
 std::string program_folder();
+// The running program's name: its file name without extension, upper case
+// ("MORVEL").
+std::string program_name();
 std::string data_folder();
 
 // Created on first use when missing.

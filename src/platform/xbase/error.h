@@ -1,7 +1,8 @@
 #pragma once
 // Errors of the table engine. A damaged or unreadable file, a failed write or a
 // value that does not fit its field is thrown as xbase::Error, naming the file;
-// lock conflicts are results, not exceptions.
+// lock conflicts are results, not exceptions. A write to a record that is not
+// locked is a LockError: in a shared open that is a lock another user won.
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,11 @@ public:
 
 private:
     std::string path_;  // file named in the message
+};
+
+class LockError : public Error {
+public:
+    using Error::Error;
 };
 
 }  // namespace xbase

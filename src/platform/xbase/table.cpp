@@ -230,7 +230,7 @@ bool Table::may_write(std::uint32_t recno) const {
 void Table::write_record(std::uint32_t recno, const char* buf) {
     require_writable();
     if (recno == 0 || recno > count_) throw Error(path_, "record " + std::to_string(recno) + " is out of range");
-    if (!may_write(recno)) throw Error(path_, "record " + std::to_string(recno) + " is not locked");
+    if (!may_write(recno)) throw LockError(path_, "record " + std::to_string(recno) + " is not locked");
     const std::size_t len = std::size_t(record_length());
     if (recno > disk_count_) {
         std::memcpy(pending_.data() + std::size_t(recno - disk_count_ - 1) * len, buf, len);

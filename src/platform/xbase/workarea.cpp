@@ -155,7 +155,7 @@ void WorkArea::require_write(const char* what) const {
     require_record(what);
     if (table_->read_only()) throw Error(path(), std::string(what) + ": the table is open read-only");
     if (!table_->may_write(recno_))
-        throw Error(path(), std::string(what) + ": record " + std::to_string(recno_) + " is not locked");
+        throw LockError(path(), std::string(what) + ": record " + std::to_string(recno_) + " is not locked");
 }
 
 bool WorkArea::load(std::uint32_t r) {

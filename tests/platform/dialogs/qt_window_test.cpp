@@ -209,9 +209,10 @@ TEST(QtWindow, EntryMaskValidCheckAndLostFocusAction) {
     le->clear();
     QTest::keyClicks(le, "4x2");
     EXPECT_EQ(le->text(), QStringLiteral("42"));
-    EXPECT_EQ(code, "42");
+    EXPECT_EQ(code, "  ") << "the variable takes the value when the field is left";
     w.widget("ok")->setFocus();
     EXPECT_EQ(lost_focus, 1);
+    EXPECT_EQ(code, "42");
     le->setFocus();
     le->clear();
     QTest::keyClicks(le, "00");

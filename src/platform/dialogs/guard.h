@@ -1,0 +1,42 @@
+#pragma once
+// The one error policy at the Ui boundary. Every callback a Ui invokes (actions,
+// setters, validators, lost-focus actions, captions, values, cell texts, row
+// sources, timers) runs through guarded(): an exception never leaves it. A lock
+// another user holds is reported as the network message, anything else as the
+// error box with its text; the window goes on.
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace dialogs {
+
+struct Failure {
+    bool lock = false;  // a lock another user holds (the network message)
+    std::string text;   // what went wrong
+    std::string file;   // the file it concerns, when known
+};
+
+// What the program shows for a failure. The maker's library installs its boxes;
+// without one the failure is an error box titled "GREŠKA" with its text.
+using FailureReporter = std::function<void(const Failure&)>;
+void set_failure_reporter(FailureReporter reporter);
+
+// The failure an exception stands for.
+Failure failure_of(std::exception_ptr error);
+
+// Shows the failure through the reporter; a reporter that fails itself is
+// written to the error output, never thrown.
+void report_failure(const Failure& failure) noexcept;
+
+// Runs fn; true when it ended normally, false when it threw (then reported).
+bool guarded(const std::function<void()>& fn) noexcept;
+
+// Runs fn and gives its result; on an exception reports it and gives fallback.
+template <class T, class F>
+T guarded_value(F&& fn, T fallback) noexcept {
+    T out = fallback;
+    guarded([&] { out = fn(); });
+    return out;
+}
+
+}  // namespace dialogs

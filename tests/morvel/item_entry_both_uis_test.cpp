@@ -1,0 +1,224 @@
+// Items entered through the order form and the item dialog on both Uis: the
+// test Ui and the Qt Ui driven by real key and mouse events. Codes, quantities
+// and prices are typed and the fields left with Tab or Enter; the dialog shows
+// the amounts at once and the lines are stored with them.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "articles/article_lookup.h"
+#include "docs/article_register.h"
+#include "form_fixture.h"
+#include "orders/item_dialog.h"
+#include "orders/item_help.h"
+#include "orders/order_form.h"
+#include "platform/dialogs/keys.h"
+#include "platform/os/folders.h"
+#include "platform/text/text.h"
+#include "session/session.h"
+#include "support/qt_script_ui.h"
+
+namespace {
+
+using dialogs::Leave;
+using formtest::FormTest;
+
+constexpr const char* kTitle = "LOC | NARUDŽBENICA C01-0001 od 05.03.2024";
+constexpr const char* kItem = orders::kItemDialogTitle;
+
+class ItemEntry : public FormTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        make_articles();
+        if (GetParam()) qt_active_.emplace(qt_);
+    }
+    void TearDown() override {
+        qt_active_.reset();
+        FormTest::TearDown();
+    }
+
+    dialogs::TestUi& ui() { return GetParam() ? static_cast<dialogs::TestUi&>(qt_) : ui_; }
+
+    void make_articles() {
+        xbase::create_table(data("OS_01.DBF"), docs::article_register_layout());
+        auto r = xbase::use(data("OS_01.DBF"), "mk", {xbase::OpenMode::Exclusive, false, {}});
+        ASSERT_TRUE(r);
+        xbase::WorkArea& a = *r.area;
+        const auto add = [&](const char* code, const char* name, double vpr, double mpr, double stock) {
+            ASSERT_TRUE(a.append_blank());
+            a.put("ROBS_", code);
+            a.put("ROBN_", name);
+            a.put("PPUP_", 20.0);
+            a.put("ZALI_", stock);
+            a.put("MERA_", "KOM");
+            a.put("CENA_VPR_", vpr);
+            a.put("CENA_MPR_", mpr);
+            a.put("MAGS_", "01");
+        };
+        add("00031", "SIR", 300, 400, 7);
+        add("00045", "JOGURT", 60, 70, -2);
+        add("00050", "KAJMAK", 500, 600, 0);
+        a.create_index(data("OS_01_S.NTX"), "ROBS_");
+        a.create_index(data("OS_01_N.NTX"), "ROBN_");
+        xbase::close_area(a);
+    }
+
+    void run_form() {
+        xbase::select("oSPISAK");
+        orders::_DOKUMENT_OBRAZAC_TABELA();
+        ui().expect_done();
+    }
+
+    // The stored line of that code: value, VAT and full amount.
+    struct Stored {
+        double qty = -1, value = -1, vat = -1, amount = -1;
+    };
+    Stored stored(const std::string& code) {
+        xbase::SelectionGuard g;
+        auto r = xbase::use(data("CT_01.DBF"), "chk", {xbase::OpenMode::Shared, true, {}});
+        EXPECT_TRUE(r);
+        Stored s;
+        if (!r) return s;
+        if (r.area->locate([&](xbase::WorkArea& a) { return text::trim(a.str("ROBS_")) == code; })) {
+            s = {r.area->num("KOLI_"), r.area->num("VRED_FBR_"), r.area->num("PPOD_"), r.area->num("DKUR_")};
+        }
+        xbase::close_area(*r.area);
+        return s;
+    }
+
+    testsupport::QtScriptUi qt_{[](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; }};
+    std::optional<dialogs::ScopedUi> qt_active_;
+};
+
+// One new line by the keyboard: F3 opens the code field, the code, price and
+// quantity are typed and each field left as given, Esc ends the dialog.
+void new_item(dialogs::TestUi& ui, const char* code, const char* price, Leave price_leave, const char* qty,
+              Leave qty_leave, const char* value) {
+    ui.window(kItem)
+        .key(dialogs::function_key(3))
+        .expect_focus(articles::kCodeFieldId)
+        .type(articles::kCodeFieldId, code, Leave::Enter)
+        .type("CENA_FBR_", price, price_leave)
+        .type("KOLI_", qty, qty_leave)
+        .expect_value("VRED_FBR_", value)  // shown at once
+        .key(dialogs::kEsc);
+}
+
+// "Dodaj;Add" has no key of its own and is clicked; Tab opens the new line.
+TEST_P(ItemEntry, ThreeItemsTypedAndLeftWithTabOrEnterAreShownAndStoredWithTheirAmounts) {
+    auto& ui = this->ui();
+    constexpr int kTab = 9;
+    ui.window(kTitle)
+        .press("Dodaj;Add")
+        .key(kTab)
+        .press("Dodaj;Add")
+        .key(kTab)
+        .press("Dodaj;Add")
+        .key(kTab)
+        .key(dialogs::kEsc);
+    new_item(ui, "31", "10", Leave::Tab, "3", Leave::Tab, "30.00");
+    new_item(ui, "45", "2.5", Leave::Enter, "4", Leave::Enter, "10.00");
+    new_item(ui, "50", "7900", Leave::Tab, "2", Leave::Enter, "15800.00");
+    run_form();
+
+    struct Want {
+        const char* code;
+        double qty, value;
+    } const wants[] = {{"00031", 3, 30}, {"00045", 4, 10}, {"00050", 2, 15800}};
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.code);
+        const Stored s = stored(w.code);
+        EXPECT_DOUBLE_EQ(s.qty, w.qty);
+        EXPECT_DOUBLE_EQ(s.value, w.value);
+        EXPECT_DOUBLE_EQ(s.vat, w.value * 0.2);
+        EXPECT_DOUBLE_EQ(s.amount, w.value * 1.2);
+    }
+}
+
+TEST_P(ItemEntry, AnItemSavedWithTheFormIsShownAgainWhenTheFormIsReopened) {
+    auto& ui = this->ui();
+    ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").key(dialogs::kEsc);
+    new_item(ui, "31", "10", Leave::Tab, "3", Leave::Enter, "30.00");
+    run_form();
+    // Reopened over the list as the order list opens it again: the third line
+    // is the one added, seen with its amounts.
+    open_list();
+    ui.window(kTitle).go_to_row("oBrowse", 2).press("Pregledaj;See").key(dialogs::kEsc);
+    ui.window(kItem)
+        .expect_value(articles::kCodeFieldId, "00031")
+        .expect_value("KOLI_", "3.000")
+        .expect_value("CENA_FBR_", "10.00")
+        .expect_value("VRED_FBR_", "30.00")
+        .press("Exit");
+    run_form();
+}
+
+TEST_P(ItemEntry, AChangedQuantityOfAnExistingItemIsStoredWithItsNewValue) {
+    auto& ui = this->ui();
+    ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").press("Obradi;Edit").key(dialogs::kEsc);
+    new_item(ui, "31", "10", Leave::Tab, "3", Leave::Tab, "30.00");
+    ui.window(kItem).type("KOLI_", "5", Leave::Enter).expect_value("KOLI_", "5.000").expect_value("VRED_FBR_", "50.00").press("Exit");
+    run_form();
+    const Stored s = stored("00031");
+    EXPECT_DOUBLE_EQ(s.qty, 5);
+    EXPECT_DOUBLE_EQ(s.value, 50);
+    EXPECT_DOUBLE_EQ(s.amount, 60);
+}
+
+TEST_P(ItemEntry, TooManyDigitsInTheQuantityAreNotTaken) {
+    auto& ui = this->ui();
+    ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").key(dialogs::kEsc);
+    ui.window(kItem)
+        .press("Šifra;artikla")
+        .type(articles::kCodeFieldId, "31")
+        .type("KOLI_", "12345678901")
+        .expect_value("KOLI_", "123456789.000")
+        .type("KOLI_", "2")
+        .press("Exit");
+    run_form();
+    EXPECT_TRUE(ui.boxes_of(dialogs::BoxKind::Error).size() >= 1u);  // the placeholder code on opening
+    EXPECT_DOUBLE_EQ(stored("00031").qty, 2);
+}
+
+TEST_P(ItemEntry, TheStockFieldTakesItsWarningColoursAfterACodeChange) {
+    auto& ui = this->ui();
+    const auto warning_fg = dialogs::palette(0), warning_bg = dialogs::palette(3), normal_fg = dialogs::palette(2);
+    ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").key(dialogs::kEsc);
+    ui.window(kItem)
+        .press("Šifra;artikla")
+        .type(articles::kCodeFieldId, "45")  // stock -2
+        .expect_colors(articles::kStockFieldId, warning_fg, warning_bg)
+        .press("Šifra;artikla")
+        .type(articles::kCodeFieldId, "31")  // stock 7
+        .expect_colors(articles::kStockFieldId, normal_fg, std::nullopt)
+        .press("Šifra;artikla")
+        .type(articles::kCodeFieldId, "50")  // stock 0
+        .expect_colors(articles::kStockFieldId, warning_fg, warning_bg)
+        .press("Exit");
+    run_form();
+}
+
+TEST_P(ItemEntry, TheDialogsHelpNamesTheRunningProgramOnItsSecondLine) {
+    auto& ui = this->ui();
+    ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").key(dialogs::kEsc);
+    ui.window(kItem).key(dialogs::function_key(1)).press("Šifra;artikla").type(articles::kCodeFieldId, "31").press("Exit");
+    run_form();
+    const auto views = ui.boxes_of(dialogs::BoxKind::TextView);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].title, "STAVKA ARTIKLA");
+    ASSERT_GE(views[0].lines.size(), 2u);
+    EXPECT_EQ(text::trim(views[0].lines[1]), "PROGRAM: " + os::program_name());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothUis, ItemEntry, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
+
+TEST(ItemHelp, TheSecondLineNamesTheRunningProgram) {
+    EXPECT_EQ(os::program_name(), "TEST_MORVEL");
+    const std::string text = orders::item_help_text(os::program_name());
+    EXPECT_EQ(text.substr(0, text.find("\r\n", 2) + 2), "\r\n PROGRAM: TEST_MORVEL\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The order list on both Uis (the test Ui, and the Qt Ui driven by real key
+// and mouse events): the mouse and the keys move the current order, not only
+// the highlight; the order deleted is the current one, the list shows it gone
+// and its title counts the orders left.
+#include <gtest/gtest.h>
+
+#include "order_list_fixture.h"
+#include "orders/list_commands.h"
+#include "orders/order_list.h"
+#include "platform/dialogs/keys.h"
+#include "platform/text/text.h"
+#include "support/qt_script_ui.h"
+
+namespace {
+
+using namespace oltest;
+using orders::kBrowseId;
+using dialogs::special_key;
+namespace vk = dialogs::vk;
+
+class OrderListOnBothUis : public OrderListTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        OrderListTest::SetUp();
+        if (GetParam()) {
+            scoped_.reset();
+            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        }
+    }
+
+    static std::vector<std::string> numbers_left() {
+        std::vector<std::string> out;
+        xbase::UseOptions o;
+        o.indexes = index_files();
+        auto r = xbase::use(list_file(), "CHECK", o);
+        EXPECT_TRUE(r);
+        if (!r) return out;
+        for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+            if (!r.area->deleted()) out.push_back(text::trim(r.area->str("BRJ0_")));
+        }
+        xbase::close_area(*r.area);
+        return out;
+    }
+};
+
+TEST_P(OrderListOnBothUis, MouseAndKeysMoveTheCurrentOrderWhichIsTheOneDeleted) {
+    add_three();
+    ui_->window(kTitle3)
+        .go_to_row(kBrowseId, 2)
+        .expect_value(kBrowseId, "2")
+        .key(special_key(vk::Up))
+        .expect_value(kBrowseId, "1")
+        .key(special_key(vk::Home))
+        .expect_value(kBrowseId, "0")
+        .key(special_key(vk::End))
+        .expect_value(kBrowseId, "2")
+        .key(special_key(vk::PageUp))
+        .expect_value(kBrowseId, "0")
+        .key(special_key(vk::PageDown))
+        .expect_value(kBrowseId, "2")
+        .key(special_key(vk::Up))
+        .press("Briši;Delete");
+    ui_->answer_code("POTVRDA").answer_yes();
+    ui_->window("LOC | NARUDŽBENICE  ( 2 )").expect_value(kBrowseId, "0").expect_title("LOC | NARUDŽBENICE  ( 2 )").press("Exit");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    // Rows go by number: the second row, order 0002, is gone.
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"C01-0001", "C01-0003"}));
+    const auto questions = ui_->boxes_of(dialogs::BoxKind::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].lines, (std::vector<std::string>{"Briše se dokument broj C01-0002    "}));
+    EXPECT_TRUE(ui_->boxes_of(dialogs::BoxKind::Error).empty()) << ui_->boxes_of(dialogs::BoxKind::Error)[0].lines[0];
+}
+
+TEST_P(OrderListOnBothUis, AnAddedAndADuplicatedOrderAreCountedInTheTitleAndStoodOn) {
+    add_three();
+    ui_->window(kTitle3)
+        .press("Dodaj;Add")
+        .expect_title("LOC | NARUDŽBENICE  ( 4 )")
+        .expect_value(kBrowseId, "3")
+        .go_to_row(kBrowseId, 0)
+        .press("Dupliraj;Copy")
+        .expect_title("LOC | NARUDŽBENICE  ( 5 )")
+        .press("Exit");
+    ui_->answer_text("4");
+    ui_->answer_text("12").answer_yes();
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"C01-0001", "C01-0002", "C01-0003", "C01-0004", "C01-0012"}));
+    const auto questions = ui_->boxes_of(dialogs::BoxKind::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].lines[0], "Duplira se dokument broj C01-0001") << "the order stood on is copied";
+}
+
+TEST_P(OrderListOnBothUis, TabOpensTheFormOfTheCurrentOrder) {
+    add_three();
+    ui_->window(kTitle3).go_to_row(kBrowseId, 1).key(9).press("Exit");  // Tab opens the form
+    ui_->window("LOC | NARUDŽBENICA C01-0002 od 01.05.2024").key(dialogs::kEsc);
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+}
+
+TEST_P(OrderListOnBothUis, ThePeriodPickListOpensForTheChosenPeriod) {
+    add_three();
+    ui_->window(kTitle3).press("Period").expect_value(kBrowseId, "1").press("Exit");
+    ui_->answer_choice(1);  // "Svi datumi"
+    // The pick list goes by record: its third row is order 0002, the list's second.
+    ui_->window("IZDVOJENI DOKUMENTI ZA OBJEKAT (01)")
+        .expect_caption("UKUPNO DOKUMENATA 3", "UKUPNO DOKUMENATA 3")
+        .go_to_row("oBrowse", 0)
+        .key(dialogs::special_key(vk::Down))
+        .key(dialogs::special_key(vk::Down))
+        .expect_value("oBrowse", "2")
+        .press("Preuzmi;ENTER");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    ASSERT_FALSE(ui_->boxes().empty());
+    EXPECT_EQ(ui_->boxes()[0].kind, dialogs::BoxKind::Alert);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothUis, OrderListOnBothUis, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
+
+}  // namespace

@@ -1,0 +1,278 @@
+// The dialog pack's behaviour, one script per case, played on the test Ui and
+// on the Qt Ui with real key and mouse events: the error policy, fields left
+// with Tab and Enter, numeric masks, date fields, colours, browse and tree keys
+// and every kind of box.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/dialogs/keys.h"
+#include "platform/dialogs/mask.h"
+#include "platform/xbase/error.h"
+#include "support/both_uis.h"
+
+namespace {
+
+using namespace dialogs;
+using ::testing::ElementsAre;
+using testsupport::OnBothUis;
+
+template <class P>
+class BothUis : public ::testing::Test, public OnBothUis<P> {};
+TYPED_TEST_SUITE(BothUis, testsupport::BothUis, testsupport::UiNames);
+
+std::string two_decimals(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+TYPED_TEST(BothUis, AnEscapingErrorBecomesABoxAndTheWindowStaysUsable) {
+    auto& ui = this->ui();
+    double amount = 5;
+    int pressed = 0;
+    Dialog d;
+    d.title = "Greške";
+    d.add(entry(grid(1, 1, 12, 1), [&] { return two_decimals(amount); },
+                [&](const std::string& t) {
+                    if (t == "13") throw std::runtime_error("numeric overflow: 13 does not fit");
+                    amount = std::stod(t);
+                }))
+        .with_id("amount");
+    d.add(entry(grid(3, 1, 12, 1), [] { return std::string("x"); }, [](const std::string&) {})).with_id("other");
+    d.add(push_button(grid(5, 1, 12, 2), "Kvar", [](Window&) { throw std::logic_error("type mismatch"); }))
+        .with_id("fail");
+    d.add(push_button(grid(5, 14, 12, 2), "Zaključano", [](Window&) { throw xbase::LockError("/data/SPISAK.DBF", "not locked"); }))
+        .with_id("locked");
+    d.add(push_button(grid(5, 28, 12, 2), "Broj", [&](Window&) { ++pressed; })).with_id("count");
+    d.add(push_button(grid(8, 1, 12, 2), "Kraj", [](Window& w) { w.close(); })).with_id("end");
+    ui.window("Greške")
+        .press("fail")
+        .press("locked")
+        .type("amount", "13")
+        .expect_value("amount", "5.00")  // the record is left as it was
+        .type("amount", "7")
+        .expect_value("amount", "7.00")
+        .press("count")
+        .press("end");
+    read(d);
+    ui.expect_done();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(amount, 7);
+    const auto errors = ui.boxes_of(BoxKind::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].title, "GREŠKA");
+    EXPECT_THAT(errors[0].lines, ElementsAre("type mismatch"));
+    EXPECT_EQ(errors[1].title, "MREŽA");
+    EXPECT_EQ(errors[2].title, "GREŠKA");
+    EXPECT_THAT(errors[2].lines, ElementsAre("numeric overflow: 13 does not fit"));
+}
+
+TYPED_TEST(BothUis, FailingCellTextsAndRowSourcesAreReportedNotThrown) {
+    auto& ui = this->ui();
+    Dialog d;
+    d.title = "Spisak";
+    auto rows = std::make_shared<ArraySource>([] { return 3; });
+    Column c;
+    c.heading = "Broj";
+    c.text = [](int row) -> std::string {
+        if (row == 1) throw std::runtime_error("damaged record");
+        return std::to_string(row);
+    };
+    d.add(browse(grid(1, 1, 20, 6), rows, {c})).with_id("list");
+    d.add(text(grid(8, 1, 20, 1), [] () -> std::string { throw std::runtime_error("no caption"); })).with_id("t");
+    d.add(push_button(grid(9, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    ui.window("Spisak").go_to_row("list", 2).expect_value("list", "2").press("Kraj");
+    read(d);
+    ui.expect_done();
+    EXPECT_GE(ui.boxes_of(BoxKind::Error).size(), 1u);
+}
+
+TYPED_TEST(BothUis, FieldsLeftWithTabOrEnterStoreRunTheirActionAndShowTheirPicture) {
+    auto& ui = this->ui();
+    double quantity = 1, price = 0;
+    int actions = 0;
+    Dialog d;
+    d.title = "Stavka";
+    d.add(entry(grid(1, 1, 16, 1), [&] { return two_decimals(quantity); }, [&](const std::string& t) { quantity = std::stod(t); }))
+        .with_id("KOLI_")
+        .with_mask(numeric_mask(9, 2))
+        .with_action([&](Window& w) {
+            ++actions;
+            w.refresh();
+        });
+    d.add(entry(grid(3, 1, 16, 1), [&] { return two_decimals(price); }, [&](const std::string& t) { price = std::stod(t); }))
+        .with_id("CENA_")
+        .with_mask(numeric_mask(9, 2));
+    d.add(entry(grid(5, 1, 16, 1), [&] { return two_decimals(quantity * price); }, {}))
+        .with_id("VRED_")
+        .as_read_only();
+    d.add(push_button(grid(7, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    d.initial_focus = "KOLI_";
+    ui.window("Stavka")
+        .type("KOLI_", "2")
+        .expect_value("KOLI_", "2.00")
+        .expect_focus("CENA_")
+        .type("CENA_", "7900", Leave::Enter)
+        .expect_value("CENA_", "7900.00")
+        .type("KOLI_", "12345678.5", Leave::Enter)  // more digits than the field holds
+        .expect_value("KOLI_", "123456.50")
+        .press("Kraj");
+    read(d);
+    ui.expect_done();
+    EXPECT_EQ(quantity, 123456.5);
+    EXPECT_EQ(price, 7900);
+    EXPECT_EQ(actions, 2) << "the action runs once per leaving";
+}
+
+TYPED_TEST(BothUis, ADateFieldRunsItsActionOnceWhenLeft) {
+    auto& ui = this->ui();
+    Date date{std::chrono::year{2026}, std::chrono::month{3}, std::chrono::day{1}};
+    std::vector<Date> seen;
+    Dialog d;
+    d.title = "Datum";
+    d.add(date_field(grid(1, 1, 14, 1), date)).with_id("dat").with_action([&](Window&) { seen.push_back(date); });
+    d.add(entry(grid(3, 1, 14, 1), [] { return std::string(); }, [](const std::string&) {})).with_id("next");
+    d.add(push_button(grid(5, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    d.initial_focus = "next";
+    const Date typed{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{24}};
+    ui.window("Datum")
+        .set_date("dat", typed)
+        .expect_value("dat", "24.12.2026")
+        .expect_focus("next")
+        .set_date("dat", typed, Leave::Enter)
+        .expect_focus("next")
+        .press("Kraj");
+    read(d);
+    ui.expect_done();
+    ASSERT_EQ(seen.size(), 2u) << "never while typing, once on each leaving";
+    EXPECT_EQ(seen[0], typed);
+    EXPECT_EQ(seen[1], typed);
+}
+
+TYPED_TEST(BothUis, ColoursAreEvaluatedAtEveryRefresh) {
+    auto& ui = this->ui();
+    int stock = 5;
+    Dialog d;
+    d.title = "Zalihe";
+    d.add(entry(grid(1, 1, 12, 1), [&] { return std::to_string(stock); }, {}))
+        .with_id("stock")
+        .as_read_only()
+        .with_colors_when([&] {
+            return stock <= 0 ? CellColors{palette(0), palette(3)} : CellColors{palette(2), std::nullopt};
+        });
+    d.add(push_button(grid(3, 1, 12, 2), "Minus", [&](Window& w) {
+        stock = -2;
+        w.refresh();
+    }));
+    d.add(push_button(grid(3, 14, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    ui.window("Zalihe")
+        .expect_colors("stock", palette(2), std::nullopt)
+        .press("Minus")
+        .expect_value("stock", "-2")
+        .expect_colors("stock", palette(0), palette(3))
+        .press("Kraj");
+    read(d);
+    ui.expect_done();
+}
+
+TYPED_TEST(BothUis, BrowseAndTreeKeysMoveTheCurrentRowAndNode) {
+    auto& ui = this->ui();
+    auto rows = std::make_shared<ArraySource>([] { return 4; });
+    Column c;
+    c.heading = "Red";
+    c.width = 6;
+    c.text = [](int row) { return "R" + std::to_string(row); };
+    std::vector<std::string> selected;
+    Dialog d;
+    d.title = "Kretanje";
+    d.add(browse(grid(1, 1, 20, 10), rows, {c})).with_id("list");
+    d.add(tree(grid(1, 22, 20, 10), {{"A", "", {{"A1", "", {}}, {"A2", "", {}}}}, {"B", "", {}}},
+               [&](Window&, const TreeNode& n) { selected.push_back(n.caption); }))
+        .with_id("tree");
+    d.add(push_button(grid(12, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    d.on_open = [](Window& w) { w.expand_all("tree"); };
+    ui.window("Kretanje")
+        .go_to_row("list", 1)
+        .key(special_key(vk::Down))
+        .expect_value("list", "2")
+        .key(special_key(vk::End))
+        .expect_value("list", "3")
+        .key(special_key(vk::Home))
+        .expect_value("list", "0")
+        .key(special_key(vk::PageDown))
+        .expect_value("list", "3")
+        .key(special_key(vk::PageUp))
+        .expect_value("list", "0")
+        .key(special_key(vk::Up))
+        .expect_value("list", "0")
+        .select_node("tree", "A1")
+        .key(special_key(vk::Down))
+        .key(special_key(vk::Down))
+        .key(special_key(vk::Up))
+        .press("Kraj");
+    read(d);
+    ui.expect_done();
+    EXPECT_THAT(selected, ElementsAre("A1", "A2", "B", "A2"));
+}
+
+TYPED_TEST(BothUis, EveryKindOfBoxIsShownAnsweredAndRecorded) {
+    auto& ui = this->ui();
+    std::vector<std::string> log;
+    const Date first{std::chrono::year{2026}, std::chrono::month{1}, std::chrono::day{1}};
+    const Date last{std::chrono::year{2026}, std::chrono::month{6}, std::chrono::day{30}};
+    Dialog d;
+    d.title = "Poruke";
+    d.add(push_button(grid(1, 1, 12, 2), "Sve", [&](Window&) {
+        dialogs::ui().message({BoxKind::Info, "PORUKA", {"Obaveštenje"}, "", {}});
+        dialogs::ui().message({BoxKind::Error, "GREŠKA", {"Greška"}, "", {}});
+        dialogs::ui().message({BoxKind::Stop, "STOP", {"Stop"}, "", {}});
+        dialogs::ui().message({BoxKind::ReadOnly, "PROČITAJ", {"Tekst"}, "", {}});
+        log.push_back(dialogs::ui().ask_yes_no({BoxKind::Question, "PITANJE", {"Da?"}, "", {}}) ? "yes" : "no");
+        log.push_back(dialogs::ui().ask_yes_no({BoxKind::Question, "PITANJE", {"Ne?"}, "", {}}) ? "yes" : "no");
+        log.push_back(std::to_string(dialogs::ui().ask_choice({BoxKind::Alert, "IZBOR", {"Izaberi"}, "", {}},
+                                                              {"Prvi", "Drugi", "Treći"})));
+        log.push_back(dialogs::ui().ask_text({"UNOS", "Broj:", "", 6, "999999", false}).value_or("cancelled"));
+        log.push_back(dialogs::ui().ask_text({"UNOS", "Broj:", "", 6, "", false}).value_or("cancelled"));
+        log.push_back(dialogs::ui().ask_text({"ŠIFRA", "Šifra:", "", 8, "", true}).value_or("cancelled"));
+        const auto p = dialogs::ui().ask_period("PERIOD", {first, first});
+        log.push_back(p && p->first == first && p->last == last ? "period" : "no period");
+        log.push_back(dialogs::ui().ask_period("PERIOD", {first, first}) ? "period" : "no period");
+        dialogs::ui().show_text({"PREGLED", "TEKST", "prvi red\ndrugi red", {}});
+    }));
+    d.add(push_button(grid(1, 14, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    ui.window("Poruke").press("Sve").press("Kraj");
+    ui.answer_yes().answer_no().answer_choice(2).answer_text("42x").cancel_text().answer_code("tajna");
+    ui.answer_period(first, last).cancel_period();
+    read(d);
+    ui.expect_done();
+    EXPECT_THAT(log, ElementsAre("yes", "no", "2", "42", "cancelled", "tajna", "period", "no period"));
+    std::vector<BoxKind> kinds;
+    for (const auto& b : ui.boxes()) kinds.push_back(b.kind);
+    EXPECT_THAT(kinds, ElementsAre(BoxKind::Info, BoxKind::Error, BoxKind::Stop, BoxKind::ReadOnly, BoxKind::Question,
+                                   BoxKind::Question, BoxKind::Alert, BoxKind::Prompt, BoxKind::Prompt, BoxKind::Code,
+                                   BoxKind::Period, BoxKind::Period, BoxKind::TextView));
+}
+
+TEST(NumericMask, KeepsNoMoreDigitsThanTheFieldHolds) {
+    struct Case {
+        int width, decimals;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {13, 3, "12345678901", "123456789"}, {13, 3, "2", "2"},          {13, 3, "-12345678901.12345", "-12345678.123"},
+        {13, 2, "1,5", "1.5"},               {5, 1, "99.99", "99.9"},    {4, 0, "12345", "1234"},
+        {10, 2, "abc7.5x", "7.5"},           {10, 2, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string mask = numeric_mask(c.width, c.decimals);
+        EXPECT_EQ(apply_mask(mask, 0, c.typed), c.kept) << c.width << "," << c.decimals << " " << c.typed;
+    }
+    EXPECT_EQ(numeric_mask(13, 3), "999999999.999");
+    EXPECT_EQ(numeric_mask(4, 0), "9999");
+}
+
+}  // namespace
