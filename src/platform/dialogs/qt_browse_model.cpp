@@ -29,7 +29,7 @@ bool BrowseModel::capture(const std::function<void()>& fn) const {
     } catch (...) {
         // Cells are read while the view paints: the box comes after it, once
         // until the next reload, so that a failing cell does not repeat it.
-        if (!failed_) {
+        if (!failed_ && !quiet_) {
             failed_ = true;
             const Failure f = failure_of(std::current_exception());
             QTimer::singleShot(0, const_cast<BrowseModel*>(this), [f] { report_failure(f); });

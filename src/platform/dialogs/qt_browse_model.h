@@ -24,6 +24,9 @@ public:
     void reload();
     // True when the browse shows a mark column in front of its own columns.
     bool has_mark_column() const { return bool(browse_.marked); }
+    // While set, a failing read shows blank and is not reported: the window
+    // measures its columns before it is shown, and the paint reports it.
+    void set_quiet(bool quiet) { quiet_ = quiet; }
 
 private:
     QVariant cell(const QModelIndex& index, int role) const;
@@ -35,6 +38,7 @@ private:
     const Element& browse_;  // the browse element: source, columns, marks, style
     int rows_ = 0;           // row count as last read, so that a source change shows only on reload
     mutable bool failed_ = false;  // a read failed since the last reload (reported once)
+    bool quiet_ = false;           // failures are not reported (see set_quiet)
 };
 
 }  // namespace dialogs

@@ -48,6 +48,21 @@
 namespace dialogs {
 namespace {
 
+// A caption evaluated as the window is built or refreshed; a failing one shows
+// blank and is reported, once until it reads again when `reported` is kept.
+std::string caption_of(const Element& e, const std::shared_ptr<bool>& reported = nullptr) {
+    try {
+        std::string c = e.caption();
+        if (reported) *reported = false;
+        return c;
+    } catch (...) {
+        if (reported && *reported) return {};
+        if (reported) *reported = true;
+        report_failure(failure_of(std::current_exception()));
+        return {};
+    }
+}
+
 // Calls back when the watched widget loses the input focus.
 class FocusOutFilter : public QObject {
 public:
@@ -245,7 +260,7 @@ QtWindow::QtWindow(Dialog& dialog, QWidget* parent) : QDialog(parent), dialog_(d
     build_menus(dialog_);
     focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now || now->window() != this || closing_) return;
-        for (auto& u : text_updaters_) u();
+        for (auto& u : text_updaters_) guarded(u);
     });
     fit_to_elements();
     refresh_enabled();
@@ -318,16 +333,22 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 l->setWordWrap(e.wrap);
                 l->setAlignment(to_qt_align(e.align) | Qt::AlignTop);
                 l->setTextFormat(Qt::PlainText);
-                l->setText(label_text(e.caption()));  // the size below is the text's
+                // A text read on every focus change reports its failure once; as
+                // the window is built it only shows blank (the refresh reports it).
+                auto reported = std::make_shared<bool>(false);
+                try {
+                    l->setText(label_text(e.caption()));  // the size below is the text's
+                } catch (...) {
+                }
                 QPointer<QLabel> lp = l;
                 const bool auto_w = r.width <= 0, auto_h = r.height <= 0;
                 // A message area names the element in use: its text follows the focus.
-                text_updaters_.push_back([lp, ep] {
-                    if (lp) lp->setText(label_text(ep->caption()));
+                text_updaters_.push_back([lp, ep, reported] {
+                    if (lp) lp->setText(label_text(caption_of(*ep, reported)));
                 });
-                updaters_.push_back([lp, ep, auto_w, auto_h] {
+                updaters_.push_back([lp, ep, auto_w, auto_h, reported] {
                     if (!lp) return;
-                    lp->setText(label_text(ep->caption()));
+                    lp->setText(label_text(caption_of(*ep, reported)));
                     if (auto_w || auto_h) {
                         const QSize hint = lp->sizeHint();
                         lp->resize(auto_w ? hint.width() : lp->width(), auto_h ? hint.height() : lp->height());
@@ -375,7 +396,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     std::vector<QKeySequence> seqs;
                     if (const QKeySequence k = to_key_sequence(e.key); !k.isEmpty()) seqs.push_back(k);
                     if (seqs.size() == 1 && seqs[0] == QKeySequence(Qt::Key_Return)) seqs.emplace_back(Qt::Key_Enter);
-                    const Caption c = parse_caption(e.caption());
+                    const Caption c = parse_caption(caption_of(e));
                     if (c.accelerator) {
                         const QKeySequence m(QKeyCombination(Qt::AltModifier, Qt::Key(*c.accelerator)));
                         if (std::find(seqs.begin(), seqs.end(), m) == seqs.end()) seqs.push_back(m);
@@ -392,7 +413,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 if (!parent_id.empty() && source.find(parent_id) && source.find(parent_id)->kind == Kind::Toolbar) {
                     // Buttons of a toolbar follow one another in the order they were
                     // added, each as wide as it asks (or as its caption needs).
-                    b->setText(button_text(e.caption()));
+                    b->setText(button_text(caption_of(e)));
                     const QSize hint = b->sizeHint();
                     int& x = toolbar_x[parent_id];
                     const int width = r.width > 0 ? std::max(1, r.width - 2) : hint.width() + 8;  // room for the gap
@@ -566,7 +587,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     if (created) created->push_back(tabs);
                 }
                 auto* page = new QWidget();
-                const int index = tabs->addTab(page, button_text(e.caption()));
+                const int index = tabs->addTab(page, button_text(caption_of(e)));
                 QPointer<QTabWidget> tp = tabs;
                 updaters_.push_back([tp, index, ep] {
                     if (tp) tp->setTabText(index, button_text(ep->caption()));
@@ -652,7 +673,9 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 const QFontMetrics fm(view->font());
                 const int first = model->has_mark_column() ? 1 : 0;
                 if (first) view->setColumnWidth(0, fm.horizontalAdvance(QLatin1Char('W')) + 8);
+                model->set_quiet(true);
                 size_columns(*view, e, first);
+                model->set_quiet(false);
                 QPointer<QTableView> vp = view;
                 // A refresh resets the model; the current column stays, and the
                 // column moves the reset makes are no user's.
@@ -785,7 +808,7 @@ void QtWindow::build_menus(const Dialog& source) {
         if (const auto it = menus_.find(e.parent); it != menus_.end()) parent_menu = it->second;
         QAction* action = nullptr;
         if (e.kind == Kind::Submenu && has_children(e.id)) {
-            auto* m = new QMenu(button_text(e.caption()), this);
+            auto* m = new QMenu(button_text(caption_of(e)), this);
             m->setObjectName(qs(e.id));
             if (parent_menu) {
                 parent_menu->addMenu(m);
@@ -800,7 +823,7 @@ void QtWindow::build_menus(const Dialog& source) {
             continue;
         } else {
             // An item, or a submenu without items that acts when chosen.
-            action = new QAction(button_text(e.caption()), this);
+            action = new QAction(button_text(caption_of(e)), this);
             action->setObjectName(qs(e.id));
             if (!e.picture.empty()) action->setIcon(picture_icon(e.picture));
             if (parent_menu) {

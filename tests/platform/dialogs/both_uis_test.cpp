@@ -234,9 +234,9 @@ TYPED_TEST(BothUis, EveryKindOfBoxIsShownAnsweredAndRecorded) {
         log.push_back(dialogs::ui().ask_yes_no({BoxKind::Question, "PITANJE", {"Ne?"}, "", {}}) ? "yes" : "no");
         log.push_back(std::to_string(dialogs::ui().ask_choice({BoxKind::Alert, "IZBOR", {"Izaberi"}, "", {}},
                                                               {"Prvi", "Drugi", "Treći"})));
-        log.push_back(dialogs::ui().ask_text({"UNOS", "Broj:", "", 6, "999999", false}).value_or("cancelled"));
-        log.push_back(dialogs::ui().ask_text({"UNOS", "Broj:", "", 6, "", false}).value_or("cancelled"));
-        log.push_back(dialogs::ui().ask_text({"ŠIFRA", "Šifra:", "", 8, "", true}).value_or("cancelled"));
+        log.push_back(dialogs::ui().ask_text({"UNOS", "Broj:", "", 6, "999999", false, {}}).value_or("cancelled"));
+        log.push_back(dialogs::ui().ask_text({"UNOS", "Broj:", "", 6, "", false, {}}).value_or("cancelled"));
+        log.push_back(dialogs::ui().ask_text({"ŠIFRA", "Šifra:", "", 8, "", true, {}}).value_or("cancelled"));
         const auto p = dialogs::ui().ask_period("PERIOD", {first, first});
         log.push_back(p && p->first == first && p->last == last ? "period" : "no period");
         log.push_back(dialogs::ui().ask_period("PERIOD", {first, first}) ? "period" : "no period");
