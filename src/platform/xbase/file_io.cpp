@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -14,6 +15,7 @@ namespace xbase {
 namespace {
 
 testing::WriteFault g_fault;
+std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0};
 
 std::string errno_text() { return std::strerror(errno); }
 
@@ -21,6 +23,11 @@ std::string errno_text() { return std::strerror(errno); }
 
 namespace testing {
 void set_write_fault(WriteFault fault) { g_fault = std::move(fault); }
+SystemCalls system_calls() {
+    return {g_reads.load(std::memory_order_relaxed), g_writes.load(std::memory_order_relaxed),
+            g_locks.load(std::memory_order_relaxed)};
+}
+void count_lock_call() { g_locks.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace testing
 
 File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
@@ -78,6 +85,7 @@ std::size_t File::read_some_at(std::uint64_t off, void* buf, std::size_t n) cons
     std::size_t done = 0;
     auto* p = static_cast<char*>(buf);
     while (done < n) {
+        g_reads.fetch_add(1, std::memory_order_relaxed);
         const ssize_t r = ::pread(fd_, p + done, n - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;
@@ -100,6 +108,7 @@ void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {
+        g_writes.fetch_add(1, std::memory_order_relaxed);
         const ssize_t r = ::pwrite(fd_, p + done, n - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;

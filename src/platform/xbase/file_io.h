@@ -63,6 +63,18 @@ private:
 };
 
 namespace testing {
+// How many reads, writes and lock calls the engine has made so far (every
+// pread, pwrite, fcntl lock and flock), so that tests can check what an
+// operation costs.
+struct SystemCalls {
+    std::uint64_t reads = 0;
+    std::uint64_t writes = 0;
+    std::uint64_t locks = 0;
+};
+SystemCalls system_calls();
+// For lock.cpp: counts one lock call.
+void count_lock_call();
+
 // Called before every File::write_at with the file's path, the offset and the
 // length; returning true makes that write fail as a full disk would. An empty
 // function switches injection off.

@@ -269,7 +269,10 @@ std::uint32_t Table::append(const char* buf) {
     file_.read_at(0, p, sizeof p);
     const std::uint32_t n = get_u32(p + 4);
     const std::uint64_t at = layout_.header.header_length + std::uint64_t(n) * len;
-    if (at > file_.size()) throw Error(path_, "damaged table: " + std::to_string(n) + " records do not fit in the file");
+    // The file was seen to hold the records we counted last; only a count
+    // raised elsewhere needs the size looked at.
+    if (n != disk_count_ && at > file_.size())
+        throw Error(path_, "damaged table: " + std::to_string(n) + " records do not fit in the file");
     // The new record's lock first: another program's file lock refuses the append.
     const std::uint32_t recno = n + 1;
     struct RecordLock {
@@ -284,9 +287,9 @@ std::uint32_t Table::append(const char* buf) {
         if (!try_lock_range(file_.fd(), kLockBase + recno, 1, LockKind::Exclusive)) return 0;
         record_lock.on = true;
     }
-    std::string rec(buf, len);
-    rec.push_back(dbf::kEofMark);
-    file_.write_at(at, rec.data(), rec.size());
+    append_buf_.assign(buf, len);
+    append_buf_.push_back(dbf::kEofMark);
+    file_.write_at(at, append_buf_.data(), append_buf_.size());
     unsigned char dc[7];
     encode_date_count(dc, n + 1);
     try {
@@ -301,13 +304,18 @@ std::uint32_t Table::append(const char* buf) {
         throw;
     }
     disk_count_ = count_ = recno;
-    if (own_lock) unlock_range(file_.fd(), kLockBase, 1);
     unlock.on = false;
-    // xBase's append leaves the new record locked (and only that one).
-    for (auto r : std::set<std::uint32_t>(locked_))
-        if (r != recno) unlock_record(r);
-    if (!file_locked_) locked_.insert(recno);
     record_lock.on = false;
+    if (own_lock) {
+        // xBase's append leaves the new record locked, and only that one: one
+        // call releases the append byte with every other record lock (all
+        // below the new record).
+        unlock_range(file_.fd(), kLockBase, recno);
+        for (auto r : std::set<std::uint32_t>(locked_))
+            if (r > recno) unlock_range(file_.fd(), kLockBase + r, 1);
+        locked_.clear();
+        locked_.insert(recno);
+    }
     drop_cache();
     return count_;
 }

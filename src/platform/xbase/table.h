@@ -184,6 +184,7 @@ private:
     std::uint32_t count_ = 0;                   // records, buffered appends included
     std::uint32_t disk_count_ = 0;              // records the header on disk counts
     std::string pending_;                       // buffered appends (exclusive opens), from disk_count_ + 1
+    std::string append_buf_;                    // a shared append's record and end mark
     bool modified_ = false;                     // something written since the last flush
     std::vector<char> cache_;                   // read-ahead buffer
     std::uint32_t cache_first_ = 0;             // record number of its first record

@@ -18,6 +18,8 @@
 //    open indexes.
 //  - Records marked as deleted are visible unless set_deleted_hidden(true) was
 //    called (xBase's SET DELETED, process-wide). Filters are predicates.
+//  - An exclusive open puts its indexes in their exclusive mode: seeks and
+//    skips make no lock calls and read no index header.
 //  - One thread. A WorkArea reference stays valid until its area is closed.
 #include <array>
 #include <cstdint>
