@@ -1,6 +1,7 @@
 #include "platform/xbase/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/lock.h"
 
 namespace xbase {
 namespace {
@@ -30,20 +32,48 @@ SystemCalls system_calls() {
 void count_lock_call() { g_locks.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace testing
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), head_(std::exchange(other.head_, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
+        head_ = std::exchange(other.head_, nullptr);
     }
     return *this;
 }
 
 File::~File() { close(); }
 
+bool File::map_head() {
+    if (head_) return true;
+    if (fd_ < 0 || size() < kHeadBytes || on_network_file_system(fd_)) return false;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    const bool writable = flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+    void* p = ::mmap(nullptr, kHeadBytes, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) return false;
+    head_ = static_cast<unsigned char*>(p);
+    return true;
+}
+
+void File::unmap_head() {
+    if (head_) {
+        ::munmap(head_, kHeadBytes);
+        head_ = nullptr;
+    }
+}
+
+void File::read_head(std::uint64_t off, void* buf, std::size_t n) const { std::memcpy(buf, head_ + off, n); }
+
+void File::write_head(std::uint64_t off, const void* buf, std::size_t n) {
+    if (g_fault && g_fault(path_, off, n)) throw Error(path_, "write failed: no space left on device");
+    std::memcpy(head_ + off, buf, n);
+}
+
 void File::close() {
+    unmap_head();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

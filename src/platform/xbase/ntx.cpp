@@ -818,7 +818,6 @@ Built write_built(File& f, const std::string& path, const std::string& key_text,
     Header h = ntx::make_header(key_text, key.length(), key.decimals(), unique);
     h.version = version;
     ntx::write_index(f, h, t, order);
-    f.sync();
     return {std::move(key), h};
 }
 
@@ -849,6 +848,7 @@ NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, b
                          const RecordSource& next) {
     const std::uint16_t version = next_version(path);
     SideFile side(path, "new");
+    // Not forced to disk: a file lost to a power cut is rebuilt from the table.
     Built b = write_built(side.file(), path, key_text, unique, s, next, version);
     // A process that still has the old file open must see a change there: it
     // then finds the file replaced and opens the new one.
@@ -873,6 +873,8 @@ NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, b
 NtxIndex NtxIndex::build_side(SideFile& side, const std::string& key_text, bool unique, const Structure& s,
                               const RecordSource& next) {
     Built b = write_built(side.file(), side.target(), key_text, unique, s, next, next_version(side.target()));
+    // On disk before the commit mark names it.
+    side.file().sync();
     return make_built(side.take(), side.target(), std::move(b.key), b.h);
 }
 

@@ -114,6 +114,8 @@ public:
     // Copies record recno (record_length() bytes) into buf.
     // Precondition: 1 <= recno <= record_count().
     void read_record(std::uint32_t recno, char* buf);
+    // The same bytes where they are held, valid until the next read or write.
+    const char* record_at(std::uint32_t recno);
 
     // Writes record recno whole. Precondition: 1 <= recno <= record_count(), the
     // table is writable, and in a shared open the record or file is locked.
@@ -172,6 +174,8 @@ private:
     Table() = default;
     void require_writable() const;
     void write_header_fields(bool with_count);
+    void read_count_bytes(unsigned char* p);  // the header's first 8 bytes
+    void write_head_bytes(std::uint64_t off, const unsigned char* p, std::size_t n);
     void replace_with(File side, std::uint32_t count);
     void lock_new_side(SideFile& side) const;
 
@@ -185,6 +189,7 @@ private:
     std::uint32_t disk_count_ = 0;              // records the header on disk counts
     std::string pending_;                       // buffered appends (exclusive opens), from disk_count_ + 1
     std::string append_buf_;                    // a shared append's record and end mark
+    bool head_map_tried_ = false;               // a table grown past File::kHeadBytes was offered the map
     bool modified_ = false;                     // something written since the last flush
     std::vector<char> cache_;                   // read-ahead buffer
     std::uint32_t cache_first_ = 0;             // record number of its first record

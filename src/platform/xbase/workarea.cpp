@@ -161,22 +161,37 @@ void WorkArea::require_write(const char* what) const {
 bool WorkArea::load(std::uint32_t r) {
     if (r == 0) return false;
     if (r > table_->record_count() && (!table_->shared() || r > table_->refresh_count())) return false;
-    table_->read_record(r, buf_.data());
+    // Read when a field is first looked at: a skip or seek that no one reads
+    // a field of costs no record read.
     recno_ = r;
     eof_ = false;
+    loaded_ = false;
     return true;
+}
+
+void WorkArea::fetch() const {
+    if (loaded_) return;
+    if (!eof_) table_->read_record(recno_, buf_.data());
+    loaded_ = true;
+}
+
+bool WorkArea::deleted() const {
+    if (eof_) return false;
+    fetch();
+    return buf_[0] == dbf::kDeletedFlag;
 }
 
 void WorkArea::set_eof() {
     recno_ = table_->record_count() + 1;
     buf_.assign(buf_.size(), ' ');
     eof_ = true;
+    loaded_ = true;
     dirty_ = false;
     keys_pending_ = false;
 }
 
 bool WorkArea::visible() {
-    if (reg().deleted_hidden && buf_[0] == dbf::kDeletedFlag) return false;
+    if (reg().deleted_hidden && deleted()) return false;
     return !filter_ || filter_(*this);
 }
 
@@ -312,7 +327,10 @@ void WorkArea::begin_move() {
 }
 
 void WorkArea::position_index() {
-    if (NtxIndex* ix = controlling(); ix && !eof_) ix->position(ix->key().evaluate(buf_.data()), recno_);
+    if (NtxIndex* ix = controlling(); ix && !eof_) {
+        fetch();
+        ix->position(ix->key().evaluate(buf_.data()), recno_);
+    }
 }
 
 // ---------------------------------------------------------------- moving
@@ -424,6 +442,7 @@ Value WorkArea::get(int index) const {
     const auto& s = structure();
     if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
     const FieldDef& f = s[std::size_t(index)];
+    fetch();
     const std::string_view bytes(buf_.data() + table_->offsets()[std::size_t(index)], std::size_t(f.length));
     if (f.type == 'M') {
         const std::uint32_t block = dbf::parse_memo_block(bytes);
@@ -443,6 +462,7 @@ void WorkArea::put(int index, const Value& v) {
     const auto& s = structure();
     if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
     require_write("replace");
+    fetch();
     const FieldDef& f = s[std::size_t(index)];
     char* at = buf_.data() + table_->offsets()[std::size_t(index)];
     if (f.type == 'M') {
@@ -470,6 +490,7 @@ void WorkArea::put(int index, const Value& v) {
 
 std::string_view WorkArea::raw(int index) const {
     if (index < 0 || index >= field_count()) throw Error(path(), "no field at position " + std::to_string(index));
+    fetch();
     return std::string_view(buf_.data() + table_->offsets()[std::size_t(index)],
                             std::size_t(structure()[std::size_t(index)].length));
 }
@@ -480,6 +501,7 @@ void WorkArea::put_raw(int index, std::string_view bytes) {
     if (f.type == 'M' || bytes.size() != std::size_t(f.length))
         throw Error(path(), "field " + f.name + " cannot take these bytes as they are");
     require_write("replace");
+    fetch();
     if (!dirty_ && !keys_pending_) orig_ = buf_;
     std::memcpy(buf_.data() + table_->offsets()[std::size_t(index)], bytes.data(), bytes.size());
     dirty_ = true;
@@ -524,6 +546,7 @@ bool WorkArea::append_blank() {
     }
     recno_ = r;
     eof_ = bof_ = false;
+    loaded_ = true;
     dirty_ = false;
     keys_pending_ = !indexes_.empty();
     return true;
@@ -531,6 +554,7 @@ bool WorkArea::append_blank() {
 
 void WorkArea::delete_record() {
     require_write("delete");
+    fetch();
     if (!dirty_ && !keys_pending_) orig_ = buf_;
     buf_[0] = dbf::kDeletedFlag;
     dirty_ = true;
@@ -538,6 +562,7 @@ void WorkArea::delete_record() {
 
 void WorkArea::recall() {
     require_write("recall");
+    fetch();
     if (!dirty_ && !keys_pending_) orig_ = buf_;
     buf_[0] = dbf::kLiveFlag;
     dirty_ = true;
@@ -701,22 +726,19 @@ void WorkArea::clear_indexes() {
     order_ = 0;
 }
 
-NtxIndex::RecordSource WorkArea::table_records(std::uint32_t& next, std::string& rec) {
+NtxIndex::RecordSource WorkArea::table_records(std::uint32_t& next) {
     next = 1;
-    rec.assign(buf_.size(), ' ');
-    return [this, &next, &rec](std::uint32_t& recno, const char*& record) {
+    return [this, &next](std::uint32_t& recno, const char*& record) {
         if (next > table_->record_count()) return false;
-        table_->read_record(next, rec.data());
+        record = table_->record_at(next);
         recno = next++;
-        record = rec.data();
         return true;
     };
 }
 
 NtxIndex WorkArea::build_from_table(const std::string& p, const std::string& key, bool unique) {
     std::uint32_t next = 1;
-    std::string rec;
-    return NtxIndex::build(p, key, unique, structure(), table_records(next, rec));
+    return NtxIndex::build(p, key, unique, structure(), table_records(next));
 }
 
 void WorkArea::rebuild_indexes() {

@@ -114,11 +114,13 @@ TEST_F(CallCounts, SharedAppendWithoutAnIndex) {
     const auto before = xbase::testing::system_calls();
     ASSERT_TRUE(a.append_blank());
     const auto append = since(before);
-    // Its own lock and the new record's, the count read, record and header
-    // written, and one call that releases the append lock and the record
-    // appended before; plus the write of that record's values.
-    EXPECT_LE(append.reads + append.writes + append.locks, 7u);
+    // The append lock and the new record's, the record written, and one call
+    // that releases the append lock with the lock of the record appended
+    // before; plus the write of that record's values. The count is read and
+    // raised in the mapped header, without a system call.
+    EXPECT_LE(append.reads + append.writes + append.locks, 5u);
     EXPECT_EQ(append.locks, 3u);
+    EXPECT_EQ(append.reads, 0u);
     EXPECT_EQ(a.reccount(), std::uint32_t(kRecords + 2));
     EXPECT_TRUE(a.is_locked(kRecords + 2));
     EXPECT_FALSE(a.is_locked(kRecords + 1));
