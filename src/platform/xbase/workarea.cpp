@@ -737,6 +737,8 @@ NtxIndex::RecordSource WorkArea::table_records(std::uint32_t& next) {
 }
 
 NtxIndex WorkArea::build_from_table(const std::string& p, const std::string& key, bool unique) {
+    // The new file counts no change in flight: every record it holds must be on disk.
+    table_->flush();
     std::uint32_t next = 1;
     return NtxIndex::build(p, key, unique, structure(), table_records(next));
 }
@@ -784,10 +786,23 @@ void WorkArea::create_index(const std::string& p, const std::string& key, bool u
     if (table_->read_only()) throw Error(path(), "index: the table is open read-only");
     begin_move();
     if (table_->shared()) table_->refresh_count();
-    auto built = std::make_unique<NtxIndex>(build_from_table(index_path(p), key, unique));
+    const std::string file = index_path(p);
+    auto built = std::make_unique<NtxIndex>(build_from_table(file, key, unique));
     if (!table_->shared()) built->set_exclusive(true);
-    indexes_.push_back(std::move(built));
-    order_ = int(indexes_.size());
+    // The new file replaced the old one of that name: an index of the area
+    // open on it goes on with the new one.
+    const auto same = [&](const std::string& open_path) {
+        return std::filesystem::path(open_path).lexically_normal() == std::filesystem::path(file).lexically_normal();
+    };
+    auto it = std::find_if(indexes_.begin(), indexes_.end(), [&](const auto& ix) { return same(ix->path()); });
+    if (it != indexes_.end()) {
+        (*it)->close();
+        *it = std::move(built);
+        order_ = int(it - indexes_.begin()) + 1;
+    } else {
+        indexes_.push_back(std::move(built));
+        order_ = int(indexes_.size());
+    }
     go_top();
 }
 
