@@ -256,9 +256,14 @@ void Table::write_record(std::uint32_t recno, const char* buf) {
     modified_ = true;
 }
 
-std::uint32_t Table::append(const char* buf) {
+std::uint32_t Table::append(const char* buf, const Changed* previous, bool* previous_written) {
     require_writable();
+    if (previous_written) *previous_written = false;
     const std::size_t len = std::size_t(record_length());
+    if (!shared() && previous) {
+        write_record(previous->recno, previous->bytes);
+        if (previous_written) *previous_written = true;
+    }
     if (!shared()) {
         if (pending_.capacity() < kAppendBufferBytes + len + 1) pending_.reserve(kAppendBufferBytes + len + 1);
         pending_.append(buf, len);
@@ -301,9 +306,27 @@ std::uint32_t Table::append(const char* buf) {
         if (!try_lock_range(file_.fd(), kLockBase + recno, 1, LockKind::Exclusive)) return 0;
         record_lock.on = true;
     }
-    append_buf_.assign(buf, len);
+    // A changed record just before the new one goes in the same write.
+    std::uint64_t start = at;
+    append_buf_.clear();
+    if (previous) {
+        if (previous->recno == n && n > 0 && may_write(n)) {
+            append_buf_.assign(previous->bytes, len);
+            start = at - len;
+        } else {
+            write_record(previous->recno, previous->bytes);
+            if (previous_written) *previous_written = true;
+        }
+    }
+    append_buf_.append(buf, len);
     append_buf_.push_back(dbf::kEofMark);
-    file_.write_at(at, append_buf_.data(), append_buf_.size());
+    file_.write_at(start, append_buf_.data(), append_buf_.size());
+    if (start != at) {
+        if (previous_written) *previous_written = true;
+        modified_ = true;
+        if (cache_count_ > 0 && n >= cache_first_ && n < cache_first_ + cache_count_)
+            std::memcpy(cache_.data() + std::size_t(n - cache_first_) * len, previous->bytes, len);
+    }
     unsigned char dc[7];
     encode_date_count(dc, n + 1);
     try {
@@ -319,7 +342,7 @@ std::uint32_t Table::append(const char* buf) {
     }
     disk_count_ = count_ = recno;
     // A table that has just grown past the head's size gets it mapped now.
-    if (!file_.head_mapped() && !head_map_tried_ && at + append_buf_.size() >= File::kHeadBytes) {
+    if (!file_.head_mapped() && !head_map_tried_ && start + append_buf_.size() >= File::kHeadBytes) {
         head_map_tried_ = true;
         file_.map_head();
     }

@@ -22,6 +22,8 @@
 // Writes: a record is on disk before the header counts it. In an exclusive open
 // appends are buffered and written, then counted, at flush()/commit()/close()
 // (or when the buffer fills); a shared open writes each append at once.
+// A shared open maps the file's first 4 KB (local file systems): the record
+// count is read and raised there without a system call.
 // Reads: a sequential run of reads is served from a read-ahead buffer that
 // reads further at each refill. In a shared open the work area drops it
 // (drop_cache) at the start of each of its operations, so another program's
@@ -128,7 +130,14 @@ public:
     // could not be had within lock_wait (another program holds the file lock or
     // is appending). Throws Error on a failed write: the header then still counts
     // the old records, so the table stays whole.
-    std::uint32_t append(const char* buf);
+    // previous: a changed record of ours to write as well (before the append);
+    // when it is the last record it goes in the same write as the new one.
+    // previous_written tells whether it was written, also when Error is thrown.
+    struct Changed {
+        std::uint32_t recno;
+        const char* bytes;
+    };
+    std::uint32_t append(const char* buf, const Changed* previous = nullptr, bool* previous_written = nullptr);
 
     // Writes buffered appends and then the header (count, date of the last update).
     void flush();

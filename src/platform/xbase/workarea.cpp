@@ -523,27 +523,40 @@ void WorkArea::gather(const std::vector<Value>& values) {
 
 bool WorkArea::append_blank() {
     if (table_->read_only()) throw Error(path(), "append: the table is open read-only");
-    begin_move();
+    // A shared append after a changed last record (appending in a loop, no
+    // index to keep) writes that record in the same write as the new one.
+    const bool merge = table_->shared() && indexes_.empty() && dirty_ && !keys_pending_ && !eof_ &&
+                       recno_ == table_->record_count();
+    if (merge) table_->drop_cache();
+    else begin_move();
+    if (blank_.size() != buf_.size()) blank_.assign(buf_.size(), ' ');
     // The new record's keys go in at the next flush; until then the indexes
     // count a change in flight, so that a crash in between is seen.
     std::size_t begun = 0;
     std::uint32_t r = 0;
+    const Table::Changed previous{recno_, buf_.data()};
+    bool previous_written = false;
     try {
         for (; begun < indexes_.size(); ++begun) indexes_[begun]->begin_change();
-        buf_.assign(buf_.size(), ' ');
-        r = table_->append(buf_.data());
+        r = table_->append(blank_.data(), merge ? &previous : nullptr, &previous_written);
     } catch (const Error&) {
         end_changes(begun);
+        if (merge) {
+            if (previous_written) dirty_ = false;
+            else discard_changes();
+        }
         if (!eof_) load(recno_);
         else set_eof();
         throw;
     }
     if (r == 0) {
         end_changes(begun);
+        if (merge) flush_record();
         if (!eof_) load(recno_);
         else set_eof();
         return false;
     }
+    buf_ = blank_;
     recno_ = r;
     eof_ = bof_ = false;
     loaded_ = true;

@@ -20,6 +20,7 @@
 //    called (xBase's SET DELETED, process-wide). Filters are predicates.
 //  - An exclusive open puts its indexes in their exclusive mode: seeks and
 //    skips make no lock calls and read no index header.
+//  - A record moved to is read when a field of it is first looked at.
 //  - One thread. A WorkArea reference stays valid until its area is closed.
 #include <array>
 #include <cstdint>
@@ -258,6 +259,7 @@ private:
     mutable std::string buf_;                        // current record as the program sees it
     mutable bool loaded_ = true;                     // buf_ holds record recno_ (else read at first look)
     std::string orig_;                               // current record as last read or written
+    std::string blank_;                              // a blank record, for appends
     std::uint32_t recno_ = 0;                        // current record number (count + 1 at eof)
     bool eof_ = true, bof_ = true, found_ = false;   // position flags
     bool dirty_ = false;                             // buf_ differs from the disk

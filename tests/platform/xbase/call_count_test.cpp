@@ -114,16 +114,28 @@ TEST_F(CallCounts, SharedAppendWithoutAnIndex) {
     const auto before = xbase::testing::system_calls();
     ASSERT_TRUE(a.append_blank());
     const auto append = since(before);
-    // The append lock and the new record's, the record written, and one call
-    // that releases the append lock with the lock of the record appended
-    // before; plus the write of that record's values. The count is read and
+    // The append lock and the new record's, one write of the record appended
+    // before (its values) with the new one, and one call that releases the
+    // append lock with the lock of the record before. The count is read and
     // raised in the mapped header, without a system call.
-    EXPECT_LE(append.reads + append.writes + append.locks, 5u);
     EXPECT_EQ(append.locks, 3u);
+    EXPECT_EQ(append.writes, 1u);
     EXPECT_EQ(append.reads, 0u);
     EXPECT_EQ(a.reccount(), std::uint32_t(kRecords + 2));
     EXPECT_TRUE(a.is_locked(kRecords + 2));
     EXPECT_FALSE(a.is_locked(kRecords + 1));
+    a.put("QTY_", 2);
+    a.put("KEY_", Value("LAST"));
+    close_all();
+    // Both records as they were written, and the table whole.
+    WorkArea& b = open(OpenMode::Exclusive, "B");
+    EXPECT_EQ(b.reccount(), std::uint32_t(kRecords + 2));
+    b.go_to(kRecords + 1);
+    EXPECT_EQ(b.num("QTY_"), 1);
+    EXPECT_EQ(b.str("KEY_"), std::string(9, ' '));
+    b.go_to(kRecords + 2);
+    EXPECT_EQ(b.num("QTY_"), 2);
+    EXPECT_EQ(b.str("KEY_"), "LAST     ");
 }
 
 }  // namespace
