@@ -1,19 +1,23 @@
 #include "platform/xbase/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/lock.h"
 
 namespace xbase {
 namespace {
 
 testing::WriteFault g_fault;
+std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0};
 
 std::string errno_text() { return std::strerror(errno); }
 
@@ -21,22 +25,55 @@ std::string errno_text() { return std::strerror(errno); }
 
 namespace testing {
 void set_write_fault(WriteFault fault) { g_fault = std::move(fault); }
+SystemCalls system_calls() {
+    return {g_reads.load(std::memory_order_relaxed), g_writes.load(std::memory_order_relaxed),
+            g_locks.load(std::memory_order_relaxed)};
+}
+void count_lock_call() { g_locks.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace testing
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), head_(std::exchange(other.head_, nullptr)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
+        head_ = std::exchange(other.head_, nullptr);
     }
     return *this;
 }
 
 File::~File() { close(); }
 
+bool File::map_head() {
+    if (head_) return true;
+    if (fd_ < 0 || size() < kHeadBytes || on_network_file_system(fd_)) return false;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    const bool writable = flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+    void* p = ::mmap(nullptr, kHeadBytes, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) return false;
+    head_ = static_cast<unsigned char*>(p);
+    return true;
+}
+
+void File::unmap_head() {
+    if (head_) {
+        ::munmap(head_, kHeadBytes);
+        head_ = nullptr;
+    }
+}
+
+void File::read_head(std::uint64_t off, void* buf, std::size_t n) const { std::memcpy(buf, head_ + off, n); }
+
+void File::write_head(std::uint64_t off, const void* buf, std::size_t n) {
+    if (g_fault && g_fault(path_, off, n)) throw Error(path_, "write failed: no space left on device");
+    std::memcpy(head_ + off, buf, n);
+}
+
 void File::close() {
+    unmap_head();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -78,6 +115,7 @@ std::size_t File::read_some_at(std::uint64_t off, void* buf, std::size_t n) cons
     std::size_t done = 0;
     auto* p = static_cast<char*>(buf);
     while (done < n) {
+        g_reads.fetch_add(1, std::memory_order_relaxed);
         const ssize_t r = ::pread(fd_, p + done, n - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;
@@ -100,6 +138,7 @@ void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {
+        g_writes.fetch_add(1, std::memory_order_relaxed);
         const ssize_t r = ::pwrite(fd_, p + done, n - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;

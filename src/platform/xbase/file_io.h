@@ -57,12 +57,40 @@ public:
     // Closes the descriptor now (also done by the destructor).
     void close();
 
+    // Maps the file's first kHeadBytes shared, for a header that this and
+    // other processes read and write all the time: reads and writes there are
+    // then memory accesses on the page cache every process shares (no system
+    // call). Only on local file systems and for files at least that long;
+    // false (not mapped) otherwise.
+    static constexpr std::size_t kHeadBytes = 4096;
+    bool map_head();
+    bool head_mapped() const { return head_ != nullptr; }
+    // Precondition: head_mapped() and off + n <= kHeadBytes. write_head fails
+    // like write_at when a write fault is injected.
+    void read_head(std::uint64_t off, void* buf, std::size_t n) const;
+    void write_head(std::uint64_t off, const void* buf, std::size_t n);
+
 private:
-    int fd_ = -1;       // the descriptor, -1 when closed
-    std::string path_;  // the path it was opened under, for messages
+    void unmap_head();
+
+    int fd_ = -1;                   // the descriptor, -1 when closed
+    std::string path_;              // the path it was opened under, for messages
+    unsigned char* head_ = nullptr; // the mapped head, or nullptr
 };
 
 namespace testing {
+// How many reads, writes and lock calls the engine has made so far (every
+// pread, pwrite, fcntl lock and flock), so that tests can check what an
+// operation costs.
+struct SystemCalls {
+    std::uint64_t reads = 0;
+    std::uint64_t writes = 0;
+    std::uint64_t locks = 0;
+};
+SystemCalls system_calls();
+// For lock.cpp: counts one lock call.
+void count_lock_call();
+
 // Called before every File::write_at with the file's path, the offset and the
 // length; returning true makes that write fail as a full disk would. An empty
 // function switches injection off.

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/xbase/file_io.h"
+
 namespace xbase {
 namespace {
 
@@ -19,6 +21,7 @@ bool set_lock(int fd, short type, std::uint64_t off, std::uint64_t len) {
     fl.l_pid = 0;  // required for open-file-description locks
     int r;
     do {
+        testing::count_lock_call();
         r = ::fcntl(fd, F_OFD_SETLK, &fl);
     } while (r != 0 && errno == EINTR);
     return r == 0;
@@ -39,6 +42,7 @@ bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) 
     fl.l_start = off_t(off);
     fl.l_len = off_t(len);
     fl.l_pid = 0;
+    testing::count_lock_call();
     if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
     return fl.l_type == F_UNLCK;
 }
@@ -64,6 +68,7 @@ bool try_whole_file_lock(int fd, LockKind kind) {
     if (on_network_file_system(fd)) return true;
     int r;
     do {
+        testing::count_lock_call();
         r = ::flock(fd, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
     } while (r != 0 && errno == EINTR);
     return r == 0;

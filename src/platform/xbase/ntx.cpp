@@ -95,6 +95,14 @@ struct NtxIndex::State {
     bool needs_rebuild = false;                          // a writer died with a change in flight
     bool broken = false;                                 // a change of ours failed part way
     bool change_marked = false;                          // (exclusive) the in-flight count is up
+    // A read that found the header unchanged runs without the lock on cached
+    // pages; a page it must read from the file takes the lock first (op_lock),
+    // and when the file changed meanwhile the read starts over under the lock.
+    struct Restart {};
+    bool unlocked = false;
+    RangeLock op_lock;
+    std::vector<Frame> saved_stack;  // the cursor before an unlocked read, to start over from
+    std::string saved_key;
 
     // Cursor.
     std::vector<Frame> stack;      // path to the current item, valid for stack_epoch
@@ -182,6 +190,10 @@ struct NtxIndex::State {
         if (off < kPageSize || off % kPageSize != 0) damaged("page offset " + std::to_string(off));
         auto it = cache.find(off);
         if (it != cache.end()) return it->second.data();
+        if (unlocked && !op_lock.held()) {
+            op_lock = take_lock(LockKind::Shared);
+            if (!(read_state() == seen)) throw Restart{};
+        }
         PageBytes buf;
         if (file.read_some_at(off, buf.data(), kPageSize) != kPageSize)
             damaged("page at " + std::to_string(off) + " outside the file");
@@ -195,7 +207,58 @@ struct NtxIndex::State {
         if (cache.size() > kCachePages) drop_cache();
     }
 
-    // Starts an operation: the index lock (unless the caller has the table to
+    HeaderState read_state() const {
+        unsigned char head[12];
+        if (file.read_some_at(0, head, sizeof head) != sizeof head) damaged("header cut short");
+        return ntx::decode_header_state(head);
+    }
+
+    // Runs a read of the tree. Exclusive: straight from the cache. Shared:
+    // when the header's changing part is what we last saw, nobody has changed
+    // the file since (every change raises the version before it writes), so
+    // cached pages are current and no lock is needed; else the lock is taken
+    // and the header read again.
+    template <typename F>
+    auto read(F f) -> decltype(f()) {
+        check_usable();
+        trim_cache();
+        if (exclusive) {
+            if (stale) refresh();
+            stale = false;
+            return f();
+        }
+        if (!stale && read_state() == seen) {
+            saved_stack = stack;
+            saved_key = cur_key;
+            const std::uint64_t saved_epoch = stack_epoch;
+            const bool saved_positioned = positioned;
+            const std::uint32_t saved_recno = cur_recno;
+            unlocked = true;
+            try {
+                auto r = f();
+                unlocked = false;
+                op_lock.release();
+                return r;
+            } catch (const Restart&) {
+                unlocked = false;
+                op_lock.release();
+                stack = saved_stack;
+                cur_key = saved_key;
+                stack_epoch = saved_epoch;
+                positioned = saved_positioned;
+                cur_recno = saved_recno;
+            } catch (...) {
+                unlocked = false;
+                op_lock.release();
+                throw;
+            }
+        }
+        RangeLock l = take_lock(LockKind::Shared);
+        if (refresh()) l = take_lock(LockKind::Shared);
+        return f();
+    }
+
+    // Starts a change: the index lock (unless the caller has the table to
     // itself) and a look at the header for other programs' changes.
     RangeLock begin(LockKind kind) {
         check_usable();
@@ -755,7 +818,6 @@ Built write_built(File& f, const std::string& path, const std::string& key_text,
     Header h = ntx::make_header(key_text, key.length(), key.decimals(), unique);
     h.version = version;
     ntx::write_index(f, h, t, order);
-    f.sync();
     return {std::move(key), h};
 }
 
@@ -786,6 +848,7 @@ NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, b
                          const RecordSource& next) {
     const std::uint16_t version = next_version(path);
     SideFile side(path, "new");
+    // Not forced to disk: a file lost to a power cut is rebuilt from the table.
     Built b = write_built(side.file(), path, key_text, unique, s, next, version);
     // A process that still has the old file open must see a change there: it
     // then finds the file replaced and opens the new one.
@@ -810,6 +873,8 @@ NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, b
 NtxIndex NtxIndex::build_side(SideFile& side, const std::string& key_text, bool unique, const Structure& s,
                               const RecordSource& next) {
     Built b = write_built(side.file(), side.target(), key_text, unique, s, next, next_version(side.target()));
+    // On disk before the commit mark names it.
+    side.file().sync();
     return make_built(side.take(), side.target(), std::move(b.key), b.h);
 }
 
@@ -976,68 +1041,71 @@ void NtxIndex::replace(std::string_view old_key, std::string_view new_key, std::
 std::uint32_t NtxIndex::first() {
     require_open(st_.get());
     State& s = *st_;
-    RangeLock l = s.begin(LockKind::Shared);
-    return s.land(s.go_first());
+    return s.read([&] { return s.land(s.go_first()); });
 }
 
 std::uint32_t NtxIndex::last() {
     require_open(st_.get());
     State& s = *st_;
-    RangeLock l = s.begin(LockKind::Shared);
-    return s.land(s.go_last());
+    return s.read([&] { return s.land(s.go_last()); });
 }
 
 std::uint32_t NtxIndex::next() {
     require_open(st_.get());
     State& s = *st_;
-    RangeLock l = s.begin(LockKind::Shared);
-    if (!s.positioned) return s.land(s.go_first());
-    const int r = s.refind();
-    if (r < 0) return s.land(false);
-    if (r == 0) return s.land(true);
-    return s.land(s.step_next());
+    return s.read([&] {
+        if (!s.positioned) return s.land(s.go_first());
+        const int r = s.refind();
+        if (r < 0) return s.land(false);
+        if (r == 0) return s.land(true);
+        return s.land(s.step_next());
+    });
 }
 
 std::uint32_t NtxIndex::prev() {
     require_open(st_.get());
     State& s = *st_;
-    RangeLock l = s.begin(LockKind::Shared);
-    if (!s.positioned) return s.land(s.go_last());
-    const int r = s.refind();
-    if (r < 0) return s.land(s.go_last());
-    return s.land(s.step_prev());
+    return s.read([&] {
+        if (!s.positioned) return s.land(s.go_last());
+        const int r = s.refind();
+        if (r < 0) return s.land(s.go_last());
+        return s.land(s.step_prev());
+    });
 }
 
 std::uint32_t NtxIndex::seek(std::string_view key, bool& found) {
     require_open(st_.get());
     State& s = *st_;
-    RangeLock l = s.begin(LockKind::Shared);
-    const std::string_view k = key.substr(0, s.h.key_size);
-    const bool ok = s.seek_prefix(k);
-    found = ok && std::memcmp(s.top_view().key(s.stack.back().idx), k.data(), k.size()) == 0;
-    return s.land(ok);
+    return s.read([&] {
+        const std::string_view k = key.substr(0, s.h.key_size);
+        const bool ok = s.seek_prefix(k);
+        found = ok && std::memcmp(s.top_view().key(s.stack.back().idx), k.data(), k.size()) == 0;
+        return s.land(ok);
+    });
 }
 
 std::uint32_t NtxIndex::seek_last(std::string_view key) {
     require_open(st_.get());
     State& s = *st_;
-    RangeLock l = s.begin(LockKind::Shared);
-    const std::string_view k = key.substr(0, s.h.key_size);
-    s.descend([&](const PageView& v, int i) { return std::memcmp(v.key(i), k.data(), k.size()) <= 0; });
-    // The leaf position is after the last matching item; step back onto it.
-    --s.stack.back().idx;
-    if (!s.settle_backward()) return s.land(false);
-    if (std::memcmp(s.top_view().key(s.stack.back().idx), k.data(), k.size()) != 0) return s.land(false);
-    return s.land(true);
+    return s.read([&] {
+        const std::string_view k = key.substr(0, s.h.key_size);
+        s.descend([&](const PageView& v, int i) { return std::memcmp(v.key(i), k.data(), k.size()) <= 0; });
+        // The leaf position is after the last matching item; step back onto it.
+        --s.stack.back().idx;
+        if (!s.settle_backward()) return s.land(false);
+        if (std::memcmp(s.top_view().key(s.stack.back().idx), k.data(), k.size()) != 0) return s.land(false);
+        return s.land(true);
+    });
 }
 
 bool NtxIndex::position(std::string_view key, std::uint32_t recno) {
     require_open(st_.get());
     State& s = *st_;
-    RangeLock l = s.begin(LockKind::Shared);
-    const bool ok = s.find_entry(s.pad_key(key), recno);
-    s.land(ok);
-    return ok;
+    return s.read([&] {
+        const bool ok = s.find_entry(s.pad_key(key), recno);
+        s.land(ok);
+        return ok;
+    });
 }
 
 std::uint32_t NtxIndex::current_recno() const { return st_ && st_->positioned ? st_->cur_recno : 0; }
@@ -1047,6 +1115,7 @@ std::string NtxIndex::current_key() const { return st_ && st_->positioned ? st_-
 std::uint64_t NtxIndex::verify() {
     require_open(st_.get());
     State& s = *st_;
+    // A whole walk: under the lock, with the header read again.
     RangeLock l = s.begin(LockKind::Shared);
     s.stack_epoch = 0;
     State::Walk w;

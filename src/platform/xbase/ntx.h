@@ -3,12 +3,15 @@
 // with the key expression, key length and decimals and the unique flag, and a
 // B-tree of (key, record number) entries. Other programs open the same files at
 // the same time, so:
-//  - every change takes the index lock (one byte at 1,000,000,000, exclusive)
-//    and every read takes it shared; a lock held elsewhere is waited for only a
-//    bounded time (lock_wait), then Error is thrown — never an endless wait;
-//  - every change increments the header's version counter, and every operation
-//    first compares that counter with the one last seen and drops its cached
-//    pages when another process has written;
+//  - every change takes the index lock (one byte at 1,000,000,000, exclusive);
+//    a lock held elsewhere is waited for only a bounded time (lock_wait), then
+//    Error is thrown — never an endless wait;
+//  - every change increments the header's version counter before it writes,
+//    and every operation first reads that counter (no lock needed): when it is
+//    the one last seen the cached pages are current and a read runs on them
+//    without the lock; otherwise, or when a page must come from the file, the
+//    read takes the lock shared, and cached pages are dropped when another
+//    process has written;
 //  - every write goes through File::write_at.
 // A damaged file (page offsets outside the file or misaligned, impossible item
 // counts, a cycle, a key length of 0 or over 256) gives Error naming the file.

@@ -9,16 +9,18 @@ namespace xbase::ntx {
 
 namespace {
 
-// Sort record: the first eight key bytes as a big-endian number decide most
-// comparisons without touching the key table.
+// Sort record: the first sixteen key bytes as two big-endian numbers decide
+// nearly every comparison without touching the key table (keys often share
+// their first bytes, as "C01-" numbers do).
 struct SortItem {
     std::uint64_t prefix;
+    std::uint64_t prefix2;
     std::uint32_t index;
 };
 
-std::uint64_t prefix_of(const char* key, int key_size) {
+std::uint64_t prefix_of(const char* key, int key_size, int from = 0) {
     std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = from; i < from + 8; ++i) {
         v <<= 8;
         if (i < key_size) v |= static_cast<unsigned char>(key[i]);
     }
@@ -62,12 +64,18 @@ std::vector<std::uint32_t> sort_entries(const KeyTable& t, bool unique) {
     const std::size_t n = t.size();
     const int ks = t.key_size;
     std::vector<SortItem> items(n);
-    for (std::size_t i = 0; i < n; ++i) items[i] = {prefix_of(t.key(i), ks), std::uint32_t(i)};
-    const std::size_t rest = ks > 8 ? std::size_t(ks - 8) : 0;
+    for (std::size_t i = 0; i < n; ++i)
+        items[i] = {prefix_of(t.key(i), ks), prefix_of(t.key(i), ks, 8), std::uint32_t(i)};
+    const std::size_t rest = ks > 16 ? std::size_t(ks - 16) : 0;
+    const auto same_key = [&](const SortItem& a, const SortItem& b) {
+        return a.prefix == b.prefix && a.prefix2 == b.prefix2 &&
+               (!rest || std::memcmp(t.key(a.index) + 16, t.key(b.index) + 16, rest) == 0);
+    };
     auto less = [&](const SortItem& a, const SortItem& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.prefix2 != b.prefix2) return a.prefix2 < b.prefix2;
         if (rest) {
-            const int c = std::memcmp(t.key(a.index) + 8, t.key(b.index) + 8, rest);
+            const int c = std::memcmp(t.key(a.index) + 16, t.key(b.index) + 16, rest);
             if (c != 0) return c < 0;
         }
         return t.recnos[a.index] < t.recnos[b.index];
@@ -76,12 +84,7 @@ std::vector<std::uint32_t> sort_entries(const KeyTable& t, bool unique) {
     std::vector<std::uint32_t> order;
     order.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (unique && !order.empty()) {
-            const std::uint32_t prev = order.back();
-            if (items[i].prefix == prefix_of(t.key(prev), ks) &&
-                (!rest || std::memcmp(t.key(items[i].index) + 8, t.key(prev) + 8, rest) == 0))
-                continue;
-        }
+        if (unique && i > 0 && same_key(items[i], items[i - 1])) continue;
         order.push_back(items[i].index);
     }
     return order;

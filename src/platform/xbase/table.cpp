@@ -140,6 +140,9 @@ Table::Opened Table::open(const std::string& path_in, const OpenOptions& options
     t->layout_ = dbf::decode_layout(head, size, path);
     t->count_ = t->disk_count_ = t->layout_.header.record_count;
     t->file_ = std::move(*file);
+    // The record count is read and raised at every shared append and read at
+    // every look for other programs' appends: from memory, not a system call.
+    if (!exclusive) t->file_.map_head();
     if (t->layout_.has_memo()) {
         const std::string memo_path = memo_path_for(path);
         if (!os::file_exists(memo_path)) throw Error(path, "its memo file " + memo_path + " is missing");
@@ -177,10 +180,20 @@ void Table::create(const std::string& path_in, const Structure& s) {
     sw.commit();
 }
 
+void Table::read_count_bytes(unsigned char* p) {
+    if (file_.head_mapped()) file_.read_head(0, p, 8);
+    else file_.read_at(0, p, 8);
+}
+
+void Table::write_head_bytes(std::uint64_t off, const unsigned char* p, std::size_t n) {
+    if (file_.head_mapped()) file_.write_head(off, p, n);
+    else file_.write_at(off, p, n);
+}
+
 std::uint32_t Table::refresh_count() {
     if (!shared()) return count_;
-    unsigned char p[dbf::kPrefixSize];
-    file_.read_at(0, p, sizeof p);
+    unsigned char p[8];
+    read_count_bytes(p);
     const std::uint32_t n = get_u32(p + 4);
     if (n != disk_count_) {
         const std::uint64_t need = layout_.header.header_length + std::uint64_t(n) * record_length();
@@ -193,12 +206,13 @@ std::uint32_t Table::refresh_count() {
 }
 
 void Table::read_record(std::uint32_t recno, char* buf) {
+    std::memcpy(buf, record_at(recno), std::size_t(record_length()));
+}
+
+const char* Table::record_at(std::uint32_t recno) {
     const std::size_t len = std::size_t(record_length());
     if (recno == 0 || recno > count_) throw Error(path_, "record " + std::to_string(recno) + " is out of range");
-    if (recno > disk_count_) {
-        std::memcpy(buf, pending_.data() + std::size_t(recno - disk_count_ - 1) * len, len);
-        return;
-    }
+    if (recno > disk_count_) return pending_.data() + std::size_t(recno - disk_count_ - 1) * len;
     if (!(cache_count_ > 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)) {
         // A sequential run reads ahead, twice as far at each refill up to
         // kReadAheadBytes; a jump, or a dropped buffer (each operation of a
@@ -214,8 +228,8 @@ void Table::read_record(std::uint32_t recno, char* buf) {
         cache_first_ = recno;
         cache_count_ = n;
     }
-    std::memcpy(buf, cache_.data() + std::size_t(recno - cache_first_) * len, len);
     last_read_ = recno;
+    return cache_.data() + std::size_t(recno - cache_first_) * len;
 }
 
 void Table::require_writable() const {
@@ -242,9 +256,14 @@ void Table::write_record(std::uint32_t recno, const char* buf) {
     modified_ = true;
 }
 
-std::uint32_t Table::append(const char* buf) {
+std::uint32_t Table::append(const char* buf, const Changed* previous, bool* previous_written) {
     require_writable();
+    if (previous_written) *previous_written = false;
     const std::size_t len = std::size_t(record_length());
+    if (!shared() && previous) {
+        write_record(previous->recno, previous->bytes);
+        if (previous_written) *previous_written = true;
+    }
     if (!shared()) {
         if (pending_.capacity() < kAppendBufferBytes + len + 1) pending_.reserve(kAppendBufferBytes + len + 1);
         pending_.append(buf, len);
@@ -265,11 +284,14 @@ std::uint32_t Table::append(const char* buf) {
         }
     } unlock{file_.fd(), own_lock};
 
-    unsigned char p[dbf::kPrefixSize];
-    file_.read_at(0, p, sizeof p);
+    unsigned char p[8];
+    read_count_bytes(p);
     const std::uint32_t n = get_u32(p + 4);
     const std::uint64_t at = layout_.header.header_length + std::uint64_t(n) * len;
-    if (at > file_.size()) throw Error(path_, "damaged table: " + std::to_string(n) + " records do not fit in the file");
+    // The file was seen to hold the records we counted last; only a count
+    // raised elsewhere needs the size looked at.
+    if (n != disk_count_ && at > file_.size())
+        throw Error(path_, "damaged table: " + std::to_string(n) + " records do not fit in the file");
     // The new record's lock first: another program's file lock refuses the append.
     const std::uint32_t recno = n + 1;
     struct RecordLock {
@@ -284,13 +306,31 @@ std::uint32_t Table::append(const char* buf) {
         if (!try_lock_range(file_.fd(), kLockBase + recno, 1, LockKind::Exclusive)) return 0;
         record_lock.on = true;
     }
-    std::string rec(buf, len);
-    rec.push_back(dbf::kEofMark);
-    file_.write_at(at, rec.data(), rec.size());
+    // A changed record just before the new one goes in the same write.
+    std::uint64_t start = at;
+    append_buf_.clear();
+    if (previous) {
+        if (previous->recno == n && n > 0 && may_write(n)) {
+            append_buf_.assign(previous->bytes, len);
+            start = at - len;
+        } else {
+            write_record(previous->recno, previous->bytes);
+            if (previous_written) *previous_written = true;
+        }
+    }
+    append_buf_.append(buf, len);
+    append_buf_.push_back(dbf::kEofMark);
+    file_.write_at(start, append_buf_.data(), append_buf_.size());
+    if (start != at) {
+        if (previous_written) *previous_written = true;
+        modified_ = true;
+        if (cache_count_ > 0 && n >= cache_first_ && n < cache_first_ + cache_count_)
+            std::memcpy(cache_.data() + std::size_t(n - cache_first_) * len, previous->bytes, len);
+    }
     unsigned char dc[7];
     encode_date_count(dc, n + 1);
     try {
-        file_.write_at(1, dc, sizeof dc);
+        write_head_bytes(1, dc, sizeof dc);
     } catch (const Error&) {
         // The header still counts n records; put the end mark back where it belongs.
         try {
@@ -301,13 +341,23 @@ std::uint32_t Table::append(const char* buf) {
         throw;
     }
     disk_count_ = count_ = recno;
-    if (own_lock) unlock_range(file_.fd(), kLockBase, 1);
+    // A table that has just grown past the head's size gets it mapped now.
+    if (!file_.head_mapped() && !head_map_tried_ && start + append_buf_.size() >= File::kHeadBytes) {
+        head_map_tried_ = true;
+        file_.map_head();
+    }
     unlock.on = false;
-    // xBase's append leaves the new record locked (and only that one).
-    for (auto r : std::set<std::uint32_t>(locked_))
-        if (r != recno) unlock_record(r);
-    if (!file_locked_) locked_.insert(recno);
     record_lock.on = false;
+    if (own_lock) {
+        // xBase's append leaves the new record locked, and only that one: one
+        // call releases the append byte with every other record lock (all
+        // below the new record).
+        unlock_range(file_.fd(), kLockBase, recno);
+        for (auto r : std::set<std::uint32_t>(locked_))
+            if (r > recno) unlock_range(file_.fd(), kLockBase + r, 1);
+        locked_.clear();
+        locked_.insert(recno);
+    }
     drop_cache();
     return count_;
 }
@@ -315,7 +365,7 @@ std::uint32_t Table::append(const char* buf) {
 void Table::write_header_fields(bool with_count) {
     unsigned char dc[7];
     encode_date_count(dc, disk_count_);
-    file_.write_at(1, dc, with_count ? 7 : 3);
+    write_head_bytes(1, dc, with_count ? 7 : 3);
 }
 
 void Table::flush() {

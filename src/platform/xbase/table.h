@@ -22,6 +22,8 @@
 // Writes: a record is on disk before the header counts it. In an exclusive open
 // appends are buffered and written, then counted, at flush()/commit()/close()
 // (or when the buffer fills); a shared open writes each append at once.
+// A shared open maps the file's first 4 KB (local file systems): the record
+// count is read and raised there without a system call.
 // Reads: a sequential run of reads is served from a read-ahead buffer that
 // reads further at each refill. In a shared open the work area drops it
 // (drop_cache) at the start of each of its operations, so another program's
@@ -114,6 +116,8 @@ public:
     // Copies record recno (record_length() bytes) into buf.
     // Precondition: 1 <= recno <= record_count().
     void read_record(std::uint32_t recno, char* buf);
+    // The same bytes where they are held, valid until the next read or write.
+    const char* record_at(std::uint32_t recno);
 
     // Writes record recno whole. Precondition: 1 <= recno <= record_count(), the
     // table is writable, and in a shared open the record or file is locked.
@@ -126,7 +130,14 @@ public:
     // could not be had within lock_wait (another program holds the file lock or
     // is appending). Throws Error on a failed write: the header then still counts
     // the old records, so the table stays whole.
-    std::uint32_t append(const char* buf);
+    // previous: a changed record of ours to write as well (before the append);
+    // when it is the last record it goes in the same write as the new one.
+    // previous_written tells whether it was written, also when Error is thrown.
+    struct Changed {
+        std::uint32_t recno;
+        const char* bytes;
+    };
+    std::uint32_t append(const char* buf, const Changed* previous = nullptr, bool* previous_written = nullptr);
 
     // Writes buffered appends and then the header (count, date of the last update).
     void flush();
@@ -172,6 +183,8 @@ private:
     Table() = default;
     void require_writable() const;
     void write_header_fields(bool with_count);
+    void read_count_bytes(unsigned char* p);  // the header's first 8 bytes
+    void write_head_bytes(std::uint64_t off, const unsigned char* p, std::size_t n);
     void replace_with(File side, std::uint32_t count);
     void lock_new_side(SideFile& side) const;
 
@@ -184,6 +197,8 @@ private:
     std::uint32_t count_ = 0;                   // records, buffered appends included
     std::uint32_t disk_count_ = 0;              // records the header on disk counts
     std::string pending_;                       // buffered appends (exclusive opens), from disk_count_ + 1
+    std::string append_buf_;                    // a shared append's record and end mark
+    bool head_map_tried_ = false;               // a table grown past File::kHeadBytes was offered the map
     bool modified_ = false;                     // something written since the last flush
     std::vector<char> cache_;                   // read-ahead buffer
     std::uint32_t cache_first_ = 0;             // record number of its first record

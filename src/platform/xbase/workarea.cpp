@@ -161,22 +161,37 @@ void WorkArea::require_write(const char* what) const {
 bool WorkArea::load(std::uint32_t r) {
     if (r == 0) return false;
     if (r > table_->record_count() && (!table_->shared() || r > table_->refresh_count())) return false;
-    table_->read_record(r, buf_.data());
+    // Read when a field is first looked at: a skip or seek that no one reads
+    // a field of costs no record read.
     recno_ = r;
     eof_ = false;
+    loaded_ = false;
     return true;
+}
+
+void WorkArea::fetch() const {
+    if (loaded_) return;
+    if (!eof_) table_->read_record(recno_, buf_.data());
+    loaded_ = true;
+}
+
+bool WorkArea::deleted() const {
+    if (eof_) return false;
+    fetch();
+    return buf_[0] == dbf::kDeletedFlag;
 }
 
 void WorkArea::set_eof() {
     recno_ = table_->record_count() + 1;
     buf_.assign(buf_.size(), ' ');
     eof_ = true;
+    loaded_ = true;
     dirty_ = false;
     keys_pending_ = false;
 }
 
 bool WorkArea::visible() {
-    if (reg().deleted_hidden && buf_[0] == dbf::kDeletedFlag) return false;
+    if (reg().deleted_hidden && deleted()) return false;
     return !filter_ || filter_(*this);
 }
 
@@ -312,7 +327,10 @@ void WorkArea::begin_move() {
 }
 
 void WorkArea::position_index() {
-    if (NtxIndex* ix = controlling(); ix && !eof_) ix->position(ix->key().evaluate(buf_.data()), recno_);
+    if (NtxIndex* ix = controlling(); ix && !eof_) {
+        fetch();
+        ix->position(ix->key().evaluate(buf_.data()), recno_);
+    }
 }
 
 // ---------------------------------------------------------------- moving
@@ -424,6 +442,7 @@ Value WorkArea::get(int index) const {
     const auto& s = structure();
     if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
     const FieldDef& f = s[std::size_t(index)];
+    fetch();
     const std::string_view bytes(buf_.data() + table_->offsets()[std::size_t(index)], std::size_t(f.length));
     if (f.type == 'M') {
         const std::uint32_t block = dbf::parse_memo_block(bytes);
@@ -443,6 +462,7 @@ void WorkArea::put(int index, const Value& v) {
     const auto& s = structure();
     if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
     require_write("replace");
+    fetch();
     const FieldDef& f = s[std::size_t(index)];
     char* at = buf_.data() + table_->offsets()[std::size_t(index)];
     if (f.type == 'M') {
@@ -470,6 +490,7 @@ void WorkArea::put(int index, const Value& v) {
 
 std::string_view WorkArea::raw(int index) const {
     if (index < 0 || index >= field_count()) throw Error(path(), "no field at position " + std::to_string(index));
+    fetch();
     return std::string_view(buf_.data() + table_->offsets()[std::size_t(index)],
                             std::size_t(structure()[std::size_t(index)].length));
 }
@@ -480,6 +501,7 @@ void WorkArea::put_raw(int index, std::string_view bytes) {
     if (f.type == 'M' || bytes.size() != std::size_t(f.length))
         throw Error(path(), "field " + f.name + " cannot take these bytes as they are");
     require_write("replace");
+    fetch();
     if (!dirty_ && !keys_pending_) orig_ = buf_;
     std::memcpy(buf_.data() + table_->offsets()[std::size_t(index)], bytes.data(), bytes.size());
     dirty_ = true;
@@ -501,29 +523,43 @@ void WorkArea::gather(const std::vector<Value>& values) {
 
 bool WorkArea::append_blank() {
     if (table_->read_only()) throw Error(path(), "append: the table is open read-only");
-    begin_move();
+    // A shared append after a changed last record (appending in a loop, no
+    // index to keep) writes that record in the same write as the new one.
+    const bool merge = table_->shared() && indexes_.empty() && dirty_ && !keys_pending_ && !eof_ &&
+                       recno_ == table_->record_count();
+    if (merge) table_->drop_cache();
+    else begin_move();
+    if (blank_.size() != buf_.size()) blank_.assign(buf_.size(), ' ');
     // The new record's keys go in at the next flush; until then the indexes
     // count a change in flight, so that a crash in between is seen.
     std::size_t begun = 0;
     std::uint32_t r = 0;
+    const Table::Changed previous{recno_, buf_.data()};
+    bool previous_written = false;
     try {
         for (; begun < indexes_.size(); ++begun) indexes_[begun]->begin_change();
-        buf_.assign(buf_.size(), ' ');
-        r = table_->append(buf_.data());
+        r = table_->append(blank_.data(), merge ? &previous : nullptr, &previous_written);
     } catch (const Error&) {
         end_changes(begun);
+        if (merge) {
+            if (previous_written) dirty_ = false;
+            else discard_changes();
+        }
         if (!eof_) load(recno_);
         else set_eof();
         throw;
     }
     if (r == 0) {
         end_changes(begun);
+        if (merge) flush_record();
         if (!eof_) load(recno_);
         else set_eof();
         return false;
     }
+    buf_ = blank_;
     recno_ = r;
     eof_ = bof_ = false;
+    loaded_ = true;
     dirty_ = false;
     keys_pending_ = !indexes_.empty();
     return true;
@@ -531,6 +567,7 @@ bool WorkArea::append_blank() {
 
 void WorkArea::delete_record() {
     require_write("delete");
+    fetch();
     if (!dirty_ && !keys_pending_) orig_ = buf_;
     buf_[0] = dbf::kDeletedFlag;
     dirty_ = true;
@@ -538,6 +575,7 @@ void WorkArea::delete_record() {
 
 void WorkArea::recall() {
     require_write("recall");
+    fetch();
     if (!dirty_ && !keys_pending_) orig_ = buf_;
     buf_[0] = dbf::kLiveFlag;
     dirty_ = true;
@@ -701,22 +739,21 @@ void WorkArea::clear_indexes() {
     order_ = 0;
 }
 
-NtxIndex::RecordSource WorkArea::table_records(std::uint32_t& next, std::string& rec) {
+NtxIndex::RecordSource WorkArea::table_records(std::uint32_t& next) {
     next = 1;
-    rec.assign(buf_.size(), ' ');
-    return [this, &next, &rec](std::uint32_t& recno, const char*& record) {
+    return [this, &next](std::uint32_t& recno, const char*& record) {
         if (next > table_->record_count()) return false;
-        table_->read_record(next, rec.data());
+        record = table_->record_at(next);
         recno = next++;
-        record = rec.data();
         return true;
     };
 }
 
 NtxIndex WorkArea::build_from_table(const std::string& p, const std::string& key, bool unique) {
+    // The new file counts no change in flight: every record it holds must be on disk.
+    table_->flush();
     std::uint32_t next = 1;
-    std::string rec;
-    return NtxIndex::build(p, key, unique, structure(), table_records(next, rec));
+    return NtxIndex::build(p, key, unique, structure(), table_records(next));
 }
 
 void WorkArea::rebuild_indexes() {
@@ -762,10 +799,23 @@ void WorkArea::create_index(const std::string& p, const std::string& key, bool u
     if (table_->read_only()) throw Error(path(), "index: the table is open read-only");
     begin_move();
     if (table_->shared()) table_->refresh_count();
-    auto built = std::make_unique<NtxIndex>(build_from_table(index_path(p), key, unique));
+    const std::string file = index_path(p);
+    auto built = std::make_unique<NtxIndex>(build_from_table(file, key, unique));
     if (!table_->shared()) built->set_exclusive(true);
-    indexes_.push_back(std::move(built));
-    order_ = int(indexes_.size());
+    // The new file replaced the old one of that name: an index of the area
+    // open on it goes on with the new one.
+    const auto same = [&](const std::string& open_path) {
+        return std::filesystem::path(open_path).lexically_normal() == std::filesystem::path(file).lexically_normal();
+    };
+    auto it = std::find_if(indexes_.begin(), indexes_.end(), [&](const auto& ix) { return same(ix->path()); });
+    if (it != indexes_.end()) {
+        (*it)->close();
+        *it = std::move(built);
+        order_ = int(it - indexes_.begin()) + 1;
+    } else {
+        indexes_.push_back(std::move(built));
+        order_ = int(indexes_.size());
+    }
     go_top();
 }
 

@@ -18,6 +18,9 @@
 //    open indexes.
 //  - Records marked as deleted are visible unless set_deleted_hidden(true) was
 //    called (xBase's SET DELETED, process-wide). Filters are predicates.
+//  - An exclusive open puts its indexes in their exclusive mode: seeks and
+//    skips make no lock calls and read no index header.
+//  - A record moved to is read when a field of it is first looked at.
 //  - One thread. A WorkArea reference stays valid until its area is closed.
 #include <array>
 #include <cstdint>
@@ -105,7 +108,7 @@ public:
     bool bof() const { return bof_; }
     // Whether the last seek or locate found its record.
     bool found() const { return found_; }
-    bool deleted() const { return !eof_ && buf_[0] == dbf::kDeletedFlag; }
+    bool deleted() const;
 
     void go_top();
     void go_bottom();
@@ -230,7 +233,8 @@ private:
     void require_write(const char* what) const;
     void begin_move();                      // writes the record, forgets a shared read-ahead
     void flush_record();                    // writes the current record and its keys
-    bool load(std::uint32_t r);             // reads record r into the buffers; false past the end
+    bool load(std::uint32_t r);             // makes r current (read at first look); false past the end
+    void fetch() const;                     // reads the current record when it was not read yet
     void set_eof();
     bool visible();
     void position_index();                  // puts the controlling cursor on the current record
@@ -238,7 +242,7 @@ private:
     bool first_visible(int dir);            // top (dir 1) or bottom (dir -1)
     NtxIndex* controlling() { return order_ > 0 ? indexes_[std::size_t(order_ - 1)].get() : nullptr; }
     void rebuild_indexes();
-    NtxIndex::RecordSource table_records(std::uint32_t& next, std::string& rec);
+    NtxIndex::RecordSource table_records(std::uint32_t& next);
     NtxIndex build_from_table(const std::string& path, const std::string& key, bool unique);
     RewriteExtras index_rewrites(std::vector<NtxIndex>& built);  // the indexes of a pack or zap
     void adopt_rewritten(std::vector<NtxIndex>& built);
@@ -252,8 +256,10 @@ private:
     std::unique_ptr<Table> table_;                   // the open table
     std::vector<std::unique_ptr<NtxIndex>> indexes_; // open indexes in order
     int order_ = 0;                                  // controlling index, 0 for record order
-    std::string buf_;                                // current record as the program sees it
+    mutable std::string buf_;                        // current record as the program sees it
+    mutable bool loaded_ = true;                     // buf_ holds record recno_ (else read at first look)
     std::string orig_;                               // current record as last read or written
+    std::string blank_;                              // a blank record, for appends
     std::uint32_t recno_ = 0;                        // current record number (count + 1 at eof)
     bool eof_ = true, bof_ = true, found_ = false;   // position flags
     bool dirty_ = false;                             // buf_ differs from the disk

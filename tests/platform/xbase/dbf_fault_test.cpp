@@ -127,6 +127,17 @@ TEST_F(WriteFaults, EachStepLeavesTheTableWhole) {
         a.put("NOTE_", Value(std::string(900, 'n')));
         a.unlock();
     }, {}, 1);
+    check("shared appends in a row, no index", [&] {
+        auto r = use(data("F.DBF"), "F", {OpenMode::Shared, false, {}});
+        if (!r) throw Error("F.DBF", r.reason);
+        WorkArea& a = *r.area;
+        for (int i = 0; i < 2; ++i) {
+            if (!a.append_blank()) throw Error("F", "append refused");
+            a.put("NAME_", Value("new"));
+            a.put("QTY_", 7.5);
+        }
+        a.unlock();
+    }, {}, 2);
     check("buffered append", [&] {
         WorkArea& a = open(OpenMode::Exclusive);
         for (int i = 0; i < 2; ++i) {

@@ -59,15 +59,23 @@ TEST_F(NtxSharing, HeldLockIsWaitedForABoundedTime) {
     NtxIndex ix = NtxIndex::open(path, kLayout, true);
     ix.insert(key_of(1), 1);
     ix.set_lock_wait(std::chrono::milliseconds(30));
+    bool found = false;
+    EXPECT_EQ(ix.seek(key_of(1), found), 1u);
+    // Opened, its pages not read yet.
+    NtxIndex fresh = NtxIndex::open(path, kLayout, false);
+    fresh.set_lock_wait(std::chrono::milliseconds(30));
     const int fd = ::open(path.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
     {
-        // Another program updating: its exclusive lock blocks readers and writers.
+        // Another program updating: its exclusive lock blocks writers, and
+        // readers that need pages from the file; pages read before it began
+        // are still the tree as it was, and are read on from the cache.
         xbase::RangeLock other = xbase::RangeLock::try_take(fd, 1000000000, 1, xbase::LockKind::Exclusive);
         ASSERT_TRUE(other.held());
         EXPECT_THROW(ix.insert(key_of(2), 2), xbase::Error);
-        bool found = false;
-        EXPECT_THROW(ix.seek(key_of(1), found), xbase::Error);
+        EXPECT_THROW(fresh.seek(key_of(1), found), xbase::Error);
+        EXPECT_EQ(ix.seek(key_of(1), found), 1u);
+        EXPECT_TRUE(found);
     }
     {
         // Another program reading: we may read along, but not write.

@@ -207,6 +207,15 @@ TEST_F(WorkAreas, IndexesStayCurrentThroughAppendsChangesDeletesAndPack) {
     ASSERT_TRUE(r) << r.reason;
     EXPECT_EQ(r.area->order(), 1);
     EXPECT_EQ(r.area->index_count(), 2);
+    // Building an open index again replaces it in the area, which goes on with the new file.
+    r.area->set_order(0);
+    r.area->create_index(data("T_N.NTX"), "N_");
+    EXPECT_EQ(r.area->index_count(), 2);
+    EXPECT_EQ(r.area->order(), 2);
+    ASSERT_TRUE(r.area->append_blank());
+    r.area->put("N_", 5000);
+    r.area->unlock();
+    EXPECT_EQ(index_walk(r.area->index(2)), sorted_keys(*r.area, 2));
 }
 
 TEST_F(WorkAreas, SeekExactSoftAndDuplicates) {
