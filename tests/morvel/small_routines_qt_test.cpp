@@ -17,29 +17,11 @@
 #include "session/session.h"
 #include "startup/working_object.h"
 #include "startup_fixture.h"
+#include "support/when_modal.h"
 
 namespace {
 
-// Runs fn on the modal widget of that title once it is up; gives up (closing
-// every modal widget) after five seconds so the test never hangs.
-void when_modal(const QString& title, std::function<void(QWidget*)> fn, int waited_ms = 0) {
-    QTimer::singleShot(10, [title, fn, waited_ms] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (m && m->windowTitle() == title && m->isVisible()) {
-            fn(m);
-            return;
-        }
-        if (waited_ms > 5000) {
-            ADD_FAILURE() << "no modal window \"" << title.toStdString() << "\" came";
-            while (QWidget* open = QApplication::activeModalWidget()) {
-                open->close();
-                QApplication::processEvents();
-            }
-            return;
-        }
-        when_modal(title, fn, waited_ms + 10);
-    });
-}
+using testsupport::when_modal;
 
 TEST(ConfirmationPromptQt, TheWordTypedIntoTheCourierFieldConfirms) {
     dialogs::ScopedUi qt(dialogs::qt_ui());

@@ -29,6 +29,26 @@ bool is_executable_file(const std::string& path) {
     ::_exit(127);
 }
 
+// The program's path and its arguments as execv takes them; the strings live
+// as long as the vector.
+class ArgumentVector {
+public:
+    ArgumentVector(const std::string& path, const std::vector<std::string>& args) {
+        owned_.reserve(args.size() + 1);
+        owned_.push_back(path);
+        owned_.insert(owned_.end(), args.begin(), args.end());
+        for (auto& a : owned_) pointers_.push_back(a.data());
+        pointers_.push_back(nullptr);
+    }
+    ArgumentVector(const ArgumentVector&) = delete;
+    ArgumentVector& operator=(const ArgumentVector&) = delete;
+    char* const* data() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> owned_;  // the texts
+    std::vector<char*> pointers_;     // into owned_, ending in nullptr
+};
+
 }  // namespace
 
 std::string find_program(const std::string& name) {
@@ -52,13 +72,7 @@ RunResult run(const std::string& path, const std::vector<std::string>& args, boo
         r.error = "program not found: " + path;
         return r;
     }
-    std::vector<std::string> owned;
-    owned.reserve(args.size() + 1);
-    owned.push_back(path);
-    owned.insert(owned.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : owned) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv(path, args);
 
     int pipefd[2];
     if (::pipe2(pipefd, O_CLOEXEC) != 0) {
@@ -87,7 +101,7 @@ RunResult run(const std::string& path, const std::vector<std::string>& args, boo
             }
             if (grandchild > 0) ::_exit(0);
         }
-        exec_child(argv[0], argv.data(), pipefd[1]);
+        exec_child(argv.data()[0], argv.data(), pipefd[1]);
     }
     ::close(pipefd[1]);
     int child_errno = 0;
@@ -114,13 +128,7 @@ RunResult run(const std::string& path, const std::vector<std::string>& args, boo
 
 std::string replace_process(const std::string& path, const std::vector<std::string>& args) {
     if (!is_executable_file(path)) return "program not found: " + path;
-    std::vector<std::string> owned;
-    owned.reserve(args.size() + 1);
-    owned.push_back(path);
-    owned.insert(owned.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : owned) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv(path, args);
     ::execv(path.c_str(), argv.data());
     return std::string("cannot start: ") + std::strerror(errno);
 }

@@ -23,32 +23,13 @@
 #include "platform/dialogs/qt_browse_model.h"
 #include "platform/dialogs/qt_convert.h"
 #include "platform/dialogs/qt_ui.h"
+#include "support/when_modal.h"
 
 namespace {
 
 using namespace dialogs;
 
-// Runs fn on the modal widget of that title as soon as it is up; a widget that
-// does not come within the time fails the test and every open modal widget is
-// closed, so the test never hangs.
-void when_modal(const QString& title, std::function<void(QWidget*)> fn, int waited_ms = 0) {
-    QTimer::singleShot(10, [title, fn, waited_ms] {
-        QWidget* m = QApplication::activeModalWidget();
-        if (m && m->windowTitle() == title && m->isVisible()) {
-            fn(m);
-            return;
-        }
-        if (waited_ms > 5000) {
-            ADD_FAILURE() << "no modal window \"" << title.toStdString() << "\" came";
-            while (QWidget* open = QApplication::activeModalWidget()) {
-                open->close();
-                QApplication::processEvents();
-            }
-            return;
-        }
-        when_modal(title, fn, waited_ms + 10);
-    });
-}
+using testsupport::when_modal;
 
 QPushButton* button(QWidget* window, const char* id) {
     return window->findChild<QPushButton*>(QString::fromLatin1(id));

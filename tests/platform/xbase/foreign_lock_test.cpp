@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "dbf_test_support.h"
+#include "three_records_fixture.h"
 #include "platform/xbase/lock.h"
 #include "platform/xbase/lock_wait.h"
 #include "platform/xbase/table_ops.h"
@@ -17,26 +18,8 @@ namespace {
 using namespace xbase;
 using namespace std::chrono_literals;
 
-class ForeignLocks : public xbtest::TableTest {
+class ForeignLocks : public xbtest::ThreeRecordsTest {
 protected:
-    void SetUp() override {
-        xbtest::TableTest::SetUp();
-        path_ = data("F.DBF");
-        create_table(path_, {{"N_", 'N', 5, 0}});
-        UseOptions o;
-        o.mode = OpenMode::Exclusive;
-        WorkArea& a = *use(path_, "MAKE", o).area;
-        for (int i = 1; i <= 3; ++i) {
-            ASSERT_TRUE(a.append_blank());
-            a.put("N_", i);
-        }
-        close_area(a);
-    }
-    UseResult open(const char* alias, OpenMode mode) {
-        UseOptions o;
-        o.mode = mode;
-        return use(path_, alias, o);
-    }
     // Another program's open: the file with a flock of that kind; false when refused.
     bool foreign_flock(int how) {
         const int fd = ::open(path_.c_str(), O_RDWR);
@@ -52,7 +35,6 @@ protected:
         fl.l_len = off_t(len);
         return fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
     }
-    std::string path_;
 };
 
 TEST_F(ForeignLocks, WholeFileFlocksAndOurOpensRefuseEachOther) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dbf_test_support.h"
+#include "three_records_fixture.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
@@ -12,28 +13,7 @@ namespace {
 using namespace xbase;
 using namespace std::chrono_literals;
 
-class Locks : public xbtest::TableTest {
-protected:
-    void SetUp() override {
-        xbtest::TableTest::SetUp();
-        path_ = data("L.DBF");
-        create_table(path_, {{"N_", 'N', 5, 0}});
-        UseOptions o;
-        o.mode = OpenMode::Exclusive;
-        WorkArea& a = *use(path_, "MAKE", o).area;
-        for (int i = 1; i <= 3; ++i) {
-            ASSERT_TRUE(a.append_blank());
-            a.put("N_", i);
-        }
-        close_area(a);
-    }
-    UseResult open(const char* alias, OpenMode mode) {
-        UseOptions o;
-        o.mode = mode;
-        return use(path_, alias, o);
-    }
-    std::string path_;
-};
+using Locks = xbtest::ThreeRecordsTest;
 
 TEST_F(Locks, ExclusiveAndSharedOpensBetweenProcesses) {
     {
