@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "maker/tolmir.h"
 #include "platform/os/folders.h"
@@ -22,13 +20,6 @@ std::string today_text() {
     return buf;
 }
 
-// The running program's file name, without its folder.
-std::string running_program_name() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("morvel") : exe.filename().string();
-}
-
 }  // namespace
 
 std::string update_flag_file() { return os::join(tolmir::GDE_SAM(), "SEVRANT1.INI"); }
@@ -41,7 +32,7 @@ bool __DBFUPDATE__CONTROL__() {
 
 bool DBFUPDATE_DONE(const std::string& program) {
     const std::string file = update_flag_file();
-    const std::string name = program.empty() ? running_program_name() : program;
+    const std::string name = program.empty() ? os::running_program_file_name() : program;
     return tolmir::INI_WRITE("N", kSection, "_dbfupdate_", 1.0, file) &&
            tolmir::INI_WRITE("C", kSection, "_date_", today_text(), file) &&
            tolmir::INI_WRITE("C", kSection, "_prog_", name + " " + MORVEL_VERSION, file);

@@ -4,13 +4,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 #include <thread>
 
 #include "database/maintenance.h"
 #include "database/update_flag.h"
 #include "maker/tolmir.h"
+#include "platform/os/folders.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "startup/document_kinds.h"
@@ -20,15 +19,6 @@
 #include "tables/family_routines.h"
 
 namespace startup {
-namespace {
-
-std::string running_program_file() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("morvel") : exe.filename().string();
-}
-
-}  // namespace
 
 TableCreationLock::TableCreationLock() {
     fd_ = ::open(tables::data_path(kCreationLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -67,16 +57,16 @@ void DB_CREATE() {
             "mogao nastaviti dalji rad programa.\r"
             " \r"
             "Kliknite na OK i sačekajte poruku za kraj operacije\r",
-            "ZAMENA DATABAZE | " + running_program_file());
+            "ZAMENA DATABAZE | " + os::running_program_file_name());
         // A table that cannot be converted ends the program inside the update,
         // so the flag stays due until a later start completes it.
         tables::DATABAZE_PROIZVODNJA_UPDATE();
         // A table passed over is not up to date: the update stays due.
         if (passed.tables().empty())
-            database::DBFUPDATE_DONE(running_program_file());
+            database::DBFUPDATE_DONE(os::running_program_file_name());
         else
             tables::boxes::passed_over("ZAMENA DATABAZE NIJE ZAVRŠENA", passed.tables(),
-                                       "ZAMENA DATABAZE | " + running_program_file());
+                                       "ZAMENA DATABAZE | " + os::running_program_file_name());
     }
     s.DATABAZA_OK = true;
 }

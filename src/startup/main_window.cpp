@@ -7,8 +7,6 @@
 #include <QPainter>
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -18,6 +16,7 @@
 #include "objects/working_objects.h"
 #include "orders/order_list.h"
 #include "platform/dialogs/keys.h"
+#include "platform/os/folders.h"
 #include "platform/os/process.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
@@ -127,20 +126,13 @@ const std::vector<std::string>& warehouse_box() {
     return lines;
 }
 
-// The running program's own file, for the restart.
-std::string own_program_file() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.string();
-}
-
 void restart_as_new_process() {
     const std::vector<std::string> args = {S().PAR_IZMENA, S().PAR_TIP};
     if (g_restart) {
         g_restart(args);
         return;
     }
-    const std::string self = own_program_file();
+    const std::string self = os::running_program_file();
     if (self.empty()) {
         tolmir::C__GRESKA("Program nije ponovo startovan.", "PROGRAM RESTART");
         return;

@@ -35,10 +35,10 @@ std::string env_or_empty(const char* name) {
 }
 
 std::string running_program_folder() {
+    const std::string exe = running_program_file();
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return fs::current_path(ec).string();
-    return exe.parent_path().string();
+    if (exe.empty()) return fs::current_path(ec).string();
+    return fs::path(exe).parent_path().string();
 }
 
 }  // namespace
@@ -49,9 +49,19 @@ std::string join(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-std::string program_name() {
+std::string running_program_file() {
     std::error_code ec;
-    std::string name = fs::read_symlink("/proc/self/exe", ec).stem().string();
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
+std::string running_program_file_name() {
+    const std::string exe = running_program_file();
+    return exe.empty() ? std::string("morvel") : fs::path(exe).filename().string();
+}
+
+std::string program_name() {
+    std::string name = fs::path(running_program_file()).stem().string();
     for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }

@@ -14,6 +14,12 @@ inline constexpr const char* kDataDirVar = "MORVEL_DATA_DIR";
 inline constexpr const char* kTempDirVar = "MORVEL_TEMP_DIR";
 
 std::string program_folder();
+// The running program's own file, its whole path; empty when the system does
+// not say.
+std::string running_program_file();
+// The running program's file name without its folder ("morvel"); "morvel"
+// when the system does not say.
+std::string running_program_file_name();
 // The running program's name: its file name without extension, upper case
 // ("MORVEL").
 std::string program_name();
