@@ -75,7 +75,17 @@ TEST_F(Rebuild, MaintenanceWindowReportsTheRebuildTrulyAndDeletesNothing) {
     EXPECT_EQ(starttest::record_count(data("CT_01.DBF")), 0);
 }
 
-TEST_F(Rebuild, DeletionButtonsDeleteAfterTheirQuestionsAndReportOnlyWhatHappened) {
+// The maintenance window's deletions on both Uis (the test Ui, and the Qt Ui
+// driven by real key and mouse events).
+class MaintenanceDeletion : public Rebuild, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        on_qt_ = GetParam();
+        Rebuild::SetUp();
+    }
+};
+
+TEST_P(MaintenanceDeletion, DeletionButtonsDeleteAfterTheirQuestionsAndReportOnlyWhatHappened) {
     {
         xbase::UseOptions o;
         o.indexes = {data("CS_01_B.NTX"), data("CS_01_D.NTX")};
@@ -95,7 +105,7 @@ TEST_F(Rebuild, DeletionButtonsDeleteAfterTheirQuestionsAndReportOnlyWhatHappene
     }
     ui_->window("Održavanje podataka")
         .press("Brisanje dokumenata za period")
-        .inspect([this](dialogs::TestWindow&) { EXPECT_EQ(starttest::record_count(data("CS_01.DBF")), 1); })
+        .check_window([this](dialogs::Window&) { EXPECT_EQ(starttest::record_count(data("CS_01.DBF")), 1); })
         .press("Brisanje svih dokumenata")
         .expect_enabled("brisanje", true)
         .close();
@@ -119,6 +129,9 @@ TEST_F(Rebuild, DeletionButtonsDeleteAfterTheirQuestionsAndReportOnlyWhatHappene
     EXPECT_EQ(waits, (std::vector<std::string>{"Brisanje perioda u toku", "Brisanje podataka u toku"}));
     EXPECT_EQ(starttest::record_count(data("CS_01.DBF")), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothUis, MaintenanceDeletion, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
 
 TEST_F(Rebuild, ADeletionRefusedByABusyTableReportsNoDeletion) {
     starttest::append_record(data("CS_01.DBF"), {{"BRJ0_", "C01-0001"}});
