@@ -59,8 +59,7 @@ void follow_item() {
 void take_material_warehouse() {
     auto& s = session::session();
     put("OPST_", s.SIF_MAGMAT);
-    const std::string dbf = os::join(tolmir::GDE_EXE(), "DBF");
-    if (os::file_exists(dbf)) os::write_file_atomic(os::join(dbf, "OBJEKATEXTERNI.CFG"), text::to_cp1250(s.SIF_MAGMAT));
+    write_external_object(s.SIF_MAGMAT);
     s.IoB = s.SIF_MAGMAT;
     s.IoB_ime = s.NAZ_MAGMAT;
     s.IoB_tip = s.TIP_MAGMAT;
