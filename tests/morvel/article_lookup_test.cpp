@@ -245,6 +245,29 @@ TEST_F(ArticleLookupTest, ListLeftWithoutAChoiceOrMissingTakesNoArticle) {
     EXPECT_TRUE(shown(BoxKind::Error, "Spisak artikala"));
 }
 
+TEST_F(ArticleLookupTest, MaterialLineLeftWithoutAPickKeepsNoCodeAndTheFieldOpen) {
+    auto& s = session::session();
+    s.REFERAT = "PROIZVODNA RECEPTURA";
+    s.SIF_MAGMAT = "01";
+    s.NAZ_MAGMAT = "MAGACIN";
+    s.TIP_MAGMAT = "M1";
+    fake_article_program("");  // the list closed without a choice
+    radna().go_to(2);
+    run_item_window([&](auto& w) {
+        w.press("Šifra;artikla")
+            .type(articles::kCodeFieldId, "MLE")
+            .expect_enabled(articles::kCodeFieldId, true)
+            .expect_focus(articles::kCodeFieldId)
+            .close();
+    });
+    EXPECT_EQ(radna().str("ROBS_"), "     ");  // not "00000", which is no article
+    EXPECT_EQ(radna().str("OPST_"), "01");
+
+    // A code typed as a number still takes its article.
+    run_item_window([&](auto& w) { w.type(articles::kCodeFieldId, "12").expect_value(articles::kCodeFieldId, "00012").close(); });
+    EXPECT_EQ(radna().str("ROBN_"), "MLEKO                    ");
+}
+
 TEST_F(ArticleLookupTest, HandOffFolderThatCannotBeMadeIsABoxAndNothingPicked) {
     fake_article_program(std::string("00012 ") + std::string(25, ' '));
     const std::string folder = docs::artikal_cfg_path().substr(0, docs::artikal_cfg_path().rfind('/'));
