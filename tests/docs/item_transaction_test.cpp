@@ -192,6 +192,32 @@ TEST_F(ItemTransaction, ALockedOrReplacedItemIsLeftAndTheOthersAreWritten) {
     EXPECT_EQ(items().num("KOLI_"), 50);
 }
 
+TEST_F(ItemTransaction, ARefusedAppendLeavesTheRowUnstoredAndTheResultFalse) {
+    add_document("N01-0001", ymd(2024, 3, 1));
+    const std::uint32_t stored = add_item("N01-0001", "00001", 1);
+    stand_on("N01-0001");
+    docs::D_ODLEPI();
+    work().go_top();
+    work().put("KOLI_", 6.0);
+    ASSERT_TRUE(work().append_blank());
+    work().put("ROBS_", "00008");
+    work().put("KOLI_", 1.0);
+
+    auto other = xbase::use(items_path_, "other", {xbase::OpenMode::Shared, false, {items_index_}});
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other.area->flock());
+    EXPECT_FALSE(docs::D_ZALEPI());
+    other.area->unlock();
+    EXPECT_EQ(item_count(), 1u);
+    work().go_bottom();
+    EXPECT_EQ(work().num("DRAL_"), 0) << "still a new row: the next write-back appends it";
+
+    EXPECT_TRUE(docs::D_ZALEPI());
+    EXPECT_EQ(item_count(), 2u);
+    items().go_to(stored);
+    EXPECT_EQ(items().num("KOLI_"), 6);
+}
+
 TEST_F(ItemTransaction, AMissingAliasIsReportedAndNothingIsTouched) {
     add_document("N01-0001", ymd(2024, 3, 1));
     xbase::close_area("oRADNA");
