@@ -126,7 +126,7 @@ std::optional<bool> VARIJANTA_PROIZVODA_PN_LIST() {
     exclusive.mode = xbase::OpenMode::Exclusive;
     const xbase::UseResult p = xbase::use(file, kPickAlias, exclusive);
     if (!p) {
-        tolmir::S_NET(kPickAlias);
+        tolmir::S_NET(file);
         return false;
     }
     OpenArea pick(p.area);
