@@ -38,11 +38,17 @@ fs::path folder() {
     return dir;
 }
 
-std::string table_path(int n) { return (folder() / ("L" + std::to_string(n) + ".DBF")).string(); }
-std::string index_path(int n) { return (folder() / ("L" + std::to_string(n) + ".NTX")).string(); }
+std::string file_path(int n, const char* ending) {
+    std::string name = std::to_string(n);
+    name.insert(0, 1, 'L');
+    name += ending;
+    return (folder() / name).string();
+}
+std::string table_path(int n) { return file_path(n, ".DBF"); }
+std::string index_path(int n) { return file_path(n, ".NTX"); }
 
 std::string number(std::int64_t n) {
-    char buf[16];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "C01-%07lld", static_cast<long long>(n));
     return buf;
 }
