@@ -139,7 +139,7 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
             tolmir::S_NET(opens[i].busy);
             return false;
         }
-        areas[i] = u.area;
+        areas[i] = &u.area.keep();
     }
     xbase::WorkArea& items = *areas[0];
     xbase::WorkArea& memos = *areas[1];
