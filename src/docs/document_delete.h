@@ -32,7 +32,8 @@ bool SPISAK_BRISI(int mode = 1);
 // The confirmation prompt: the word is the window's title, the prompt the
 // field's label. True when the user typed exactly the word (blanks around it
 // do not count); otherwise "Netačna šifra" under the word, false. Closing the
-// window counts as leaving the field empty.
+// window counts as leaving the field empty. (The edit permissions' prompt of
+// one argument also takes the installation's master code; this one does not.)
 bool ZADAJ_SIFRU(const std::string& word, const std::string& prompt);
 
 }  // namespace docs

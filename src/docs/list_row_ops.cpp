@@ -37,8 +37,11 @@ std::string form_routine_name(const std::string& kind) {
 
 bool is_cancelled(const xbase::WorkArea& list) { return !list.eof() && list.str("STAT_") == kCancelledStatus; }
 
-bool _STAT_() {
-    const bool cancelled = is_cancelled(xbase::current());
+namespace {
+
+// The refusal of a cancelled document: the tone and the box; false for one.
+bool usable(const xbase::WorkArea& list) {
+    const bool cancelled = is_cancelled(list);
     if (cancelled) {
         dialogs::ui().beep(1200, kToneMs);
         tolmir::C_GRESKA(std::string("PONIŠTENI DOKUMENT SE NE MOŽE KORISTITI") + "\r" +
@@ -50,9 +53,13 @@ bool _STAT_() {
     return !cancelled;
 }
 
+}  // namespace
+
+bool _STAT_() { return usable(xbase::current()); }
+
 FormOutcome open_in_form(xbase::WorkArea& list, const std::string& kind) {
     const std::string sifra = list.eof() ? std::string() : list.str("BRJ0_");
-    if (!_STAT_()) return FormOutcome::Cancelled;
+    if (!usable(list)) return FormOutcome::Cancelled;
     if (!list.rlock()) return FormOutcome::Busy;
     const auto it = form_routines().find(form_routine_name(kind));
     if (it == form_routines().end()) {

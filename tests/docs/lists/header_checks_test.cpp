@@ -30,6 +30,8 @@ protected:
 
 TEST_F(HeaderChecksTest, ClosingWithoutADateKeepsTheHeaderOpen) {
     xbase::WorkArea& list = list_with({{"BRJ0_", ""}, {"BRJ1_", ""}});
+    EXPECT_FALSE(docs::PROVERI_NASLOV());
+    EXPECT_TRUE(boxes().empty()) << "the check itself says nothing";
     EXPECT_TRUE(docs::UKLJUCEN_NASLOV(0, header_));
     EXPECT_TRUE(header_.Ukljucen_Naslov);
     ASSERT_EQ(boxes().size(), 1u);
