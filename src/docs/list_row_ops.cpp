@@ -1,5 +1,6 @@
 #include "docs/list_row_ops.h"
 
+#include "docs/key_tones.h"
 #include "docs/list_ops_common.h"
 #include "docs/record_lock.h"
 #include "maker/tolmir.h"
@@ -11,8 +12,6 @@ namespace docs {
 namespace {
 
 constexpr const char* kItems = "oRACUNI";
-// The run time's tone length when none is given: one clock tick.
-constexpr int kToneMs = 55;
 
 std::map<std::string, FormRoutine>& form_routines() {
     static std::map<std::string, FormRoutine> routines;
@@ -43,7 +42,7 @@ namespace {
 bool usable(const xbase::WorkArea& list) {
     const bool cancelled = is_cancelled(list);
     if (cancelled) {
-        dialogs::ui().beep(1200, kToneMs);
+        dialogs::ui().beep(tones::kCancelledDocument, tones::kLength);
         tolmir::C_GRESKA(std::string("PONIŠTENI DOKUMENT SE NE MOŽE KORISTITI") + "\r" +
                              "Obrišite ga iz spiska operacijom programa:" + "\r" +
                              "[ Održavanje ] i [ Rekonstrukcija podataka ]",
@@ -94,7 +93,7 @@ bool toggle_mark(xbase::WorkArea& list) {
 }
 
 void SPISAK_OZNAKA() {
-    dialogs::ui().beep(100, kToneMs);
+    dialogs::ui().beep(tones::kRowMark, tones::kLength);
     toggle_mark(xbase::current());
 }
 

@@ -84,6 +84,8 @@ TEST_F(RowOpsTest, CancelledDocumentIsRefusedWithItsBoxAndNotLocked) {
     docs::SPISAK_OBRADI({});
     EXPECT_FALSE(ran);
     EXPECT_TRUE(OtherStation().can_lock(list.recno())) << "the row was not locked";
+    using Tone = dialogs::TestUi::Tone;
+    EXPECT_EQ(ui_->tones(), (std::vector<Tone>{{1200, 111}, {1200, 111}}));
     const auto b = boxes();
     ASSERT_EQ(b.size(), 2u);
     for (const auto& box : b) {
@@ -113,6 +115,8 @@ TEST_F(RowOpsTest, MarkTogglesAndALockedRowStaysAsItWas) {
     docs::SPISAK_OZNAKA();
     EXPECT_EQ(list.str("OPST_"), "+ ");
     EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(ui_->tones().size(), 3u) << "a tone on every press";
+    EXPECT_EQ(ui_->tones()[0].frequency, 100);
     other.area->unlock();
     xbase::close_all();
     EXPECT_EQ(rows(session::session().Spi_dok)[0].at("OPST_").text(), "+ ");
