@@ -49,7 +49,7 @@ WorkArea& open_new(const std::string& path, const Structure& s) {
     create_table(path, s);
     auto r = use(path, "MK", {OpenMode::Exclusive, false, {}});
     if (!r) throw Error(path, r.reason);
-    return *r.area;
+    return r.area.keep();
 }
 
 void make_object() {

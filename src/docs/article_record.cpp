@@ -1,6 +1,5 @@
 #include "docs/article_record.h"
 
-#include "docs/area_closer.h"
 #include "docs/article_handoff.h"
 #include "maker/tolmir.h"
 #include "platform/os/files.h"
@@ -85,7 +84,6 @@ void read_general_description(const std::string& code) {
     try {
         const xbase::UseResult r = xbase::use(path, "SP_ROBE_O", {});
         if (!r) return;
-        AreaCloser closer(r.area);
         xbase::WorkArea& a = *r.area;
         a.go_top();
         const std::size_t n = text::length(code);
@@ -161,7 +159,6 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
             return false;
         }
         if (!r) return false;
-        AreaCloser closer(r.area);
         xbase::WorkArea& a = *r.area;
         // A code longer than the code field is in no list.
         const bool too_long = text::length(code) > 5;
@@ -176,7 +173,7 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
             return false;
         }
         if (too_long || !a.found()) {
-            closer.close();
+            r.area.reset();  // only read: a failed write on closing has nothing to report
             tolmir::C_GRESKA("U Spisku artikala objekta " + object + "\rne postoji šifra artikla " + code,
                              "STOP " + code);
             return false;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "docs/area_closer.h"
 #include "maker/tolmir.h"
 #include "platform/os/files.h"
 #include "platform/text/codepage.h"
@@ -113,11 +112,9 @@ double one_article(const std::string& object, const std::string& code, const std
         const xbase::UseResult rl =
             xbase::use(tables::data_path(f.list), "ooREGK", {xbase::OpenMode::Shared, false, {tables::data_path(f.list_index)}});
         if (!rl) return 0;
-        AreaCloser close_list(rl.area);
         const xbase::UseResult rc = xbase::use(tables::data_path(f.cards), "ooRMFK",
                                                {xbase::OpenMode::Shared, false, {tables::data_path(f.cards_index)}});
         if (!rc) return 0;
-        AreaCloser close_cards(rc.area);
         return article_average_price(*rl.area, *rc.area, {code, type, round_totals}, caller);
     } catch (const xbase::Error&) {
         // A damaged table or index gives no average.
@@ -345,9 +342,8 @@ bool PROSECNECENE(const std::string& object, const std::string&, const std::stri
             return stop("Nema fajla " + f.list + " ili " + f.list_index);
         if (!tables::data_file_exists(f.cards) || !tables::data_file_exists(f.cards_index))
             return stop("Nema fajla " + f.cards + " ili " + f.cards_index);
-        const xbase::UseResult rl = xbase::use(tables::data_path(f.list), "ooREGK", {xbase::OpenMode::Exclusive, false, {}});
+        xbase::UseResult rl = xbase::use(tables::data_path(f.list), "ooREGK", {xbase::OpenMode::Exclusive, false, {}});
         if (!rl) return stop("REGK artikala za objekat " + object);
-        AreaCloser close_list(rl.area);
         xbase::WorkArea& reg = *rl.area;
         reg.create_index(tables::data_path(f.list_index), "ROBS_");
         // The name index is kept current for the rows added here.
@@ -358,10 +354,9 @@ bool PROSECNECENE(const std::string& object, const std::string&, const std::stri
         const xbase::UseResult rc =
             xbase::use(tables::data_path(f.cards), "ooRMFK", {xbase::OpenMode::Exclusive, false, {}});
         if (!rc) {
-            close_list.close();
+            rl.area.reset();
             return stop("RMFK artikala za objekat " + object);
         }
-        AreaCloser close_cards(rc.area);
         rc.area->create_index(tables::data_path(f.cards_index), tables::kStockCardKey);
         tolmir::EC_P();
         struct WaitBox {
@@ -380,26 +375,24 @@ std::optional<double> PROSECNE_NABAVNE_CENE_TEST(PriceCheckVariables& caller) {
     try {
         if (!tables::data_file_exists(f.list)) return std::nullopt;
         if (!tables::data_file_exists(f.cards) || !tables::data_file_exists(f.cards_index)) return std::nullopt;
-        const xbase::UseResult rc =
+        xbase::UseResult rc =
             xbase::use(tables::data_path(f.cards), "RMFK", {xbase::OpenMode::Shared, false, {tables::data_path(f.cards_index)}});
         if (!rc) {
             tolmir::S_NET("Spisak RMFK - materijala iz objekta " + caller.IoB);
             return std::nullopt;
         }
-        AreaCloser close_cards(rc.area);
-        const xbase::UseResult rl = xbase::use(tables::data_path(f.list), "REGK", {xbase::OpenMode::Shared, false, {}});
+        xbase::UseResult rl = xbase::use(tables::data_path(f.list), "REGK", {xbase::OpenMode::Shared, false, {}});
         if (!rl) {
-            close_cards.close();
+            rc.area.reset();
             tolmir::S_NET("Spisak REGK - materijala iz objekta " + caller.IoB);
             return std::nullopt;
         }
-        AreaCloser close_list(rl.area);
         xbase::WorkArea& reg = *rl.area;
         reg.go_top();
         const std::string wanted = caller.aSifra;
         if (!reg.locate([&](xbase::WorkArea& a) { return a.str("ROBS_") == wanted; })) {
-            close_list.close();
-            close_cards.close();
+            rl.area.reset();
+            rc.area.reset();
             tolmir::C__GRESKA("Nema u spisku artikala materijala sa šifrom " + wanted + ";", "STOP", 0, "V");
             return std::nullopt;
         }

@@ -99,14 +99,6 @@ std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::s
     }
     std::string sifra_artikla;
     {
-        struct Closer {
-            ~Closer() {
-                try {
-                    xbase::close_area("QLISTA");
-                } catch (const xbase::Error&) {  // only read
-                }
-            }
-        } closer;
         xbase::WorkArea& list = *r.area;
         xbase::select(list.number());
         list.go_top();
@@ -177,6 +169,7 @@ std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::s
             .with_colors(background, mixed);
         d.initial_focus = kSelectionBrowseId;
         dialogs::read(d);
+        r.area.reset();  // only read: nothing to report on closing
     }
     xbase::select(kept_area);
     if (caller && xbase::area(kept_area) == caller) {

@@ -1,9 +1,9 @@
 #include "docs/production_order_hooks.h"
 
-#include "docs/area_closer.h"
 #include "maker/tolmir.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "tables/data_files.h"
 
@@ -40,11 +40,10 @@ void edit_general_description() {
         tolmir::S_NET("SP_ROBE_O.DBF");
         return;
     }
-    AreaCloser closer(r.area);
     xbase::WorkArea& a = *r.area;
     const bool found = a.locate([&](xbase::WorkArea& w) { return w.str("ROBS_") == code; });
     if (found ? !a.rlock() : !a.append_blank()) {
-        closer.close();
+        r.area.reset();
         tolmir::S_NET("SP_ROBE_O.DBF");
         return;
     }

@@ -27,6 +27,7 @@
 #include "session/session.h"
 #include "support/both_uis.h"
 #include "support/folders_fixture.h"
+#include "support/held_table.h"
 #include "tables/layouts.h"
 
 namespace {
@@ -105,6 +106,7 @@ protected:
         r.area->put("BRJ0_", "T01-0001");
         r.area->put("KOLI_", 1.0);
         r.area->commit();
+        r.area.keep();
     }
 
     xbase::WorkArea& radna() { return *xbase::area("oRADNA"); }
@@ -278,7 +280,7 @@ TEST_F(PanelsTest, DescriptionEditorRunsOnTheItemAndTheSelectionComesBack) {
     docs::article_hooks().OPIS_ARTIKLA = [&] { selected_in_editor = xbase::current().alias(); };
     const std::string other = os::join(temp_dir_, "OTHER.DBF");
     xbase::create_table(other, {{"A_", 'C', 1, 0}});
-    ASSERT_TRUE(xbase::use(other, "oSPISAK", {xbase::OpenMode::Exclusive, false, {}}));
+    ASSERT_TRUE(testsupport::hold_table(other, "oSPISAK", {xbase::OpenMode::Exclusive, false, {}}));
     const int caller = xbase::selected();
     docs::POZOVI_OPIS_ARTIKLA();
     EXPECT_EQ(selected_in_editor, "ORADNA");

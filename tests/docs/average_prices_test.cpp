@@ -20,6 +20,7 @@
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "support/folders_fixture.h"
+#include "support/held_table.h"
 #include "tables/layouts.h"
 
 namespace {
@@ -159,10 +160,11 @@ protected:
     // The caller's tables for the row refresh: the cards under RMFK, the
     // register positioned on the code and selected.
     void open_for_row_refresh(const std::string& code) {
-        ASSERT_TRUE(xbase::use(data("OT_11.DBF"), "RMFK", {xbase::OpenMode::Shared, false, {data("OT_11_S.NTX")}}));
+        ASSERT_TRUE(testsupport::hold_table(data("OT_11.DBF"), "RMFK", {xbase::OpenMode::Shared, false, {data("OT_11_S.NTX")}}));
         auto r = xbase::use(data("OS_11.DBF"), "REGK", {xbase::OpenMode::Shared, false, {data("OS_11_S.NTX")}});
         ASSERT_TRUE(r);
         r.area->seek(Value(code), false);
+        r.area.keep();
     }
 
     dialogs::TestUi ui_{[](const std::string& m) { ADD_FAILURE() << m; }};
@@ -309,7 +311,7 @@ TEST_F(AveragePricesTest, RowRefreshFromTheCallersSideOfThePartsExamples) {
     make_object("12", {{"00001", "A", 0, 0, 0, 0, 20, 0, 0}, {"00002", "B"}},
                 {{"00001", 1, 10, 0, 1000, 0}, {"00001", 2, 0, 4, 0, 400}, {"00002", 1, 4, 0, 0, 0, 0, 0, 0, 0},
                  {"00002", 2, 0, 6, 0, 0}});
-    ASSERT_TRUE(xbase::use(data("OT_12.DBF"), "RMFK", {xbase::OpenMode::Shared, false, {data("OT_12_S.NTX")}}));
+    ASSERT_TRUE(testsupport::hold_table(data("OT_12.DBF"), "RMFK", {xbase::OpenMode::Shared, false, {data("OT_12_S.NTX")}}));
     auto r = xbase::use(data("OS_12.DBF"), "REGK", {xbase::OpenMode::Shared, false, {data("OS_12_S.NTX")}});
     ASSERT_TRUE(r);
     ASSERT_TRUE(r.area->seek(Value("00001"), false));
@@ -329,7 +331,7 @@ TEST_F(AveragePricesTest, RowRefreshFromTheCallersSideOfThePartsExamples) {
 
     // Without cards the zero-stock argument empties the stock.
     session::reset_session();
-    ASSERT_TRUE(xbase::use(data("OT_11.DBF"), "RMFK", {xbase::OpenMode::Shared, false, {data("OT_11_S.NTX")}}));
+    ASSERT_TRUE(testsupport::hold_table(data("OT_11.DBF"), "RMFK", {xbase::OpenMode::Shared, false, {data("OT_11_S.NTX")}}));
     auto reg = xbase::use(data("OS_11.DBF"), "REGK", {xbase::OpenMode::Shared, false, {data("OS_11_S.NTX")}});
     ASSERT_TRUE(reg.area->seek(Value("00004"), false));
     docs::VRATI_PROSECNU_CENU_ZALIHA("11", "M", "M1", "00004", true);
@@ -337,7 +339,7 @@ TEST_F(AveragePricesTest, RowRefreshFromTheCallersSideOfThePartsExamples) {
     EXPECT_DOUBLE_EQ(stored("00004").stock, 0);
 
     // A row held by another user: nothing written, the stored average returned.
-    ASSERT_TRUE(xbase::use(data("OT_11.DBF"), "RMFK", {xbase::OpenMode::Shared, false, {data("OT_11_S.NTX")}}));
+    ASSERT_TRUE(testsupport::hold_table(data("OT_11.DBF"), "RMFK", {xbase::OpenMode::Shared, false, {data("OT_11_S.NTX")}}));
     auto other = xbase::use(data("OS_11.DBF"), "other", {xbase::OpenMode::Shared, false, {data("OS_11_S.NTX")}});
     ASSERT_TRUE(other.area->seek(Value("00001"), false));
     ASSERT_TRUE(other.area->rlock());

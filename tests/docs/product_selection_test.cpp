@@ -15,6 +15,7 @@
 #include "session/session.h"
 #include "support/both_uis.h"
 #include "support/folders_fixture.h"
+#include "support/held_table.h"
 #include "tables/layouts.h"
 
 namespace {
@@ -51,6 +52,7 @@ protected:
         auto caller = xbase::use(list, "oSPISAK", {xbase::OpenMode::Shared, false, {os::join(data_dir_, "YS_01B.NTX")}});
         ASSERT_TRUE(caller);
         caller.area->go_to(5);  // the caller stands on Y01-0005
+        caller.area.keep();
     }
     void TearDown() override {
         xbase::close_all();
