@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "docs/panel_colours.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -110,7 +111,8 @@ std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::s
         const dialogs::Font of2 = tolmir::FONT_CODEPAGE(12, "Arial Narrow", 238, true);
         const dialogs::Font of3 = tolmir::FONT_CODEPAGE(12, "Arial Narrow", 238, false);
         const dialogs::Color mixed = dialogs::rgb(100, 30, 50);
-        const dialogs::Color background = dialogs::rgb(255, 255, 255);
+        // The buttons' text takes colour 0, the window's own.
+        const std::optional<dialogs::Color> own = platform_colour(0);
 
         auto source = std::make_shared<dialogs::WorkAreaSource>("QLISTA");
         dialogs::Dialog d;
@@ -118,7 +120,7 @@ std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::s
         d.frame = dialogs::pixels(0, 0, 345, 354);
         d.add(dialogs::text(grid(0, 0, 0, 0), "POSEBNA SELEKCIJA IZ SPISKA " + s.MAG)).with_id("oNaslov").with_font(of3);
         d.add(dialogs::text(grid(1, 0, 0, 0), std::string("Proizvodi čiji naziv u sebi sadrži reč:"))).with_font(of3);
-        d.add(dialogs::text(grid(2, 0, 45, 1), word)).with_id("oRec").with_font(of2).with_fg(dialogs::rgb(255, 0, 255));
+        d.add(dialogs::text(grid(2, 0, 45, 1), word)).with_id("oRec").with_font(of2).with_colors(platform_colour(3), std::nullopt);
         d.add(dialogs::group_box(grid(4, 0, 45, 11.2), std::string())).with_id("oBrowBox");
         dialogs::Column name = dialogs::field_column(source, "DOBN_", "NAZIV", 22);
         dialogs::Column code = dialogs::field_column(source, "DOBS_", "ŠIFRA", 3);
@@ -139,7 +141,7 @@ std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::s
             .with_key(13)
             .with_picture(dral::BMP_OK())
             .with_pointer(dral::ACUR())
-            .with_colors(background, dialogs::rgb(0, 128, 0));
+            .with_colors(own, platform_colour(12));
         d.add(dialogs::push_button(grid(0, 15, 15, 3), std::string("Help"),
                                    [](dialogs::Window& w) {
                                        product_selection::SELEKCIJA_UPUTSTVO();
@@ -153,7 +155,7 @@ std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::s
             .with_key(dialogs::function_key(1))
             .with_picture(dral::BMP_HLP())
             .with_pointer(dral::OCUR())
-            .with_colors(background, mixed);
+            .with_colors(own, mixed);
         d.add(dialogs::push_button(grid(0, 30, 15, 3), std::string("Izlaz"),
                                    [&sifra_artikla](dialogs::Window& w) {
                                        sifra_artikla.clear();
@@ -166,7 +168,7 @@ std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::s
             .with_key(dialogs::kEsc)
             .with_picture(dral::BMP_ESC())
             .with_pointer(dral::ACUR())
-            .with_colors(background, mixed);
+            .with_colors(own, mixed);
         d.initial_focus = kSelectionBrowseId;
         dialogs::read(d);
         r.area.reset();  // only read: nothing to report on closing

@@ -297,6 +297,56 @@ TEST_F(PanelsTest, GeneralDescriptionIsEditedInTheRegister) {
     EXPECT_EQ(r.area->str("OPIS_"), "Lepak D4, vodootporan");
 }
 
+TEST_F(PanelsTest, ReadingTakesTheAverageByTheTypeOfTheWarehouseReadAndKeepsAStoredPrice) {
+    // The material warehouse keeps average prices whatever the working object is.
+    xbase::create_table(data("OT_11.DBF"), tables::stock_card_layout());
+    {
+        auto r = xbase::use(data("OT_11.DBF"), "mk", {xbase::OpenMode::Exclusive, false, {}});
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(r.area->append_blank());
+        r.area->put("ROBS_", "00012");
+        r.area->put("DAT0_", xbase::Date{std::chrono::year{2025}, std::chrono::month{1}, std::chrono::day{9}});
+        r.area->put("URO_", 4.0);
+        r.area->put("DUG_", 330.0);
+        r.area->create_index(data("OT_11_S.NTX"), tables::kStockCardKey);
+        xbase::close_area(*r.area);
+    }
+    const auto stored_vpr = [&](const char* code) {
+        auto r = xbase::use(data("OS_11.DBF"), "chk", {xbase::OpenMode::Shared, true, {data("OS_11_S.NTX")}});
+        EXPECT_TRUE(r);
+        EXPECT_TRUE(r.area->seek(xbase::Value(code), false));
+        return std::pair{r.area->num("CENA_PRO_"), r.area->num("CENA_VPR_")};
+    };
+    session::session().OTIP = "P1";  // the session's object would compute nothing
+    docs::PODACI_O_ARTIKLU("00012", 1);
+    ASSERT_TRUE(docs::PODACI_O_ARTIKLU("00012"));
+    EXPECT_DOUBLE_EQ(session::session().xx_CENA_PRO, 82.5);
+    EXPECT_EQ(stored_vpr("00012"), (std::pair{82.5, 82.5}));
+    // An article without cards has no average: its stored price stays.
+    ASSERT_TRUE(docs::PODACI_O_ARTIKLU("00020"));
+    EXPECT_DOUBLE_EQ(session::session().xx_CENA_PRO, 0);
+    EXPECT_EQ(stored_vpr("00020"), (std::pair{0.0, 150.0}));
+
+    // A warehouse kept at selling prices computes nothing, whatever the session's
+    // type: a new receipt would halve the average, the stored one stays.
+    {
+        auto r = xbase::use(data("OT_11.DBF"), "mk", {xbase::OpenMode::Exclusive, false, {data("OT_11_S.NTX")}});
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(r.area->append_blank());
+        r.area->put("ROBS_", "00012");
+        r.area->put("DAT0_", xbase::Date{std::chrono::year{2025}, std::chrono::month{1}, std::chrono::day{10}});
+        r.area->put("URO_", 4.0);
+    }
+    session::session().TIP_MAGMAT = "R1";
+    session::session().OTIP = "M1";
+    ASSERT_TRUE(docs::PODACI_O_ARTIKLU("00012"));
+    EXPECT_DOUBLE_EQ(session::session().xx_CENA_PRO, 82.5);
+    EXPECT_EQ(stored_vpr("00012"), (std::pair{82.5, 82.5}));
+    session::session().TIP_MAGMAT = "M1";
+    ASSERT_TRUE(docs::PODACI_O_ARTIKLU("00012"));
+    EXPECT_DOUBLE_EQ(session::session().xx_CENA_PRO, 41.25);
+}
+
 // The requisition's item window: the code panel and the two panels below it.
 dialogs::Dialog item_window() {
     dialogs::Dialog d;
