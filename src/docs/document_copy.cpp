@@ -78,19 +78,6 @@ long number_of(const std::string& answer) {
     return n;
 }
 
-// Closes the tables the duplicate opened on every way out.
-struct CloseTables {
-    ~CloseTables() {
-        for (const char* alias : {kItems, kAddress}) {
-            try {
-                xbase::close_area(alias);
-            } catch (const xbase::Error&) {
-                // Every append is written out already.
-            }
-        }
-    }
-};
-
 }  // namespace
 
 CopyOutcome copy_document(xbase::WorkArea& list, xbase::WorkArea& items, xbase::WorkArea* address,
@@ -169,7 +156,6 @@ void DUPLIRANJE_DOKUMENTA() {
                          "Dupliranje dokumenta", 0, "V"))
         return;
 
-    CloseTables closer;
     xbase::UseResult items;
     try {
         items = open_document_table(s.Sta_dok, kItems, xbase::OpenMode::Shared, {s.Sta_dokB});
@@ -180,7 +166,7 @@ void DUPLIRANJE_DOKUMENTA() {
         tolmir::S_NET("Stavke materijala");
         return;
     }
-    xbase::WorkArea* address = nullptr;
+    xbase::AreaHandle address_table;
     if (s.REFERAT == "PROIZVODNI NALOG") {
         xbase::UseResult u;
         try {
@@ -189,16 +175,16 @@ void DUPLIRANJE_DOKUMENTA() {
             u = xbase::UseResult{};
         }
         if (!u) {
-            xbase::close_area(kItems);
+            items.area.reset();
             tolmir::S_NET("spisak adresa");
             return;
         }
-        address = u.area;
+        address_table = std::move(u.area);
     }
 
     tolmir::EC_P("Dupliranje...");
     const CopyState state{source, key, os::new_uuid(), today_date(), [] { return os::new_uuid(); }};
-    const CopyOutcome done = copy_document(list, *items.area, address, state);
+    const CopyOutcome done = copy_document(list, *items.area, address_table.get(), state);
     tolmir::EC_K();
     switch (done) {
         case CopyOutcome::Taken: return refuse();

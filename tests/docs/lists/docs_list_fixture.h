@@ -103,7 +103,7 @@ protected:
         auto r = xbase::use(tables::data_path(s.Spi_dok), "oSPISAK", o);
         EXPECT_TRUE(r) << r.reason;
         xbase::select("oSPISAK");
-        return *r.area;
+        return r.area.keep();
     }
     static xbase::WorkArea& open_items() {
         xbase::SelectionGuard keep;
@@ -112,7 +112,7 @@ protected:
         o.indexes = {tables::data_path(s.Sta_dokB)};
         auto r = xbase::use(tables::data_path(s.Sta_dok), "oRACUNI", o);
         EXPECT_TRUE(r) << r.reason;
-        return *r.area;
+        return r.area.keep();
     }
 
     // Appends a row to a table of the session through a work area of its own.

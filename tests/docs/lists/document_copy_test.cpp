@@ -6,6 +6,7 @@
 
 #include "docs/document_copy.h"
 #include "docs_list_fixture.h"
+#include "support/held_table.h"
 
 namespace doclists {
 namespace {
@@ -174,7 +175,7 @@ TEST_F(CopyTest, BusyItemsTableIsReportedAndNothingStaysOpen) {
         xbase::SelectionGuard keep;
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        ASSERT_TRUE(xbase::use(tables::data_path(session::session().Sta_dok), "HOLDER", o));
+        ASSERT_TRUE(testsupport::hold_table(tables::data_path(session::session().Sta_dok), "HOLDER", o));
     }
     ui_->answer_text("8").answer_yes();
     docs::DUPLIRANJE_DOKUMENTA();
