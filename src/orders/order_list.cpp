@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/document_names.h"
+#include "docs/requisition.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -381,6 +382,7 @@ ListOperations default_list_operations() {
     };
     ops._DOKUMENT_OBRAZAC_TABELA = [] { return _DOKUMENT_OBRAZAC_TABELA(); };
     ops.CFG_NARUDZBENICA = [] { return settings::CFG_NARUDZBENICA(); };
+    ops.TREBOVANJE_NAPRAVI_OBRISI = [] { return docs::TREBOVANJE_NAPRAVI_OBRISI(); };
     return ops;
 }
 
