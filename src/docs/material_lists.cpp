@@ -5,6 +5,7 @@
 
 #include "docs/requisition.h"
 #include "docs/requisition_common.h"
+#include "docs/reservation_records.h"
 #include "maker/tolmir.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
@@ -49,11 +50,14 @@ std::vector<xbase::Value> split_line(const std::vector<xbase::Value>& requisitio
 // that other documents hold (the order's own reservation list left out).
 Reservations read_reservations(xbase::WorkArea& rez, const std::string& number) {
     Reservations out;
+    const std::string& finished_goods = session::session().MAG;
     for (rez.go_top(); !rez.eof(); rez.skip()) {
-        if (rez.deleted() || same_number(rez.str("BRJ0_"), number)) continue;
-        const auto code = material_warehouse_code(rez.str("MAGS_"));
-        if (!code) continue;
-        out[{*code, rez.str("ROBS_")}] += rez.num("KOLI_");
+        if (rez.deleted()) continue;
+        const ReservationRecord r = reservation_record(rez);
+        if (same_number(r.number, number)) continue;
+        const auto code = material_warehouse_code(r.warehouse);
+        if (!code || !is_material_record_of(r, *code, finished_goods)) continue;
+        out[{*code, r.article}] += r.quantity;
     }
     return out;
 }
@@ -119,7 +123,7 @@ MaterialLists split_requisition(const std::vector<std::vector<xbase::Value>>& li
             k.on_cards = c.seek(xbase::Value(article), false);
             if (k.on_cards) {
                 k.stock = read_stock(c, article);
-                const auto r = reserved.find(key);
+                const auto r = reserved.find({*code, text::trim(article)});
                 k.free = std::max(0.0, k.stock.quantity - (r == reserved.end() ? 0.0 : r->second));
             }
             it = seen.emplace(key, k).first;
@@ -265,7 +269,7 @@ bool REZERVACIJU_NAPRAVI() {
         }
         Reservations reserved;
         {
-            Opened rez = open_table("0T_REZ.DBF", "RESERVED", xbase::OpenMode::Shared);
+            Opened rez = open_table(kReservationsFile, "RESERVED", xbase::OpenMode::Shared);
             if (rez) reserved = read_reservations(*rez.table, number);
         }
         tolmir::PROGRES1(int(lines.size()));

@@ -29,7 +29,8 @@ StockOfArticle read_stock(xbase::WorkArea& cards, const std::string& article);
 // {quantity to order, quantity to reserve} of a need against a free quantity.
 std::pair<double, double> split_need(double need, double free);
 
-// Reserved quantities of other documents per (warehouse code, article code).
+// Reserved quantities of other documents per (warehouse code, article code
+// without its surrounding blanks).
 using Reservations = std::map<std::pair<std::string, std::string>, double>;
 
 // The list lines of the requisition lines (requisition-items layout values):
