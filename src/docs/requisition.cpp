@@ -133,12 +133,19 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
     }
     tolmir::EC_K("1. Formiranje trebovanja " + number + "...");
 
-    // The recipe lines of each product (and variant), in record order.
+    // The recipe lines of each ordered product (and variant), in record order;
+    // the records of other products are only looked at for their key.
     std::unordered_map<std::string, std::vector<std::vector<xbase::Value>>> book;
+    for (const OrderLine& ol : order) book.try_emplace(recipe_key(ol.ROBS_, ol.DOBO_, run.variants));
+    const int product_field = recipes.field_index("DOBS_");
+    const int variant_field = recipes.field_index("DOBO_");
     recipes.set_order(0);
     for (recipes.go_top(); !recipes.eof(); recipes.skip()) {
         if (recipes.deleted()) continue;
-        book[recipe_key(recipes.str("DOBS_"), recipes.str("DOBO_"), run.variants)].push_back(recipes.scatter());
+        const auto wanted = book.find(recipe_key(recipes.get(product_field).text(),
+                                                 run.variants ? recipes.get(variant_field).text() : std::string(),
+                                                 run.variants));
+        if (wanted != book.end()) wanted->second.push_back(recipes.scatter());
     }
 
     const xbase::Structure& layout = scratch.structure();
@@ -150,7 +157,7 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
     for (const OrderLine& ol : order) {
         tolmir::PROGRES2(text::trim(ol.ROBN_));
         const auto found = book.find(recipe_key(ol.ROBS_, ol.DOBO_, run.variants));
-        st.ima_recepture = found != book.end();
+        st.ima_recepture = found != book.end() && !found->second.empty();
         if (!st.ima_recepture) {
             no_recipe_box(ol.ROBS_, run.variants);
             continue;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "docs/requisition.h"
 #include "platform/text/codepage.h"
+#include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"
 
 namespace {
@@ -176,6 +180,38 @@ TEST(WarehouseCode, OnlyOneOrTwoDigitsBetweenBlanks) {
         {"1x", std::nullopt}, {"..", std::nullopt}, {"/1", std::nullopt}, {"-1", std::nullopt}, {"123", std::nullopt},
     };
     for (const auto& [text, code] : cases) EXPECT_EQ(docs::material_warehouse_code(text), code) << text;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reqtest;
+
+class GoodsIssueWriteFault : public GoodsIssue {};
+
+TEST_F(GoodsIssueWriteFault, AHeaderThatCannotBeWrittenTakesTheNotesLinesAway) {
+    stored_requisition();
+    const std::uint64_t size = std::filesystem::file_size(tables::data_path("FS_11.DBF"));
+    auto fired = std::make_shared<bool>(false);
+    xbase::testing::set_write_fault([=](const std::string& path, std::uint64_t off, std::size_t) {
+        if (*fired || off + 1 < size || path.find("FS_11.DBF") == std::string::npos) return false;
+        *fired = true;
+        return true;
+    });
+    ui_->answer_yes().answer_yes();
+    docs::IZDATNICU_NAPRAVI_();
+    xbase::testing::set_write_fault({});
+    ui_->expect_done();
+    EXPECT_TRUE(*fired);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"question Formira se IZDATNICA MATERIJALA",
+                                                  "error IZDATNICA MATERIJALA",
+                                                  "question Formira se IZDATNICA MATERIJALA",
+                                                  "info IZDATNICA MATERIJALA Br.I12-0007"}));
+    EXPECT_TRUE(rows("FT_11.DBF").empty()) << "no line without its header";
+    EXPECT_TRUE(rows("FS_11.DBF").empty());
+    EXPECT_EQ(rows("FS_12.DBF").size(), 1u);
+    EXPECT_EQ(text::trim(order_status()), "TM-IM");
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <set>
 
 #include "docs/requisition_archive.h"
 #include "docs/settings_keys.h"
+#include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"
 
 namespace {
@@ -255,6 +258,56 @@ TEST_F(RequisitionFlow, AScratchInUseGivesTheNetworkMessage) {
     xbase::close_area(*busy.area);
     ASSERT_FALSE(shown().empty());
     EXPECT_NE(shown().back().find("TREBOVANJE C01-0007"), std::string::npos) << shown().back();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reqtest;
+
+// Makes the first write to a file whose name ends so, at or past an offset, fail once.
+struct FailOnce {
+    FailOnce(std::string suffix, std::uint64_t from) {
+        auto fired = std::make_shared<bool>(false);
+        xbase::testing::set_write_fault([=](const std::string& path, std::uint64_t off, std::size_t) {
+            if (*fired || off < from || path.size() < suffix.size() ||
+                path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+                return false;
+            *fired = true;
+            return true;
+        });
+    }
+    ~FailOnce() { xbase::testing::set_write_fault({}); }
+};
+
+class RequisitionWriteFault : public RequisitionTest {};
+
+TEST_F(RequisitionWriteFault, AFailedWriteOfTheNewRequisitionLeavesTheStoredOneWhole) {
+    item("00101", 4, 1000, 1500);
+    recipe("00101", "10001", 2.5, 10, 12, "11");
+    recipe("00101", "20001", 1, 3, 4, "12");
+    open_order_list();
+    ui_->answer_yes();
+    ASSERT_TRUE(docs::TREBOVANJE_NAPRAVI_OBRISI());
+    const auto stored = rows("TT_01.DBF");
+    ASSERT_EQ(stored.size(), 2u);
+    const std::uint64_t size = std::filesystem::file_size(tables::data_path("TT_01.DBF"));
+
+    first_box_ = ui_->boxes().size();
+    ui_->answer_yes().answer_code("POTVRDA").answer_yes();
+    {
+        FailOnce fault("TT_01.DBF", size - 1);
+        EXPECT_FALSE(docs::TREBOVANJE_NAPRAVI_OBRISI());
+    }
+    ui_->expect_done();
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(shown().back().rfind("error ARHIVA TREBOVANJA: [NIJE ARHIVIRANO TREBOVANJE]", 0), 0u) << shown().back();
+    const auto after = rows("TT_01.DBF");
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(after[i].at("LINK_"), stored[i].at("LINK_")) << i;
+    EXPECT_EQ(rows("TS_01.DBF").size(), 1u);
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 2);
 }
 
 }  // namespace
