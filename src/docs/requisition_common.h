@@ -18,7 +18,6 @@ namespace docs {
 struct DocumentsState {
     std::string Zsta_dok;               // the requisition scratch of the working object
     std::string receptura_fajl;         // the recipe items of the working object
-    std::string receptura_fajl_indeks;  // kept for callers; the recipes are grouped in memory
     bool ima_recepture = false;         // the last order line processed had a recipe
     bool izdaj = false;                 // a goods-issue note was stored in the last run
     std::string IMAG, IBRJ0;            // warehouse and note number of the note being made
