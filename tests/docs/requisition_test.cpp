@@ -311,3 +311,35 @@ TEST_F(RequisitionWriteFault, AFailedWriteOfTheNewRequisitionLeavesTheStoredOneW
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reqtest;
+
+class RequisitionHeader : public RequisitionTest {};
+
+TEST_F(RequisitionHeader, WithTipTrebovanjaOtherThanZeroTheHeaderNamesWhoRequisitions) {
+    ASSERT_TRUE(docs::write_setting(docs::keys::tip_trebovanja, 1.0));
+    put("CC_01.DBF", {{"BRJ0_", kNumber}, {"UUID_", "another order"}, {"NAZ0_", "Drugi"}}, {"CC_01.NTX"});
+    put("CC_01.DBF",
+        {{"BRJ0_", kNumber}, {"UUID_", kOrderUuid}, {"OBJ0_", "0021"}, {"KOTREBA_", "Pogon 1"},
+         {"NAZ0_", "Stolarija  "}, {"MES0_", " Kraljevo"}, {"ADR0_", "Zona bb"}},
+        {"CC_01.NTX"});
+    item("00101", 4, 1000, 1500);
+    recipe("00101", "10001", 2.5, 10, 12, "11", "V1");
+    ui_->answer_yes();
+    open_order_list();
+    ASSERT_TRUE(docs::TREBOVANJE_NAPRAVI_OBRISI());
+    const auto heads = rows("TS_01.DBF");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(trimmed(heads[0], "SIFRA_"), "0021");
+    EXPECT_EQ(trimmed(heads[0], "NAZIV_"), "Pogon 1");
+    EXPECT_EQ(trimmed(heads[0], "KLON_"), "Stolarija ; Kraljevo ; Zona bb");
+    EXPECT_EQ(trimmed(heads[0], "BCOD_"), "");
+    EXPECT_EQ(trimmed(heads[0], "JMERE_"), "");
+    EXPECT_DOUBLE_EQ(num(heads[0], "KOLIC_"), 0);
+    EXPECT_EQ(trimmed(heads[0], "DOBO_"), "V1") << "the first line's variant";
+    EXPECT_EQ(trimmed(heads[0], "DOBN_"), "Kupac d.o.o.");
+}
+
+}  // namespace

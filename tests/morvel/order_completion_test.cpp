@@ -8,6 +8,7 @@
 #include "platform/dialogs/keys.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/text/text.h"
+#include "support/qt_script_ui.h"
 
 namespace {
 
@@ -92,18 +93,33 @@ TEST_F(OrderCompletion, EachItemsRowTakesTheVariantOfItsOwnRecipeAndAnEmptyTextT
     xbase::close_area(*r.area);
 }
 
-TEST_F(OrderCompletion, AnOrderWithoutItemsIsToldAndTheTrialShowsTheScratch) {
+TEST_F(OrderCompletion, AnOrderWithoutItemsIsTold) {
     open_list();
     EXPECT_FALSE(orders::DOPUNI_PODATKE_PROIZVODA());
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].lines[0], "Dokument broj C01-0005     nema stavke artikala");
+}
 
+class TrialOnBothUis : public OrderCompletion, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        OrderCompletion::SetUp();
+        if (GetParam()) {
+            scoped_.reset();
+            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        }
+    }
+};
+
+TEST_P(TrialOnBothUis, TheTrialTellsTheScratchsLinesAndSumAndShowsThem) {
     put("CT_01.DBF", {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"KOLI_", 2.0}, {"UUID_", "uuid-5"}, {"LINK_", "l1"}},
         {"CT_01_B.NTX", "CT_01_L.NTX"});
     put("YT_01.DBF", {{"DOBS_", "00101"}, {"ROBS_", "10001"}, {"KOLI_", 1.5}, {"CENA_VPR_", 4.0}, {"OPST_", "11"}},
         {"YT_01_B.NTX"});
     put("YT_01.DBF", {{"DOBS_", "00101"}, {"ROBS_", "10002"}, {"KOLI_", 1.0}, {"CENA_VPR_", 0.5}, {"OPST_", "11"}},
         {"YT_01_B.NTX"});
+    open_list();
     ui_->answer_yes();
     ui_->window("TREBOVANJE").expect_value("oBrowse", "0").key(dialogs::kEsc);
     EXPECT_TRUE(orders::TEST_TREBOVANJE_NAPRAVI());
@@ -111,6 +127,10 @@ TEST_F(OrderCompletion, AnOrderWithoutItemsIsToldAndTheTrialShowsTheScratch) {
     const auto stops = ui_->boxes_of(dialogs::BoxKind::Stop);
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0].lines[0], "2 13.00");  // 3 x 4.00 + 2 x 0.50
+    EXPECT_FALSE(xbase::area("TREBOVANJE")) << "closed again";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothUis, TrialOnBothUis, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
 
 }  // namespace
