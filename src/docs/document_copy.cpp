@@ -72,13 +72,15 @@ bool COPY_TO_FOR_BRJ0(const std::string& cSource, const std::string& cTarget, co
     } wait_closer;
     xbase::WorkArea& src = *source.table;
     if (src.field_index("BRJ0_") < 0) return false;
+    // A file that was there is replaced whole or not at all; only a new one is taken away after a failure.
+    const bool existed = fs::exists(fs::path(*target), ec);
     try {
         const std::uint64_t n = xbase::copy_to(src, *target, {}, xbase::Scope::all().where([&](xbase::WorkArea& a) {
             return a.str("BRJ0_") == xBRJ0;
         }));
         documents_state().brojac = long(n);
     } catch (const xbase::Error& e) {
-        remove_table_files(*target);
+        if (!existed) remove_table_files(*target);
         tolmir::C__GRESKA(std::string("Export selekcije nije uspeo;") + e.what(), "Export selekcije");
         return false;
     }

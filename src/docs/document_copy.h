@@ -14,7 +14,8 @@ namespace docs {
 // network message when the source cannot be opened exclusively; true
 // otherwise (also when no record matched). The records written go to
 // documents_state().brojac. The selected work area is restored; a failed
-// write removes the half-written target.
+// write removes a target the call created (an existing one is replaced whole
+// or left as it was).
 bool COPY_TO_FOR_BRJ0(const std::string& cSource, const std::string& cTarget, const std::string& xBRJ0);
 
 }  // namespace docs

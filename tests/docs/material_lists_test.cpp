@@ -200,6 +200,17 @@ TEST_F(DocumentCopy, CopiesTheNumbersRecordsWithEveryFieldIntoTheTemporaryOrData
     EXPECT_FALSE(std::filesystem::exists(root_ + "/KOPIJA.DBF"));
     EXPECT_FALSE(std::filesystem::exists(root_ + "/KOPIJA3.DBF"));
     EXPECT_EQ(rows("TT_01.DBF").size(), 3u);
+
+    // A target another area holds open is not taken away by the failed copy.
+    ASSERT_TRUE(docs::COPY_TO_FOR_BRJ0("TT_01.DBF", "KOPIJA4.DBF", kNumber));
+    {
+        auto held = xbase::use(tables::data_path("KOPIJA4.DBF"), "HELD", {});
+        ASSERT_TRUE(held);
+        EXPECT_FALSE(docs::COPY_TO_FOR_BRJ0("TT_01.DBF", "KOPIJA4.DBF", "C01-0008    "));
+        xbase::close_area(*held.area);
+    }
+    ASSERT_EQ(rows("KOPIJA4.DBF").size(), 2u);
+    EXPECT_EQ(trimmed(rows("KOPIJA4.DBF")[0], "BRJ0_"), "C01-0007");
 }
 
 }  // namespace
