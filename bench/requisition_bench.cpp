@@ -47,7 +47,7 @@ WorkArea& open(const std::string& file, OpenMode mode, const std::vector<std::st
     for (const auto& i : indexes) o.indexes.push_back(folder() + "/" + i);
     auto r = use(folder() + "/" + file, "", o);
     if (!r) throw Error(file, r.reason);
-    return *r.area;
+    return r.area.keep();
 }
 
 void make_recipes() {

@@ -1,90 +1,201 @@
 #include "docs/document_copy.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cctype>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
-#include "docs/requisition_common.h"
+#include "docs/document_numbering.h"
+#include "docs/list_ops_common.h"
+#include "docs/numbering_lock.h"
 #include "maker/tolmir.h"
-#include "platform/os/folders.h"
+#include "maker/tolmirx.h"
+#include "platform/dialogs/ui.h"
+#include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
-#include "platform/xbase/table_ops.h"
-#include "platform/xbase/workarea.h"
-#include "tables/data_files.h"
+#include "session/session.h"
 
 namespace docs {
 namespace {
 
-namespace fs = std::filesystem;
+constexpr const char* kItems = "oRACUNI";
+constexpr const char* kAddress = "oDODATAK";
 
-bool has_folder_part(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
+using Row = std::vector<xbase::Value>;
 
-fs::path canonical_folder(const std::string& folder) {
-    std::error_code ec;
-    const fs::path p = fs::weakly_canonical(fs::path(folder), ec);
-    return ec ? fs::path(folder) : p;
+struct Rows {
+    xbase::WorkArea* area = nullptr;
+    std::vector<Row> rows;
+};
+
+Rows rows_of(xbase::WorkArea& a, const std::string& number) {
+    Rows out{&a, {}};
+    a.eval([&](xbase::WorkArea& r) {
+        if (!r.deleted() && text::trim(r.str("BRJ0_")) == number) out.rows.push_back(r.scatter());
+    });
+    return out;
 }
 
-// The target's path when it lies directly in the data or the temporary folder.
-std::optional<std::string> allowed_target(const std::string& name) {
-    if (!has_folder_part(name)) {
-        if (name.empty() || name == "." || name == "..") return std::nullopt;
-        return tables::data_path(name);
+void set(Row& row, const xbase::WorkArea& a, const char* field, xbase::Value v) {
+    const int i = a.field_index(field);
+    if (i >= 0) row[std::size_t(i)] = std::move(v);
+}
+
+// Appends the rows; on a refused append takes back what it appended and
+// returns false.
+bool append_all(std::vector<Rows>& tables) {
+    std::vector<std::pair<xbase::WorkArea*, std::uint32_t>> appended;
+    for (Rows& t : tables) {
+        for (const Row& row : t.rows) {
+            if (!t.area->append_blank()) {
+                for (auto& [area, recno] : appended) {
+                    area->go_to(recno);
+                    if (area->rlock()) {
+                        area->delete_record();
+                        area->unlock();
+                    }
+                }
+                return false;
+            }
+            t.area->gather(row);
+            appended.emplace_back(t.area, t.area->recno());
+            t.area->unlock();
+        }
     }
-    std::error_code ec;
-    const fs::path p = fs::weakly_canonical(fs::path(name), ec);
-    if (ec || !p.has_filename()) return std::nullopt;
-    const fs::path parent = p.parent_path();
-    if (parent == canonical_folder(os::data_folder()) || parent == canonical_folder(os::temp_folder()))
-        return p.string();
-    return std::nullopt;
+    return true;
 }
 
-void remove_table_files(const std::string& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
-    fs::path dbt(path);
-    dbt.replace_extension(".DBT");
-    fs::remove(dbt, ec);
+// The number an answer gives, read as far as it holds digits; 0 for none.
+long number_of(const std::string& answer) {
+    const std::string t = text::trim(answer);
+    long n = 0;
+    for (char c : t) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        n = n * 10 + (c - '0');
+        if (n > kLastDocumentNumber) return n;
+    }
+    return n;
 }
 
 }  // namespace
 
-bool COPY_TO_FOR_BRJ0(const std::string& cSource, const std::string& cTarget, const std::string& xBRJ0) {
+CopyOutcome copy_document(xbase::WorkArea& list, xbase::WorkArea& items, xbase::WorkArea* address,
+                          const CopyState& state) {
+    Rows head = rows_of(list, state.source);
+    for (Row& r : head.rows) {
+        set(r, list, "BRJ0_", state.key);
+        set(r, list, "DAT0_", state.today);
+        set(r, list, "DOBO_", "DP");
+        set(r, list, "KLON_", "Duplirani Dokument");
+        set(r, list, "UUID_", state.uuid);
+    }
+    Rows lines = rows_of(items, state.source);
+    for (Row& r : lines.rows) {
+        set(r, items, "BRJ0_", state.key);
+        set(r, items, "DAT0_", state.today);
+        set(r, items, "UUID_", state.uuid);
+        set(r, items, "LINK_", state.new_link());
+    }
+    std::vector<Rows> all;
+    if (address) {
+        Rows extra = rows_of(*address, state.source);
+        for (Row& r : extra.rows) {
+            set(r, *address, "BRJ0_", state.key);
+            set(r, *address, "UUID_", state.uuid);
+        }
+        all.push_back(std::move(extra));
+    }
+    all.push_back(std::move(lines));
+    all.push_back(std::move(head));
+
+    bool copied = false;
+    {
+        NumberingLock lock(list);
+        if (!lock.held()) return CopyOutcome::Busy;
+        if (number_taken(list, state.key)) return CopyOutcome::Taken;
+        copied = append_all(all);
+    }
+    xbase::commit_all();
+    return copied ? CopyOutcome::Copied : CopyOutcome::Busy;
+}
+
+void DUPLIRANJE_DOKUMENTA() {
     xbase::SelectionGuard keep;
-    const std::string wait = "Export selekcije  " + xBRJ0 + "...";
-    const auto target = allowed_target(cTarget);
-    const std::string source_path = has_folder_part(cSource) ? cSource : tables::data_path(cSource);
-    std::error_code ec;
-    if (!target || fs::weakly_canonical(fs::path(*target), ec) == fs::weakly_canonical(fs::path(source_path), ec)) {
-        tolmir::C__GRESKA("Fajl " + cTarget + ";nije u folderu podataka ni u privremenom folderu,;pa se u njega ne kopira.;",
-                          "Export selekcije", 0, "V");
-        return false;
+    const session::Session& s = session::session();
+    xbase::WorkArea& list = xbase::current();
+    // Without a current document there is nothing to copy.
+    if (list.eof()) return;
+    const std::string source = text::trim(list.str("BRJ0_"));
+    const std::uint32_t source_recno = list.recno();
+
+    tolmir::EC_P();
+    const std::string proposal = NOVI___BROJ();
+    tolmir::EC_K();
+    long n = 0;
+    while (true) {
+        const std::string answer = tolmirx::EUPIS(text::right(proposal, 4), 4, "Dupliranje",
+                                                  "Duplira se dokument bro " + source + " u novi broj:");
+        if (text::trim(answer).empty()) return;
+        n = number_of(answer);
+        // Zeros or letters give no document number: ask again.
+        if (n >= 1 && n <= kLastDocumentNumber) break;
     }
-    Opened source = open_path(source_path, "source", xbase::OpenMode::Exclusive);
-    if (!source) {
-        tolmir::S_NET(wait);
-        return false;
-    }
-    tolmir::EC_P(wait);
-    struct WaitCloser {
-        ~WaitCloser() { tolmir::EC_K("Export Copy To..."); }
-    } wait_closer;
-    xbase::WorkArea& src = *source.table;
-    if (src.field_index("BRJ0_") < 0) return false;
-    // A file that was there is replaced whole or not at all; only a new one is taken away after a failure.
-    const bool existed = fs::exists(fs::path(*target), ec);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04ld", n);
+    const std::string key = text::left(source, 4) + digits;
+
+    const auto refuse = [&] {
+        list.go_to(source_recno);
+        tolmir::C__GRESKA("Postoji Dokument sa brojem " + key);
+        dialogs::ui().drop_typeahead();
+    };
+    if (number_taken(list, key)) return refuse();
+    list.go_to(source_recno);
+    if (!tolmir::C__NEDA("Duplira se dokument broj " + source + ";" + "u duplikat dokument broj " + key + ";",
+                         "Dupliranje dokumenta", 0, "V"))
+        return;
+
+    xbase::UseResult items;
     try {
-        const std::uint64_t n = xbase::copy_to(src, *target, {}, xbase::Scope::all().where([&](xbase::WorkArea& a) {
-            return a.str("BRJ0_") == xBRJ0;
-        }));
-        documents_state().brojac = long(n);
-    } catch (const xbase::Error& e) {
-        if (!existed) remove_table_files(*target);
-        tolmir::C__GRESKA(std::string("Export selekcije nije uspeo;") + e.what(), "Export selekcije");
-        return false;
+        items = open_document_table(s.Sta_dok, kItems, xbase::OpenMode::Shared, {s.Sta_dokB});
+    } catch (const xbase::Error&) {
+        items = xbase::UseResult{};
     }
-    return true;
+    if (!items) {
+        tolmir::S_NET("Stavke materijala");
+        return;
+    }
+    xbase::AreaHandle address_table;
+    if (s.REFERAT == "PROIZVODNI NALOG") {
+        xbase::UseResult u;
+        try {
+            u = open_document_table(s.Spi_dokX, kAddress, xbase::OpenMode::Shared, {s.Spi_dokXX});
+        } catch (const xbase::Error&) {
+            u = xbase::UseResult{};
+        }
+        if (!u) {
+            items.area.reset();
+            tolmir::S_NET("spisak adresa");
+            return;
+        }
+        address_table = std::move(u.area);
+    }
+
+    tolmir::EC_P("Dupliranje...");
+    const CopyState state{source, key, os::new_uuid(), today_date(), [] { return os::new_uuid(); }};
+    const CopyOutcome done = copy_document(list, *items.area, address_table.get(), state);
+    tolmir::EC_K();
+    switch (done) {
+        case CopyOutcome::Taken: return refuse();
+        case CopyOutcome::Busy:
+            list.go_to(source_recno);
+            tolmir::S_NET("Spisak dokumenata");
+            return;
+        case CopyOutcome::Copied: break;
+    }
+    tolmir::C_PORUKA("Dupliran je dokument broj " + source + "\r" + "u novi dokument sa brojem " + key, "Duplirano");
+    dialogs::ui().drop_typeahead();
 }
 
 }  // namespace docs

@@ -1,21 +1,46 @@
 #pragma once
-// The copy of one document's records by number into a new table of the same
-// structure, for the production programs.
+// Duplicating the document under the cursor of a document program's list
+// (production orders, requisitions, recipes): its list record, its items and,
+// for a production order, its issuer-and-receiver record, under a new number
+// the user confirms, with today's date and new identities.
+#include <functional>
 #include <string>
+
+#include "platform/xbase/value.h"
+#include "platform/xbase/workarea.h"
 
 namespace docs {
 
-// Copies every record of the source whose BRJ0_ equals xBRJ0 exactly (at the
-// field's full width) into cTarget, created with the source's structure and
-// replacing a file of that name; every field by position, memos included, in
-// the source's record order. A bare name is taken in the data folder. The
-// target must lie in the data folder or the temporary folder: any other place
-// (or the source itself) is refused with a box and false. False after the
-// network message when the source cannot be opened exclusively; true
-// otherwise (also when no record matched). The records written go to
-// documents_state().brojac. The selected work area is restored; a failed
-// write removes a target the call created (an existing one is replaced whole
-// or left as it was).
-bool COPY_TO_FOR_BRJ0(const std::string& cSource, const std::string& cTarget, const std::string& xBRJ0);
+struct CopyState {
+    std::string source;  // the source document's number, trimmed
+    std::string key;     // the copy's number
+    std::string uuid;    // the copy's identity
+    xbase::Date today;
+    std::function<std::string()> new_link;  // makes each item's new identity
+};
+
+enum class CopyOutcome {
+    Copied,  // the list stands on the copy's (last) list record
+    Taken,   // another station took the key meanwhile; nothing appended
+    Busy,    // the numbering lock or an append was refused; nothing left appended
+};
+
+// Copies every row of the source number (trimmed BRJ0_ compared exactly,
+// deleted rows left out) of the list, the items and, when given, the address
+// table, with the copy's fields set, and appends them in the order address,
+// items, list. The existence check is made again, under the numbering lock,
+// right before the appends.
+CopyOutcome copy_document(xbase::WorkArea& list, xbase::WorkArea& items, xbase::WorkArea* address,
+                          const CopyState& state);
+
+// The duplicate of the selected list's current document, asked for with
+// "Dupliranje" (proposal: the last four digits of NOVI___BROJ), refused with
+// "Postoji Dokument sa brojem <key>" when the number is taken, confirmed with
+// "Dupliranje dokumenta", told with "Duplirano". An empty answer or a no ends
+// it with nothing changed; an answer that gives no number from 1 to 9999 is
+// asked again. Opens the items table (oRACUNI) and, for "PROIZVODNI NALOG",
+// the address table (oDODATAK) itself and closes them; the caller's area is
+// selected again on return.
+void DUPLIRANJE_DOKUMENTA();
 
 }  // namespace docs

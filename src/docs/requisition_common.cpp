@@ -17,52 +17,30 @@ DocumentsState& documents_state() {
     return state;
 }
 
-TableHandle& TableHandle::operator=(TableHandle&& o) noexcept {
-    if (this != &o) {
-        TableHandle old(std::move(*this));
-        area_ = o.area_;
-        o.area_ = nullptr;
-    }
-    return *this;
-}
-
-TableHandle::~TableHandle() {
-    if (!area_) return;
-    try {
-        xbase::close_area(*area_);
-    } catch (const xbase::Error&) {
-    }
-}
-
-void TableHandle::close() {
-    xbase::WorkArea* a = area_;
-    area_ = nullptr;
-    if (a) xbase::close_area(*a);
-}
-
 Opened open_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
                   const std::vector<IndexFile>& indexes) {
     xbase::SelectionGuard keep;
     Opened out;
     xbase::UseOptions o;
     o.mode = mode;
-    const xbase::UseResult r = xbase::use(tables::data_path(name), alias, o);
+    xbase::UseResult r = xbase::use(tables::data_path(name), alias, o);
     out.status = r.status;
     if (!r) return out;
-    out.table = TableHandle(r.area);
+    out.table = std::move(r.area);
+    xbase::WorkArea* area = out.table.get();
     for (const IndexFile& ix : indexes) {
         const std::string path = tables::data_path(ix.file);
         const auto found = os::find_file(path);
         if (found && xbase::NtxIndex::usable(*found)) {
-            r.area->add_indexes({*found});
+            area->add_indexes({*found});
         } else if (mode == xbase::OpenMode::Exclusive) {
-            r.area->create_index(path, ix.key);
+            area->create_index(path, ix.key);
         } else {
             throw xbase::Error(path, "the index file is missing or damaged");
         }
     }
-    if (!indexes.empty()) r.area->set_order(1);
-    r.area->go_top();
+    if (!indexes.empty()) area->set_order(1);
+    area->go_top();
     return out;
 }
 
@@ -71,9 +49,9 @@ Opened open_path(const std::string& path, const std::string& alias, xbase::OpenM
     Opened out;
     xbase::UseOptions o;
     o.mode = mode;
-    const xbase::UseResult r = xbase::use(path, alias, o);
+    xbase::UseResult r = xbase::use(path, alias, o);
     out.status = r.status;
-    if (r) out.table = TableHandle(r.area);
+    if (r) out.table = std::move(r.area);
     return out;
 }
 

@@ -34,28 +34,7 @@ struct IndexFile {
 };
 
 // A table open in a work area of its own, closed when the handle goes.
-// Move-only; a failed write while closing on the way out of an error is
-// dropped (the error being reported says more).
-class TableHandle {
-public:
-    TableHandle() = default;
-    explicit TableHandle(xbase::WorkArea* area) : area_(area) {}
-    TableHandle(TableHandle&& o) noexcept : area_(o.area_) { o.area_ = nullptr; }
-    TableHandle& operator=(TableHandle&& o) noexcept;
-    TableHandle(const TableHandle&) = delete;
-    TableHandle& operator=(const TableHandle&) = delete;
-    ~TableHandle();
-
-    explicit operator bool() const { return area_ != nullptr; }
-    xbase::WorkArea& operator*() const { return *area_; }
-    xbase::WorkArea* operator->() const { return area_; }
-    xbase::WorkArea* get() const { return area_; }
-    // Closes now; throws xbase::Error on a failed write.
-    void close();
-
-private:
-    xbase::WorkArea* area_ = nullptr;  // the open area, or none
-};
+using TableHandle = xbase::AreaHandle;
 
 // Opens a table of the data folder (bare name) in a new work area with its
 // index files in order (the first controls). The status tells a busy or

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "docs/document_copy.h"
+#include "docs/records_by_number.h"
 
 #include <filesystem>
 #include "requisition_fixture.h"

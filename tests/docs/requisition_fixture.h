@@ -132,6 +132,7 @@ protected:
         auto r = xbase::use(tables::data_path("CS_01.DBF"), "oSPISAK", o);
         ASSERT_TRUE(r) << r.reason;
         r.area->go_top();
+        r.area.keep();
     }
     static std::string order_status() {
         xbase::WorkArea* a = xbase::area("oSPISAK");

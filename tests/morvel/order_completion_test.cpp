@@ -56,6 +56,7 @@ protected:
         auto r = xbase::use(list_file(), "oSPISAK", o);
         ASSERT_TRUE(r);
         r.area->go_top();
+        r.area.keep();
     }
 };
 

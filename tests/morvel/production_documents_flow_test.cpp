@@ -65,6 +65,7 @@ protected:
         auto r = xbase::use(tables::data_path(file), "oSPISAK", o);
         ASSERT_TRUE(r) << r.reason;
         r.area->go_top();
+        r.area.keep();
     }
     static std::string status() {
         xbase::WorkArea* a = xbase::area("oSPISAK");
