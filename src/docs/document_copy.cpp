@@ -22,12 +22,6 @@ namespace {
 constexpr const char* kItems = "oRACUNI";
 constexpr const char* kAddress = "oDODATAK";
 
-using Row = std::vector<xbase::Value>;
-
-struct Rows {
-    xbase::WorkArea* area = nullptr;
-    std::vector<Row> rows;
-};
 
 Rows rows_of(xbase::WorkArea& a, const std::string& number) {
     Rows out{&a, {}};
@@ -37,7 +31,21 @@ Rows rows_of(xbase::WorkArea& a, const std::string& number) {
     return out;
 }
 
-void set(Row& row, const xbase::WorkArea& a, const char* field, xbase::Value v) {
+// The number an answer gives, read as far as it holds digits; 0 for none.
+long number_of(const std::string& answer) {
+    const std::string t = text::trim(answer);
+    long n = 0;
+    for (char c : t) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        n = n * 10 + (c - '0');
+        if (n > kLastDocumentNumber) return n;
+    }
+    return n;
+}
+
+}  // namespace
+
+void set_field(Row& row, const xbase::WorkArea& a, const char* field, xbase::Value v) {
     const int i = a.field_index(field);
     if (i >= 0) row[std::size_t(i)] = std::move(v);
 }
@@ -66,56 +74,30 @@ bool append_all(std::vector<Rows>& tables) {
     return true;
 }
 
-// The number an answer gives, read as far as it holds digits; 0 for none.
-long number_of(const std::string& answer) {
-    const std::string t = text::trim(answer);
-    long n = 0;
-    for (char c : t) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) break;
-        n = n * 10 + (c - '0');
-        if (n > kLastDocumentNumber) return n;
-    }
-    return n;
-}
-
-// Closes the tables the duplicate opened on every way out.
-struct CloseTables {
-    ~CloseTables() {
-        for (const char* alias : {kItems, kAddress}) {
-            try {
-                xbase::close_area(alias);
-            } catch (const xbase::Error&) {
-                // Every append is written out already.
-            }
-        }
-    }
-};
-
-}  // namespace
 
 CopyOutcome copy_document(xbase::WorkArea& list, xbase::WorkArea& items, xbase::WorkArea* address,
                           const CopyState& state) {
     Rows head = rows_of(list, state.source);
     for (Row& r : head.rows) {
-        set(r, list, "BRJ0_", state.key);
-        set(r, list, "DAT0_", state.today);
-        set(r, list, "DOBO_", "DP");
-        set(r, list, "KLON_", "Duplirani Dokument");
-        set(r, list, "UUID_", state.uuid);
+        set_field(r, list, "BRJ0_", state.key);
+        set_field(r, list, "DAT0_", state.today);
+        set_field(r, list, "DOBO_", "DP");
+        set_field(r, list, "KLON_", "Duplirani Dokument");
+        set_field(r, list, "UUID_", state.uuid);
     }
     Rows lines = rows_of(items, state.source);
     for (Row& r : lines.rows) {
-        set(r, items, "BRJ0_", state.key);
-        set(r, items, "DAT0_", state.today);
-        set(r, items, "UUID_", state.uuid);
-        set(r, items, "LINK_", state.new_link());
+        set_field(r, items, "BRJ0_", state.key);
+        set_field(r, items, "DAT0_", state.today);
+        set_field(r, items, "UUID_", state.uuid);
+        set_field(r, items, "LINK_", state.new_link());
     }
     std::vector<Rows> all;
     if (address) {
         Rows extra = rows_of(*address, state.source);
         for (Row& r : extra.rows) {
-            set(r, *address, "BRJ0_", state.key);
-            set(r, *address, "UUID_", state.uuid);
+            set_field(r, *address, "BRJ0_", state.key);
+            set_field(r, *address, "UUID_", state.uuid);
         }
         all.push_back(std::move(extra));
     }
@@ -169,7 +151,6 @@ void DUPLIRANJE_DOKUMENTA() {
                          "Dupliranje dokumenta", 0, "V"))
         return;
 
-    CloseTables closer;
     xbase::UseResult items;
     try {
         items = open_document_table(s.Sta_dok, kItems, xbase::OpenMode::Shared, {s.Sta_dokB});
@@ -180,7 +161,7 @@ void DUPLIRANJE_DOKUMENTA() {
         tolmir::S_NET("Stavke materijala");
         return;
     }
-    xbase::WorkArea* address = nullptr;
+    xbase::AreaHandle address_table;
     if (s.REFERAT == "PROIZVODNI NALOG") {
         xbase::UseResult u;
         try {
@@ -189,16 +170,16 @@ void DUPLIRANJE_DOKUMENTA() {
             u = xbase::UseResult{};
         }
         if (!u) {
-            xbase::close_area(kItems);
+            items.area.reset();
             tolmir::S_NET("spisak adresa");
             return;
         }
-        address = &u.area.keep();
+        address_table = std::move(u.area);
     }
 
     tolmir::EC_P("Dupliranje...");
     const CopyState state{source, key, os::new_uuid(), today_date(), [] { return os::new_uuid(); }};
-    const CopyOutcome done = copy_document(list, *items.area, address, state);
+    const CopyOutcome done = copy_document(list, *items.area, address_table.get(), state);
     tolmir::EC_K();
     switch (done) {
         case CopyOutcome::Taken: return refuse();

@@ -16,12 +16,12 @@ constexpr const char* kList = "oSPISAK";
 constexpr const char* kItems = "oRACUNI";
 
 // An exclusive open of a session table; nothing when another holder refuses it.
-xbase::WorkArea* open_exclusive(const std::string& file, const char* alias, const std::vector<std::string>& indexes) {
+xbase::AreaHandle open_exclusive(const std::string& file, const char* alias, const std::vector<std::string>& indexes) {
     try {
         xbase::UseResult u = open_document_table(file, alias, xbase::OpenMode::Exclusive, indexes);
-        return u ? &u.area.keep() : nullptr;
+        return u ? std::move(u.area) : xbase::AreaHandle{};
     } catch (const xbase::Error&) {
-        return nullptr;
+        return {};
     }
 }
 
@@ -51,15 +51,15 @@ bool SPISAK_BRISI(int mode) {
 
     const session::Session& s = session::session();
     xbase::close_area(kList);
-    xbase::WorkArea* list = open_exclusive(s.Spi_dok, kList, {s.Spi_dokB, s.Spi_dokD});
+    xbase::AreaHandle list = open_exclusive(s.Spi_dok, kList, {s.Spi_dokB, s.Spi_dokD});
     if (!list) {
         xbase::select(caller);
         tolmir::S_NET("Spisak dokumenata");
         return true;
     }
-    xbase::WorkArea* items = open_exclusive(s.Sta_dok, kItems, {s.Sta_dokB});
+    xbase::AreaHandle items = open_exclusive(s.Sta_dok, kItems, {s.Sta_dokB});
     if (!items) {
-        xbase::close_area(*list);
+        list.reset();
         xbase::select(caller);
         tolmir::S_NET("Stavke dokumenata");
         return true;
@@ -67,14 +67,14 @@ bool SPISAK_BRISI(int mode) {
     tolmir::EC_P();
     try {
         remove_document_rows(*items, number);
-        xbase::close_area(*items);
+        items.close();
         remove_document_rows(*list, number);
-        xbase::close_area(*list);
+        list.close();
     } catch (const xbase::Error& e) {
         // Neither table stays open exclusively behind the box.
         const std::string reason = e.what();
-        xbase::close_area(kItems);
-        xbase::close_area(kList);
+        items.reset();
+        list.reset();
         xbase::select(caller);
         tolmir::EC_K();
         tolmir::C_GRESKA(reason, "BRISANJE");
