@@ -63,6 +63,23 @@ TEST_F(Fields, PlaceWritesTheCurrentRecordAndNamesTheCaptionWhenItCannot) {
     xbase::select("KUP");
 }
 
+TEST_F(Fields, PlaceIntoAnAreaGivesTheTextInsteadOfABox) {
+    xbase::WorkArea& kup = xbase::current();
+    kup.go_to(1);
+    xbase::select(9);  // another area selected: the one given is written
+    EXPECT_EQ(tolmir::place_into(kup, "IZNOS", "IZNOS_", 3.25), std::nullopt);
+    EXPECT_EQ(kup.num("IZNOS_"), 3.25);
+    const std::optional<std::string> missing = tolmir::place_into(kup, "RABAT", "RABP_", 1.0);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->substr(0, 31), "RABAT;Nema polja RABP_ u tabeli");
+    const std::optional<std::string> wide = tolmir::place_into(kup, "S-Vrednost", "IZNOS_", -1e7);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->substr(0, 42), "S-Vrednost;Vrednost nije upisana u polje I");
+    EXPECT_EQ(kup.num("IZNOS_"), 3.25);
+    EXPECT_TRUE(ui_.boxes().empty());
+    xbase::select("KUP");
+}
+
 TEST_F(Fields, ABrowseOverAWorkAreaFollowsItsControllingOrder) {
     xbase::current().create_index(temp_dir_ + "/KUPN.NTX", "NAZIV_");
     auto src = std::make_shared<dialogs::WorkAreaSource>("KUP");

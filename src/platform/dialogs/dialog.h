@@ -118,6 +118,16 @@ using Date = std::chrono::year_month_day;  // !ok() is the empty date
 class Window;
 using Action = std::function<void(Window&)>;
 
+// What a refresh did to the rows: the `removed` rows from `first` gave way to
+// `inserted` new ones; the rows before and after them stand for what they stood
+// for before (their contents may still have changed).
+struct RowChange {
+    int first = 0;
+    int removed = 0;
+    int inserted = 0;
+    friend bool operator==(const RowChange&, const RowChange&) = default;
+};
+
 // Rows of a browse. A source over a work area maps rows to records in the
 // controlling order; the array source holds a row count. Rows are 0-based.
 class RowSource {
@@ -130,6 +140,9 @@ public:
     virtual void go_to_row(int row) = 0;
     // Re-reads what the rows show (after the data changed).
     virtual void refresh() {}
+    // What the last refresh() changed, when the source knows it; a view then
+    // keeps its place. Without it a view takes an unchanged count for the same rows.
+    virtual std::optional<RowChange> last_change() const { return std::nullopt; }
 };
 
 // Rows of an array: the caller keeps the data, the source its row count and

@@ -441,12 +441,21 @@ Value WorkArea::get(std::string_view name) const {
 Value WorkArea::get(int index) const {
     const auto& s = structure();
     if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
-    const FieldDef& f = s[std::size_t(index)];
     fetch();
-    const std::string_view bytes(buf_.data() + table_->offsets()[std::size_t(index)], std::size_t(f.length));
+    if (eof_ && s[std::size_t(index)].type == 'M') return Value(std::string());
+    return field_in(buf_, index);
+}
+
+Value WorkArea::field_in(std::string_view record, int index) const {
+    const auto& s = structure();
+    if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
+    if (record.size() != std::size_t(table_->record_length()))
+        throw Error(path(), "a record of " + std::to_string(record.size()) + " bytes is not one of this table");
+    const FieldDef& f = s[std::size_t(index)];
+    const std::string_view bytes = record.substr(std::size_t(table_->offsets()[std::size_t(index)]), std::size_t(f.length));
     if (f.type == 'M') {
         const std::uint32_t block = dbf::parse_memo_block(bytes);
-        if (block == 0 || eof_) return Value(std::string());
+        if (block == 0) return Value(std::string());
         return Value(text::from_cp1250(table_->memo()->read(block)));
     }
     return dbf::decode_value(f, bytes);

@@ -134,6 +134,12 @@ public:
     void put(std::string_view name, const Value& v);
     void put(int index, const Value& v);
 
+    // A field out of a whole record's stored bytes (record_length() bytes, as
+    // Table::read_record gives them), decoded as get() decodes the current
+    // record's, memo text included: other records are read without moving.
+    // Throws Error for an unknown position or bytes of another length.
+    Value field_in(std::string_view record, int index) const;
+
     // The stored bytes of a field (Windows-1250, padded, as on disk), valid until
     // the area moves or changes; and storing bytes as they are, for transfers
     // between tables of the same field definition. put_raw's preconditions are
