@@ -26,6 +26,10 @@ inline constexpr int kSwitchedOn = 2000;
 inline constexpr int kAllItemsCancelled = 1200;
 // One item of a return note rewritten.
 inline constexpr int kReturnNoteItem = 700;
+// A cancelled document refused by the list.
+inline constexpr int kCancelledDocument = 1200;
+// A list row marked or unmarked.
+inline constexpr int kRowMark = 100;
 }  // namespace tones
 
 // The calling program's variables of the tones.

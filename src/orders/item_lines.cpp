@@ -1,6 +1,7 @@
 #include "orders/item_lines.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "docs/list_ops_storno.h"
@@ -35,7 +36,7 @@ public:
                 failed_table_ = s.Sta_dok;
                 return;
             }
-            items_ = r.area;
+            items_ = std::move(r.area);
             xbase::UseOptions m;
             m.indexes = {tables::data_path(s.Sta_memoL)};
             r = xbase::use(tables::data_path(s.Sta_memo), "sta_memo", m);
@@ -43,21 +44,11 @@ public:
                 failed_table_ = s.Sta_memo;
                 return;
             }
-            memo_ = r.area;
+            memo_ = std::move(r.area);
         } catch (const xbase::Error&) {
             failed_table_ = items_ ? s.Sta_memo : s.Sta_dok;
         }
     }
-    ~DeletionTables() {
-        for (const char* alias : {"sta_memo", "sta_dok"}) {
-            try {
-                xbase::close_area(alias);
-            } catch (const xbase::Error&) {
-            }
-        }
-    }
-    DeletionTables(const DeletionTables&) = delete;
-    DeletionTables& operator=(const DeletionTables&) = delete;
 
     bool ok() const { return items_ && memo_; }
     // The table that could not be opened, for the network message.
@@ -66,10 +57,10 @@ public:
     xbase::WorkArea& memo() { return *memo_; }
 
 private:
-    xbase::SelectionGuard selection_;   // put back after the areas are closed
-    xbase::WorkArea* items_ = nullptr;  // "sta_dok", by number then LINK_
-    xbase::WorkArea* memo_ = nullptr;   // "sta_memo", by LINK_
-    std::string failed_table_;          // empty when both are open
+    xbase::SelectionGuard selection_;  // put back after the areas are closed
+    xbase::AreaHandle items_;          // "sta_dok", by number then LINK_
+    xbase::AreaHandle memo_;           // "sta_memo", by LINK_ (closed first)
+    std::string failed_table_;         // empty when both are open
 };
 
 // The record of the area (its LINK_ index controlling) whose LINK_ is link

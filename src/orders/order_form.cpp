@@ -336,12 +336,13 @@ std::string order_form_title() {
 void order_form(xbase::WorkArea& list, const std::string& title, const DocumentContext& doc, session::FormState& form,
                 session::ArticlesState& articles) {
     const std::string BRJ0 = list.str("BRJ0_");
-    xbase::WorkArea* work = make_work_copy(list, doc, form);
+    xbase::AreaHandle work = make_work_copy(list, doc, form);
     if (!work) return;
     for (;;) {
         run_window(title, BRJ0, list, *work, doc, form, articles);
         complete_order(list, *work, doc);
         xbase::commit_all();
+        // A write-back that succeeds closes the work table.
         const bool rezultat = write_back(*work, doc);
         if (rezultat) {
             tolmir::C_PORUKA("Dokument arhiviran", "OK");
@@ -351,9 +352,13 @@ void order_form(xbase::WorkArea& list, const std::string& title, const DocumentC
                          "STOP");
         // The work table still holds every edit: the user may go back and
         // leave again once the items table is free.
-        if (!xbase::area(kWorkAlias) ||
-            !tolmir::C__NEDA("Izmene artikala nisu upisane.;Vratiti se u dokument i ponoviti upis?", "STOP"))
+        if (!work) break;
+        if (!tolmir::C__NEDA("Izmene artikala nisu upisane.;Vratiti se u dokument i ponoviti upis?", "STOP")) {
+            // Declined: the edits stay in the open work table until the next
+            // work copy gives them up.
+            work.keep();
             break;
+        }
     }
 }
 

@@ -29,9 +29,10 @@ std::string order_form_title();
 // header and totals are completed (complete_order), every open table is
 // committed and the work copy is written back (write_back). A failed
 // write-back is reported ("Dokument ... arhiviran sa greškom.") and the user
-// may go back into the form with every edit kept; declining leaves the work
-// table open with the edits, and the next work copy closes it first. Success
-// shows "Dokument arhiviran". The window's commands work on the work table
+// may go back into the form with every edit kept; declining hands the work
+// table over, open with the edits, and the next work copy closes it first. On
+// any other way out (an error thrown) the work table is closed. Success shows
+// "Dokument arhiviran". The window's commands work on the work table
 // with doc, form (the grid's redraw in oBrowse1) and articles (the prices of
 // the special operations); the item dialog and the recapitulation, which read
 // the selected area, have the work table selected for them.

@@ -425,6 +425,7 @@ bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
         tolmir::S_NET("Spisak dokumenata");
         return false;
     }
+    r.area.keep();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "orders/work_table.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "maker/tolmir.h"
@@ -18,27 +19,6 @@
 
 namespace orders {
 namespace {
-
-// Closes the area of the alias on every way out.
-class AreaCloser {
-public:
-    explicit AreaCloser(std::string alias) : alias_(std::move(alias)) {}
-    ~AreaCloser() {
-        if (!alias_.empty()) {
-            try {
-                xbase::close_area(alias_);
-            } catch (const xbase::Error&) {
-                // Reported by the caller's own write; the area is closed all the same.
-            }
-        }
-    }
-    void release() { alias_.clear(); }
-    AreaCloser(const AreaCloser&) = delete;
-    AreaCloser& operator=(const AreaCloser&) = delete;
-
-private:
-    std::string alias_;  // the area to close, empty once released
-};
 
 xbase::UseResult open_items(const DocumentContext& doc, const std::vector<std::string>& indexes) {
     xbase::UseOptions o;
@@ -81,7 +61,7 @@ void copy_row(const xbase::WorkArea& from, xbase::WorkArea& to, const std::vecto
 
 }  // namespace
 
-xbase::WorkArea* make_work_copy(const xbase::WorkArea& list, const DocumentContext& doc, session::FormState& form) {
+xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentContext& doc, session::FormState& form) {
     // Opening selects the area opened; the caller's selection is put back.
     xbase::SelectionGuard guard;
     drop_stale_work_table();
@@ -92,22 +72,21 @@ xbase::WorkArea* make_work_copy(const xbase::WorkArea& list, const DocumentConte
         items = open_items(doc, {doc.Sta_dokB});
     } catch (const xbase::Error& e) {
         tolmir::C_GRESKA(e.what(), "STOP");
-        return nullptr;
+        return {};
     }
     if (!items) {
         tolmir::S_NET("Spisak dokumenata");
-        return nullptr;
+        return {};
     }
-    AreaCloser close_items(kItemsAlias);
     try {
         form.RADNA = tolmir::GDE_TMP("rr");
         xbase::copy_structure(*items.area, form.RADNA);
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        const xbase::UseResult work = xbase::use(form.RADNA, kWorkAlias, o);
+        xbase::UseResult work = xbase::use(form.RADNA, kWorkAlias, o);
         if (!work) {
             tolmir::C__GRESKA("Radna tabela nije otvorena;" + form.RADNA + ";" + work.reason, "STOP");
-            return nullptr;
+            return {};
         }
         xbase::WorkArea& w = *work.area;
         xbase::WorkArea& r = *items.area;
@@ -121,11 +100,11 @@ xbase::WorkArea* make_work_copy(const xbase::WorkArea& list, const DocumentConte
         }
         if (w.reccount() == 0) open_new_line(w, list);
         w.go_top();
-        return &w;
+        return std::move(work.area);
     } catch (const xbase::Error& e) {
-        xbase::close_area(kWorkAlias);
+        // A work table half made has been closed by its handle.
         tolmir::C_GRESKA(e.what(), "STOP");
-        return nullptr;
+        return {};
     }
 }
 
@@ -135,7 +114,11 @@ bool D_ODLEPI() {
         drop_stale_work_table();
         return false;
     }
-    return make_work_copy(*list, document_context(session::session()), session::session()) != nullptr;
+    xbase::AreaHandle work = make_work_copy(*list, document_context(session::session()), session::session());
+    if (!work) return false;
+    // The form's routines find the work table by its alias until D_ZALEPI closes it.
+    work.keep();
+    return true;
 }
 
 bool write_back(xbase::WorkArea& work, const DocumentContext& doc) {
@@ -153,7 +136,6 @@ bool write_back(xbase::WorkArea& work, const DocumentContext& doc) {
         tolmir::S_NET("Stavke dokumenata");
         return false;
     }
-    AreaCloser close_items(kItemsAlias);
     xbase::WorkArea& r = *items.area;
     r.set_order(2);  // by item identity
     const std::vector<int> map = field_map(work, r);

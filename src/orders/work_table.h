@@ -12,10 +12,8 @@
 #include <string>
 
 #include "orders/document_context.h"
+#include "platform/xbase/workarea.h"
 
-namespace xbase {
-class WorkArea;
-}
 namespace session {
 struct FormState;
 }
@@ -30,15 +28,17 @@ inline constexpr const char* kItemsAlias = "oRACUNI";
 // Sta_dokB name the items table and its number index; the work table's file
 // name is stored in form.RADNA. A work table left open by a failed write-back
 // is closed first (its rows are dropped).
-// The work table, open as oRADNA: it holds, in number-index order, every item
-// row whose BRJ0_ equals the order's number exactly, or one new item when there
-// is none (open_new_line), and stands on its first row.
-// Null: the items table could not be opened (S_NET("Spisak dokumenata") has
+// The work table's handle, its area open as oRADNA: it holds, in number-index
+// order, every item row whose BRJ0_ equals the order's number exactly, or one
+// new item when there is none (open_new_line), and stands on its first row.
+// The caller owns it: it closes with the handle unless handed over (keep()).
+// Empty: the items table could not be opened (S_NET("Spisak dokumenata") has
 // been shown) or the work table could not be made (an error box); no work
 // table is open.
-xbase::WorkArea* make_work_copy(const xbase::WorkArea& list, const DocumentContext& doc, session::FormState& form);
-// D_ODLEPI: make_work_copy of oSPISAK with the session; true when made. False
-// when oSPISAK is not open (a stale work table is closed all the same).
+xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentContext& doc, session::FormState& form);
+// D_ODLEPI: make_work_copy of oSPISAK with the session, the work table handed
+// over to stay open under its alias; true when made. False when oSPISAK is not
+// open (a stale work table is closed all the same).
 bool D_ODLEPI();
 
 // Writes the work copy back: doc.Sta_dok, Sta_dokB and Sta_dokL name the

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/xbase/workarea.h"
+#include "session/session.h"
 
 namespace orders {
 namespace {
@@ -68,10 +69,7 @@ const std::vector<SetField>& fields_of(TransferSet set) { return set == Transfer
 
 }  // namespace
 
-TransferVariables& transfer_variables() {
-    static TransferVariables vars;
-    return vars;
-}
+TransferVariables& transfer_variables() { return session::session().transfer_variables; }
 
 void variables_from_fields(TransferSet set, const xbase::WorkArea& a, TransferVariables& vars) {
     for (const SetField& f : fields_of(set)) vars[variable_name(f)] = a.get(f.name);

@@ -14,29 +14,6 @@ PlanningState& planning_state() {
     return state;
 }
 
-OpenArea& OpenArea::operator=(OpenArea&& o) noexcept {
-    if (this != &o) {
-        close();
-        area_ = o.area_;
-        o.area_ = nullptr;
-    }
-    return *this;
-}
-
-void OpenArea::close_checked() {
-    xbase::WorkArea* a = area_;
-    area_ = nullptr;
-    if (a) xbase::close_area(*a);
-}
-
-void OpenArea::close() noexcept {
-    try {
-        close_checked();
-    } catch (const std::exception&) {
-        // The caller's own checks report failed writes; the area is closed all the same.
-    }
-}
-
 xbase::UseResult open_data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
                                  const std::vector<std::string>& indexes) {
     return docs::open_document_table(name, alias, mode, indexes);

@@ -18,29 +18,6 @@ struct PlanningState {
 };
 PlanningState& planning_state();
 
-// An area opened by a planning routine, closed when the holder goes (a failed
-// write while closing is left to the caller's own checks).
-class OpenArea {
-public:
-    OpenArea() = default;
-    explicit OpenArea(xbase::WorkArea* area) : area_(area) {}
-    ~OpenArea() { close(); }
-    OpenArea(OpenArea&& o) noexcept : area_(o.area_) { o.area_ = nullptr; }
-    OpenArea& operator=(OpenArea&& o) noexcept;
-    OpenArea(const OpenArea&) = delete;
-    OpenArea& operator=(const OpenArea&) = delete;
-
-    xbase::WorkArea* get() const { return area_; }
-    xbase::WorkArea& operator*() const { return *area_; }
-    xbase::WorkArea* operator->() const { return area_; }
-    explicit operator bool() const { return area_ != nullptr; }
-    // Closes now; a failed write throws xbase::Error (the area is closed all the same).
-    void close_checked();
-    void close() noexcept;
-
-private:
-    xbase::WorkArea* area_ = nullptr;  // the open area, nullptr once closed
-};
 
 // Opens a table of the data folder by its bare name (indexes by bare names too).
 xbase::UseResult open_data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,

@@ -61,7 +61,7 @@ std::optional<bool> run_report(const std::vector<const char*>& question, const s
         tolmir::S_NET("RADNA LISTA PROIZVODA;PRODUCT WORKLIST");
         return false;
     }
-    OpenArea list(opened.area);
+    xbase::AreaHandle list = std::move(opened.area);
     list->go_top();
     worker();
     return std::nullopt;
@@ -83,10 +83,10 @@ OrdererData orderer_of(xbase::WorkArea& list) {
     list.go_top();
     const std::string identity = list.str("UUID_");
     try {
-        const xbase::UseResult dod =
+        xbase::UseResult dod =
             open_data_table("CC_" + session::session().MAG + ".DBF", "DOD", xbase::OpenMode::Shared);
         if (!dod) return OrdererData{};
-        OpenArea special(dod.area);
+        xbase::AreaHandle special = std::move(dod.area);
         return read_orderer(*special, identity);
     } catch (const xbase::Error&) {
         return OrdererData{};

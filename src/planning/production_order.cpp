@@ -232,7 +232,7 @@ std::optional<bool> PN1_NAPRAVI__() {
     };
     const std::vector<std::string> files = {"XS_" + mag + ".DBF", "XT_" + mag + ".DBF", "XX_" + mag + ".DBF",
                                             s.Sta_dok,           "CC_" + mag + ".DBF", "CO_" + mag + ".DBF"};
-    std::vector<OpenArea> areas;
+    std::vector<xbase::AreaHandle> areas;
     for (std::size_t i = 0; i < opens.size(); ++i) {
         xbase::UseResult r;
         try {
@@ -246,7 +246,7 @@ std::optional<bool> PN1_NAPRAVI__() {
             tolmir::S_NET(opens[i].busy);
             return false;
         }
-        areas.emplace_back(r.area);
+        areas.push_back(std::move(r.area));
     }
     xbase::WorkArea& pn1 = *areas[0];
     const std::string uuid = order->str("UUID_");
@@ -329,15 +329,15 @@ bool PN1_OBRISI() {
             return xbase::UseResult{};
         }
     };
-    const xbase::UseResult r1 = open("XS_" + mag + ".DBF", "PN1");
+    xbase::UseResult r1 = open("XS_" + mag + ".DBF", "PN1");
     if (!r1) {
         tolmir::S_NET("Spisak naloga");
         return false;
     }
-    OpenArea pn1(r1.area);
+    xbase::AreaHandle pn1 = std::move(r1.area);
     const std::optional<std::string> found = production_order_of(*pn1, uuid);
     if (!found) {
-        pn1.close();
+        pn1.reset();
         xbase::select(entry);
         const std::string trimmed = text::trim(number);
         tolmir::C_PORUKA(lines_text({"Ne postoji proizvodni nalog za narudžbenicu " + trimmed,
@@ -349,29 +349,29 @@ bool PN1_OBRISI() {
         pn1->create_index(tables::data_path("XS_" + mag + "_B.NTX"), "BRJ0_");
         pn1->create_index(tables::data_path("XS_" + mag + "_D.NTX"), "DAT0_");
         pn1->set_order(1);
-        const xbase::UseResult r2 = open("XT_" + mag + ".DBF", "PN2");
+        xbase::UseResult r2 = open("XT_" + mag + ".DBF", "PN2");
         if (!r2) {
-            pn1.close();
+            pn1.reset();
             xbase::select(entry);
             tolmir::S_NET("Stavke naloga");
             return false;
         }
-        OpenArea pn2(r2.area);
+        xbase::AreaHandle pn2 = std::move(r2.area);
         pn2->create_index(tables::data_path("XT_" + mag + "_B.NTX"), "BRJ0_");
-        const xbase::UseResult r3 = open("XX_" + mag + ".DBF", "PN3");
+        xbase::UseResult r3 = open("XX_" + mag + ".DBF", "PN3");
         if (!r3) {
-            pn1.close();
-            pn2.close();
+            pn1.reset();
+            pn2.reset();
             xbase::select(entry);
             tolmir::S_NET("Dodatno iz naloga");
             return false;
         }
-        OpenArea pn3(r3.area);
+        xbase::AreaHandle pn3 = std::move(r3.area);
         pn3->create_index(tables::data_path("XX_" + mag + ".NTX"), "BRJ0_");
         delete_production_order(*pn1, *pn2, *pn3, uuid);
-        pn1.close_checked();
-        pn2.close_checked();
-        pn3.close_checked();
+        pn1.close();
+        pn2.close();
+        pn3.close();
     } catch (const xbase::Error& e) {
         xbase::select(entry);
         tolmir::C_GRESKA(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + e.what(), "BRISANJE PROIZVODNOG NALOGA");

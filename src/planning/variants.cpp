@@ -50,7 +50,7 @@ std::optional<std::vector<Recipe>> recipes_of(const std::string& product) {
         tolmir::S_NET(kRecipesBusy);
         return std::nullopt;
     }
-    OpenArea rec(r.area);
+    xbase::AreaHandle rec = std::move(r.area);
     std::vector<Recipe> out;
     for (rec->go_top(); !rec->eof(); rec->skip()) {
         if (rec->str("DOBS_") == product) out.push_back(Recipe{rec->str("DOBS_"), rec->str("DOBO_"), rec->str("KLON_")});
@@ -124,15 +124,15 @@ std::optional<bool> VARIJANTA_PROIZVODA_PN_LIST() {
     CREATE_POMOCNA(file);
     xbase::UseOptions exclusive;
     exclusive.mode = xbase::OpenMode::Exclusive;
-    const xbase::UseResult p = xbase::use(file, kPickAlias, exclusive);
+    xbase::UseResult p = xbase::use(file, kPickAlias, exclusive);
     if (!p) {
         tolmir::S_NET(file);
         return false;
     }
-    OpenArea pick(p.area);
+    xbase::AreaHandle pick = std::move(p.area);
     const std::optional<std::vector<Recipe>> recipes = recipes_of(product);
     if (!recipes) {
-        pick.close();
+        pick.reset();
         return false;
     }
     for (const Recipe& r : *recipes) {
@@ -162,7 +162,7 @@ std::optional<bool> VARIJANTA_PROIZVODA_PN_LIST() {
     d.initial_focus = "oBrowse";
     dialogs::read(d);
     d.elements.clear();
-    pick.close();
+    pick.reset();
     return std::nullopt;
 }
 

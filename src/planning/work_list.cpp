@@ -193,53 +193,53 @@ bool RADNA_LISTA_PROIZVODA__() {
 
     try {
         {
-            const xbase::UseResult items = open_data_table(s.Sta_dok, "oSTAVKE", xbase::OpenMode::Shared);
+            xbase::UseResult items = open_data_table(s.Sta_dok, "oSTAVKE", xbase::OpenMode::Shared);
             if (!items) return failed_open("1.STAVKE DOKUMENTA");
-            OpenArea close_items(items.area);
+            xbase::AreaHandle close_items = std::move(items.area);
             // Items blanked by deletion carry no identity and belong to no order.
             xbase::Scope of_order;
             of_order.where([&identity](xbase::WorkArea& a) {
                 return !text::is_blank(identity) && a.str("UUID_") == identity;
             });
-            xbase::copy_to(*items.area, side, {}, of_order);
+            xbase::copy_to(*close_items, side, {}, of_order);
         }
 
         xbase::UseOptions exclusive;
         exclusive.mode = xbase::OpenMode::Exclusive;
-        const xbase::UseResult opened = xbase::use(side, kWorkListAlias, exclusive);
+        xbase::UseResult opened = xbase::use(side, kWorkListAlias, exclusive);
         if (!opened) return failed_open("1.STAVKE ARTIKALA");
-        OpenArea list(opened.area);
-        const xbase::UseResult regk = open_data_table("OS_" + s.MAG + ".DBF", "REGK", xbase::OpenMode::Shared);
+        xbase::AreaHandle list = std::move(opened.area);
+        xbase::UseResult regk = open_data_table("OS_" + s.MAG + ".DBF", "REGK", xbase::OpenMode::Shared);
         if (!regk) {
-            list.close();
+            list.reset();
             return failed_open("2.REGISTAR ARTIKALA");
         }
-        OpenArea articles(regk.area);
-        const xbase::UseResult opis = open_data_table("CO_" + s.MAG + ".DBF", "OPIS", xbase::OpenMode::Shared,
+        xbase::AreaHandle articles = std::move(regk.area);
+        xbase::UseResult opis = open_data_table("CO_" + s.MAG + ".DBF", "OPIS", xbase::OpenMode::Shared,
                                                       {"CO_" + s.MAG + ".NTX"});
         if (!opis) {
-            list.close();
-            articles.close();
+            list.reset();
+            articles.reset();
             return failed_open("3.OPIS ARTIKALA");
         }
-        OpenArea descriptions(opis.area);
-        const xbase::UseResult dod = open_data_table("CC_" + s.MAG + ".DBF", "DOD", xbase::OpenMode::Shared);
+        xbase::AreaHandle descriptions = std::move(opis.area);
+        xbase::UseResult dod = open_data_table("CC_" + s.MAG + ".DBF", "DOD", xbase::OpenMode::Shared);
         if (!dod) {
-            list.close();
-            articles.close();
-            descriptions.close();
+            list.reset();
+            articles.reset();
+            descriptions.reset();
             return failed_open("4.NARUČIOC");
         }
-        OpenArea special(dod.area);
-        const xbase::UseResult rez = open_data_table(docs::kReservationsFile, "REZERVE", xbase::OpenMode::Shared);
+        xbase::AreaHandle special = std::move(dod.area);
+        xbase::UseResult rez = open_data_table(docs::kReservationsFile, "REZERVE", xbase::OpenMode::Shared);
         if (!rez) {
-            list.close();
-            articles.close();
-            descriptions.close();
-            special.close();
+            list.reset();
+            articles.reset();
+            descriptions.reset();
+            special.reset();
             return failed_open(kNetReservations);
         }
-        OpenArea reservations(rez.area);
+        xbase::AreaHandle reservations = std::move(rez.area);
 
         WorkListState st;
         st.MAG = s.MAG;
@@ -247,11 +247,11 @@ bool RADNA_LISTA_PROIZVODA__() {
         st.datetime = today_text() + " " + time_text();
         const WorkListOutcome outcome = fill_work_list({*list, *articles, *special, *reservations}, st);
 
-        list.close_checked();
-        reservations.close_checked();
-        articles.close();
-        descriptions.close();
-        special.close();
+        list.close();
+        reservations.close();
+        articles.reset();
+        descriptions.reset();
+        special.reset();
         tolmir::EC_K();
         // Boxes come after every table is closed and every lock released.
         for (double corrected : outcome.corrections) {
@@ -376,12 +376,12 @@ bool POSTOJI_RADNA_LISTA_PROIZVODA(std::optional<int> n) {
     exclusive.mode = xbase::OpenMode::Exclusive;
     bool belongs = false;
     try {
-        const xbase::UseResult opened = xbase::use(file, kWorkListAlias, exclusive);
+        xbase::UseResult opened = xbase::use(file, kWorkListAlias, exclusive);
         if (!opened) {
             tolmir::S_NET("RADNA LISTA PROIZVODA;PRODUCT WORKLIST");
             return false;
         }
-        OpenArea list(opened.area);
+        xbase::AreaHandle list = std::move(opened.area);
         list->go_top();
         belongs = !list->eof() && !text::is_blank(identity) && list->str("UUID_") == identity;
     } catch (const xbase::Error&) {

@@ -14,6 +14,7 @@
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "support/folders_fixture.h"
+#include "support/held_table.h"
 #include "tables/layouts.h"
 
 namespace testsupport {
@@ -43,9 +44,9 @@ protected:
             r.area->create_index(items_index_, "BRJ0_");
             xbase::close_area("tmp");
         }
-        ASSERT_TRUE(xbase::use(list_path_, "oSPISAK", {xbase::OpenMode::Shared, false, {}}));
-        ASSERT_TRUE(xbase::use(items_path_, "oRACUNI", {xbase::OpenMode::Shared, false, {items_index_}}));
-        ASSERT_TRUE(xbase::use(os::join(temp_dir_, "RADNA.DBF"), "oRADNA", {xbase::OpenMode::Exclusive, false, {}}));
+        ASSERT_TRUE(testsupport::hold_table(list_path_, "oSPISAK", {xbase::OpenMode::Shared, false, {}}));
+        ASSERT_TRUE(testsupport::hold_table(items_path_, "oRACUNI", {xbase::OpenMode::Shared, false, {items_index_}}));
+        ASSERT_TRUE(testsupport::hold_table(os::join(temp_dir_, "RADNA.DBF"), "oRADNA", {xbase::OpenMode::Exclusive, false, {}}));
     }
     void TearDown() override {
         xbase::close_all();

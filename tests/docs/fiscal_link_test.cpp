@@ -43,7 +43,7 @@ protected:
         r.area->put("BRJ1_", "0000123");
         r.area->put("DAT1_", ymd(2024, 5, 1));
         r.area->unlock();
-        return *r.area;
+        return r.area.keep();
     }
     // Whether another station can take the record.
     bool free_elsewhere(std::uint32_t recno) {

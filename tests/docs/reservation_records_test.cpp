@@ -54,9 +54,9 @@ protected:
         xbase::create_table(path_, tables::REZERVACIJE1());
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        const xbase::UseResult r = xbase::use(path_, "REZERVE", o);
+        xbase::UseResult r = xbase::use(path_, "REZERVE", o);
         ASSERT_TRUE(r) << r.reason;
-        area_ = r.area;
+        area_ = &r.area.keep();
     }
     void TearDown() override {
         xbase::close_all();

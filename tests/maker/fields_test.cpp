@@ -9,6 +9,7 @@
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
+#include "support/held_table.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         xbase::Table::create(path_, {{"SIFRA_", 'C', 4, 0}, {"NAZIV_", 'C', 20, 0}, {"IZNOS_", 'N', 8, 2}});
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        ASSERT_TRUE(xbase::use(path_, "KUP", o));
+        ASSERT_TRUE(testsupport::hold_table(path_, "KUP", o));
         for (const char* n : {"Marko", "Ana", "Žarko"}) {
             ASSERT_TRUE(xbase::current().append_blank());
             xbase::current().put("NAZIV_", n);

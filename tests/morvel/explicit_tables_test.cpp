@@ -27,7 +27,7 @@ protected:
         r.area->put("ROBS_", "77777");
         r.area->put("KOLI_", 5.0);
         r.area->put("CENA_FBR_", 3.0);
-        other_ = r.area;
+        other_ = &r.area.keep();
     }
     void expect_other_untouched() {
         EXPECT_EQ(xbase::current().alias(), "OTHER");
@@ -45,8 +45,13 @@ protected:
 
 TEST_F(ExplicitTablesTest, TheEditTransactionRunsOnItsOwnTablesAndState) {
     session::FormState form;
-    xbase::WorkArea* work = orders::make_work_copy(list(), doc_, form);
-    ASSERT_NE(work, nullptr);
+    {
+        xbase::AreaHandle dropped = orders::make_work_copy(list(), doc_, form);
+        ASSERT_TRUE(dropped);
+    }
+    EXPECT_EQ(xbase::area("oRADNA"), nullptr);  // the caller owns the work table
+    xbase::AreaHandle work = orders::make_work_copy(list(), doc_, form);
+    ASSERT_TRUE(work);
     EXPECT_EQ(work->alias(), "ORADNA");
     EXPECT_EQ(work->reccount(), 2u);
     EXPECT_FALSE(form.RADNA.empty());
@@ -67,6 +72,7 @@ TEST_F(ExplicitTablesTest, TheEditTransactionRunsOnItsOwnTablesAndState) {
     orders::complete_order(list(), *work, doc_);
 
     ASSERT_TRUE(orders::write_back(*work, doc_));
+    EXPECT_FALSE(work);  // written back: closed
     EXPECT_EQ(xbase::area("oRADNA"), nullptr);
     expect_other_untouched();
     const auto rows = items_on_disk();
@@ -78,8 +84,8 @@ TEST_F(ExplicitTablesTest, TheEditTransactionRunsOnItsOwnTablesAndState) {
 
 TEST_F(ExplicitTablesTest, PricingWritesTheLineGivenAndTheStateGiven) {
     session::FormState form;
-    xbase::WorkArea* work = orders::make_work_copy(list(), doc_, form);
-    ASSERT_NE(work, nullptr);
+    xbase::AreaHandle work = orders::make_work_copy(list(), doc_, form);
+    ASSERT_TRUE(work);
     work->put("CENA_MPR_", 0.0);
     work->put("CENA_VPR_", 0.0);
     work->put("PPUP_", 20.0);
@@ -112,8 +118,8 @@ TEST_F(ExplicitTablesTest, PricingWritesTheLineGivenAndTheStateGiven) {
 
 TEST_F(ExplicitTablesTest, LineDeletionAndStornoWorkOnTheWorkTableGiven) {
     session::FormState form;
-    xbase::WorkArea* work = orders::make_work_copy(list(), doc_, form);
-    ASSERT_NE(work, nullptr);
+    xbase::AreaHandle work = orders::make_work_copy(list(), doc_, form);
+    ASSERT_TRUE(work);
 
     work->go_top();
     orders::storno_line(*work, doc_.REFERAT);

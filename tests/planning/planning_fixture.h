@@ -197,7 +197,7 @@ protected:
         auto r = xbase::use(tables::data_path("CS_01.DBF"), "oSPISAK", o);
         EXPECT_TRUE(r) << r.reason;
         EXPECT_TRUE(r.area->seek(xbase::Value("C01-" + number)));
-        return *r.area;
+        return r.area.keep();
     }
 
     // The report template the text reports name, so that the hand-off shows them.

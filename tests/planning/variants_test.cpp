@@ -32,7 +32,7 @@ protected:
         r.area->put("ROBS_", "00101");
         r.area->put("DOBO_", "  A");
         r.area->put("KLON_", "as it was");
-        item_ = r.area;
+        item_ = &r.area.keep();
     }
     static void recipe(const std::string& product, const std::string& variant, const std::string& text) {
         with_table("YS_01.DBF", [&](xbase::WorkArea& a) {

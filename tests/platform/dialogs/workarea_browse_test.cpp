@@ -76,7 +76,7 @@ protected:
         if (indexed) o.indexes = {index_};
         auto r = xbase::use(path_, alias, o);
         EXPECT_TRUE(r) << r.reason;
-        return r.area;
+        return r ? &r.area.keep() : nullptr;
     }
     // Another user's area on the same table.
     xbase::WorkArea& other() {

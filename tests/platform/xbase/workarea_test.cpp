@@ -118,7 +118,7 @@ TEST_F(WorkAreas, MovingAtBothEndsWithFiltersAndDeletedRecords) {
 
 TEST_F(WorkAreas, LocateScopesCountAndSum) {
     make("T.DBF", 10);
-    WorkArea& a = *use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area;
+    WorkArea& a = use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area.keep();
     const Predicate k1 = [](WorkArea& w) { return w.str("K_") == "k1  "; };
     EXPECT_TRUE(a.locate(k1));
     EXPECT_EQ(a.recno(), 1u);
@@ -178,7 +178,7 @@ std::vector<std::pair<std::string, std::uint32_t>> index_walk(NtxIndex& ix) {
 
 TEST_F(WorkAreas, IndexesStayCurrentThroughAppendsChangesDeletesAndPack) {
     make("T.DBF", 0);
-    WorkArea& a = *use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area;
+    WorkArea& a = use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area.keep();
     a.create_index(data("T_K"), "K_+STR(N_,5)");
     a.create_index(data("T_N.NTX"), "N_");
     a.set_order(1);
@@ -220,7 +220,7 @@ TEST_F(WorkAreas, IndexesStayCurrentThroughAppendsChangesDeletesAndPack) {
 
 TEST_F(WorkAreas, SeekExactSoftAndDuplicates) {
     make("T.DBF", 9);  // keys k1 k2 k0 k1 k2 k0 ...
-    WorkArea& a = *use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area;
+    WorkArea& a = use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area.keep();
     a.create_index(data("T_K"), "K_");
     a.create_index(data("T_N"), "N_");
     a.set_order(1);
