@@ -2,7 +2,8 @@
 // furniture maker, into two empty folders: the firm's objects, its header
 // data, the article lists of the finished-goods and material warehouses with
 // their stock cards, customers, suppliers, employees, article descriptions and the products'
-// recipes, and the marker ADSNO (local mode without the server client files).
+// recipes, two customer orders with their accepted product reservations, and
+// the marker ADSNO (local mode without the server client files).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -340,6 +341,93 @@ void write_recipes(const std::string& data) {
     tables::RECEPTURA_INDEKSI();
 }
 
+// Two customer orders of the finished-goods warehouse whose product
+// reservations were accepted: C01-0002 holds every chest of drawers in stock,
+// so C01-0001 gets its tables from stock in part, its chairs wholly and its
+// chests not at all. An item keeps the figures of its last accepted
+// reservation (stock, reserved elsewhere, free, reserved here, free after it,
+// missing); the shared list 0T_REZ.DBF holds the reserved quantities.
+void write_orders(const std::string& data) {
+    session::session().MAG = "01";
+    tables::NARU_DBF_CREATE(std::nullopt, false);
+    tables::LISTE_DBF_CREATE(std::nullopt, false);
+    struct Item {
+        const Article* product;
+        double ordered, reserved_elsewhere, reserved;
+    };
+    struct Order {
+        const char* number;
+        int days_ago;
+        const char* customer;
+        const char* name;
+        const char* contract;
+        std::vector<Item> items;
+    };
+    const std::vector<Order> orders = {
+        {"C01-0001", 3, "0003", "HOTEL SREBRNO JEZERO", "UG-2024/117",
+         {{&kProducts[0], 10, 0, 6}, {&kProducts[1], 12, 0, 12}, {&kProducts[2], 2, 4, 0}}},
+        {"C01-0002", 10, "0002", "DOM I STIL DOO", "UG-2024/098", {{&kProducts[2], 4, 0, 4}}},
+    };
+    const auto open = [&](const std::string& file, std::vector<std::string> indexes) {
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        for (std::string& i : indexes) o.indexes.push_back(data + "/" + i);
+        xbase::UseResult r = xbase::use(data + "/" + file, "", o);
+        if (!r) throw xbase::Error(file, r.reason);
+        return std::move(r.area);
+    };
+    const auto append = [](xbase::WorkArea& a, const Row& row) {
+        if (!a.append_blank()) throw xbase::Error(a.path(), "append refused");
+        for (const auto& [field, value] : row) a.put(field, value);
+    };
+    xbase::AreaHandle list = open("CS_01.DBF", {"CS_01_B.NTX", "CS_01_D.NTX"});
+    xbase::AreaHandle items = open("CT_01.DBF", {"CT_01_B.NTX", "CT_01_L.NTX"});
+    xbase::AreaHandle special = open("CC_01.DBF", {"CC_01.NTX"});
+    xbase::AreaHandle reserved = open("0T_REZ.DBF", {});
+    for (const Order& o : orders) {
+        const std::string uuid = os::new_uuid();
+        const xbase::Date date{std::chrono::sys_days{kToday} - std::chrono::days{o.days_ago}};
+        const xbase::Date due{std::chrono::sys_days{kToday} + std::chrono::days{30}};
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%02u.%02u.%04d 08:00:00", unsigned(date.day()), unsigned(date.month()),
+                      int(date.year()));
+        double total = 0;
+        for (const Item& i : o.items) {
+            const Article& p = *i.product;
+            const std::string link = os::new_uuid();
+            const double free = p.stock - i.reserved_elsewhere;
+            append(*items, {{"BRJ0_", o.number},       {"DAT0_", date},           {"BRJ1_", o.contract},
+                            {"DAT1_", date},           {"VAL1_", due},            {"DOBS_", o.customer},
+                            {"MAGS_", "01"},           {"ZNAK_", "R - U RADU"},   {"GRUP_", p.group},
+                            {"ROBS_", p.code},         {"ROBN_", p.name},         {"MERA_", p.unit},
+                            {"KOLI_", i.ordered},      {"CENA_VPR_", p.sale},     {"VRED_VPR_", p.sale * i.ordered},
+                            {"CENA_MPR_", p.sale * 1.2}, {"VRED_MPR_", p.sale * 1.2 * i.ordered},
+                            {"PPUP_", 20.0},           {"RABD_", p.stock},        {"RUCD_", i.reserved_elsewhere},
+                            {"PPZD_", free},           {"PPUD_", i.reserved},     {"INTD_", free - i.reserved},
+                            {"EXTD_", i.ordered - i.reserved}, {"TARI_", i.reserved > 0 ? "R" : " "},
+                            {"UUID_", uuid},           {"LINK_", link}});
+            total += p.sale * i.ordered;
+            if (i.reserved > 0)
+                append(*reserved, {{"BRJ0_", o.number}, {"DAT0_", date},     {"MAGS_", "01"},
+                                   {"ROBS_", p.code},   {"KOLI_", i.reserved}, {"MERA_", p.unit},
+                                   {"CENA_", p.sale},   {"ROBN_", p.name},   {"UUID_", link},
+                                   {"OBJ1_", "01"},     {"NAZ1_", "MAGACIN GOTOVIH PROIZVODA"},
+                                   {"DATETIME_", std::string(stamp)}});
+        }
+        append(*list, {{"BRJ0_", o.number}, {"DAT0_", date},       {"BRJ1_", o.contract},
+                       {"DAT1_", date},     {"VAL1_", due},        {"DOBS_", o.customer},
+                       {"DOBN_", o.name},   {"MAGS_", "01"},       {"MAGN_", "MAGACIN GOTOVIH PROIZVODA"},
+                       {"ZNAK_", "R - U RADU"}, {"ZBIR_", total},  {"UUID_", uuid}});
+        append(*special, {{"BRJ0_", o.number}, {"KOTREBA_", "NARUČILAC"}, {"OBJ0_", o.customer},
+                          {"NAZ0_", o.name},   {"KOPRAVI_", "IZDAVALAC"}, {"OBJ1_", "01"},
+                          {"NAZ1_", "MAGACIN GOTOVIH PROIZVODA"},      {"UUID_", uuid}});
+    }
+    reserved.close();
+    special.close();
+    items.close();
+    list.close();
+}
+
 void write_settings(const std::string& program, const std::string& data) {
     const std::string firm = data + "/FIRMA.INI";
     const std::pair<const char*, const char*> header[] = {
@@ -414,6 +502,7 @@ int main(int argc, char** argv) {
         write_employees(data);
         write_descriptions(data);
         write_recipes(data);
+        write_orders(data);
         write_settings(program, data);
         write_report_templates(program);
         write_working_objects();
