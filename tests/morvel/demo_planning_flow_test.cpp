@@ -25,10 +25,10 @@
 #include "docs/requisition.h"
 #include "docs/reservation_records.h"
 #include "orders/order_list.h"
-#include "planning/planning_fixture.h"
 #include "planning/work_list.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/process.h"
+#include "platform/report/presenter.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -43,6 +43,24 @@ namespace {
 
 constexpr const char* kOrder = "C01-0001";
 constexpr const char* kListTitle = "LOC | NARUDŽBENICE  ( 2 )";
+
+// The report previews, with their lines.
+class KeepingPresenter : public report::Presenter {
+public:
+    void preview(const report::Document& d) override {
+        titles.push_back(d.title);
+        lines.clear();
+        for (const report::TextSection& section : d.text)
+            for (const report::TextLine& l : section) lines.push_back(l.text);
+    }
+    report::PrintResult print(const report::Document&) override {
+        ADD_FAILURE() << "nothing is printed";
+        return report::PrintResult::failed;
+    }
+    void message(const std::string& text, const std::string&) override { ADD_FAILURE() << text; }
+    std::vector<std::string> titles;
+    std::vector<std::string> lines;  // of the last preview
+};
 
 // One record of a table: every field's value by name.
 using Record = std::map<std::string, xbase::Value>;
@@ -141,9 +159,20 @@ protected:
 
     std::unique_ptr<dialogs::TestUi> ui_;
     std::unique_ptr<dialogs::ScopedUi> scoped_;
-    plantest::RecordingPresenter presenter_;
+    KeepingPresenter presenter_;
     report::ScopedPresenter scoped_presenter_{presenter_};
 };
+
+// The first n rows of a printout's list: the lines after the second rule
+// below its heading line, trailing blanks left out.
+std::vector<std::string> section(const std::vector<std::string>& lines, const std::string& heading, std::size_t n) {
+    auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(heading, 0) == 0; });
+    for (int rules = 0; at != lines.end() && rules < 2; ++at)
+        if (at->rfind("-----", 0) == 0) ++rules;
+    std::vector<std::string> out;
+    for (; at != lines.end() && out.size() < n; ++at) out.push_back(text::trim_right(*at));
+    return out;
+}
 
 struct Line {
     const char* article;
@@ -230,7 +259,18 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
     ui_->answer_yes().answer_yes();  // both questions of the production order
     EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
     ui_->expect_done();
-    ASSERT_EQ(presenter_.previews.size(), 1u);
+    ASSERT_EQ(presenter_.titles.size(), 1u);
+    // The printout of the same figures: what is free, what this order
+    // reserves, and what is missing (numbered on after the reserved rows).
+    EXPECT_EQ(section(presenter_.lines, "[P4]", 2),
+              (std::vector<std::string>{"1    00101 STO TRPEZARIJSKI HRAST    kom         6.00         0.00         6.00",
+                                        "2    00102 STOLICA TAPACIRANA        kom        24.00         0.00        24.00"}));
+    EXPECT_EQ(section(presenter_.lines, "[P5]", 2),
+              (std::vector<std::string>{"1    00101 STO TRPEZARIJSKI HRAST    kom         6.00",
+                                        "2    00102 STOLICA TAPACIRANA        kom        12.00"}));
+    EXPECT_EQ(section(presenter_.lines, "[P7]", 2),
+              (std::vector<std::string>{"3    00101 STO TRPEZARIJSKI HRAST    kom         4.00",
+                                        "4    00103 KOMODA SA 3 FIOKE         kom         2.00"}));
 
     // ---- The production-order program: requisition, notes, lists. ----
     kind("PROIZVODNI NALOG");
