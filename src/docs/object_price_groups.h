@@ -14,16 +14,16 @@ enum class PriceGroup {
     None,       // no group ("00" and unknown types)
 };
 
-inline constexpr std::string_view kRetailTypes = "R0,P6,K1,K3,U1";
-inline constexpr std::string_view kWholesaleTypes = "R1,R2,R3,R4,R5,K2,K4,U2";
-inline constexpr std::string_view kAverageTypes = "R6,R7,R8,R9,M1,M2,M3,M4,M5,M6,M7,M8,PJ";
-inline constexpr std::string_view kPlannedTypes = "P1,P2,P3,P4,P5";
+inline constexpr std::string_view kRetailGroupTypes = "R0,P6,K1,K3,U1";
+inline constexpr std::string_view kWholesaleGroupTypes = "R1,R2,R3,R4,R5,K2,K4,U2";
+inline constexpr std::string_view kAverageGroupTypes = "R6,R7,R8,R9,M1,M2,M3,M4,M5,M6,M7,M8,PJ";
+inline constexpr std::string_view kPlannedGroupTypes = "P1,P2,P3,P4,P5";
 
 inline PriceGroup price_group(std::string_view type) {
-    if (kRetailTypes.find(type) != std::string_view::npos) return PriceGroup::Retail;
-    if (kWholesaleTypes.find(type) != std::string_view::npos) return PriceGroup::Wholesale;
-    if (kAverageTypes.find(type) != std::string_view::npos) return PriceGroup::Average;
-    if (kPlannedTypes.find(type) != std::string_view::npos) return PriceGroup::Planned;
+    if (kRetailGroupTypes.find(type) != std::string_view::npos) return PriceGroup::Retail;
+    if (kWholesaleGroupTypes.find(type) != std::string_view::npos) return PriceGroup::Wholesale;
+    if (kAverageGroupTypes.find(type) != std::string_view::npos) return PriceGroup::Average;
+    if (kPlannedGroupTypes.find(type) != std::string_view::npos) return PriceGroup::Planned;
     return PriceGroup::None;
 }
 

@@ -19,6 +19,8 @@ struct CodeListContext {
 
 struct CodeListState {
     CodeListContext code_list;
+    // The working object's article register (bare file name); empty: "OS_" + MAG + ".DBF".
+    std::string S_DBF;
     // The last window's result (an article taken over) and its restart flag
     // (the column set was toggled, the window opens again).
     bool izlaz = false;
