@@ -57,7 +57,7 @@ WorkArea& open(OpenMode mode, bool with_index) {
     if (with_index) o.indexes = {index_path(mode)};
     auto r = use(table_path(mode), "ITEMS", o);
     if (!r) throw Error(table_path(mode), r.reason);
-    return *r.area;
+    return r.area.keep();
 }
 
 // The engine's system calls per operation as benchmark counters.

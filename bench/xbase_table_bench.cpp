@@ -44,7 +44,7 @@ WorkArea& open_exclusive(const std::string& path) {
     o.mode = OpenMode::Exclusive;
     auto r = use(path, "BENCH", o);
     if (!r) throw Error(path, r.reason);
-    return *r.area;
+    return r.area.keep();
 }
 
 void fill(const std::string& path, std::int64_t n, bool delete_every_tenth) {

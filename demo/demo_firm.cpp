@@ -74,14 +74,14 @@ void write_table(const std::string& path, const xbase::Structure& s, const std::
     xbase::create_table(path, s);
     xbase::UseOptions o;
     o.mode = xbase::OpenMode::Exclusive;
-    const xbase::UseResult r = xbase::use(path, "DEMO", o);
+    xbase::UseResult r = xbase::use(path, "DEMO", o);
     if (!r) throw xbase::Error(path, r.reason);
     for (const Row& row : rows) {
         if (!r.area->append_blank()) throw xbase::Error(path, "append refused");
         for (const auto& [field, value] : row) r.area->put(field, value);
     }
     for (const auto& [file, key] : indexes) r.area->create_index(file, key);
-    xbase::close_area(*r.area);
+    r.area.close();
 }
 
 struct Article {
@@ -251,12 +251,12 @@ void write_recipes(const std::string& data) {
     const auto open = [&](const std::string& file) {
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        const xbase::UseResult r = xbase::use(data + "/" + file, "", o);
+        xbase::UseResult r = xbase::use(data + "/" + file, "", o);
         if (!r) throw xbase::Error(file, r.reason);
-        return r.area;
+        return std::move(r.area);
     };
-    xbase::WorkArea* list = open("YS_01.DBF");
-    xbase::WorkArea* items = open("YT_01.DBF");
+    xbase::AreaHandle list = open("YS_01.DBF");
+    xbase::AreaHandle items = open("YT_01.DBF");
     int number = 0;
     for (const Recipe& r : recipes) {
         char brj[16];
@@ -282,8 +282,8 @@ void write_recipes(const std::string& data) {
                           {"JMERE_", r.product->unit}, {"KOLIC_", 1.0},    {"UUID_", uuid}};
         for (const auto& [field, value] : head) list->put(field, value);
     }
-    xbase::close_area(*items);
-    xbase::close_area(*list);
+    items.close();
+    list.close();
     tables::RECEPTURA_INDEKSI();
 }
 

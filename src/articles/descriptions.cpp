@@ -18,26 +18,6 @@ namespace {
 
 using docs::empty_text;
 
-// Closes an area when the scope ends.
-class AreaCloser {
-public:
-    explicit AreaCloser(xbase::WorkArea* a) : a_(a) {}
-    ~AreaCloser() {
-        if (!a_) return;
-        try {
-            xbase::close_area(*a_);
-        } catch (const xbase::Error&) {
-            // The write failed; the engine keeps the file whole.
-        }
-    }
-    AreaCloser(const AreaCloser&) = delete;
-    AreaCloser& operator=(const AreaCloser&) = delete;
-
-private:
-    xbase::WorkArea* a_;  // the area to close
-};
-
-
 using dialogs::grid;
 
 // Lines longer than the window's line are broken there.
@@ -94,7 +74,6 @@ void POZOVI_OPIS_ARTIKLA() {
         tolmir::S_NET(s.Sta_memo);
         return;
     }
-    AreaCloser closer(r.area);
     xbase::WorkArea& d = *r.area;
     try {
         d.clear_indexes();

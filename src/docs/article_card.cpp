@@ -166,18 +166,10 @@ std::string supplier_name(const std::string& code) {
     if (!tables::data_file_exists("DOB.DBF") || !tables::data_file_exists("DOB_S.NTX")) return {};
     xbase::SelectionGuard keep;
     try {
-        const xbase::UseResult r = xbase::use(tables::data_path("DOB.DBF"), "", {});
+        xbase::UseResult r = xbase::use(tables::data_path("DOB.DBF"), "", {});
         if (!r) return {};
-        xbase::WorkArea& dob = *r.area;
-        std::string name;
-        try {
-            dob.add_indexes({tables::data_path("DOB_S.NTX")});
-            if (dob.seek(xbase::Value(code), false)) name = dob.str("KUDN_");
-        } catch (const xbase::Error&) {
-            name.clear();
-        }
-        xbase::close_area(dob);
-        return name;
+        r.area->add_indexes({tables::data_path("DOB_S.NTX")});
+        return r.area->seek(xbase::Value(code), false) ? r.area->str("KUDN_") : std::string();
     } catch (const xbase::Error&) {
         return {};  // an unreadable register shows no name, as a busy one does
     }

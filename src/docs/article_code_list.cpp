@@ -29,30 +29,12 @@ constexpr double kToolbarWidth = 71;
 constexpr double kButtonWidth = kToolbarWidth / 6;
 const dialogs::Color kButtonFace = dialogs::rgb(100, 30, 50);
 
-// A field of a row's record; the area's own record is kept.
-xbase::Value row_value(const dialogs::WorkAreaSource& src, int row, const char* field) {
-    xbase::WorkArea* a = src.area();
-    const std::uint32_t rec = src.record_of(row);
-    if (!a || !rec) return {};
-    const bool was_eof = a->eof();
-    const std::uint32_t saved = a->recno();
-    a->go_to(rec);
-    xbase::Value v = a->get(field);
-    if (was_eof) {
-        a->go_bottom();
-        a->skip(1);
-    } else if (saved != rec) {
-        a->go_to(saved);
-    }
-    return v;
-}
-
 dialogs::Column text_column(const std::shared_ptr<dialogs::WorkAreaSource>& src, const char* field,
                             const char* heading, int width) {
     dialogs::Column c;
     c.heading = heading;
     c.width = width;
-    c.text = [src, field](int row) { return text::trim_right(row_value(*src, row, field).text()); };
+    c.text = [src, field](int row) { return text::trim_right(src->value(row, field).text()); };
     return c;
 }
 
@@ -64,7 +46,7 @@ dialogs::Column number_column(const std::shared_ptr<dialogs::WorkAreaSource>& sr
     c.picture = picture;
     c.align = dialogs::Align::Right;
     c.text = [src, field, picture](int row) {
-        const xbase::Value v = row_value(*src, row, field);
+        const xbase::Value v = src->value(row, field);
         return v.kind() == xbase::Value::Kind::Number ? text::transform(v.number(), picture) : std::string();
     };
     return c;
@@ -106,7 +88,7 @@ void run_window(const std::string& object_code) {
     std::vector<dialogs::Column> columns;
     columns.push_back(text_column(src, "ROBN_", "NAZIV ARTIKLA", 25));
     dialogs::Column code = text_column(src, "ROBS_", "ŠIFRA", 5);
-    code.colors = [src](int row) { return code_colors(row_value(*src, row, "FLAG_").text()); };
+    code.colors = [src](int row) { return code_colors(src->value(row, "FLAG_").text()); };
     columns.push_back(std::move(code));
     s.izlaz = false;
     s.RESTARTSIFARNIKA = false;
@@ -267,26 +249,27 @@ void position_on_handoff(xbase::WorkArea& reg, const std::string& handoff) {
     reg.set_order(1);
 }
 
-bool START_DBF_NTX_SIFARNIKA() {
-    const session::CodeListContext& c = session::session().code_list;
+xbase::AreaHandle open_code_list(const session::CodeListContext& c) {
     if (!tables::data_file_exists(c.SS_DBF) || !tables::data_file_exists(c.SS_DBF_S) ||
         !tables::data_file_exists(c.SS_DBF_N)) {
         tolmir::C_GRESKA("Ne postoji spisak artikala\robjekta " + c.objekat_sifra, "STOP");
-        return false;
+        return {};
     }
-    const xbase::UseResult r = xbase::use(tables::data_path(c.SS_DBF), kCodeListAlias, {});
+    xbase::UseResult r = xbase::use(tables::data_path(c.SS_DBF), kCodeListAlias, {});
     if (!r) {
         tolmir::S_NET();
-        return false;
+        return {};
     }
-    try {
-        r.area->clear_indexes();
-        r.area->add_indexes({tables::data_path(c.SS_DBF_N), tables::data_path(c.SS_DBF_S)});
-    } catch (...) {
-        xbase::close_area(*r.area);
-        throw;
-    }
+    r.area->clear_indexes();
+    r.area->add_indexes({tables::data_path(c.SS_DBF_N), tables::data_path(c.SS_DBF_S)});
     xbase::set_softseek(true);
+    return std::move(r.area);
+}
+
+bool START_DBF_NTX_SIFARNIKA() {
+    xbase::AreaHandle list = open_code_list(session::session().code_list);
+    if (!list) return false;
+    list.keep();
     return true;
 }
 
@@ -307,24 +290,18 @@ std::optional<bool> SIFARNIK_ARTIKALA_EXTERNO(const std::optional<std::string>& 
                               "STOP", 0, "VB");
             return false;
         }
-        bool opened = false;
+        xbase::AreaHandle list;
         try {
-            opened = START_DBF_NTX_SIFARNIKA();
+            list = open_code_list(s.code_list);
         } catch (const xbase::Error& e) {
             tolmir::C_GRESKA(e.what(), "STOP");
         }
-        if (!opened) {
+        if (!list) {
             xbase::select(caller);
             return std::nullopt;
         }
-        try {
-            run_window(code);
-        } catch (...) {
-            xbase::close_area(kCodeListAlias);
-            xbase::select(caller);
-            throw;
-        }
-        xbase::close_area(kCodeListAlias);
+        run_window(code);
+        list.close();
         xbase::select(caller);
         if (!s.RESTARTSIFARNIKA) return s.izlaz;
     }

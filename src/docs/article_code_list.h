@@ -7,10 +7,8 @@
 #include <string>
 
 #include "platform/dialogs/dialog.h"
-
-namespace xbase {
-class WorkArea;
-}
+#include "platform/xbase/workarea.h"
+#include "session/codelist_state.h"
 
 namespace docs {
 
@@ -25,9 +23,11 @@ std::optional<bool> SIFARNIK_ARTIKALA_EXTERNO(const std::optional<std::string>& 
                                               const std::optional<std::string>& object_name = std::nullopt,
                                               const std::optional<std::string>& object_type = std::nullopt);
 
-// Opens the register the session's code list context names under SIFARNIK1
-// (order 1 by name, order 2 by code), selects it and switches soft seek on;
-// false after its message.
+// Opens the register a code list context names under SIFARNIK1 (order 1 by
+// name, order 2 by code), selects it and switches soft seek on; empty after
+// its message (a missing file, the table held elsewhere).
+xbase::AreaHandle open_code_list(const session::CodeListContext& context);
+// The same for the session's context, the register left open; false after its message.
 bool START_DBF_NTX_SIFARNIKA();
 
 // title + " | Artikli=" + the selected area's record count.

@@ -21,28 +21,6 @@ namespace {
 constexpr const char* kPurchasePriced = "R6,R7,R8,R9,M1,M2,M3,M4,M5,M6,M7,M8,PJ";
 constexpr const char* kAverageCaption = "CENA PROSEČNA";
 
-// Closes an area when the scope ends, whatever way it ends.
-class AreaCloser {
-public:
-    explicit AreaCloser(xbase::WorkArea* a) : a_(a) {}
-    ~AreaCloser() { close(); }
-    AreaCloser(const AreaCloser&) = delete;
-    AreaCloser& operator=(const AreaCloser&) = delete;
-    void close() {
-        if (!a_) return;
-        xbase::WorkArea* a = a_;
-        a_ = nullptr;
-        try {
-            xbase::close_area(*a);
-        } catch (const xbase::Error&) {
-            // Only reads and a locked write went through it; nothing to report.
-        }
-    }
-
-private:
-    xbase::WorkArea* a_;  // the area to close, nullptr once closed
-};
-
 // Rounding half away from zero on the value as it reads (fifteen digits).
 double round_to(double x, int decimals) {
     char buf[64];
@@ -118,7 +96,6 @@ void read_general_description(const std::string& code) {
     try {
         const xbase::UseResult r = xbase::use(path, "SP_ROBE_O", {});
         if (!r) return;
-        AreaCloser closer(r.area);
         xbase::WorkArea& a = *r.area;
         a.go_top();
         const std::size_t n = text::length(code);
@@ -195,7 +172,6 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
             return false;
         }
         if (!r) return false;
-        AreaCloser closer(r.area);
         xbase::WorkArea& a = *r.area;
         // A code longer than the code field is in no list.
         const bool too_long = text::length(code) > 5;
@@ -210,7 +186,7 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
             return false;
         }
         if (too_long || !a.found()) {
-            closer.close();
+            r.area.reset();  // only read: a failed write on closing has nothing to report
             tolmir::C_GRESKA("U Spisku artikala objekta " + object + "\rne postoji šifra artikla " + code,
                              "STOP " + code);
             return false;
@@ -256,10 +232,8 @@ double __ARTIKAL_PNC(const std::string& object, const std::string& code, const s
     try {
         const xbase::UseResult rl = xbase::use(list, "ooREGK", {xbase::OpenMode::Shared, false, {list_index}});
         if (!rl) return 0;
-        AreaCloser close_list(rl.area);
         const xbase::UseResult rc = xbase::use(cards, "ooRMFK", {xbase::OpenMode::Shared, true, {cards_index}});
         if (!rc) return 0;
-        AreaCloser close_cards(rc.area);
 
         xbase::WorkArea& c = *rc.area;
         if (!c.seek(xbase::Value(code), false)) return 0;

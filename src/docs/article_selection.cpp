@@ -125,7 +125,7 @@ std::optional<std::string> SELEKCIJA_SPISAK(const std::string& selekcija, const 
     const std::string table = working ? (s.S_DBF.empty() ? "OS_" + s.MAG + ".DBF" : s.S_DBF) : file;
     xbase::UseResult r;
     try {
-        r = xbase::use(tables::data_path(table), kAlias, {});
+        r = xbase::use(tables::data_path(table), kAlias, {xbase::OpenMode::Shared, false, {}, true});
     } catch (const xbase::Error&) {
         r = {};
     }
@@ -134,25 +134,20 @@ std::optional<std::string> SELEKCIJA_SPISAK(const std::string& selekcija, const 
         tolmir::S_NET("Filter Spiska artikala " + table);
         return std::nullopt;
     }
-    xbase::WorkArea& q = *r.area;
     std::string taken;
-    try {
-        q.go_top();
+    {
+        const xbase::AreaHandle q = std::move(r.area);
+        q->go_top();
         tolmir::EC_P("Selekcija...");
         const SelectionMode m = selection_mode(mode);
         if (m.field) {
             const std::string field = m.field;
-            q.set_filter([field, selekcija](xbase::WorkArea& a) { return selection_matches(a.str(field), selekcija); });
+            q->set_filter([field, selekcija](xbase::WorkArea& a) { return selection_matches(a.str(field), selekcija); });
         }
-        q.go_top();
+        q->go_top();
         tolmir::EC_K("Selekcija...");
         taken = pick(selekcija, qmag, m.description);
-    } catch (...) {
-        xbase::close_area(q);
-        xbase::select(caller);
-        throw;
     }
-    xbase::close_area(q);
     xbase::select(caller);
     if (xbase::WorkArea* a = xbase::area(caller)) {
         if (!text::trim(taken).empty()) {

@@ -14,25 +14,6 @@ constexpr const char* kRegisterMemo = "SP_ROBE_O.DBT";
 constexpr const char* kRegisterIndex = "SP_ROBE_O.NTX";
 constexpr const char* kRegisterName = "Registar opisa artikala";
 
-// Closes an area when the scope ends.
-class AreaCloser {
-public:
-    explicit AreaCloser(xbase::WorkArea* a) : a_(a) {}
-    ~AreaCloser() {
-        if (!a_) return;
-        try {
-            xbase::close_area(*a_);
-        } catch (const xbase::Error&) {
-            // The write failed; the engine keeps the file whole.
-        }
-    }
-    AreaCloser(const AreaCloser&) = delete;
-    AreaCloser& operator=(const AreaCloser&) = delete;
-
-private:
-    xbase::WorkArea* a_;  // the area to close
-};
-
 bool register_complete() {
     return tables::data_file_exists(kRegister) && tables::data_file_exists(kRegisterMemo) &&
            tables::data_file_exists(kRegisterIndex);
@@ -44,12 +25,12 @@ void damage_box() {
                      "STOP");
 }
 
-
-// Opens the register shared as "SPRO" with its index; nothing when busy.
-xbase::WorkArea* open_register() {
-    const xbase::UseResult r =
+// Opens the register shared as "SPRO" with its index; empty when busy. A failed
+// write on closing is dropped: the engine keeps the file whole.
+xbase::AreaHandle open_register() {
+    xbase::UseResult r =
         xbase::use(tables::data_path(kRegister), "SPRO", {xbase::OpenMode::Shared, false, {tables::data_path(kRegisterIndex)}});
-    return r ? r.area : nullptr;
+    return std::move(r.area);
 }
 
 // Goes to the record of the code by a scan in index order (exact match).
@@ -68,14 +49,13 @@ void OPIS_GENERALNI(const std::string& code) {
     if (!register_complete()) return;
     std::string found;
     {
-        xbase::WorkArea* reg = nullptr;
+        xbase::AreaHandle reg;
         try {
             reg = open_register();
         } catch (const xbase::Error&) {
             return;
         }
         if (!reg) return;
-        AreaCloser closer(reg);
         if (reg->seek(xbase::Value(code), false)) found = text::trim(reg->str("OPIS_"));
     }
     if (d.rlock()) {
@@ -91,12 +71,11 @@ std::optional<std::string> read_general_description(const std::string& code) {
         return std::nullopt;
     }
     try {
-        xbase::WorkArea* reg = open_register();
+        const xbase::AreaHandle reg = open_register();
         if (!reg) {
             tolmir::S_NET(kRegisterName);
             return std::nullopt;
         }
-        AreaCloser closer(reg);
         if (!find_code(*reg, code)) {
             if (!reg->append_blank()) return std::string();
             reg->put("ROBS_", code);
@@ -117,12 +96,11 @@ std::string OPIS_ARTIKLA_PISANJE(const std::string& code, const std::string& tex
         return {};
     }
     try {
-        xbase::WorkArea* reg = open_register();
+        const xbase::AreaHandle reg = open_register();
         if (!reg) {
             tolmir::S_NET(kRegisterName);
             return text;
         }
-        AreaCloser closer(reg);
         if (find_code(*reg, code)) {
             if (reg->rlock()) {
                 reg->put("OPIS_", std::string());

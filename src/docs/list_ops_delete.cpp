@@ -40,15 +40,10 @@ std::vector<TableSpec> document_tables() {
     };
 }
 
-// Closes every table and the wait box on every way out.
-struct CloseAll {
+// Closes the wait box on every way out.
+struct CloseWait {
     bool close_wait;
-    ~CloseAll() {
-        try {
-            xbase::close_all();
-        } catch (const xbase::Error&) {
-            // Closing writes nothing that has not been committed already.
-        }
+    ~CloseWait() {
         if (close_wait) tolmir::EC_K();
     }
 };
@@ -62,21 +57,23 @@ DeleteResult run_deletion(const RowTest& doomed, const std::optional<std::string
     xbase::SelectionGuard keep;
     DeleteResult r;
     xbase::close_all();
-    CloseAll closer{wait.has_value()};
+    const CloseWait close_wait{wait.has_value()};
     if (wait) {
         tolmir::EC_K();
         tolmir::EC_P(*wait);
     }
 
+    // Closed before the wait box; closing writes nothing that has not been
+    // committed already.
     const std::vector<TableSpec> specs = document_tables();
-    std::vector<xbase::WorkArea*> areas;
+    std::vector<xbase::AreaHandle> areas;
     for (const TableSpec& t : specs) {
-        const xbase::UseResult u = open_document_table(t.file, t.alias, xbase::OpenMode::Exclusive);
-        areas.push_back(u ? u.area : nullptr);
+        xbase::UseResult u = open_document_table(t.file, t.alias, xbase::OpenMode::Exclusive);
         if (!u) r.busy.push_back(t.digit);
+        areas.push_back(std::move(u.area));
     }
     if (!r.busy.empty()) {
-        xbase::close_all();
+        areas.clear();
         if (wait) tolmir::EC_K();
         tolmir::C_NET(r.busy);
         return r;
@@ -104,7 +101,7 @@ DeleteResult run_deletion(const RowTest& doomed, const std::optional<std::string
     } catch (const xbase::Error& e) {
         // The tables go before the box: no other user waits for this one's answer.
         const std::string reason = e.what();
-        xbase::close_all();
+        areas.clear();
         if (wait) tolmir::EC_K();
         tolmir::C__GRESKA("BRISANJE NIJE USPELO;" + reason, "BRISANJE");
         r.documents = 0;

@@ -243,7 +243,7 @@ bool SIFARNIK___ARTIKALA_EXTERNO_RMFK(const std::string& mode, const std::string
     xbase::UseResult r;
     try {
         if (tables::data_file_exists(ctx.TT_DBF) && tables::data_file_exists(ctx.TT_DBF_S))
-            r = xbase::use(tables::data_path(ctx.TT_DBF), kCardsAlias, {});
+            r = xbase::use(tables::data_path(ctx.TT_DBF), kCardsAlias, {xbase::OpenMode::Shared, false, {}, true});
     } catch (const xbase::Error&) {
         r = {};
     }
@@ -253,20 +253,15 @@ bool SIFARNIK___ARTIKALA_EXTERNO_RMFK(const std::string& mode, const std::string
         tolmir::S_NET("RMF KARTICE");
         return false;
     }
-    xbase::WorkArea& cards = *r.area;
+    xbase::AreaHandle cards_table = std::move(r.area);
+    xbase::WorkArea& cards = *cards_table;
     const auto close_cards = [&] {
-        xbase::close_area(cards);
+        cards_table.close();
         xbase::select(remembered);
     };
-    bool has_cards = false;
-    try {
-        cards.clear_indexes();
-        cards.add_indexes({tables::data_path(ctx.TT_DBF_S)});
-        has_cards = cards.seek(xbase::Value(article.SIFRA), false);
-    } catch (...) {
-        close_cards();
-        throw;
-    }
+    cards.clear_indexes();
+    cards.add_indexes({tables::data_path(ctx.TT_DBF_S)});
+    const bool has_cards = cards.seek(xbase::Value(article.SIFRA), false);
     if (!has_cards) {
         close_cards();
         dialogs::ui().beep(700, 55);

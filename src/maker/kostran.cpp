@@ -46,17 +46,6 @@ bool write_handoff(const std::string& kind, const std::string& code, const std::
     return os::ini_write_text(f, kSection, "SIFRA", code) && os::ini_write_text(f, kSection, "NAZIV", name);
 }
 
-// Closes the list's work area however the list ends.
-struct AreaCloser {
-    ~AreaCloser() {
-        try {
-            xbase::close_area(kListAlias);
-        } catch (const xbase::Error&) {
-            // Nothing was written through a read-only open.
-        }
-    }
-};
-
 }  // namespace
 
 std::optional<std::string> register_file(const std::string& kind) {
@@ -83,7 +72,7 @@ bool KD_SIFARNIK(const std::string& kind) {
         return false;
     }
     if (!r) return false;
-    AreaCloser closer;
+    // Nothing is written through a read-only open: a failed close loses nothing.
     xbase::WorkArea& a = *r.area;
     const std::string handed = text::trim(os::ini_read_text(handoff_file(kind), kSection, "SIFRA"));
     try {

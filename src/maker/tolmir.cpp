@@ -225,6 +225,11 @@ int ALERTBOX(const std::string& text, const std::vector<std::string>& buttons, c
         make_box(dialogs::BoxKind::Alert, title, kQuestionTitle, lines_by_semicolon(text), style), buttons);
 }
 
+int ALERTBOX(dialogs::Window*, const std::string& text, const std::vector<std::string>& buttons, int,
+             const std::string& title) {
+    return ALERTBOX(text, buttons, title);
+}
+
 void S_NET(const std::string& text) {
     dialogs::ui().message(make_box(dialogs::BoxKind::Error, {}, kNetworkTitle, network_lines(text)));
 }
@@ -396,16 +401,25 @@ bool POSTOJI_POLJE(const std::string& field) {
     return a && a->field_index(field) >= 0;
 }
 
+std::optional<std::string> place_into(xbase::WorkArea& area, const std::string& caption, const std::string& field,
+                                      const xbase::Value& value) {
+    if (area.field_index(field) < 0) return caption + ";Nema polja " + field + " u tabeli;" + area.path();
+    try {
+        area.put(field, value);
+    } catch (const xbase::Error& e) {
+        return caption + ";Vrednost nije upisana u polje " + field + ";" + e.what();
+    }
+    return std::nullopt;
+}
+
 bool PLACE(const std::string& caption, const std::string& field, const xbase::Value& value) {
     xbase::WorkArea* a = xbase::area(xbase::selected());
-    if (!a || a->field_index(field) < 0) {
-        C__GRESKA(caption + ";Nema polja " + field + " u tabeli;" + (a ? a->path() : std::string()));
+    if (!a) {
+        C__GRESKA(caption + ";Nema polja " + field + " u tabeli;");
         return false;
     }
-    try {
-        a->put(field, value);
-    } catch (const xbase::Error& e) {
-        C__GRESKA(caption + ";Vrednost nije upisana u polje " + field + ";" + e.what());
+    if (const std::optional<std::string> failure = place_into(*a, caption, field, value)) {
+        C__GRESKA(*failure);
         return false;
     }
     return true;

@@ -13,6 +13,10 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/xbase/value.h"
 
+namespace xbase {
+class WorkArea;
+}
+
 namespace tolmir {
 
 // The program folder, without a trailing separator.
@@ -89,6 +93,11 @@ bool F_ND(const std::string& question, const std::string& second, const std::str
 // font ("10.Courier New") shows the lines in it.
 int ALERTBOX(const std::string& text, const std::vector<std::string>& buttons, const std::string& title = {},
              const std::string& style = {});
+// The same box in the callers' full form: the owner window (nullptr: the
+// window in use) and the option number are passed on unchanged and do not
+// change the box.
+int ALERTBOX(dialogs::Window* owner, const std::string& text, const std::vector<std::string>& buttons, int option,
+             const std::string& title);
 
 // The network-busy message, naming the table, file or state when given.
 void S_NET(const std::string& text = {});
@@ -183,6 +192,11 @@ void LISTAJ(const std::string& file, const std::string& unused = {}, bool flag =
 // not fit), an error box names the caption and the reason and nothing is
 // written. True when stored (callers of the original ignore it).
 bool PLACE(const std::string& caption, const std::string& field, const xbase::Value& value);
+// PLACE's work on a given area, without the box: nothing when the value was
+// stored, otherwise the box's text (lines by ";"), so that a caller holding a
+// lock shows it after releasing the lock.
+std::optional<std::string> place_into(xbase::WorkArea& area, const std::string& caption, const std::string& field,
+                                      const xbase::Value& value);
 // True when the table of the selected work area has a field of that name.
 bool POSTOJI_POLJE(const std::string& field);
 

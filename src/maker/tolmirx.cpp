@@ -105,7 +105,10 @@ void C_EDIT(const std::string& file, const std::string& title, const std::string
     show_file(file, title, subtitle, font);
 }
 
-void NOTEPAD2(const std::string& file, const std::string&, int) { show_file(file, {}, {}, std::nullopt); }
+void NOTEPAD2(const std::string& file, const std::string& title, int) {
+    const bool mode_word = text::iequals(text::trim(title), "FULL");
+    show_file(file, mode_word ? std::string() : title, {}, std::nullopt);
+}
 
 std::string EUPIS(const std::string& default_value, int width, const std::string& title, const std::string& prompt) {
     const int w = width > 0 ? width : int(text::length(default_value));

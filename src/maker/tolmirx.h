@@ -37,8 +37,9 @@ std::optional<std::string> read_text_file(const std::string& path);
 // missing file is reported in an error box.
 void C_EDIT(const std::string& file, const std::string& title = {}, const std::string& subtitle = {},
             const std::optional<dialogs::Font>& font = std::nullopt);
-// The same viewer; the mode text ("FULL") and the number change nothing.
-void NOTEPAD2(const std::string& file, const std::string& mode = {}, int number = 0);
+// The same viewer under the title; the mode word "FULL" (full size) and an
+// empty title show the file's name instead. The number changes nothing.
+void NOTEPAD2(const std::string& file, const std::string& title = {}, int number = 0);
 
 // One-field entry: the value typed, of the default's type. The field is width
 // characters wide (the default's length when 0). A cancel gives the empty value

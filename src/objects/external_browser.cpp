@@ -19,17 +19,6 @@ namespace {
 inline constexpr const char* kTitle = "LISTA EXTERNIH OBJEKATA";
 inline constexpr const char* kReportTitle = "Externi objekat u radu";
 
-// Closes the browser's table on every way out.
-struct CloseArea {
-    std::string alias;
-    ~CloseArea() {
-        try {
-            xbase::close_area(alias);
-        } catch (...) {  // a failed close of a private temporary table loses nothing
-        }
-    }
-};
-
 }  // namespace
 
 std::optional<ObjectChoice> EXTERNI_OBJEKAT_UPIS_U_CFG_FAJL_BROWSER(const std::string& table, bool activate,
@@ -51,15 +40,15 @@ std::optional<ObjectChoice> EXTERNI_OBJEKAT_UPIS_U_CFG_FAJL_BROWSER(const std::s
 
     xbase::UseOptions exclusive;
     exclusive.mode = xbase::OpenMode::Exclusive;
-    CloseArea closer{"TMP"};
-    xbase::WorkArea* area = nullptr;
+    // A private temporary table: a failed write on closing loses nothing.
+    xbase::AreaHandle area;
     try {
-        const xbase::UseResult r = xbase::use(table, "TMP", exclusive);
+        xbase::UseResult r = xbase::use(table, "TMP", exclusive);
         if (!r) {
             tolmir::C__GRESKA("Spisak objekata nije otvoren;" + r.reason, kTitle, 0, "G1");
             return result;
         }
-        area = r.area;
+        area = std::move(r.area);
         area->create_index(index_file, "SIFRA_");
         area->go_top();
         // Start on the stored object; an empty code matches nothing.

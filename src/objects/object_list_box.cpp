@@ -65,21 +65,13 @@ std::optional<std::vector<Row>> listed_objects(const std::string& kinds, const s
     }
     std::vector<Row> rows;
     try {
+        // Opened for reading only: a failed write on closing loses nothing.
         const xbase::UseResult r = xbase::use(tables::data_path("SP_OB.DBF"), "", {});
         if (!r) {
             tolmir::S_NET("Spisak objekata");
             return std::nullopt;
         }
         xbase::WorkArea& a = *r.area;
-        struct Closer {
-            xbase::WorkArea& a;
-            ~Closer() {
-                try {
-                    xbase::close_area(a);
-                } catch (...) {  // opened for reading only: nothing to lose
-                }
-            }
-        } closer{a};
         a.add_indexes({tables::data_path("SP_OB_S.NTX")});
         const std::uint32_t count = a.reccount();
         std::uint32_t steps = 0;

@@ -44,29 +44,22 @@ ObjectChoice LISTA_RADNIH_OBJEKATA(const std::string& table, bool activate, Pick
     xbase::SelectionGuard keep;
     const std::string order_file = tolmir::GDETMP();
     bool izlaz = false;
-    xbase::WorkArea* area = nullptr;
+    // A private temporary table: a failed write on closing loses nothing.
+    xbase::AreaHandle area;
     try {
-        const xbase::UseResult r = xbase::use(table, "SIFARNIK", {});
+        xbase::UseResult r = xbase::use(table, "SIFARNIK", {});
         if (!r) {
             tolmir::C_GRESKA("Spisak objekata nije otvoren:\r" + r.reason, "Lista radnih objekata");
             return kNoChoice;
         }
-        area = r.area;
+        area = std::move(r.area);
         area->create_index(order_file, "SIFRA_");
         area->go_top();
     } catch (const xbase::Error& e) {
-        xbase::close_area("SIFARNIK");
+        area.reset();
         tolmir::C_GRESKA(std::string("Spisak objekata nije otvoren:\r") + e.what(), "Lista radnih objekata");
         return kNoChoice;
     }
-    struct Closer {
-        ~Closer() {
-            try {
-                xbase::close_area("SIFARNIK");
-            } catch (...) {  // a private temporary table: nothing to lose
-            }
-        }
-    } closer;
 
     auto source = std::make_shared<dialogs::WorkAreaSource>("SIFARNIK");
     const auto choose = [&izlaz, source](dialogs::Window& w) {

@@ -9,20 +9,13 @@
 namespace objects {
 
 RegisterCopy copy_register_objects(const std::string& kinds, const std::string& table) {
-    xbase::SelectionGuard keep;
     if (!tables::data_file_exists("SP_OB.DBF")) return {RegisterCopy::Status::Missing, {}};
     try {
-        const xbase::UseResult r = xbase::use(tables::data_path("SP_OB.DBF"), "OBJEKTI", {});
+        // Only read: a failed write on closing loses nothing.
+        xbase::UseOptions o;
+        o.restore_selection = true;
+        const xbase::UseResult r = xbase::use(tables::data_path("SP_OB.DBF"), "OBJEKTI", o);
         if (!r) return {RegisterCopy::Status::Busy, {}};
-        struct Closer {
-            xbase::WorkArea& area;
-            ~Closer() {
-                try {
-                    xbase::close_area(area);
-                } catch (...) {  // only read: closing it loses nothing
-                }
-            }
-        } closer{*r.area};
         xbase::copy_to(*r.area, table, {},
                        xbase::Scope::all().where([&kinds](xbase::WorkArea& a) { return kind_in(a.str("OZNAK_"), kinds); }));
     } catch (const xbase::Error& e) {

@@ -144,7 +144,7 @@ void POSTAVI_SIFRU_MAGACINA_PROIZVODA() {
     const StoredObject stored = load_or_create(path, S().SIF_MAGPRO, S().NAZ_MAGPRO, S().TIP_MAGPRO);
     std::vector<std::string> allowed;
     {
-        const xbase::UseResult r = xbase::use(tables::data_path("SP_OB.DBF"), "", {});
+        xbase::UseResult r = xbase::use(tables::data_path("SP_OB.DBF"), "", {});
         if (!r) {
             // A register that cannot be read is no register without plants:
             // the stored plant stays.
@@ -152,15 +152,10 @@ void POSTAVI_SIFRU_MAGACINA_PROIZVODA() {
             return;
         }
         xbase::WorkArea& a = *r.area;
-        try {
-            for (a.go_top(); !a.eof(); a.skip()) {
-                if (kind_in(a.str("OZNAK_"), kPlantKinds)) allowed.push_back(a.str("SIFRA_"));
-            }
-        } catch (...) {
-            xbase::close_area(a);
-            throw;
+        for (a.go_top(); !a.eof(); a.skip()) {
+            if (kind_in(a.str("OZNAK_"), kPlantKinds)) allowed.push_back(a.str("SIFRA_"));
         }
-        xbase::close_area(a);
+        r.area.close();
     }
     check_stored_code(path, allowed, stored.code, S().SIF_MAGPRO, kNoPlant);
 }

@@ -13,6 +13,7 @@
 #include "orders/order_list.h"
 #include "orders/pricing.h"
 #include "orders/work_table.h"
+#include "planning/variants.h"
 #include "platform/dialogs/keys.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
@@ -192,13 +193,20 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
 
     if (settings::ON_VARIJANTA_PROIZVODA() == "DA") {
         row += 1.5;
-        // Variants are taken from the product's recipes; the picker comes with
-        // production planning, so the button waits for it.
-        d.add(dialogs::push_button(dialogs::grid(row, 1, 40, 2), "Preuzmi Varijantu ovog Proizvoda", {}))
+        // Variants are taken from the product's recipes into the edited row;
+        // the fields show the variant taken at once.
+        d.add(dialogs::push_button(dialogs::grid(row, 1, 40, 2), "Preuzmi Varijantu ovog Proizvoda",
+                                   [](dialogs::Window& window) {
+                                       {
+                                           xbase::SelectionGuard keep;
+                                           xbase::select(kWorkAlias);
+                                           planning::VARIJANTA_PROIZVODA_PN_LIST();
+                                       }
+                                       window.refresh();
+                                   }))
             .with_font(dialogs::font("10.Helv Bold"))
             .with_tooltip("Oznaka za Varijantu Proizvoda: povezuje proizvod sa recepturom proizvoda u slučaju kad "
-                          "postoji više varijanti receptura za jednu istu šifru proizvoda")
-            .enabled_when(false);
+                          "postoji više varijanti receptura za jednu istu šifru proizvoda");
         row += 2.3;
         d.add(dialogs::text(dialogs::grid(row, 1, 0, 1), "Šifra i opis varijante proizvoda:"));
         row += 1;

@@ -35,7 +35,7 @@ public:
                 failed_table_ = s.Sta_dok;
                 return;
             }
-            items_ = r.area;
+            items_ = &r.area.keep();
             xbase::UseOptions m;
             m.indexes = {tables::data_path(s.Sta_memoL)};
             r = xbase::use(tables::data_path(s.Sta_memo), "sta_memo", m);
@@ -43,7 +43,7 @@ public:
                 failed_table_ = s.Sta_memo;
                 return;
             }
-            memo_ = r.area;
+            memo_ = &r.area.keep();
         } catch (const xbase::Error&) {
             failed_table_ = items_ ? s.Sta_memo : s.Sta_dok;
         }

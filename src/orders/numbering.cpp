@@ -1,8 +1,8 @@
 #include "orders/numbering.h"
 
 #include <cmath>
-#include <thread>
 
+#include "docs/document_numbering.h"
 #include "docs/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -20,56 +20,12 @@ constexpr int kLastSequence = 9999;
 
 }  // namespace
 
-NumberingLock::NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait) {
-    xbase::UseOptions o;
-    o.mode = xbase::OpenMode::Shared;
-    // A write lock needs a handle opened for writing; nothing is written through it.
-    o.read_only = false;
-    xbase::UseResult r;
-    try {
-        handle_ = xbase::WorkArea::open_detached(list.path(), o, r);
-    } catch (const xbase::Error&) {
-        handle_.reset();
-    }
-    if (!handle_ || !r) return;
-    const auto until = std::chrono::steady_clock::now() + wait;
-    while (!(held_ = handle_->lock_record(kRecord)) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-}
-
-NumberingLock::~NumberingLock() {
-    if (handle_) {
-        try {
-            handle_->unlock();
-            handle_->close();
-        } catch (const xbase::Error&) {
-            // The handle writes nothing.
-        }
-    }
-}
-
-bool number_taken(xbase::WorkArea& list, const std::string& number) {
-    const std::string wanted = text::trim(number);
-    return list.locate([&](xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == wanted; });
-}
-
 std::string document_number(int n) { return docs::document_number(n); }
 
 int NOVI_BROJ() {
     xbase::WorkArea& list = xbase::current();
-    const std::uint32_t was = list.recno();
     list.set_order(1);
-    int proposal = 0;
-    for (long candidate = long(list.reccount()) + 1; candidate <= kLastSequence; ++candidate) {
-        // Every number a record carries is skipped, a cancelled order's too:
-        // the add would refuse it.
-        if (!list.seek(xbase::Value(document_number(int(candidate))), false)) {
-            proposal = int(candidate);
-            break;
-        }
-    }
-    list.go_to(was);
-    return proposal;
+    return docs::propose_number(list, docs::NumberingState::from_session());
 }
 
 bool append_new_order(const std::string& number, const std::string& uuid) {

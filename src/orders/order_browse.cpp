@@ -1,8 +1,6 @@
 #include "orders/order_browse.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,31 +9,11 @@
 #include "orders/currency_view.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
-#include "platform/xbase/dbf_format.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 
 namespace orders {
 namespace {
-
-// Records kept read between two refreshes; a screen needs a few dozen.
-constexpr std::size_t kMaxCachedRecords = 512;
-
-// The first bytes of an index file (its change counter, root and free list)
-// and its size: they change with every change of the index.
-std::string index_state(const std::string& path) {
-    std::string out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return out;
-    char head[12] = {};
-    const ssize_t n = ::pread(fd, head, sizeof head, 0);
-    struct stat st {};
-    const bool have_size = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (n > 0) out.assign(head, std::size_t(n));
-    if (have_size) out += "/" + std::to_string(st.st_size);
-    return out;
-}
 
 // Last write and size of a file; empty when it cannot be read.
 std::string file_state(const std::string& path) {
@@ -53,33 +31,13 @@ std::int64_t written_at(const std::string& path) {
 
 std::int64_t now_seconds() { return std::int64_t(::time(nullptr)); }
 
-void restore_position(xbase::WorkArea& a, bool was_eof, std::uint32_t saved) {
-    if (was_eof) {
-        a.go_bottom();
-        if (!a.eof()) a.skip(1);
-    } else {
-        a.go_to(saved);
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- rows
 
-OrderRowSource::OrderRowSource(std::string alias) : alias_(std::move(alias)) { refresh(); }
-
-xbase::WorkArea* OrderRowSource::area() const { return xbase::area(alias_); }
-
-OrderRowSource::Signature OrderRowSource::signature() const {
-    Signature s;
-    xbase::WorkArea* a = area();
-    if (!a) return s;
-    s.area = a->number();
-    s.order = a->order();
-    s.count = a->reccount();
-    if (s.order > 0) s.index_state = index_state(a->index(s.order).path());
-    s.filtered = a->has_filter() || xbase::deleted_hidden();
-    return s;
+OrderRowSource::OrderRowSource(std::string alias) : WorkAreaSource(std::move(alias)) {
+    seen_data_ = data_state();
+    read_at_ = now_seconds();
 }
 
 std::string OrderRowSource::data_state() const {
@@ -88,103 +46,25 @@ std::string OrderRowSource::data_state() const {
 }
 
 void OrderRowSource::refresh() {
-    bytes_.clear();
-    xbase::WorkArea* a = area();
-    if (a) {
-        // Our own pending change (an appended record's keys, a replaced key)
-        // must be in the files before they are compared.
-        a->skip(0);
-        if (a->shared()) a->table().drop_cache();
-    }
+    // The rows' own refresh writes our pending change first, so the file's
+    // state is read after it.
+    WorkAreaSource::refresh();
     seen_data_ = data_state();
     read_at_ = now_seconds();
-    const Signature now = signature();
-    if (walked_ && now == seen_ && !now.filtered) return;
-    walk();
-    seen_ = now;
-    walked_ = true;
 }
 
 bool OrderRowSource::poll() {
     // A filter makes every refresh walk the rows: the idle check leaves those
     // lists to the window's own refreshes.
-    if (walked_ && seen_.filtered) return false;
+    if (walks_always()) return false;
     // A file system stamps writes with its clock tick: a write in the tick of
     // the last reading would leave the stamp as it was. While the last write
     // is that close to the reading, the records are read again.
     xbase::WorkArea* a = area();
     const bool recent = a && written_at(a->table().path()) + 1 >= read_at_;
-    if (walked_ && signature() == seen_ && data_state() == seen_data_ && !recent) return false;
+    if (list_unchanged() && data_state() == seen_data_ && !recent) return false;
     refresh();
     return true;
-}
-
-void OrderRowSource::walk() {
-    ++walks_;
-    records_.clear();
-    row_of_.clear();
-    xbase::WorkArea* a = area();
-    if (!a) return;
-    const bool filtered = a->has_filter() || xbase::deleted_hidden();
-    if (!filtered && a->order() == 0) {
-        const std::uint32_t n = a->reccount();
-        records_.reserve(n);
-        for (std::uint32_t r = 1; r <= n; ++r) records_.push_back(r);
-    } else {
-        const bool was_eof = a->eof();
-        const std::uint32_t saved = a->recno();
-        if (!filtered) {
-            // The index alone gives the order; no record is read.
-            xbase::NtxIndex& ix = a->index(a->order());
-            for (std::uint32_t r = ix.first(); r != 0; r = ix.next()) records_.push_back(r);
-        } else {
-            for (a->go_top(); !a->eof(); a->skip(1)) records_.push_back(a->recno());
-        }
-        restore_position(*a, was_eof, saved);
-    }
-    row_of_.reserve(records_.size());
-    for (std::size_t i = 0; i < records_.size(); ++i) row_of_.emplace(records_[i], int(i));
-}
-
-int OrderRowSource::current_row() const {
-    xbase::WorkArea* a = area();
-    if (!a || a->eof()) return -1;
-    const auto it = row_of_.find(a->recno());
-    return it == row_of_.end() ? -1 : it->second;
-}
-
-void OrderRowSource::go_to_row(int row) {
-    xbase::WorkArea* a = area();
-    if (a && row >= 0 && row < int(records_.size())) a->go_to(records_[std::size_t(row)]);
-}
-
-std::uint32_t OrderRowSource::record_of(int row) const {
-    return row >= 0 && row < int(records_.size()) ? records_[std::size_t(row)] : 0;
-}
-
-const std::string* OrderRowSource::record_bytes(std::uint32_t recno) const {
-    xbase::WorkArea* a = area();
-    if (!a || recno == 0 || recno > a->table().record_count()) return nullptr;
-    if (const auto it = bytes_.find(recno); it != bytes_.end()) return &it->second;
-    if (bytes_.size() >= kMaxCachedRecords) bytes_.clear();
-    std::string buf(std::size_t(a->table().record_length()), ' ');
-    a->table().read_record(recno, buf.data());
-    return &bytes_.emplace(recno, std::move(buf)).first->second;
-}
-
-xbase::Value OrderRowSource::value(int row, const std::string& field) const {
-    xbase::WorkArea* a = area();
-    const std::uint32_t rec = record_of(row);
-    if (!a || !rec) return {};
-    const int i = a->field_index(field);
-    if (i < 0) return {};
-    // The current record may hold a change not yet written.
-    if (!a->eof() && a->recno() == rec) return a->get(i);
-    const std::string* bytes = record_bytes(rec);
-    const xbase::FieldDef& f = a->structure()[std::size_t(i)];
-    if (!bytes) return xbase::dbf::decode_value(f, xbase::dbf::blank_field(f));
-    const std::size_t off = std::size_t(a->table().offsets()[std::size_t(i)]);
-    return xbase::dbf::decode_value(f, std::string_view(*bytes).substr(off, std::size_t(f.length)));
 }
 
 // ---------------------------------------------------------------- rules

@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/workarea_source.h"
 #include "platform/xbase/value.h"
 
 namespace xbase {
@@ -18,26 +18,12 @@ class WorkArea;
 
 namespace orders {
 
-// Rows of a work area in its controlling order, read for browsing tens of
-// thousands of records:
-//  - the rows are the record numbers in the order of the controlling index
-//    (record order without one), walked again by refresh() only when the table
-//    or that index has changed since the last walk (records appended, keys
-//    changed or the order switched, by this process or another), so a refresh
-//    of an unchanged list costs a few header reads;
-//  - a filter or hidden deleted records make every refresh walk the area;
-//  - fields are read from the row's record without moving the area, so the
-//    current record and the area's position stay as they are.
-// The area is looked up by alias at each use: a closed area shows no rows.
-class OrderRowSource : public dialogs::RowSource {
+// The order list's rows: the platform's browse over the list table, and the
+// idle check for other users' changes the window's timer runs.
+class OrderRowSource : public dialogs::WorkAreaSource {
 public:
     explicit OrderRowSource(std::string alias);
 
-    int row_count() const override { return int(records_.size()); }
-    // The row of the area's current record; -1 at the end or when it is not a row.
-    int current_row() const override;
-    // Makes the row's record the area's current record.
-    void go_to_row(int row) override;
     void refresh() override;
     // The idle check: compares the record count, the controlling index's
     // change counter and the table file's last write with what the rows were
@@ -47,40 +33,13 @@ public:
     // the window must be redrawn. The area's current record stays as it is.
     bool poll();
 
-    // The record number of a row, 0 when there is no such row.
-    std::uint32_t record_of(int row) const;
-    // The field of the row's record (blank when there is no such row or field).
-    xbase::Value value(int row, const std::string& field) const;
-    // The area, nullptr when the alias is not open.
-    xbase::WorkArea* area() const;
-    // How often the rows were walked (for checks of the refresh economy).
-    std::uint64_t walks() const { return walks_; }
-
 private:
-    struct Signature {
-        int area = 0;                  // work-area number, 0 when closed
-        int order = 0;                 // controlling index number
-        std::uint32_t count = 0;       // records in the table
-        std::string index_state;       // first bytes and size of the controlling index file
-        bool filtered = false;         // a filter or hidden deleted records: always walk
-        bool operator==(const Signature&) const = default;
-    };
-    Signature signature() const;
     // Last write and size of the table file: any other program's change of a
     // record shows here, also one that leaves every key as it was.
     std::string data_state() const;
-    void walk();
-    const std::string* record_bytes(std::uint32_t recno) const;
 
-    std::string alias_;                                  // the work area's alias
-    std::vector<std::uint32_t> records_;                 // record numbers, row by row
-    std::unordered_map<std::uint32_t, int> row_of_;      // record number -> row
-    Signature seen_;                                     // the state the rows were walked in
-    std::string seen_data_;                              // the table file's state when last refreshed
-    std::int64_t read_at_ = 0;                           // when that was (seconds)
-    bool walked_ = false;                                // rows walked at least once
-    std::uint64_t walks_ = 0;                            // walks so far
-    mutable std::unordered_map<std::uint32_t, std::string> bytes_;  // records read since the last refresh
+    std::string seen_data_;    // the table file's state when last refreshed
+    std::int64_t read_at_ = 0; // when that was (seconds)
 };
 
 // Colour pair of the blue rows (text 1 on background 0 of the palette).

@@ -9,6 +9,7 @@
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
 #include "orders/list_operations.h"
+#include "docs/numbering_lock.h"
 #include "orders/numbering.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
@@ -108,7 +109,7 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
         dialogs::ui().drop_typeahead();
         return false;
     };
-    if (number_taken(list, number)) return refuse();
+    if (docs::number_taken(list, number)) return refuse();
     list.go_to(source_recno);
     if (!tolmir::C__NEDA("Duplira se dokument broj " + source + ";" + "u duplikat dokument broj " + number + ";",
                          kTitle))
@@ -139,7 +140,7 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
             tolmir::S_NET(opens[i].busy);
             return false;
         }
-        areas[i] = u.area;
+        areas[i] = &u.area.keep();
     }
     xbase::WorkArea& items = *areas[0];
     xbase::WorkArea& memos = *areas[1];
@@ -190,9 +191,9 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
         // The number is checked again and the rows appended under the numbering
         // lock; the list record goes last, so a refused append leaves no order
         // behind.
-        NumberingLock lock(list);
+        docs::NumberingLock lock(list);
         if (lock.held()) {
-            taken = number_taken(list, number);
+            taken = docs::number_taken(list, number);
             if (!taken) {
                 std::vector<Rows> all{std::move(sd), std::move(st), std::move(sm), std::move(head)};
                 copied = append_all(all);

@@ -1,7 +1,7 @@
 // Deleting one order or all of them from the order list.
+#include "docs/document_delete.h"
 #include "docs/list_ops_delete.h"
 #include "maker/tolmir.h"
-#include "maker/tolmirx.h"
 #include "orders/list_commands.h"
 #include "orders/list_operations.h"
 #include "orders/order_list.h"
@@ -10,14 +10,6 @@
 
 namespace orders {
 namespace {
-
-// The guards every deletion passes, in this order; false at the first refusal.
-bool deletion_allowed(int mode, const std::string& question) {
-    if (!tolmirx::DELCFG()) return false;
-    if (!tolmir::C__SIFRA()) return false;
-    if (mode == 1 && !tolmir::C__NEDA(question, "BRISANJE", 0, {}, tolmir::Question::Deletion)) return false;
-    return true;
-}
 
 // A deletion refused by a table another user holds has closed every table:
 // the list is opened again where it stood, so that its window stays usable.
@@ -42,7 +34,7 @@ bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
     const std::string uuid = list.str("UUID_");
     const std::string number = list.str("BRJ0_");
     const std::uint32_t recno = list.recno();
-    if (!deletion_allowed(mode, "Briše se dokument broj " + number)) return false;
+    if (!docs::deletion_confirmed(mode, "Briše se dokument broj " + number)) return false;
     const docs::DeleteResult r = docs::delete_document(uuid, recno);
     if (!r.done) {
         if (!r.busy.empty()) reopen_list(recno);
@@ -54,7 +46,7 @@ bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
 }
 
 bool SPISAK_BRISI_SVA_DOKUMENTA(int mode) {
-    if (!deletion_allowed(mode, "Brišu se sva dokumenta iz spiska dokumenata")) return false;
+    if (!docs::deletion_confirmed(mode, "Brišu se sva dokumenta iz spiska dokumenata")) return false;
     const std::uint32_t recno = list_current_record();
     const docs::DeleteResult r = docs::delete_all_documents();
     if (!r.done) {

@@ -33,24 +33,6 @@ constexpr const char* kFormMessageId = "oMsgBox";
 
 constexpr const char* kMoneyPicture = "999,999,999,999.99";
 
-// The value of a field of the row's record; the area's record is kept.
-xbase::Value row_value(const std::shared_ptr<dialogs::WorkAreaSource>& src, int row, const char* field) {
-    xbase::WorkArea* a = src->area();
-    const std::uint32_t rec = src->record_of(row);
-    if (!a || !rec) return {};
-    const bool was_eof = a->eof();
-    const std::uint32_t saved = a->recno();
-    a->go_to(rec);
-    xbase::Value v = a->get(field);
-    if (was_eof) {
-        a->go_bottom();
-        a->skip(1);
-    } else {
-        a->go_to(saved);
-    }
-    return v;
-}
-
 dialogs::Column column(const std::shared_ptr<dialogs::WorkAreaSource>& src, const char* field, std::string heading,
                        int width, bool is_money) {
     dialogs::Column c;
@@ -60,12 +42,12 @@ dialogs::Column column(const std::shared_ptr<dialogs::WorkAreaSource>& src, cons
         c.picture = kMoneyPicture;
         c.align = dialogs::Align::Right;
         c.text = [src, field](int row) {
-            const xbase::Value v = row_value(src, row, field);
+            const xbase::Value v = src->value(row, field);
             return v.kind() == xbase::Value::Kind::Number ? text::transform(v.number(), kMoneyPicture) : std::string();
         };
     } else {
         c.text = [src, field](int row) {
-            const xbase::Value v = row_value(src, row, field);
+            const xbase::Value v = src->value(row, field);
             return v.kind() == xbase::Value::Kind::Text ? text::trim_right(v.text()) : std::string();
         };
     }
@@ -124,7 +106,7 @@ std::vector<dialogs::Column> grid_columns(const std::shared_ptr<dialogs::WorkAre
     qty.width = 13;
     qty.align = dialogs::Align::Right;
     qty.text = [src](int row) {
-        const xbase::Value v = row_value(src, row, "KOLI_");
+        const xbase::Value v = src->value(row, "KOLI_");
         return v.kind() == xbase::Value::Kind::Number ? tolmir::KOLICINA__DECIMALI(v.number()) : std::string();
     };
     cols.push_back(qty);
@@ -133,7 +115,7 @@ std::vector<dialogs::Column> grid_columns(const std::shared_ptr<dialogs::WorkAre
     vat.width = 8;
     vat.align = dialogs::Align::Right;
     vat.text = [src](int row) {
-        const xbase::Value v = row_value(src, row, "PPUP_");
+        const xbase::Value v = src->value(row, "PPUP_");
         return v.kind() == xbase::Value::Kind::Number ? tolmir::KOLICINA__DECIMALI(v.number()) : std::string();
     };
     cols.push_back(vat);

@@ -14,6 +14,9 @@
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
 #include "orders/order_list_menus.h"
+#include "planning/product_reports.h"
+#include "planning/production_order.h"
+#include "planning/work_list.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
 #include "platform/xbase/workarea.h"
@@ -381,6 +384,11 @@ ListOperations default_list_operations() {
     };
     ops._DOKUMENT_OBRAZAC_TABELA = [] { return _DOKUMENT_OBRAZAC_TABELA(); };
     ops.CFG_NARUDZBENICA = [] { return settings::CFG_NARUDZBENICA(); };
+    ops.RADNA_LISTA_PROIZVODA = [] { return planning::RADNA_LISTA_PROIZVODA().value_or(false); };
+    ops.PROIZVODI_PREMA_NARUDZBINI = [] { planning::PROIZVODI_PREMA_NARUDZBINI(); };
+    ops.PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI = [] { planning::PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI(); };
+    ops.PN1_NAPRAVI = [] { planning::PN1_NAPRAVI(); };
+    ops.PN1_OBRISI = [] { planning::PN1_OBRISI(); };
     return ops;
 }
 
@@ -417,6 +425,7 @@ bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
         tolmir::S_NET("Spisak dokumenata");
         return false;
     }
+    r.area.keep();
     return true;
 }
 

@@ -103,12 +103,12 @@ bool D_ODLEPI() {
         xbase::copy_structure(*items.area, s.RADNA);
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        const xbase::UseResult work = xbase::use(s.RADNA, kWorkAlias, o);
+        xbase::UseResult work = xbase::use(s.RADNA, kWorkAlias, o);
         if (!work) {
             tolmir::C__GRESKA("Radna tabela nije otvorena;" + s.RADNA + ";" + work.reason, "STOP");
             return false;
         }
-        xbase::WorkArea& w = *work.area;
+        xbase::WorkArea& w = work.area.keep();
         xbase::WorkArea& r = *items.area;
         const std::vector<int> map = field_map(r, w);
         if (r.seek(xbase::Value(number), false)) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/xbase/workarea.h"
+#include "session/session.h"
 
 namespace orders {
 namespace {
@@ -87,10 +88,7 @@ void empty_fields(const std::vector<SetField>& set, const char* keep) {
 
 }  // namespace
 
-std::map<std::string, xbase::Value>& transfer_variables() {
-    static std::map<std::string, xbase::Value> vars;
-    return vars;
-}
+std::map<std::string, xbase::Value>& transfer_variables() { return session::session().transfer_variables; }
 
 void S__VARIJABLE_POLJA(int mode) { declare(list_set(), mode); }
 void T__VARIJABLE_POLJA(int mode) { declare(item_set(), mode); }

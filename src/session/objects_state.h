@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/style.h"
 
 namespace session {
 

@@ -2,9 +2,12 @@
 // Session variables of the customer-order list window and the operations started from it.
 // Session inherits this struct, so its members are reached as session().NAME.
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/xbase/value.h"
 
 namespace session {
 
@@ -19,6 +22,9 @@ struct OrdersState {
     // the period pick list; empty until one is.
     std::chrono::year_month_day DATUM1{std::chrono::year{0}, std::chrono::month{0}, std::chrono::day{0}};
     std::chrono::year_month_day DATUM2{std::chrono::year{0}, std::chrono::month{0}, std::chrono::day{0}};
+    // The variables of the record-transfer routines (the S__ and T__ sets)
+    // while declared: name -> value (orders::transfer_variables()).
+    std::map<std::string, xbase::Value> transfer_variables;
 };
 
 }  // namespace session

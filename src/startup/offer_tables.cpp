@@ -30,26 +30,20 @@ struct OfferIndex {
 // Clean-up and index of one offer table: exclusive open, records with an empty
 // removal field deleted, pack, old index files erased, new ones built in order.
 bool clean_and_index(const std::string& table, const char* removal_field, const std::vector<OfferIndex>& indexes) {
-    const xbase::SelectionGuard keep;
     xbase::UseOptions o;
     o.mode = xbase::OpenMode::Exclusive;
+    o.restore_selection = true;
     const std::string path = tables::data_path(table);
     try {
-        const xbase::UseResult r = xbase::use(path, "", o);
+        xbase::UseResult r = xbase::use(path, "", o);
         if (!r) {
             if (r.status == xbase::OpenStatus::InUse) tables::note_passed_over(table);
             return false;
         }
-        xbase::WorkArea& area = *r.area;
-        try {
-            tables::remove_records_with_empty(removal_field);
-            for (const auto& i : indexes) tables::erase_data_file(*i.file);
-            for (const auto& i : indexes) area.create_index(tables::data_path(*i.file), i.key);
-        } catch (...) {
-            xbase::close_area(area);
-            throw;
-        }
-        xbase::close_area(area);
+        tables::remove_records_with_empty(removal_field);
+        for (const auto& i : indexes) tables::erase_data_file(*i.file);
+        for (const auto& i : indexes) r.area->create_index(tables::data_path(*i.file), i.key);
+        r.area.close();
         return true;
     } catch (const xbase::Error& e) {
         tolmir::EC_K();

@@ -35,12 +35,14 @@ bool XUSE(const std::string& file, const std::string& alias, int mode) {
     }
     xbase::UseOptions o;
     o.mode = mode == 1 ? xbase::OpenMode::Exclusive : xbase::OpenMode::Shared;
-    const xbase::UseResult r = xbase::use(tables::data_path(file), alias, o);
+    xbase::UseResult r = xbase::use(tables::data_path(file), alias, o);
     if (r.status == xbase::OpenStatus::InUse) {
         tolmir::S_NET(file);
         return false;
     }
-    return bool(r);
+    if (!r) return false;
+    r.area.keep();  // open under its alias until the caller closes it
+    return true;
 }
 
 void HELP_PROGRAMA() {

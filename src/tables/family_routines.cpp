@@ -32,24 +32,6 @@ void clean(Cleanup c) {
     }
 }
 
-// Closes the area on every way out; a failed write on the way out of an error
-// adds nothing to the error already being reported.
-struct AreaCloser {
-    xbase::WorkArea* area;
-    ~AreaCloser() {
-        if (!area) return;
-        try {
-            xbase::close_area(*area);
-        } catch (const xbase::Error&) {
-        }
-    }
-    void close() {
-        xbase::WorkArea* a = area;
-        area = nullptr;
-        xbase::close_area(*a);
-    }
-};
-
 // One table: exclusive open (false when in use elsewhere), clean-up, indexes.
 // Throws on any other failure.
 void reindex_table(const TableDef& t, const std::string& mag) {
@@ -57,16 +39,15 @@ void reindex_table(const TableDef& t, const std::string& mag) {
     finish_interrupted_conversion(path);
     xbase::UseOptions o;
     o.mode = xbase::OpenMode::Exclusive;
-    const xbase::UseResult r = xbase::use(path, t.alias, o);
+    xbase::UseResult r = xbase::use(path, t.alias, o);
     if (r.status == xbase::OpenStatus::InUse) {
         note_passed_over(table_file(t, mag));
         return;
     }
     if (!r) throw xbase::Error(path, r.reason);
-    AreaCloser closer{r.area};
     clean(t.cleanup);
     for (const auto& i : t.indexes) r.area->create_index(data_path(file_name(i.file, mag)), i.key, i.unique);
-    closer.close();
+    r.area.close();
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ protected:
                                                            {data("OS_05_N.NTX"), data("OS_05_S.NTX")}});
         EXPECT_TRUE(r);
         r.area->locate([&](xbase::WorkArea& a) { return a.str("ROBS_") == code; });
-        return *r.area;
+        return r.area.keep();
     }
 };
 

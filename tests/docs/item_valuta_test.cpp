@@ -38,7 +38,7 @@ protected:
         xbase::create_table(path, layout);
         auto r = xbase::use(path, alias, {xbase::OpenMode::Exclusive, false, {}});
         ASSERT_TRUE(r);
-        ASSERT_TRUE(r.area->append_blank());
+        ASSERT_TRUE(r.area.keep().append_blank());
     }
     xbase::WorkArea& line() { return *xbase::area("oRADNA"); }
 

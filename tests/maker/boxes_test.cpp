@@ -66,11 +66,15 @@ TEST_F(Maker, BoxesSplitTheirLinesByTheirFormAndTakeTheirOwnTitles) {
 }
 
 TEST_F(Maker, QuestionsGiveTheAnswerOfTheUser) {
-    ui_.answer_yes().answer_no().answer_yes().answer_choice(3);
+    ui_.answer_yes().answer_no().answer_yes().answer_choice(3).answer_choice(2);
     EXPECT_TRUE(tolmir::C__NEDA("Brisati?;Delete?", "Brisanje", 0, "8.Consolas"));
     EXPECT_FALSE(tolmir::C_NEDA("Nastaviti?", "Pitanje"));
     EXPECT_TRUE(tolmir::F_ND("Prihvatiti rezervaciju?", "C01-0001", "", "Rezervacija"));
     EXPECT_EQ(tolmir::ALERTBOX("Izaberite;dokument", {"Povratnica", "Dokument", "Izlaz"}, "Veza"), 3);
+    EXPECT_EQ(tolmir::ALERTBOX(nullptr, "Izaberite;dokument", {"Povratnica", "Dokument", "Izlaz"}, 121, "Veza"), 2)
+        << "the owner and the option change nothing";
+    EXPECT_EQ(last_box().title, "Veza");
+    EXPECT_THAT(last_box().lines, ElementsAre("Izaberite", "dokument"));
     ui_.expect_done();
     const auto q = ui_.boxes_of(BoxKind::Question);
     ASSERT_EQ(q.size(), 3u);
@@ -180,6 +184,9 @@ TEST_F(Maker, TheTextViewerShowsWindows1250AndUtf8Files) {
     EXPECT_EQ(last_box().lines.size(), 3u);
     tolmirx::NOTEPAD2(utf, "FULL");
     EXPECT_THAT(last_box().lines, ElementsAre("Đak ćuti"));
+    EXPECT_EQ(last_box().title, utf) << "a mode word is no title";
+    tolmirx::NOTEPAD2(utf, "HELP", 80);
+    EXPECT_EQ(last_box().title, "HELP");
     tolmirx::C_EDIT(temp_dir_ + "/none.txt", "Uputstvo");
     EXPECT_EQ(last_box().kind, BoxKind::Error);
     EXPECT_EQ(tolmirx::CTXT().substr(0, temp_dir_.size()), temp_dir_);

@@ -9,6 +9,7 @@
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
+#include "support/held_table.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         xbase::Table::create(path_, {{"SIFRA_", 'C', 4, 0}, {"NAZIV_", 'C', 20, 0}, {"IZNOS_", 'N', 8, 2}});
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        ASSERT_TRUE(xbase::use(path_, "KUP", o));
+        ASSERT_TRUE(testsupport::hold_table(path_, "KUP", o));
         for (const char* n : {"Marko", "Ana", "Žarko"}) {
             ASSERT_TRUE(xbase::current().append_blank());
             xbase::current().put("NAZIV_", n);
@@ -60,6 +61,23 @@ TEST_F(Fields, PlaceWritesTheCurrentRecordAndNamesTheCaptionWhenItCannot) {
     xbase::select(9);
     EXPECT_FALSE(tolmir::POSTOJI_POLJE("NAZIV_")) << "no table in the selected area";
     EXPECT_FALSE(tolmir::PLACE("NAZIV", "NAZIV_", "x"));
+    xbase::select("KUP");
+}
+
+TEST_F(Fields, PlaceIntoAnAreaGivesTheTextInsteadOfABox) {
+    xbase::WorkArea& kup = xbase::current();
+    kup.go_to(1);
+    xbase::select(9);  // another area selected: the one given is written
+    EXPECT_EQ(tolmir::place_into(kup, "IZNOS", "IZNOS_", 3.25), std::nullopt);
+    EXPECT_EQ(kup.num("IZNOS_"), 3.25);
+    const std::optional<std::string> missing = tolmir::place_into(kup, "RABAT", "RABP_", 1.0);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->substr(0, 31), "RABAT;Nema polja RABP_ u tabeli");
+    const std::optional<std::string> wide = tolmir::place_into(kup, "S-Vrednost", "IZNOS_", -1e7);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->substr(0, 42), "S-Vrednost;Vrednost nije upisana u polje I");
+    EXPECT_EQ(kup.num("IZNOS_"), 3.25);
+    EXPECT_TRUE(ui_.boxes().empty());
     xbase::select("KUP");
 }
 

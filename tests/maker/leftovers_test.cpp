@@ -111,7 +111,7 @@ protected:
     xbase::WorkArea& list(const std::vector<std::pair<year_month_day, bool>>& rows) {
         const std::string path = data_dir_ + "/CS_01.DBF";
         xbase::create_table(path, {{"BRJ0_", 'C', 12, 0}, {"DAT0_", 'D', 8, 0}, {"PONISTID", 'D', 8, 0}});
-        const xbase::UseResult r = xbase::use(path, "FILTERLIST");
+        xbase::UseResult r = xbase::use(path, "FILTERLIST");
         EXPECT_TRUE(r);
         int n = 0;
         for (const auto& [date, deleted] : rows) {
@@ -121,7 +121,7 @@ protected:
             if (deleted) r.area->delete_record();
         }
         r.area->unlock();
-        return *r.area;
+        return r.area.keep();
     }
 };
 

@@ -115,7 +115,7 @@ protected:
                                    {"OPIS_", 'M', 10, 0}});
         xbase::UseOptions exclusive;
         exclusive.mode = xbase::OpenMode::Exclusive;
-        const xbase::UseResult r = xbase::use(path, "FR_DBF", exclusive);
+        xbase::UseResult r = xbase::use(path, "FR_DBF", exclusive);
         EXPECT_TRUE(r) << r.reason;
         struct Row {
             const char* code;
@@ -146,7 +146,7 @@ protected:
         r.area->create_index(temp_dir_ + "/FI1.NTX", "SIFRA_");
         r.area->set_filter([](xbase::WorkArea& a) { return a.str("SIFRA_") != "P4   "; });
         r.area->go_to(2);
-        return *r.area;
+        return r.area.keep();
     }
 
     const dialogs::Box* error_box() const {

@@ -6,6 +6,7 @@
 #include "articles/article_lookup.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
+#include "support/held_table.h"
 
 namespace articletest {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(DescriptionTest, RecordLockedByAnotherProcessGivesTheNetworkMessageAndCha
     {
         OtherProcess other([&] {
             auto r = xbase::use(data("CO_01.DBF"), "held", {});
-            return r && r.area->rlock();
+            return r && r.area.keep().rlock();
         });
         ASSERT_TRUE(other.holding());
         radna().put("ROBS_", "00020");  // a refresh would write this
@@ -113,7 +114,7 @@ TEST_F(DescriptionTest, MissingIndexIsTheDamageBoxAndNothingIsWritten) {
 
 TEST_F(DescriptionTest, RegisterHeldExclusivelyGivesTheNetworkMessageAndKeepsItsText) {
     OtherProcess other([&] {
-        return bool(xbase::use(data("SP_ROBE_O.DBF"), "held", {xbase::OpenMode::Exclusive, false, {}}));
+        return testsupport::hold_table(data("SP_ROBE_O.DBF"), "held", {xbase::OpenMode::Exclusive, false, {}});
     });
     ASSERT_TRUE(other.holding());
     EXPECT_EQ(articles::OPIS_ARTIKLA_PISANJE("00012", "novo"), "novo");

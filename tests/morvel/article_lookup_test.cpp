@@ -7,6 +7,7 @@
 #include "docs/article_record.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
+#include "support/held_table.h"
 
 namespace articletest {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(ArticleLookupTest, GuardsAndKindsGiveFalseWithTheirBoxes) {
 
 TEST_F(ArticleLookupTest, ListHeldByAnotherProgramReadsNothingWithoutABox) {
     OtherProcess other([&] {
-        return bool(xbase::use(data("OS_01.DBF"), "held", {xbase::OpenMode::Exclusive, false, {}}));
+        return testsupport::hold_table(data("OS_01.DBF"), "held", {xbase::OpenMode::Exclusive, false, {}});
     });
     ASSERT_TRUE(other.holding());
     docs::declare_article_variables();

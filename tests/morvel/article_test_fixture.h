@@ -107,7 +107,7 @@ protected:
         xbase::create_table(path, tables::NARU_STAVKE1());
         auto r = xbase::use(path, "oRADNA", {xbase::OpenMode::Exclusive, false, {}});
         ASSERT_TRUE(r);
-        xbase::WorkArea& w = *r.area;
+        xbase::WorkArea& w = r.area.keep();  // the form's work table, open for the test
         const auto line = [&](const char* code, const char* name, const char* link) {
             ASSERT_TRUE(w.append_blank());
             w.put("BRJ0_", "C01-0001");

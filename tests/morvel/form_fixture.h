@@ -22,6 +22,7 @@
 #include "support/folders_fixture.h"
 #include "support/other_process.h"
 #include "tables/layouts.h"
+#include "support/held_table.h"
 
 namespace formtest {
 
@@ -130,7 +131,7 @@ protected:
                             {xbase::OpenMode::Shared, false, {data("CS_01_B.NTX"), data("CS_01_D.NTX")}});
         ASSERT_TRUE(r);
         ASSERT_TRUE(r.area->seek(xbase::Value(number), false));
-        ASSERT_TRUE(r.area->rlock());
+        ASSERT_TRUE(r.area.keep().rlock());
     }
 
     // A fresh read of one table's rows: field values by LINK_ (row order).
@@ -156,10 +157,10 @@ protected:
         auto r = xbase::use(data(table), "hold", {xbase::OpenMode::Shared, false, {}});
         if (!r) return false;
         if (!r.area->locate([&](xbase::WorkArea& a) { return a.str("LINK_").rfind(link, 0) == 0; })) return false;
-        return r.area->rlock();
+        return r.area.keep().rlock();
     }
     bool hold_exclusive(const std::string& table) {
-        return bool(xbase::use(data(table), "hold", {xbase::OpenMode::Exclusive, false, {}}));
+        return testsupport::hold_table(data(table), "hold", {xbase::OpenMode::Exclusive, false, {}});
     }
 
     std::vector<std::string> titles(dialogs::BoxKind kind) const {

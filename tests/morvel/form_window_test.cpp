@@ -20,7 +20,7 @@ TEST_F(FormTest, ABusyListRecordOpensNoForm) {
     xbase::area("oSPISAK")->unlock();
     OtherProcess other([&] {
         auto r = xbase::use(data("CS_01.DBF"), "hold", {});
-        return r && r.area->rlock();
+        return r && r.area.keep().rlock();
     });
     ASSERT_TRUE(other.holding());
     xbase::select("oSPISAK");

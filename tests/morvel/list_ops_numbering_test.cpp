@@ -7,11 +7,13 @@
 
 #include <set>
 
+#include "docs/document_numbering.h"
 #include "docs/list_ops_common.h"
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
+#include "support/workstation.h"
 
 namespace lotest {
 namespace {
@@ -213,6 +215,50 @@ TEST_F(ListOpsTest, TwoProcessesAddingAtOnceGetDifferentNumbersAndLoseNoOrder) {
     EXPECT_EQ(numbers.size(), s.size()) << "a number was given twice";
     EXPECT_EQ(identities.size(), s.size());
     EXPECT_EQ(rows('C').size(), s.size()) << "every order has its special data";
+}
+
+// The main program adds orders in one process while a sibling program adds
+// to the same list through the shared library in another: both take the one
+// numbering lock, so no number comes out twice and no added order is lost.
+TEST_F(ListOpsTest, TheMainProgramAndTheLibrarysAddInAnotherProcessNeverShareANumber) {
+    constexpr int kEach = 25;
+    // Adds until kEach documents are opened; each try takes the proposal, and
+    // a number another process took meanwhile is refused and tried again.
+    const auto add_all = [&](bool library) {
+        dialogs::TestUi quiet;
+        dialogs::ScopedUi use(quiet);
+        if (!orders::START___DBF_OSPISAK("NARUDZBENICA KUPCA", "01")) return false;
+        int opened = 0;
+        for (int tries = 0; opened < kEach && tries < 20 * kEach; ++tries) {
+            xbase::select("oSPISAK");
+            const std::size_t before = quiet.boxes().size();
+            if (library) {
+                quiet.answer_text(std::to_string(docs::NOVI_BROJ()));
+                docs::SPISAK_DODAJ();
+            } else {
+                quiet.answer_text(std::to_string(orders::NOVI_BROJ()));
+                orders::SPISAK_DODAJ_DOKUMENT();
+            }
+            for (std::size_t i = before; i < quiet.boxes().size(); ++i)
+                if (quiet.boxes()[i].title == "OTVOREN") ++opened;
+        }
+        xbase::close_all();
+        return opened == kEach;
+    };
+    testsupport::Workstation sibling([&](testsupport::Workstation&) { return add_all(true); });
+    EXPECT_TRUE(add_all(false)) << "the main program could not open its orders";
+    EXPECT_TRUE(sibling.join()) << "the sibling program could not open its documents";
+
+    const auto s = rows('S');
+    EXPECT_EQ(s.size(), std::size_t(2 * kEach));
+    std::set<std::string> numbers;
+    std::size_t with_identity = 0;
+    for (const Fields& f : s) {
+        numbers.insert(trimmed(f, "BRJ0_"));
+        if (!text::is_blank(text_of(f, "UUID_"))) ++with_identity;
+    }
+    EXPECT_EQ(numbers.size(), s.size()) << "a number was given twice";
+    EXPECT_EQ(with_identity, std::size_t(kEach)) << "the main program's orders carry their identity";
 }
 
 }  // namespace

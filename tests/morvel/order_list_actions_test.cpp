@@ -7,6 +7,7 @@
 #include "order_list_fixture.h"
 #include "orders/list_commands.h"
 #include "platform/dialogs/keys.h"
+#include "support/held_table.h"
 
 namespace oltest {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(OrderListTest, AnOrderOpenOnAnotherWorkstationGivesTheNetworkMessageAndNo
             auto other = xbase::use(list_file(), "OTHER", {});
             ASSERT_TRUE(other);
             other.area->go_to(2);  // 0001, the first row
-            ASSERT_TRUE(other.area->rlock());
+            ASSERT_TRUE(other.area.keep().rlock());  // held for the steps that follow
         })
         .key(kTab)
         .expect_focus("oBrowse")
@@ -86,7 +87,7 @@ TEST_F(OrderListTest, AnOrderOpenOnAnotherWorkstationGivesTheNetworkMessageAndNo
 
 TEST_F(OrderListTest, AFormThatFailsStillReleasesTheRow) {
     add_three();
-    xbase::use(list_file(), orders::kListAlias, {});
+    ASSERT_TRUE(testsupport::hold_table(list_file(), orders::kListAlias));
     xbase::select(orders::kListAlias);
     xbase::current().go_to(1);
     EXPECT_THROW(orders::DOKUMENT_OBRAZAC_TABELA([]() -> bool { throw std::runtime_error("form failed"); }),

@@ -21,7 +21,7 @@ protected:
         opt.indexes = index_files();
         auto r = xbase::use(list_file(), orders::kListAlias, opt);
         ASSERT_TRUE(r);
-        list_ = r.area;
+        list_ = &r.area.keep();
         list_->go_top();
         source_ = std::make_shared<orders::OrderRowSource>(orders::kListAlias);
     }
@@ -38,7 +38,7 @@ protected:
         xbase::SelectionGuard keep;
         xbase::UseOptions opt;
         opt.indexes = index_files();
-        return *xbase::use(list_file(), "OTHER", opt).area;
+        return xbase::use(list_file(), "OTHER", opt).area.keep();
     }
 
     xbase::WorkArea* list_ = nullptr;

@@ -234,7 +234,7 @@ TEST_F(OrderListTest, F8TogglesTheMarkAndALockedOrderStaysAsItIsWithoutAMessage)
             auto other = xbase::use(list_file(), "OTHER", {});
             ASSERT_TRUE(other);
             other.area->go_to(2);
-            ASSERT_TRUE(other.area->rlock());
+            ASSERT_TRUE(other.area.keep().rlock());  // held for the steps that follow
         })
         .go_to_row("oBrowse", 0)
         .key(kF8)

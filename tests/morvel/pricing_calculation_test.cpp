@@ -11,6 +11,7 @@
 #include "session/session.h"
 #include "support/folders_fixture.h"
 #include "tables/layouts.h"
+#include "support/held_table.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ protected:
         xbase::create_table(path_, tables::NARU_STAVKE1());
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        ASSERT_TRUE(xbase::use(path_, "oRADNA", o));
+        ASSERT_TRUE(testsupport::hold_table(path_, "oRADNA", o));
     }
     void TearDown() override {
         xbase::close_all();

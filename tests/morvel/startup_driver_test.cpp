@@ -16,6 +16,7 @@
 #include "tables/database.h"
 #include "tables/families.h"
 #include "tables/layouts.h"
+#include "support/held_table.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(Driver, AnUpdatePassingOverATableAnotherUserHasOpenNamesItAndStaysDue) {
     set_flag(0);
     // Another workstation's order form has the items open: its layout can be
     // compared, but its indexes cannot be built anew.
-    testsupport::OtherProcess other([this] { return bool(xbase::use(data("CT_01.DBF"), "HELD", {})); });
+    testsupport::OtherProcess other([this] { return testsupport::hold_table(data("CT_01.DBF"), "HELD"); });
     ASSERT_TRUE(other.holding());
     EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
     EXPECT_EQ(boxes().back(), "ZAMENA DATABAZE | test_morvel|ZAMENA DATABAZE NIJE ZAVRŠENA| |"
@@ -236,7 +237,7 @@ TEST_F(Driver, AnUpdatePassingOverATableAnotherUserHasOpenNamesItAndStaysDue) {
 TEST_F(Driver, TheOfferTablesCheckNamesATableItPassedOverInsteadOfReportingSuccess) {
     create_database();
     {
-        testsupport::OtherProcess other([this] { return bool(xbase::use(data("CSP_01.DBF"), "HELD", {})); });
+        testsupport::OtherProcess other([this] { return testsupport::hold_table(data("CSP_01.DBF"), "HELD"); });
         ASSERT_TRUE(other.holding());
         ui_->answer_yes();
         startup::DBF_STRUCTURE_PONUDA_UPDATE();

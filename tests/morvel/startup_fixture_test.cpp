@@ -10,6 +10,7 @@
 #include "session/session.h"
 #include "startup/start_hooks.h"
 #include "startup/startup_driver.h"
+#include "support/held_table.h"
 
 namespace starttest {
 
@@ -73,7 +74,7 @@ TableHolder::TableHolder(const std::string& path)
     : other_([path] {
           xbase::UseOptions o;
           o.mode = xbase::OpenMode::Exclusive;
-          return bool(xbase::use(path, "HELD", o));
+          return testsupport::hold_table(path, "HELD", o);
       }) {}
 
 void append_record(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields) {

@@ -11,6 +11,7 @@
 #include "objects/register_copy.h"
 #include "objects/register_fixture.h"
 #include "support/other_process.h"
+#include "support/held_table.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(RegisterCopyTest, MissingBusyAndDamagedRegistersAreToldApart) {
         testsupport::OtherProcess holder([this] {
             xbase::UseOptions ex;
             ex.mode = xbase::OpenMode::Exclusive;
-            return bool(xbase::use(data_dir_ + "/SP_OB.DBF", "REG", ex));
+            return testsupport::hold_table(data_dir_ + "/SP_OB.DBF", "REG", ex);
         });
         ASSERT_TRUE(holder.holding());
         EXPECT_EQ(objects::copy_register_objects("M1", copy_path()).status, RegisterCopy::Status::Busy);

@@ -12,6 +12,7 @@
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/text/codepage.h"
+#include "support/held_table.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(WorkingObjects, PlantCheckTakesTheFirstStoredPlantAndLeavesABusyRegisterA
     ASSERT_TRUE(objects::write_object_file(pro(), "12 POGON 3                   PJ"));
     xbase::UseOptions ex;
     ex.mode = xbase::OpenMode::Exclusive;
-    ASSERT_TRUE(xbase::use(data_dir_ + "/SP_OB.DBF", "HELD", ex));
+    ASSERT_TRUE(testsupport::hold_table(data_dir_ + "/SP_OB.DBF", "HELD", ex));
     const int selected = xbase::selected();
     objects::POSTAVI_SIFRU_MAGACINA_PROIZVODA();
     EXPECT_EQ(content(pro()), "12 POGON 3                   PJ") << "a busy register is no register without plants";

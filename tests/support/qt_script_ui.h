@@ -27,6 +27,11 @@ public:
     void progress_close() override;
     void set_windows_enabled(bool enabled) override { qt_.set_windows_enabled(enabled); }
     void drop_typeahead() override { qt_.drop_typeahead(); }
+    // Recorded as the test Ui records it, and sounded as the desktop's bell.
+    void beep(int frequency, int milliseconds) override {
+        TestUi::beep(frequency, milliseconds);
+        qt_.beep(frequency, milliseconds);
+    }
 
 private:
     void play(dialogs::QtWindow& window, const WindowScript& script);

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/dialogs/style.h"
+
 namespace dialogs {
 
 // A value, or a callable that gives it again at every refresh.
@@ -38,37 +40,6 @@ private:
 
 using DynText = Dyn<std::string>;
 using DynBool = Dyn<bool>;
-
-struct Color {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Color&, const Color&) = default;
-};
-constexpr Color rgb(int r, int g, int b) {
-    return Color{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
-}
-// The colours of the graphics palette the windows name by number: -2 white,
-// -1 black, 0 the default background (white), 1 blue, 2 red, 3 pink, 4 green,
-// 5 cyan, 6 yellow, 7 neutral grey, 8 dark grey, 9 dark blue, 10 dark red,
-// 11 dark pink, 12 dark green, 13 dark cyan, 14 brown, 15 pale grey. Other
-// numbers wrap into 0..15.
-Color palette(int number);
-
-// A font as the windows name it. The face is the one asked for; installed_face()
-// is the face the screen uses (the fallback table of the report fonts).
-struct Font {
-    std::string face = "Liberation Sans";
-    double size = 10;  // points
-    bool bold = false;
-    bool italic = false;
-    int codepage = 238;
-    std::string installed_face() const;
-    friend bool operator==(const Font&, const Font&) = default;
-};
-// "<size>.<face>[ Bold][ Italic]", e.g. "10.Archivo Narrow".
-Font font(const std::string& description);
-
-// Mouse pointer shapes over a window or an element.
-enum class Pointer { Default, Arrow, Hand, Cross, IBeam, Wait };
 
 // Pictures: a stock picture that every platform can draw, a resource number of
 // the program, or encoded image bytes (PNG or JPEG).
@@ -121,6 +92,16 @@ using Date = std::chrono::year_month_day;  // !ok() is the empty date
 class Window;
 using Action = std::function<void(Window&)>;
 
+// What a refresh did to the rows: the `removed` rows from `first` gave way to
+// `inserted` new ones; the rows before and after them stand for what they stood
+// for before (their contents may still have changed).
+struct RowChange {
+    int first = 0;
+    int removed = 0;
+    int inserted = 0;
+    friend bool operator==(const RowChange&, const RowChange&) = default;
+};
+
 // Rows of a browse. A source over a work area maps rows to records in the
 // controlling order; the array source holds a row count. Rows are 0-based.
 class RowSource {
@@ -133,6 +114,9 @@ public:
     virtual void go_to_row(int row) = 0;
     // Re-reads what the rows show (after the data changed).
     virtual void refresh() {}
+    // What the last refresh() changed, when the source knows it; a view then
+    // keeps its place. Without it a view takes an unchanged count for the same rows.
+    virtual std::optional<RowChange> last_change() const { return std::nullopt; }
 };
 
 // Rows of an array: the caller keeps the data, the source its row count and

@@ -51,9 +51,16 @@ int BrowseModel::columnCount(const QModelIndex& parent) const {
     return int(browse_.columns.size()) + (has_mark_column() ? 1 : 0);
 }
 
+int BrowseModel::source_row(int row) const {
+    if (phase_ == 0 || row < change_.first) return row;
+    if (phase_ == 1) return row < change_.first + change_.removed ? -1 : row - change_.removed + change_.inserted;
+    return row + change_.inserted;
+}
+
 QVariant BrowseModel::cell(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= rows_) return {};
-    const int row = index.row();
+    const int row = source_row(index.row());
+    if (row < 0) return {};
     int col = index.column();
     if (has_mark_column()) {
         if (col == 0) {
@@ -116,12 +123,54 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
     return {};
 }
 
+void BrowseModel::signal_changed_rows() {
+    if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+}
+
 void BrowseModel::reload() {
-    beginResetModel();
     failed_ = false;
-    if (browse_.source) capture([&] { browse_.source->refresh(); });
-    rows_ = count_rows();
-    endResetModel();
+    const int before = rows_;
+    std::optional<RowChange> change;
+    bool read = false;
+    if (browse_.source) {
+        read = capture([&] {
+            browse_.source->refresh();
+            change = browse_.source->last_change();
+        });
+    }
+    const int after = count_rows();
+    if (!read) change.reset();
+    if (!change && after == before) change = RowChange{};
+    // A change that does not add up, or one that keeps no row, is shown anew.
+    const bool fits = change && change->first >= 0 && change->removed >= 0 && change->inserted >= 0 &&
+                      change->first + change->removed <= before &&
+                      before - change->removed + change->inserted == after;
+    const bool keeps_rows = fits && (change->removed + change->inserted == 0 || change->first > 0 ||
+                                     change->first + change->removed < before);
+    if (!keeps_rows) {
+        beginResetModel();
+        rows_ = after;
+        endResetModel();
+        return;
+    }
+    change_ = *change;
+    if (change_.removed > 0) {
+        phase_ = 1;
+        beginRemoveRows({}, change_.first, change_.first + change_.removed - 1);
+        phase_ = 2;
+        rows_ = before - change_.removed;
+        endRemoveRows();
+    }
+    if (change_.inserted > 0) {
+        phase_ = 2;
+        beginInsertRows({}, change_.first, change_.first + change_.inserted - 1);
+        phase_ = 0;
+        rows_ = after;
+        endInsertRows();
+    }
+    phase_ = 0;
+    rows_ = after;
+    signal_changed_rows();
 }
 
 }  // namespace dialogs

@@ -20,7 +20,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Re-reads the source after its data changed.
+    // Re-reads the source after its data changed. Rows the source says were
+    // replaced are removed and inserted; when it does not say and the count is
+    // the same, the rows are taken as the same; otherwise the model is reset.
+    // Every remaining row is signalled as changed (its record may have been).
     void reload();
     // True when the browse shows a mark column in front of its own columns.
     bool has_mark_column() const { return bool(browse_.marked); }
@@ -30,6 +33,10 @@ public:
 
 private:
     QVariant cell(const QModelIndex& index, int role) const;
+    // The source's row for a row of the model: the same but while the rows a
+    // reload replaced are being removed and inserted; -1 for a removed row.
+    int source_row(int row) const;
+    void signal_changed_rows();
     int count_rows() const;
     // Runs a read of the source or a column; a failure is reported after the
     // paint, once per reload.
@@ -37,6 +44,10 @@ private:
 
     const Element& browse_;  // the browse element: source, columns, marks, style
     int rows_ = 0;           // row count as last read, so that a source change shows only on reload
+    // While a reload removes (phase 1) and inserts (phase 2) the rows the
+    // source replaced, the model's rows are not yet the source's.
+    int phase_ = 0;
+    RowChange change_;
     mutable bool failed_ = false;  // a read failed since the last reload (reported once)
     bool quiet_ = false;           // failures are not reported (see set_quiet)
 };

@@ -677,14 +677,17 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 size_columns(*view, e, first);
                 model->set_quiet(false);
                 QPointer<QTableView> vp = view;
-                // A refresh resets the model; the current column stays, and the
-                // column moves the reset makes are no user's.
+                // A refresh reloads the model; the current column stays, and the
+                // row and column moves the reload makes are no user's. The
+                // highlight follows the current record, and no record, none.
                 auto reloading = std::make_shared<bool>(false);
                 auto show_current = [vp, model, ep](int column) {
                     if (!vp || !ep->source) return;
                     const int row = ep->source->current_row();
                     if (row >= 0 && row < model->rowCount()) {
                         vp->setCurrentIndex(model->index(row, std::max(column, 0)));
+                    } else if (vp->currentIndex().isValid()) {
+                        vp->selectionModel()->clear();
                     }
                 };
                 updaters_.push_back([vp, model, show_current, reloading] {
@@ -696,7 +699,8 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                     *reloading = false;
                 });
                 connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                        [ep](const QModelIndex& cur, const QModelIndex&) {
+                        [ep, reloading](const QModelIndex& cur, const QModelIndex&) {
+                            if (*reloading) return;
                             guarded([&] {
                                 if (cur.isValid() && ep->source && cur.row() != ep->source->current_row()) {
                                     ep->source->go_to_row(cur.row());
@@ -710,7 +714,7 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                             if (!ep->on_column || column < 0 || column >= int(ep->columns.size())) return;
                             run([ep, column](Window& win) { ep->on_column(win, column); }, nullptr);
                         });
-                // The model is reset by every refresh; the selection model stays the view's.
+                // The selection model stays the view's through every reload.
                 connect(view, &QTableView::activated, this, [this, vp, ep](const QModelIndex& index) {
                     if (!index.isValid()) return;
                     if (ep->source && !guarded([&] { ep->source->go_to_row(index.row()); })) return;

@@ -138,6 +138,13 @@ public:
     int progress_steps() const { return progress_steps_; }
     bool wait_open() const { return wait_open_; }
     bool progress_open() const { return progress_open_; }
+    // Every tone sounded so far, in order.
+    struct Tone {
+        int frequency = 0;     // Hz
+        int milliseconds = 0;  // length
+        friend bool operator==(const Tone&, const Tone&) = default;
+    };
+    const std::vector<Tone>& tones() const { return tones_; }
     // Reports every step the flow did not reach.
     void expect_done();
 
@@ -155,6 +162,7 @@ public:
     void progress_step(const std::string& text) override;
     void progress_close() override;
     void set_windows_enabled(bool enabled) override;
+    void beep(int frequency, int milliseconds) override { tones_.push_back({frequency, milliseconds}); }
     PixelSize desktop_size() const override { return desktop_; }
     void set_desktop_size(PixelSize size) { desktop_ = size; }
 
@@ -190,6 +198,7 @@ private:
     bool wait_open_ = false;
     bool progress_open_ = false;
     int progress_steps_ = 0;
+    std::vector<Tone> tones_;       // every tone sounded
     PixelSize desktop_{1920, 1080};  // what desktop_size() answers
 };
 

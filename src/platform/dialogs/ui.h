@@ -113,7 +113,9 @@ public:
     // Drops the keys pressed but not handled yet (type-ahead), as after an
     // operation whose own windows took the keyboard. No effect without windows.
     virtual void drop_typeahead() {}
-    // A tone of that pitch (Hz) and length (ms), where the platform can sound one.
+    // A tone of that pitch (Hz) and length (ms), where the platform can sound
+    // one: the Qt Ui rings the desktop's bell (no pitch or length on this
+    // platform), the test Ui records the tone.
     virtual void beep(int /*frequency*/, int /*milliseconds*/) {}
 };
 

@@ -11,23 +11,9 @@
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/little_endian.h"
 
 namespace xbase::dbf {
-namespace {
-
-std::uint32_t get_u32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-std::uint16_t get_u16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
-void put_u32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void put_u16(unsigned char* p, std::uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-}  // namespace
 
 bool Layout::has_memo() const {
     for (const auto& f : fields)
@@ -41,9 +27,9 @@ Header decode_header(const unsigned char* p) {
     h.year = p[1] + 1900;
     h.month = p[2];
     h.day = p[3];
-    h.record_count = get_u32(p + 4);
-    h.header_length = get_u16(p + 8);
-    h.record_length = get_u16(p + 10);
+    h.record_count = le::get32(p + 4);
+    h.header_length = le::get16(p + 8);
+    h.record_length = le::get16(p + 10);
     return h;
 }
 
@@ -54,9 +40,9 @@ void encode_header(const Header& h, unsigned char* p) {
     p[1] = static_cast<unsigned char>(std::max(0, std::min(255, h.year - 1900)));
     p[2] = static_cast<unsigned char>(h.month);
     p[3] = static_cast<unsigned char>(h.day);
-    put_u32(p + 4, h.record_count);
-    put_u16(p + 8, h.header_length);
-    put_u16(p + 10, h.record_length);
+    le::put32(p + 4, h.record_count);
+    le::put16(p + 8, h.header_length);
+    le::put16(p + 10, h.record_length);
 }
 
 Layout decode_layout(std::string_view bytes, std::uint64_t file_size, const std::string& path) {
@@ -152,7 +138,7 @@ std::string encode_layout(const Structure& s, std::uint32_t record_count, int ye
         const std::string name = text::upper(s[i].name);
         std::memcpy(d, name.data(), std::min<std::size_t>(name.size(), 10));
         d[11] = static_cast<unsigned char>(s[i].type);
-        put_u32(d + 12, std::uint32_t(offset));  // data address, as several writers fill it
+        le::put32(d + 12, std::uint32_t(offset));  // data address, as several writers fill it
         d[16] = static_cast<unsigned char>(s[i].length);
         d[17] = static_cast<unsigned char>(s[i].decimals);
         offset += s[i].length;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/little_endian.h"
 #include "platform/xbase/lock_wait.h"
 
 namespace xbase {
@@ -13,13 +14,6 @@ constexpr char kEnd = 0x1A;
 constexpr std::uint64_t kAllocLockOffset = kLockBase;  // one byte, in the memo file
 constexpr std::uint64_t kMaxText = 64ULL << 20;        // a text longer than this is a damaged chain
 
-std::uint32_t get_u32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-void put_u32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -48,7 +42,7 @@ MemoFile MemoFile::create(const std::string& path) {
 
 void MemoFile::write_empty(File& f) {
     std::vector<unsigned char> header(kBlockSize, 0);
-    put_u32(header.data(), 1);
+    le::put32(header.data(), 1);
     header[16] = 0x03;  // dBase III version byte, as other writers set it
     f.write_at(0, header.data(), header.size());
 }
@@ -64,7 +58,7 @@ std::string MemoFile::read(std::uint32_t block) const {
     const std::size_t got = file_.read_some_at(start, head, sizeof head);
     if (got == 8 && head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
         // dBase IV block: the length counts the 8 bytes of this block header.
-        const std::uint32_t len = get_u32(head + 4);
+        const std::uint32_t len = le::get32(head + 4);
         if (len < 8 || start + len > size || len - 8 > kMaxText)
             throw Error(path(), "damaged memo file: text at block " + std::to_string(block) + " runs past the end");
         std::string out(len - 8, '\0');
@@ -124,7 +118,7 @@ std::uint32_t MemoFile::write(std::string_view bytes, std::uint32_t old_block) {
     } unlock{this, shared_};
     unsigned char head[4];
     file_.read_at(0, head, 4);
-    std::uint64_t next = get_u32(head);
+    std::uint64_t next = le::get32(head);
     // Never write over blocks another writer put past a stale header.
     const std::uint64_t end_block = (file_.size() + kBlockSize - 1) / kBlockSize;
     if (next < end_block) next = end_block;
@@ -133,7 +127,7 @@ std::uint32_t MemoFile::write(std::string_view bytes, std::uint32_t old_block) {
     // Pad the text to whole blocks so the next text starts on a block boundary.
     data.resize(std::size_t(need * kBlockSize), '\0');
     file_.write_at(next * kBlockSize, data.data(), data.size());
-    put_u32(head, std::uint32_t(next + need));
+    le::put32(head, std::uint32_t(next + need));
     file_.write_at(0, head, 4);
     return std::uint32_t(next);
 }

@@ -61,13 +61,13 @@ std::uint32_t read_change_count(const File& f) {
     unsigned char b[8];
     if (f.read_some_at(kChangeOffset, b, sizeof b) != sizeof b) return 0;
     if (std::memcmp(b, kChangeTag, 4) != 0) return 0;
-    return std::uint32_t(b[4]) | std::uint32_t(b[5]) << 8 | std::uint32_t(b[6]) << 16 | std::uint32_t(b[7]) << 24;
+    return le::get32(b + 4);
 }
 
 void write_change_count(File& f, std::uint32_t n) {
     unsigned char b[8];
     std::memcpy(b, kChangeTag, 4);
-    ntx::put32(b + 4, n);
+    le::put32(b + 4, n);
     f.write_at(kChangeOffset, b, sizeof b);
 }
 
@@ -534,7 +534,7 @@ struct NtxIndex::State {
         try {
             HeaderState next{std::uint16_t(seen.version + 1), seen.root, seen.next_free};
             unsigned char head[12] = {};
-            ntx::put16(head, h.signature);
+            le::put16(head, h.signature);
             ntx::encode_header_state(next, head);
             file.write_at(2, head + 2, 10);
             seen = next;
@@ -855,7 +855,7 @@ NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, b
     if (auto old = File::open(path, File::Access::ReadWrite)) {
         RangeLock l = RangeLock::try_take(old->fd(), ntx::kLockOffset, 1, LockKind::Exclusive);
         unsigned char v[2];
-        ntx::put16(v, version);
+        le::put16(v, version);
         try {
             if (l.held()) old->write_at(2, v, sizeof v);
         } catch (const Error&) {

@@ -8,12 +8,6 @@ namespace xbase::ntx {
 
 namespace {
 
-std::uint16_t get16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-
-std::uint32_t get32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
 
 // First byte after the offsets array.
 std::size_t items_start(const Header& h) { return 2 + 2 * (std::size_t(h.max_items) + 1); }
@@ -41,15 +35,15 @@ Header make_header(const std::string& key_expr, int key_size, int key_decimals, 
 std::string encode_header(const Header& h) {
     std::string out(kPageSize, '\0');
     auto* p = reinterpret_cast<unsigned char*>(out.data());
-    put16(p + 0, h.signature);
-    put16(p + 2, h.version);
-    put32(p + 4, h.root);
-    put32(p + 8, h.next_free);
-    put16(p + 12, h.item_size);
-    put16(p + 14, h.key_size);
-    put16(p + 16, h.key_decimals);
-    put16(p + 18, h.max_items);
-    put16(p + 20, h.half_items);
+    le::put16(p + 0, h.signature);
+    le::put16(p + 2, h.version);
+    le::put32(p + 4, h.root);
+    le::put32(p + 8, h.next_free);
+    le::put16(p + 12, h.item_size);
+    le::put16(p + 14, h.key_size);
+    le::put16(p + 16, h.key_decimals);
+    le::put16(p + 18, h.max_items);
+    le::put16(p + 20, h.half_items);
     std::memcpy(p + 22, h.key_expr.data(), std::min(h.key_expr.size(), kKeyExprSize - 1));
     p[278] = h.unique ? 1 : 0;
     return out;
@@ -57,15 +51,15 @@ std::string encode_header(const Header& h) {
 
 Header decode_header(const unsigned char* p, const std::string& path) {
     Header h;
-    h.signature = get16(p + 0);
-    h.version = get16(p + 2);
-    h.root = get32(p + 4);
-    h.next_free = get32(p + 8);
-    h.item_size = get16(p + 12);
-    h.key_size = get16(p + 14);
-    h.key_decimals = get16(p + 16);
-    h.max_items = get16(p + 18);
-    h.half_items = get16(p + 20);
+    h.signature = le::get16(p + 0);
+    h.version = le::get16(p + 2);
+    h.root = le::get32(p + 4);
+    h.next_free = le::get32(p + 8);
+    h.item_size = le::get16(p + 12);
+    h.key_size = le::get16(p + 14);
+    h.key_decimals = le::get16(p + 16);
+    h.max_items = le::get16(p + 18);
+    h.half_items = le::get16(p + 20);
     const char* e = reinterpret_cast<const char*>(p + 22);
     h.key_expr.assign(e, strnlen(e, kKeyExprSize));
     h.unique = p[278] != 0;
@@ -91,19 +85,19 @@ Header decode_header(const unsigned char* p, const std::string& path) {
     return h;
 }
 
-HeaderState decode_header_state(const unsigned char* p) { return {get16(p + 2), get32(p + 4), get32(p + 8)}; }
+HeaderState decode_header_state(const unsigned char* p) { return {le::get16(p + 2), le::get32(p + 4), le::get32(p + 8)}; }
 
 void encode_header_state(const HeaderState& s, unsigned char* p) {
-    put16(p + 2, s.version);
-    put32(p + 4, s.root);
-    put32(p + 8, s.next_free);
+    le::put16(p + 2, s.version);
+    le::put32(p + 4, s.root);
+    le::put32(p + 8, s.next_free);
 }
 
 std::string check_page(const unsigned char* page, const Header& h) {
-    const int n = get16(page);
+    const int n = le::get16(page);
     if (n > h.max_items) return "page holds " + std::to_string(n) + " items";
     for (int i = 0; i <= n; ++i) {
-        const std::size_t off = get16(page + 2 + 2 * i);
+        const std::size_t off = le::get16(page + 2 + 2 * i);
         if (off < 2 || off + h.item_size > kPageSize) return "item offset " + std::to_string(off) + " outside the page";
     }
     return {};
@@ -128,15 +122,15 @@ std::string encode_page(const Page& pg, const Header& h) {
     std::string out(kPageSize, '\0');
     auto* p = reinterpret_cast<unsigned char*>(out.data());
     const std::size_t base = items_start(h);
-    put16(p, std::uint16_t(pg.items.size()));
-    for (std::size_t i = 0; i <= h.max_items; ++i) put16(p + 2 + 2 * i, std::uint16_t(base + i * h.item_size));
+    le::put16(p, std::uint16_t(pg.items.size()));
+    for (std::size_t i = 0; i <= h.max_items; ++i) le::put16(p + 2 + 2 * i, std::uint16_t(base + i * h.item_size));
     for (std::size_t i = 0; i < pg.items.size(); ++i) {
         unsigned char* it = p + base + i * h.item_size;
-        put32(it, pg.items[i].left);
-        put32(it + 4, pg.items[i].recno);
+        le::put32(it, pg.items[i].left);
+        le::put32(it + 4, pg.items[i].recno);
         std::memcpy(it + 8, pg.items[i].key.data(), std::min<std::size_t>(pg.items[i].key.size(), h.key_size));
     }
-    put32(p + base + pg.items.size() * h.item_size, pg.right);
+    le::put32(p + base + pg.items.size() * h.item_size, pg.right);
     return out;
 }
 

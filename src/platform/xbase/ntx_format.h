@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xbase/little_endian.h"
+
 namespace xbase::ntx {
 
 inline constexpr std::size_t kPageSize = 1024;
@@ -102,11 +104,8 @@ public:
 
 private:
     int item(int i) const { return get16(2 + 2 * i); }
-    int get16(int off) const { return p_[off] | (p_[off + 1] << 8); }
-    std::uint32_t get32(int off) const {
-        return std::uint32_t(p_[off]) | (std::uint32_t(p_[off + 1]) << 8) | (std::uint32_t(p_[off + 2]) << 16) |
-               (std::uint32_t(p_[off + 3]) << 24);
-    }
+    int get16(int off) const { return le::get16(p_ + off); }
+    std::uint32_t get32(int off) const { return le::get32(p_ + off); }
     const unsigned char* p_;  // the page's 1024 bytes
 };
 
@@ -124,16 +123,5 @@ std::string encode_page(const Page& pg, const Header& h);
 // A free page linking to next.
 std::string encode_free_page(std::uint32_t next, const Header& h);
 
-// Little-endian helpers shared by the writers.
-inline void put16(unsigned char* p, std::uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-inline void put32(unsigned char* p, std::uint32_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
 
 }  // namespace xbase::ntx

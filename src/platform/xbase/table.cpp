@@ -11,6 +11,7 @@
 
 #include "platform/os/files.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/little_endian.h"
 #include "platform/xbase/lock_wait.h"
 
 namespace xbase {
@@ -31,9 +32,6 @@ Today today() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
 }
 
-std::uint32_t get_u32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
 
 // Bytes 1..7 of the header: the update date and the record count.
 void encode_date_count(unsigned char* p, std::uint32_t count) {
@@ -194,7 +192,7 @@ std::uint32_t Table::refresh_count() {
     if (!shared()) return count_;
     unsigned char p[8];
     read_count_bytes(p);
-    const std::uint32_t n = get_u32(p + 4);
+    const std::uint32_t n = le::get32(p + 4);
     if (n != disk_count_) {
         const std::uint64_t need = layout_.header.header_length + std::uint64_t(n) * record_length();
         if (need > file_.size())
@@ -286,7 +284,7 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
 
     unsigned char p[8];
     read_count_bytes(p);
-    const std::uint32_t n = get_u32(p + 4);
+    const std::uint32_t n = le::get32(p + 4);
     const std::uint64_t at = layout_.header.header_length + std::uint64_t(n) * len;
     // The file was seen to hold the records we counted last; only a count
     // raised elsewhere needs the size looked at.

@@ -17,6 +17,7 @@ namespace {
 
 struct Registry {
     std::map<int, std::unique_ptr<WorkArea>> areas;  // open numbered areas
+    std::uint64_t openings = 0;                      // areas opened so far (serial numbers)
     int selected = 1;                                // the selected area's number
     bool deleted_hidden = false;                     // SET DELETED
     bool softseek = false;                           // SET SOFTSEEK
@@ -74,7 +75,6 @@ UseResult WorkArea::open_into(WorkArea& a, const std::string& path, const UseOpt
     a.make_name_keys();
     a.add_indexes(options.indexes);
     a.go_top();
-    r.area = &a;
     return r;
 }
 
@@ -441,12 +441,21 @@ Value WorkArea::get(std::string_view name) const {
 Value WorkArea::get(int index) const {
     const auto& s = structure();
     if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
-    const FieldDef& f = s[std::size_t(index)];
     fetch();
-    const std::string_view bytes(buf_.data() + table_->offsets()[std::size_t(index)], std::size_t(f.length));
+    if (eof_ && s[std::size_t(index)].type == 'M') return Value(std::string());
+    return field_in(buf_, index);
+}
+
+Value WorkArea::field_in(std::string_view record, int index) const {
+    const auto& s = structure();
+    if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
+    if (record.size() != std::size_t(table_->record_length()))
+        throw Error(path(), "a record of " + std::to_string(record.size()) + " bytes is not one of this table");
+    const FieldDef& f = s[std::size_t(index)];
+    const std::string_view bytes = record.substr(std::size_t(table_->offsets()[std::size_t(index)]), std::size_t(f.length));
     if (f.type == 'M') {
         const std::uint32_t block = dbf::parse_memo_block(bytes);
-        if (block == 0 || eof_) return Value(std::string());
+        if (block == 0) return Value(std::string());
         return Value(text::from_cp1250(table_->memo()->read(block)));
     }
     return dbf::decode_value(f, bytes);
@@ -931,11 +940,83 @@ UseResult use(const std::string& path, const std::string& alias_in, const UseOpt
     std::unique_ptr<WorkArea> a(new WorkArea());
     a->number_ = n;
     a->alias_ = alias;
+    a->serial_ = ++r.openings;
+    const int before = r.selected;
     UseResult out = WorkArea::open_into(*a, path, options);
     if (!out) return out;
+    WorkArea& opened = *a;
     r.areas[n] = std::move(a);
     r.selected = n;
+    out.area = AreaHandle(opened, options.restore_selection ? std::optional<int>(before) : std::nullopt);
     return out;
+}
+
+// ---------------------------------------------------------------- handles
+
+AreaHandle::AreaHandle(WorkArea& area, std::optional<int> restore)
+    : area_(&area), number_(area.number()), serial_(area.serial_), restore_(restore) {}
+
+AreaHandle::AreaHandle(AreaHandle&& other) noexcept
+    : area_(other.area_), number_(other.number_), serial_(other.serial_), restore_(other.restore_) {
+    other.forget();
+}
+
+AreaHandle& AreaHandle::operator=(AreaHandle&& other) noexcept {
+    if (this == &other) return *this;
+    reset();
+    area_ = other.area_;
+    number_ = other.number_;
+    serial_ = other.serial_;
+    restore_ = other.restore_;
+    other.forget();
+    return *this;
+}
+
+AreaHandle::~AreaHandle() { reset(); }
+
+void AreaHandle::reset() noexcept {
+    try {
+        close();
+    } catch (const std::exception&) {
+        // Destructors cannot report; close() does.
+    }
+}
+
+void AreaHandle::forget() noexcept {
+    area_ = nullptr;
+    number_ = 0;
+    serial_ = 0;
+    restore_.reset();
+}
+
+WorkArea* AreaHandle::get() const& noexcept {
+    if (!area_) return nullptr;
+    // The slot may have been closed and opened again meanwhile: only the same
+    // opening counts, and the stored pointer is not looked at before that.
+    WorkArea* a = area(number_);
+    return a && a->serial_ == serial_ ? a : nullptr;
+}
+
+WorkArea& AreaHandle::operator*() const& {
+    WorkArea* a = get();
+    if (!a) throw Error("", "the table handle holds no open work area");
+    return *a;
+}
+
+WorkArea* AreaHandle::operator->() const { return &**this; }
+
+WorkArea& AreaHandle::keep() {
+    WorkArea& a = **this;
+    forget();
+    return a;
+}
+
+void AreaHandle::close() {
+    WorkArea* a = get();
+    const std::optional<int> restore = restore_;
+    forget();
+    if (restore) select(*restore);
+    if (a) close_area(*a);
 }
 
 int selected() { return reg().selected; }

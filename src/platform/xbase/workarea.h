@@ -70,14 +70,12 @@ struct UseOptions {
     bool read_only = false;
     // Index files to open at once, in this order (the first controls).
     std::vector<std::string> indexes;
+    // use(): closing the area through its handle selects again the area that
+    // was selected before (for a table a routine opens and closes itself).
+    bool restore_selection = false;
 };
 
-struct UseResult {
-    OpenStatus status = OpenStatus::NotFound;
-    std::string reason;        // why not, for messages
-    WorkArea* area = nullptr;  // the new area when status is Ok
-    explicit operator bool() const { return status == OpenStatus::Ok; }
-};
+struct UseResult;
 
 class WorkArea {
 public:
@@ -133,6 +131,12 @@ public:
     // mismatch, a number that does not fit, or a failed memo write.
     void put(std::string_view name, const Value& v);
     void put(int index, const Value& v);
+
+    // A field out of a whole record's stored bytes (record_length() bytes, as
+    // Table::read_record gives them), decoded as get() decodes the current
+    // record's, memo text included: other records are read without moving.
+    // Throws Error for an unknown position or bytes of another length.
+    Value field_in(std::string_view record, int index) const;
 
     // The stored bytes of a field (Windows-1250, padded, as on disk), valid until
     // the area moves or changes; and storing bytes as they are, for transfers
@@ -226,6 +230,7 @@ public:
 
 private:
     friend UseResult use(const std::string&, const std::string&, const UseOptions&);
+    friend class AreaHandle;
     WorkArea() = default;
     static UseResult open_into(WorkArea& a, const std::string& path, const UseOptions& options);
 
@@ -252,6 +257,7 @@ private:
     bool in_scope_start(const Scope& s, std::uint32_t& left);
 
     int number_ = 0;                                 // slot number, 0 for detached areas
+    std::uint64_t serial_ = 0;                       // which opening of the slot (for AreaHandle)
     std::string alias_;                              // upper-case alias
     std::unique_ptr<Table> table_;                   // the open table
     std::vector<std::unique_ptr<NtxIndex>> indexes_; // open indexes in order
@@ -269,13 +275,78 @@ private:
     std::vector<std::array<std::uint64_t, 2>> name_keys_;  // field names for field_index (empty: none fits)
 };
 
+// ---- Owning an open area. ----
+
+// The owner of a numbered area that use() opened. It closes the area when it
+// goes out of scope, unless keep() handed the area over on purpose (it then
+// stays open under its alias until close_area or close_all, as in xBase).
+// Movable, not copyable; a moved-from handle is empty. An area closed meanwhile
+// by close_area or close_all is not closed again, and the handle is empty then.
+// With UseOptions::restore_selection, closing the area selects the area that
+// was selected before use().
+class [[nodiscard]] AreaHandle {
+public:
+    AreaHandle() = default;
+    AreaHandle(AreaHandle&& other) noexcept;
+    // Closes the area held before, as the destructor does.
+    AreaHandle& operator=(AreaHandle&& other) noexcept;
+    AreaHandle(const AreaHandle&) = delete;
+    AreaHandle& operator=(const AreaHandle&) = delete;
+    // Closes the area; a failed write cannot be reported here and is dropped
+    // (the error being unwound, if any, is the one that matters). Call close()
+    // where a failed write must be seen.
+    ~AreaHandle();
+
+    // The area, or nullptr when empty or closed meanwhile. Not on a temporary
+    // handle: its area closes at the end of the statement.
+    WorkArea* get() const& noexcept;
+    WorkArea* get() && = delete;
+    // Throws Error when empty.
+    WorkArea& operator*() const&;
+    WorkArea& operator*() && = delete;
+    WorkArea* operator->() const;
+    explicit operator bool() const noexcept { return get() != nullptr; }
+
+    // Hands the area over: it stays open under its alias, the handle is empty,
+    // the selection is left as it is. Throws Error when empty.
+    WorkArea& keep();
+    // Writes pending changes and closes the area now; the handle is empty after.
+    // Throws Error on a failed write (the area is closed and freed all the same).
+    // Nothing happens when the handle is empty.
+    void close();
+    // Closes the area as the destructor does (a failed write is dropped).
+    void reset() noexcept;
+
+private:
+    friend UseResult use(const std::string&, const std::string&, const UseOptions&);
+    AreaHandle(WorkArea& area, std::optional<int> restore);
+    void forget() noexcept;  // empties the handle without closing the area
+
+    WorkArea* area_ = nullptr;       // the area, if still registered under number_ and serial_
+    int number_ = 0;                 // its slot
+    std::uint64_t serial_ = 0;       // its opening of that slot
+    std::optional<int> restore_;     // the area to select after closing
+};
+
+// The outcome of opening a table.
+struct UseResult {
+    OpenStatus status = OpenStatus::NotFound;
+    std::string reason;  // why not, for messages
+    AreaHandle area;     // the new area when status is Ok (use() only; empty for open_detached)
+    // Not on a temporary: its area would close at the end of the statement
+    // (take the result, or hand the area over with area.keep()).
+    explicit operator bool() const& { return status == OpenStatus::Ok; }
+    explicit operator bool() && = delete;
+};
+
 // ---- The process's work areas. ----
 
 // Opens a table in the lowest free numbered area under alias (empty: the file's
 // base name) and selects that area. The index files of options are opened in
 // order. Busy, missing and forbidden files and an alias in use are results; a
-// damaged table or index throws Error (the area is not opened then).
-UseResult use(const std::string& path, const std::string& alias, const UseOptions& options = {});
+// damaged table or index throws Error (the area is not opened then). The
+// result's handle owns the area: keep it, or hand the area over with keep().
+[[nodiscard]] UseResult use(const std::string& path, const std::string& alias, const UseOptions& options = {});
 
 // The number of the selected area (1 at process start).
 int selected();

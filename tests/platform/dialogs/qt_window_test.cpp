@@ -295,7 +295,7 @@ TEST(QtBrowse, ModelOverAnArrayPassesTheModelTesterAndFollowsTheData) {
     b.with_marks([&](int r) { return marks.count(r) > 0; });
 
     BrowseModel model(b);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.columnCount(), 4);  // the mark column and three of the browse's
     EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("\u2713"));

@@ -30,7 +30,7 @@ protected:
         create_table(data("C.DBF"), {{"KEY_", 'C', 9, 0}, {"QTY_", 'N', 6, 0}});
         UseOptions o;
         o.mode = OpenMode::Exclusive;
-        WorkArea& a = *use(data("C.DBF"), "C", o).area;
+        WorkArea& a = use(data("C.DBF"), "C", o).area.keep();
         for (int i = 0; i < kRecords; ++i) {
             ASSERT_TRUE(a.append_blank());
             a.put("KEY_", Value(key_of(i)));
@@ -43,7 +43,7 @@ protected:
         UseOptions o;
         o.mode = mode;
         if (with_index) o.indexes = {data("C_K")};
-        return *use(data("C.DBF"), alias, o).area;
+        return use(data("C.DBF"), alias, o).area.keep();
     }
     static xbase::testing::SystemCalls since(const xbase::testing::SystemCalls& before) {
         const auto now = xbase::testing::system_calls();

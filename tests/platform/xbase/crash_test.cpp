@@ -46,7 +46,7 @@ protected:
         create_table(table(), kLayout);
         UseOptions o;
         o.mode = OpenMode::Exclusive;
-        WorkArea& a = *use(table(), "T", o).area;
+        WorkArea& a = use(table(), "T", o).area.keep();
         a.create_index(data("T_ID"), "ID_");
         a.create_index(data("T_NAME"), "NAME_");
         for (int id = 1; id <= kStart; ++id) {
@@ -75,7 +75,7 @@ protected:
         o.indexes = indexes();
         UseResult r = use(table(), alias, o);
         if (!r) throw Error(table(), r.reason);
-        return *r.area;
+        return r.area.keep();
     }
 
     // The child's work; each finished step is reported on fd as a line.

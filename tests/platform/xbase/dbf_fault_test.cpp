@@ -33,7 +33,7 @@ protected:
         create_table(data("F.DBF"), xbtest::all_types());
         UseOptions o;
         o.mode = OpenMode::Exclusive;
-        WorkArea& a = *use(data("F.DBF"), "F", o).area;
+        WorkArea& a = use(data("F.DBF"), "F", o).area.keep();
         a.create_index(data("F_N"), "NAME_");
         for (int i = 1; i <= 3; ++i) {
             ASSERT_TRUE(a.append_blank());
@@ -118,7 +118,7 @@ TEST_F(WriteFaults, EachStepLeavesTheTableWhole) {
     const auto open = [&](OpenMode m) -> WorkArea& {
         auto r = use(data("F.DBF"), "F", {m, false, {data("F_N")}});
         if (!r) throw Error("F.DBF", r.reason);
-        return *r.area;
+        return r.area.keep();
     };
     check("shared append", [&] {
         WorkArea& a = open(OpenMode::Shared);
@@ -130,7 +130,7 @@ TEST_F(WriteFaults, EachStepLeavesTheTableWhole) {
     check("shared appends in a row, no index", [&] {
         auto r = use(data("F.DBF"), "F", {OpenMode::Shared, false, {}});
         if (!r) throw Error("F.DBF", r.reason);
-        WorkArea& a = *r.area;
+        WorkArea& a = r.area.keep();  // closed by check(), which sees a failed close
         for (int i = 0; i < 2; ++i) {
             if (!a.append_blank()) throw Error("F", "append refused");
             a.put("NAME_", Value("new"));
@@ -186,7 +186,7 @@ TEST_F(WriteFaults, AFailedMemoWriteDropsTheHalfFilledRecord) {
         });
     };
     {
-        WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area;
+        WorkArea& a = use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area.keep();
         a.go_to(2);
         ASSERT_TRUE(a.rlock());
         a.put("NAME_", Value("changed"));
@@ -202,7 +202,7 @@ TEST_F(WriteFaults, AFailedMemoWriteDropsTheHalfFilledRecord) {
         xbase::testing::set_write_fault({});
         close_all();
     }
-    WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Exclusive, false, {data("F_N")}}).area;
+    WorkArea& a = use(data("F.DBF"), "F", {OpenMode::Exclusive, false, {data("F_N")}}).area.keep();
     ASSERT_EQ(a.reccount(), 4u);
     a.go_to(2);
     EXPECT_EQ(a.str("NAME_").substr(0, 5), "rec 2");
@@ -222,7 +222,7 @@ TEST_F(WriteFaults, NoSpaceOnTheIndexMidChange) {
         });
     };
     {
-        WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area;
+        WorkArea& a = use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area.keep();
         // A failed replace leaves the record as it was.
         a.go_to(1);
         ASSERT_TRUE(a.rlock());
@@ -237,7 +237,7 @@ TEST_F(WriteFaults, NoSpaceOnTheIndexMidChange) {
     }
     {
         // ...and rebuilt by the next open.
-        WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area;
+        WorkArea& a = use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area.keep();
         expect_index_agrees(a);
         a.go_to(1);
         EXPECT_EQ(a.str("NAME_").substr(0, 5), "rec 1");
@@ -249,7 +249,7 @@ TEST_F(WriteFaults, NoSpaceOnTheIndexMidChange) {
         xbase::testing::set_write_fault({});
         close_all();
     }
-    WorkArea& a = *use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area;
+    WorkArea& a = use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area.keep();
     EXPECT_EQ(a.reccount(), 4u);
     expect_index_agrees(a);
     EXPECT_TRUE(a.seek(Value("rec 4")));

@@ -97,7 +97,7 @@ protected:
         auto r = use(data(name), "", o);
         EXPECT_TRUE(r) << r.reason;
         if (!r) throw Error(name, r.reason);
-        return *r.area;
+        return r.area.keep();
     }
     void add(WorkArea& a, const std::string& name, double qty, double n, Date d, bool ok, const std::string& note) {
         ASSERT_TRUE(a.append_blank());

@@ -64,7 +64,7 @@ TEST_F(Stress, TwoProcessesAppendAndChangeOneSharedTable) {
     {
         UseOptions o;
         o.mode = OpenMode::Exclusive;
-        WorkArea& a = *use(table, "MAKE", o).area;
+        WorkArea& a = use(table, "MAKE", o).area.keep();
         a.create_index(data("S_K"), "K_+STR(SEQ_,8)");
         a.create_index(data("S_W"), "WHO_+STR(SEQ_,8)", true);
         close_all();
@@ -80,7 +80,7 @@ TEST_F(Stress, TwoProcessesAppendAndChangeOneSharedTable) {
 
     UseOptions o;
     o.indexes = indexes;
-    WorkArea& a = *use(table, "CHECK", o).area;
+    WorkArea& a = use(table, "CHECK", o).area.keep();
     ASSERT_EQ(a.reccount(), std::uint32_t(appended.at("A") + appended.at("B")));
     std::map<std::string, std::vector<int>> seen;
     std::vector<std::pair<std::string, std::uint32_t>> by_key;

@@ -33,7 +33,7 @@ protected:
         o.mode = mode;
         auto r = use(path(), alias, o);
         if (!r) throw Error(path(), r.reason);
-        return *r.area;
+        return r.area.keep();
     }
     std::string path() const { return data("R.DBF"); }
 };

@@ -118,7 +118,7 @@ TEST_F(WorkAreas, MovingAtBothEndsWithFiltersAndDeletedRecords) {
 
 TEST_F(WorkAreas, LocateScopesCountAndSum) {
     make("T.DBF", 10);
-    WorkArea& a = *use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area;
+    WorkArea& a = use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area.keep();
     const Predicate k1 = [](WorkArea& w) { return w.str("K_") == "k1  "; };
     EXPECT_TRUE(a.locate(k1));
     EXPECT_EQ(a.recno(), 1u);
@@ -178,7 +178,7 @@ std::vector<std::pair<std::string, std::uint32_t>> index_walk(NtxIndex& ix) {
 
 TEST_F(WorkAreas, IndexesStayCurrentThroughAppendsChangesDeletesAndPack) {
     make("T.DBF", 0);
-    WorkArea& a = *use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area;
+    WorkArea& a = use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area.keep();
     a.create_index(data("T_K"), "K_+STR(N_,5)");
     a.create_index(data("T_N.NTX"), "N_");
     a.set_order(1);
@@ -220,7 +220,7 @@ TEST_F(WorkAreas, IndexesStayCurrentThroughAppendsChangesDeletesAndPack) {
 
 TEST_F(WorkAreas, SeekExactSoftAndDuplicates) {
     make("T.DBF", 9);  // keys k1 k2 k0 k1 k2 k0 ...
-    WorkArea& a = *use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area;
+    WorkArea& a = use(data("T.DBF"), "T", {OpenMode::Exclusive, false, {}}).area.keep();
     a.create_index(data("T_K"), "K_");
     a.create_index(data("T_N"), "N_");
     a.set_order(1);
@@ -267,6 +267,36 @@ TEST_F(WorkAreas, SeekExactSoftAndDuplicates) {
     EXPECT_THROW(a.seek(Value(true)), Error);
     a.set_order(0);
     EXPECT_THROW(a.seek(Value("k1")), Error);
+}
+
+TEST_F(WorkAreas, AFieldReadFromAnotherRecordsBytesIsWhatGetGivesThere) {
+    create_table(data("F.DBF"), {{"C_", 'C', 6, 0}, {"N_", 'N', 7, 2}, {"D_", 'D', 8, 0}, {"L_", 'L', 1, 0}, {"M_", 'M', 10, 0}});
+    auto r = use(data("F.DBF"), "F");
+    ASSERT_TRUE(r) << r.reason;
+    WorkArea& a = *r.area;
+    ASSERT_TRUE(a.append_blank());
+    a.put("C_", Value("Žito"));
+    a.put("N_", Value(-12.25));
+    a.put("D_", Value(Date{std::chrono::year{2024}, std::chrono::month{2}, std::chrono::day{29}}));
+    a.put("L_", Value(true));
+    a.put("M_", Value("dugačka beleška"));
+    ASSERT_TRUE(a.append_blank());  // all blank, no memo block
+    a.unlock();
+    for (std::uint32_t rec : {1u, 2u}) {
+        SCOPED_TRACE(rec);
+        std::string bytes(std::size_t(a.table().record_length()), ' ');
+        a.table().read_record(rec, bytes.data());
+        a.go_bottom();
+        a.skip(1);  // read from the end, as a browse does
+        std::vector<Value> read;
+        for (int i = 0; i < a.field_count(); ++i) read.push_back(a.field_in(bytes, i));
+        EXPECT_TRUE(a.eof()) << "reading moves nothing";
+        a.go_to(rec);
+        for (int i = 0; i < a.field_count(); ++i) EXPECT_EQ(read[std::size_t(i)], a.get(i)) << a.structure()[std::size_t(i)].name;
+    }
+    EXPECT_EQ(a.field_in(std::string(std::size_t(a.table().record_length()), ' '), 4).text(), "");
+    EXPECT_THROW(a.field_in("short", 0), Error);
+    EXPECT_THROW(a.field_in(std::string(std::size_t(a.table().record_length()), ' '), 5), Error);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The work list of an order's products as the order list's menu builds it
+// (RADNA_LISTA_PROIZVODA__): the copy of the order's items, the article list
+// and the shared reserved-articles list each read once, every item's
+// reservation record refreshed under its lock. The full case is an order of
+// 200 items over an article list of 20,000 articles and a reservation list of
+// 100,000 records; the smaller cases halve one of the three at a time, so the
+// figures show how the cost grows with each. Run from a Release build; the
+// tables go to a folder of their own in the temporary folder.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "docs/article_register.h"
+#include "docs/reservation_records.h"
+#include "planning/work_list.h"
+#include "platform/dialogs/test_ui.h"
+#include "platform/os/folders.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "tables/data_files.h"
+#include "tables/family_routines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string code(int n) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%05d", n);
+    return buf;
+}
+
+// Working object "01" with one order of `items` items over `articles`
+// articles and `reservations` reservation records, made once per case.
+class Fixture {
+public:
+    Fixture(int items, int articles, int reservations) {
+        dir_ = fs::temp_directory_path() /
+               ("work-list-bench-" + std::to_string(::getpid()) + "-" + std::to_string(items) + "-" +
+                std::to_string(articles) + "-" + std::to_string(reservations));
+        fs::create_directories(dir_ / "tmp");
+        ::setenv(os::kProgramDirVar, dir_.c_str(), 1);
+        ::setenv(os::kDataDirVar, dir_.c_str(), 1);
+        ::setenv(os::kTempDirVar, (dir_ / "tmp").c_str(), 1);
+        os::reset_folders();
+        dialogs::set_ui(&ui_);
+        session::reset_session();
+        auto& s = session::session();
+        s.MAG = "01";
+        s.REFERAT = "NARUDZBENICA KUPCA";
+        s.slova = "C";
+        s.Sta_dok = "CT_01.DBF";
+        tables::NARU_DBF_CREATE({}, false);
+        tables::LISTE_DBF_CREATE({}, false);
+        xbase::close_all();
+        xbase::create_table(tables::data_path("OS_01.DBF"), docs::article_register_layout());
+
+        xbase::UseOptions excl;
+        excl.mode = xbase::OpenMode::Exclusive;
+        {
+            auto r = xbase::use(tables::data_path("OS_01.DBF"), "FILL", excl);
+            for (int i = 1; i <= articles; ++i) {
+                r.area->append_blank();
+                r.area->put("ROBS_", code(i));
+                r.area->put("ROBN_", "ARTIKAL " + code(i));
+                r.area->put("ZALI_", double(i % 50));
+                r.area->put("VEZA_", "POLICA " + std::to_string(i % 40));
+            }
+            xbase::close_all();
+        }
+        {
+            // Other orders' products in this and in another finished-goods
+            // warehouse, and material records of material warehouses.
+            auto r = xbase::use(tables::data_path(docs::kReservationsFile), "FILL", excl);
+            static const char* const warehouses[] = {"01", "01", "05", "11", "12"};
+            for (int i = 0; i < reservations; ++i) {
+                r.area->append_blank();
+                r.area->put("BRJ0_", "C01-" + code(i % 9000));
+                r.area->put("MAGS_", warehouses[i % 5]);
+                r.area->put("ROBS_", code(1 + (i * 7919) % articles));
+                r.area->put("UUID_", "other-" + std::to_string(i));
+                r.area->put("KOLI_", double(i % 3));
+            }
+            xbase::close_all();
+        }
+        {
+            auto r = xbase::use(tables::data_path("CS_01.DBF"), "FILL", excl);
+            r.area->append_blank();
+            r.area->put("BRJ0_", "C01-0001");
+            r.area->put("UUID_", "order-0001");
+            xbase::close_all();
+        }
+        {
+            auto r = xbase::use(tables::data_path("CT_01.DBF"), "FILL", excl);
+            for (int i = 0; i < items; ++i) {
+                r.area->append_blank();
+                r.area->put("BRJ0_", "C01-0001");
+                r.area->put("UUID_", "order-0001");
+                r.area->put("LINK_", "item-" + std::to_string(i));
+                r.area->put("ROBS_", code(1 + (i * 97) % articles));
+                r.area->put("KOLI_", double(1 + i % 7));
+                r.area->put("CENA_VPR_", 100.0 + i);
+            }
+            xbase::close_all();
+        }
+        tables::NARU_INDEKSI();
+        xbase::close_all();
+    }
+    ~Fixture() {
+        xbase::close_all();
+        dialogs::set_ui(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Opens the order list on the order and selects it.
+    void stand_on_order() {
+        session::session().MAG = "01";
+        auto r = xbase::use(tables::data_path("CS_01.DBF"), "oSPISAK");
+        r.area->go_top();
+    }
+
+private:
+    fs::path dir_;
+    dialogs::TestUi ui_;
+};
+
+void BM_WorkList(benchmark::State& state) {
+    Fixture f(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    f.stand_on_order();
+    planning::RADNA_LISTA_PROIZVODA__();  // the first build appends the items' records
+    for (auto _ : state) {
+        if (!planning::RADNA_LISTA_PROIZVODA__()) state.SkipWithError("the build failed");
+    }
+    xbase::close_all();
+}
+BENCHMARK(BM_WorkList)
+    ->Args({200, 20000, 100000})
+    ->Args({100, 20000, 100000})
+    ->Args({200, 10000, 100000})
+    ->Args({200, 20000, 50000})
+    ->ArgNames({"items", "articles", "reservations"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The numbering lock of a document list and the existence test of a number,
+// which every program adding or duplicating documents takes between its
+// "is the number free?" and its append, so that no two of them (this library's
+// callers and the main program alike) create one number twice.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/xbase/workarea.h"
+
+namespace docs {
+
+// A lock on the list table that every workstation takes around "is the number
+// free? then append it", so two of them cannot create the same number. It is
+// a byte of the table's record-lock range that no record reaches, held through
+// a second handle of the table: the list's own record locks (the form's row
+// lock, the append's lock of the new record) neither conflict with it nor
+// release it, while a whole-table lock of another program excludes it. It is
+// held for milliseconds, so a taker waits a bounded time for it, never longer.
+class NumberingLock {
+public:
+    // Takes the lock on the table of the list area; held() tells whether it did.
+    explicit NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait = kWait);
+    ~NumberingLock();
+    NumberingLock(const NumberingLock&) = delete;
+    NumberingLock& operator=(const NumberingLock&) = delete;
+
+    bool held() const { return held_; }
+
+    // The record number whose lock byte serves as the numbering lock.
+    static constexpr std::uint32_t kRecord = 999999999U;
+    static constexpr std::chrono::milliseconds kWait{3000};
+
+private:
+    std::unique_ptr<xbase::WorkArea> handle_;  // the second handle holding the lock
+    bool held_ = false;                        // whether the lock byte is ours
+};
+
+// True when a record of the list carries the number (trimmed on both sides,
+// compared exactly), deleted but not yet packed ones included; the list then
+// stands on the first such record in the controlling order, else at its end.
+bool number_taken(xbase::WorkArea& list, const std::string& number);
+
+}  // namespace docs

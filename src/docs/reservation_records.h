@@ -1,0 +1,92 @@
+#pragma once
+// Which records of the shared reserved-articles list 0T_REZ.DBF belong to what.
+//
+// The list is one file in the data folder for every warehouse, with no index,
+// and it holds two kinds of record side by side with no field that tells them
+// apart:
+//  - a product record reserves finished products for one customer-order item:
+//    its UUID_ is the item's LINK_ and its MAGS_ the finished-goods warehouse
+//    of the item's order;
+//  - a material record reserves a material of a material warehouse for a list of
+//    materials: its MAGS_ is that material warehouse (the list line's OPST_).
+// Every reader and writer of the list decides membership here, so that no one
+// counts, refreshes or deletes a record of the other kind.
+//
+// Comparisons are on the stored texts with surrounding blanks removed. Callers
+// pass warehouse codes as two digits (the normalised OPST_ or MAG).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace xbase {
+class WorkArea;
+}
+
+namespace docs {
+
+// The shared list's file name, in the data folder.
+inline constexpr const char* kReservationsFile = "0T_REZ.DBF";
+
+// The fields of one record that decide where it belongs, trimmed, and its
+// reserved quantity.
+struct ReservationRecord {
+    std::string warehouse;  // MAGS_
+    std::string article;    // ROBS_
+    std::string identity;   // UUID_
+    std::string number;     // BRJ0_
+    double quantity = 0;    // KOLI_
+};
+
+// The deciding fields of the current record of an area holding the list.
+// Precondition: the area is positioned on a record (not eof()).
+ReservationRecord reservation_record(const xbase::WorkArea& list);
+
+// True when the record is the product record of the order item whose identity
+// is item_link, in the finished-goods warehouse finished_goods. An empty link
+// belongs to no item.
+bool is_product_record_of(const ReservationRecord& r, std::string_view item_link, std::string_view finished_goods);
+
+// True when the record reserves stock of the material warehouse: its warehouse
+// is that one and is not the finished-goods warehouse, whose records are the
+// product records of its orders.
+bool is_material_record_of(const ReservationRecord& r, std::string_view material_warehouse,
+                           std::string_view finished_goods);
+
+// The list read once: the reserved quantity per (warehouse, article) over every
+// record of either kind, and the first product record of each item identity of
+// one finished-goods warehouse. Records marked as deleted are left out (a tidy
+// marks them only to pack them away). Reading is linear in the records; every
+// look-up is constant time.
+class ReservationIndex {
+public:
+    // Reads the area from its first record to its last in record order; the
+    // area is left at its end. product records are those of finished_goods.
+    static ReservationIndex read(xbase::WorkArea& list, std::string_view finished_goods);
+
+    // The sum of KOLI_ over the records of that warehouse and article.
+    double reserved(std::string_view warehouse, std::string_view article) const;
+    // The record number of the first product record of the item, if any.
+    std::optional<std::uint32_t> product_record(std::string_view item_link) const;
+    // The reserved quantity of that product record as read (0 when none).
+    double product_quantity(std::string_view item_link) const;
+
+    // Keeps the index true to a change the caller wrote: the record recno now
+    // holds r (its quantity and deciding fields); before is what it held, or
+    // nothing for an appended record.
+    void changed(std::uint32_t recno, const std::optional<ReservationRecord>& before, const ReservationRecord& r);
+
+private:
+    struct Product {
+        std::uint32_t recno = 0;  // the record's number
+        double quantity = 0;      // its KOLI_
+    };
+    static std::string key(std::string_view warehouse, std::string_view article);
+
+    std::string finished_goods_;                           // the warehouse whose product records are kept
+    std::unordered_map<std::string, double> reserved_;     // warehouse + "\x1f" + article -> sum of KOLI_
+    std::unordered_map<std::string, Product> products_;    // item LINK_ -> its first product record
+};
+
+}  // namespace docs

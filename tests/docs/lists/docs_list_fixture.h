@@ -1,0 +1,180 @@
+#pragma once
+// The caller of the shared library's document routines: a sibling document
+// program of working object "01" whose list, items and address tables are
+// made from the production layouts in throw-away folders, opened under its
+// aliases with the session's variables set, and a scripted Ui that fails the
+// test on anything unexpected. Rows are written and read through work areas
+// of their own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs/test_ui.h"
+#include "platform/text/text.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "support/folders_fixture.h"
+#include "tables/data_files.h"
+#include "tables/layouts.h"
+
+namespace doclists {
+
+inline xbase::Date day(int y, unsigned m, unsigned d) {
+    return xbase::Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+inline xbase::Date today() {
+    return xbase::Date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+}
+
+using Fields = std::map<std::string, xbase::Value>;
+
+struct Kind {
+    const char* referat;
+    const char* slova;
+    xbase::Structure (*list)();
+    xbase::Structure (*items)();
+};
+inline const Kind kNalog{"PROIZVODNI NALOG", "X", tables::NALOG_SPISAK1, tables::NALOG_STAVKE1};
+inline const Kind kTrebovanje{"PROIZVODNO TREBOVANJE", "T", tables::TREBOVANJE_SPISAK1, tables::TREBOVANJE_STAVKE1};
+inline const Kind kKalkulacija{"KALKULACIJA", "K", tables::PRIJEMNICA_SPISAK1, tables::PRIJEMNICA_STAVKE1};
+
+class DocsListTest : public testsupport::FoldersTest {
+protected:
+    void SetUp() override {
+        FoldersTest::SetUp();
+        session::reset_session();
+        ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << m; });
+        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        use_kind(kNalog);
+    }
+    void TearDown() override {
+        xbase::close_all();
+        scoped_.reset();
+        ui_.reset();
+        session::reset_session();
+        FoldersTest::TearDown();
+    }
+
+    // Makes the kind's empty tables and sets the session as its program does.
+    void use_kind(const Kind& k) {
+        xbase::close_all();
+        auto& s = session::session();
+        s.MAG = "01";
+        s.MAG_NAZ = "Magacin gotovih proizvoda";
+        s.REFERAT = k.referat;
+        s.slova = k.slova;
+        const std::string l = k.slova;
+        s.Spi_dok = l + "S_01.DBF";
+        s.Spi_dokB = l + "S_01_B.NTX";
+        s.Spi_dokD = l + "S_01_D.NTX";
+        s.Sta_dok = l + "T_01.DBF";
+        s.Sta_dokB = l + "T_01_B.NTX";
+        s.Spi_dokX = l + "X_01.DBF";
+        s.Spi_dokXX = l + "X_01.NTX";
+        make(s.Spi_dok, k.list(), {{s.Spi_dokB, "BRJ0_"}, {s.Spi_dokD, "DAT0_"}});
+        make(s.Sta_dok, k.items(), {{s.Sta_dokB, "BRJ0_"}});
+        if (std::string(k.referat) == "PROIZVODNI NALOG")
+            make(s.Spi_dokX, tables::NALOG_IZDAJE_PRIMA1(), {{s.Spi_dokXX, "BRJ0_"}});
+    }
+
+    static void make(const std::string& file, const xbase::Structure& layout,
+                     const std::vector<std::pair<std::string, std::string>>& indexes) {
+        xbase::create_table(tables::data_path(file), layout);
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        auto r = xbase::use(tables::data_path(file), "MAKE", o);
+        ASSERT_TRUE(r) << r.reason;
+        for (const auto& [ix, key] : indexes) r.area->create_index(tables::data_path(ix), key);
+        xbase::close_area(*r.area);
+    }
+
+    // Opens the list under oSPISAK in number order and selects it, as the
+    // calling program holds it.
+    static xbase::WorkArea& open_list() {
+        const auto& s = session::session();
+        xbase::UseOptions o;
+        o.indexes = {tables::data_path(s.Spi_dokB), tables::data_path(s.Spi_dokD)};
+        auto r = xbase::use(tables::data_path(s.Spi_dok), "oSPISAK", o);
+        EXPECT_TRUE(r) << r.reason;
+        xbase::select("oSPISAK");
+        return r.area.keep();
+    }
+    static xbase::WorkArea& open_items() {
+        xbase::SelectionGuard keep;
+        const auto& s = session::session();
+        xbase::UseOptions o;
+        o.indexes = {tables::data_path(s.Sta_dokB)};
+        auto r = xbase::use(tables::data_path(s.Sta_dok), "oRACUNI", o);
+        EXPECT_TRUE(r) << r.reason;
+        return r.area.keep();
+    }
+
+    // Appends a row to a table of the session through a work area of its own.
+    static std::uint32_t put(const std::string& file, const std::vector<std::string>& indexes, const Fields& f,
+                             bool deleted = false) {
+        xbase::SelectionGuard keep;
+        xbase::UseOptions o;
+        for (const auto& i : indexes) o.indexes.push_back(tables::data_path(i));
+        auto r = xbase::use(tables::data_path(file), "FIXTURE", o);
+        EXPECT_TRUE(r) << r.reason;
+        if (!r) return 0;
+        EXPECT_TRUE(r.area->append_blank());
+        for (const auto& [k, v] : f) r.area->put(k, v);
+        if (deleted) r.area->delete_record();
+        const std::uint32_t rec = r.area->recno();
+        r.area->unlock();
+        xbase::close_area(*r.area);
+        return rec;
+    }
+    static std::uint32_t document(const Fields& f, bool deleted = false) {
+        const auto& s = session::session();
+        return put(s.Spi_dok, {s.Spi_dokB, s.Spi_dokD}, f, deleted);
+    }
+    static std::uint32_t item(const Fields& f) {
+        const auto& s = session::session();
+        return put(s.Sta_dok, {s.Sta_dokB}, f);
+    }
+    static std::uint32_t address(const Fields& f) {
+        const auto& s = session::session();
+        return put(s.Spi_dokX, {s.Spi_dokXX}, f);
+    }
+
+    // The rows of a table (deleted ones left out), in record order.
+    static std::vector<Fields> rows(const std::string& file) {
+        xbase::SelectionGuard keep;
+        xbase::UseOptions o;
+        o.read_only = true;
+        auto r = xbase::use(tables::data_path(file), "READER", o);
+        EXPECT_TRUE(r) << r.reason;
+        std::vector<Fields> out;
+        if (!r) return out;
+        for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+            if (r.area->deleted()) continue;
+            Fields f;
+            for (const auto& d : r.area->structure()) f[d.name] = r.area->get(d.name);
+            out.push_back(f);
+        }
+        xbase::close_area(*r.area);
+        return out;
+    }
+    static std::string trimmed(const Fields& f, const char* field) { return text::trim(f.at(field).text()); }
+
+    // The boxes shown so far, wait boxes left out.
+    std::vector<dialogs::Box> boxes() const {
+        std::vector<dialogs::Box> out;
+        for (const auto& b : ui_->boxes())
+            if (b.kind != dialogs::BoxKind::Wait) out.push_back(b);
+        return out;
+    }
+
+    std::unique_ptr<dialogs::TestUi> ui_;
+    std::unique_ptr<dialogs::ScopedUi> scoped_;
+};
+
+}  // namespace doclists

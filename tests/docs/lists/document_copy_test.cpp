@@ -1,0 +1,193 @@
+// Duplicating a document of a sibling program's list: its list record, items
+// and (production orders) address record under a new number.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "docs/document_copy.h"
+#include "docs_list_fixture.h"
+#include "support/held_table.h"
+
+namespace doclists {
+namespace {
+
+using dialogs::BoxKind;
+
+class CopyTest : public DocsListTest {
+protected:
+    // A production order X01-0001 with three items and its address record,
+    // and X01-0002 beside it.
+    void source_documents() {
+        source_ = document({{"BRJ0_", "X01-0001"}, {"DAT0_", day(2024, 3, 1)}, {"DOBS_", "00017"},
+                            {"DOBN_", "Pogon 17"}, {"DOBO_", "AB"}, {"KLON_", "staro"}, {"ZBIR_", 1234.5},
+                            {"STAT_", "PT"}, {"UUID_", "uuid-source"}});
+        document({{"BRJ0_", "X01-0002"}, {"UUID_", "uuid-other"}});
+        for (int i = 1; i <= 3; ++i)
+            item({{"BRJ0_", "X01-0001"}, {"DAT0_", day(2024, 3, 1)}, {"ROBS_", "0000" + std::to_string(i)},
+                  {"KOLI_", double(i)}, {"UUID_", "uuid-source"}, {"LINK_", "link-" + std::to_string(i)}});
+        item({{"BRJ0_", "X01-0002"}, {"ROBS_", "00009"}, {"UUID_", "uuid-other"}, {"LINK_", "link-9"}});
+        if (!session::session().Spi_dokX.empty() && session::session().REFERAT == "PROIZVODNI NALOG")
+            address({{"BRJ0_", "X01-0001"}, {"NAZ0_", "Izdaje"}, {"UUID_", "uuid-source"}});
+    }
+    xbase::WorkArea& list_on_source() {
+        xbase::WorkArea& list = open_list();
+        list.set_order(0);
+        list.go_to(source_);
+        list.set_order(1);
+        return list;
+    }
+    std::vector<Fields> of(const std::string& file, const std::string& number) {
+        std::vector<Fields> out;
+        for (const Fields& f : rows(file))
+            if (trimmed(f, "BRJ0_") == number) out.push_back(f);
+        return out;
+    }
+    std::uint32_t source_ = 0;
+};
+
+TEST_F(CopyTest, ProductionOrderIsCopiedWithItsItemsAndAddressUnderNewIdentities) {
+    source_documents();
+    xbase::WorkArea& list = list_on_source();
+    const int caller = xbase::selected();
+    ui_->answer_text("7").answer_yes();
+    docs::DUPLIRANJE_DOKUMENTA();
+    ui_->expect_done();
+    EXPECT_EQ(xbase::selected(), caller);
+    EXPECT_EQ(text::trim(list.str("BRJ0_")), "X01-0007") << "the list stands on the copy";
+    EXPECT_EQ(xbase::area("oRACUNI"), nullptr);
+    EXPECT_EQ(xbase::area("oDODATAK"), nullptr);
+
+    const auto b = boxes();
+    const dialogs::Box& prompt = b[0];
+    EXPECT_EQ(prompt.title, "Dupliranje");
+    EXPECT_EQ(prompt.lines, std::vector<std::string>{"Duplira se dokument bro X01-0001 u novi broj:"});
+    const dialogs::Box& question = b[1];
+    EXPECT_EQ(question.title, "Dupliranje dokumenta");
+    EXPECT_EQ(question.lines,
+              (std::vector<std::string>{"Duplira se dokument broj X01-0001", "u duplikat dokument broj X01-0007", ""}));
+    EXPECT_EQ(b.back().title, "Duplirano");
+    EXPECT_EQ(b.back().lines, (std::vector<std::string>{"Dupliran je dokument broj X01-0001",
+                                                        "u novi dokument sa brojem X01-0007"}));
+    xbase::close_all();
+
+    const auto& s = session::session();
+    const auto heads = of(s.Spi_dok, "X01-0007");
+    ASSERT_EQ(heads.size(), 1u);
+    const Fields& h = heads[0];
+    const std::string uuid = h.at("UUID_").text();
+    EXPECT_EQ(text::length(text::trim(uuid)), 36u);
+    EXPECT_EQ(h.at("DAT0_").date(), today());
+    EXPECT_EQ(trimmed(h, "DOBO_"), "DP");
+    EXPECT_EQ(trimmed(h, "KLON_"), "Duplirani Dokument");
+    EXPECT_EQ(trimmed(h, "DOBN_"), "Pogon 17") << "partner, amounts and status as the source";
+    EXPECT_EQ(h.at("ZBIR_").number(), 1234.5);
+    EXPECT_EQ(trimmed(h, "STAT_"), "PT");
+    EXPECT_EQ(rows(s.Spi_dok).size(), 3u);
+
+    const auto lines = of(s.Sta_dok, "X01-0007");
+    ASSERT_EQ(lines.size(), 3u);
+    std::set<std::string> links;
+    for (const Fields& f : lines) {
+        EXPECT_EQ(f.at("UUID_").text(), uuid);
+        EXPECT_EQ(f.at("DAT0_").date(), today());
+        links.insert(trimmed(f, "LINK_"));
+    }
+    EXPECT_EQ(links.size(), 3u) << "each item its own identity";
+    for (const char* old : {"link-1", "link-2", "link-3"}) EXPECT_EQ(links.count(old), 0u);
+    EXPECT_EQ(rows(s.Sta_dok).size(), 7u);
+
+    const auto extra = of(s.Spi_dokX, "X01-0007");
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_EQ(extra[0].at("UUID_").text(), uuid);
+    EXPECT_EQ(trimmed(extra[0], "NAZ0_"), "Izdaje");
+
+    // The source is unchanged.
+    const auto src = of(s.Spi_dok, "X01-0001");
+    ASSERT_EQ(src.size(), 1u);
+    EXPECT_EQ(trimmed(src[0], "UUID_"), "uuid-source");
+    EXPECT_EQ(of(s.Sta_dok, "X01-0001").size(), 3u);
+}
+
+TEST_F(CopyTest, RequisitionCopiesListAndItemsOnlyAndProposesTheNextFreeKey) {
+    use_kind(kTrebovanje);  // no address table exists for it
+    source_ = document({{"BRJ0_", "T01-0001"}, {"UUID_", "uuid-source"}});
+    document({{"BRJ0_", "T01-0003"}, {"DOBN_", "== PONISTENO =="}});
+    item({{"BRJ0_", "T01-0001"}, {"ROBS_", "00001"}, {"UUID_", "uuid-source"}});
+    list_on_source();
+    struct Asked : dialogs::TestUi {
+        using TestUi::TestUi;
+        std::optional<std::string> ask_text(const dialogs::Prompt& p) override {
+            prompts.push_back(p);
+            return TestUi::ask_text(p);
+        }
+        std::vector<dialogs::Prompt> prompts;
+    } asked([](const std::string& m) { ADD_FAILURE() << m; });
+    dialogs::ScopedUi use(asked);
+    asked.answer_text("4").answer_yes();
+    docs::DUPLIRANJE_DOKUMENTA();
+    asked.expect_done();
+    ASSERT_EQ(asked.prompts.size(), 1u);
+    // Two records: the scan starts at 3, which a cancelled document holds.
+    EXPECT_EQ(asked.prompts[0].initial, "0004");
+    EXPECT_EQ(asked.prompts[0].width, 4);
+    EXPECT_EQ(asked.boxes().back().title, "Duplirano");
+    xbase::close_all();
+    EXPECT_EQ(of(session::session().Spi_dok, "T01-0004").size(), 1u);
+    EXPECT_EQ(of(session::session().Sta_dok, "T01-0004").size(), 1u);
+}
+
+TEST_F(CopyTest, ATakenNumberIsRefusedAndNothingIsCopied) {
+    source_documents();
+    xbase::WorkArea& list = list_on_source();
+    ui_->answer_text("2");
+    docs::DUPLIRANJE_DOKUMENTA();
+    ui_->expect_done();
+    ASSERT_EQ(boxes().back().kind, BoxKind::Error);
+    EXPECT_EQ(boxes().back().lines, std::vector<std::string>{"Postoji Dokument sa brojem X01-0002"});
+    EXPECT_EQ(list.recno(), source_) << "kept on the source";
+    xbase::close_all();
+    EXPECT_EQ(rows(session::session().Spi_dok).size(), 2u);
+    EXPECT_EQ(rows(session::session().Sta_dok).size(), 4u);
+}
+
+TEST_F(CopyTest, AnEmptyAnswerOrANoEndsItAndZerosAreAskedAgain) {
+    source_documents();
+    list_on_source();
+    ui_->answer_text("");
+    docs::DUPLIRANJE_DOKUMENTA();
+    ui_->answer_text("5").answer_no();
+    docs::DUPLIRANJE_DOKUMENTA();
+    // Zeros (or letters) give no document number: the prompt comes again.
+    ui_->answer_text("0000").answer_text("ab").answer_text("");
+    docs::DUPLIRANJE_DOKUMENTA();
+    ui_->expect_done();
+    for (const auto& b : boxes()) EXPECT_NE(b.title, "Duplirano");
+    xbase::close_all();
+    EXPECT_EQ(rows(session::session().Spi_dok).size(), 2u);
+    EXPECT_EQ(rows(session::session().Sta_dok).size(), 4u);
+}
+
+TEST_F(CopyTest, BusyItemsTableIsReportedAndNothingStaysOpen) {
+    source_documents();
+    list_on_source();
+    {
+        // Another program holds the items exclusively.
+        xbase::SelectionGuard keep;
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        ASSERT_TRUE(testsupport::hold_table(tables::data_path(session::session().Sta_dok), "HOLDER", o));
+    }
+    ui_->answer_text("8").answer_yes();
+    docs::DUPLIRANJE_DOKUMENTA();
+    ui_->expect_done();
+    const dialogs::Box last = boxes().back();
+    bool named = false;
+    for (const auto& l : last.lines) named |= l.find("Stavke materijala") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(xbase::area("oRACUNI"), nullptr);
+    xbase::close_all();
+    EXPECT_EQ(rows(session::session().Spi_dok).size(), 2u);
+}
+
+}  // namespace
+}  // namespace doclists

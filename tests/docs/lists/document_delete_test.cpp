@@ -1,0 +1,205 @@
+// Deleting a document from a sibling program's list, and the confirmation
+// prompt of the calling programs.
+#include <gtest/gtest.h>
+
+#include "docs/document_delete.h"
+#include "docs_list_fixture.h"
+#include "maker/tolmir.h"
+
+namespace doclists {
+namespace {
+
+using dialogs::BoxKind;
+
+class DeleteTest : public DocsListTest {
+protected:
+    void SetUp() override {
+        DocsListTest::SetUp();
+        document({{"BRJ0_", "X01-0001"}, {"DOBN_", "Prvi"}});
+        target_ = document({{"BRJ0_", "X01-0002"}, {"DOBN_", "Drugi"}});
+        document({{"BRJ0_", "X01-0002"}, {"DOBN_", "Drugi, dvaput"}});
+        document({{"BRJ0_", "X01-0003"}, {"DOBN_", "Treci"}});
+        item({{"BRJ0_", "X01-0001"}, {"ROBS_", "00001"}});
+        item({{"BRJ0_", "X01-0002"}, {"ROBS_", "00002"}});
+        item({{"BRJ0_", "X01-0002  "}, {"ROBS_", "00003"}});
+        item({{"BRJ0_", "X01-0003"}, {"ROBS_", "00004"}});
+    }
+    // The numbers left in the list and the article codes left in the items.
+    std::vector<std::string> numbers_left() const {
+        std::vector<std::string> out;
+        for (const Fields& f : rows(session::session().Spi_dok)) out.push_back(trimmed(f, "BRJ0_"));
+        return out;
+    }
+    std::vector<std::string> articles_left() const {
+        std::vector<std::string> out;
+        for (const Fields& f : rows(session::session().Sta_dok)) out.push_back(trimmed(f, "ROBS_"));
+        return out;
+    }
+    xbase::WorkArea& list_on_target() {
+        xbase::WorkArea& list = open_list();
+        list.set_order(0);
+        list.go_to(target_);
+        list.set_order(1);
+        return list;
+    }
+    std::uint32_t target_ = 0;
+};
+
+TEST_F(DeleteTest, AskedDeletionRemovesEveryRecordAndItemOfTheNumberAndClosesTheList) {
+    list_on_target();
+    const int caller = xbase::selected();
+    ui_->answer_code("POTVRDA").answer_yes();
+    EXPECT_TRUE(docs::SPISAK_BRISI());
+    ui_->expect_done();
+    EXPECT_EQ(xbase::area("oSPISAK"), nullptr) << "the caller opens its list again";
+    EXPECT_EQ(xbase::area("oRACUNI"), nullptr);
+    EXPECT_EQ(xbase::selected(), caller);
+    EXPECT_TRUE(session::session().RESTART1);
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0003"}));
+    EXPECT_EQ(articles_left(), (std::vector<std::string>{"00001", "00004"}));
+
+    const auto b = boxes();
+    ASSERT_GE(b.size(), 2u);
+    const dialogs::Box& question = b[b.size() - 2];
+    EXPECT_EQ(question.kind, BoxKind::Question);
+    EXPECT_EQ(question.title, "BRISANJE");
+    EXPECT_EQ(question.lines, std::vector<std::string>{"Briše se dokument broj X01-0002"});
+    EXPECT_TRUE(question.deletion) << "No is proposed";
+    EXPECT_EQ(b.back().title, "OBRISANO");
+    EXPECT_EQ(b.back().lines, std::vector<std::string>{"Obrisan je dokument broj X01-0002"});
+}
+
+TEST_F(DeleteTest, ModeZeroAsksOnlyTheCodeAndSaysNothingAfter) {
+    list_on_target();
+    ui_->answer_code("POTVRDA");
+    EXPECT_TRUE(docs::SPISAK_BRISI(0));
+    ui_->expect_done();
+    for (const auto& b : boxes()) EXPECT_NE(b.kind, BoxKind::Question);
+    for (const auto& b : boxes()) EXPECT_NE(b.title, "OBRISANO");
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0003"}));
+}
+
+TEST_F(DeleteTest, RefusalsChangeNothingAndKeepTheListOpen) {
+    struct Case {
+        const char* what;
+        bool allowed;
+        bool code;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"deleting not allowed", false, true, true},
+        {"code not given", true, false, true},
+        {"answered no", true, true, false},
+    };
+    for (const Case& c : cases) {
+        tolmir::INI_WRITE("L", "TOLMIRX", "brisanje", c.allowed, tolmir::default_settings_file());
+        xbase::WorkArea& list = list_on_target();
+        if (c.allowed) {
+            if (c.code)
+                ui_->answer_code("POTVRDA").answer_no();
+            else
+                ui_->cancel_code();
+        }
+        EXPECT_FALSE(docs::SPISAK_BRISI()) << c.what;
+        ui_->expect_done();
+        ASSERT_NE(xbase::area("oSPISAK"), nullptr) << c.what;
+        EXPECT_EQ(&list, xbase::area("oSPISAK")) << c.what;
+        EXPECT_FALSE(session::session().RESTART1) << c.what;
+        xbase::close_all();
+        EXPECT_EQ(numbers_left().size(), 4u) << c.what;
+        EXPECT_EQ(articles_left().size(), 4u) << c.what;
+    }
+}
+
+TEST_F(DeleteTest, ItemsHeldElsewhereGiveTheNetworkMessageAndLeaveTheListClosed) {
+    list_on_target();
+    open_items();  // another holder of the items (here: a work area of its own)
+    xbase::select("oSPISAK");
+    ui_->answer_code("POTVRDA").answer_yes();
+    EXPECT_TRUE(docs::SPISAK_BRISI());
+    ui_->expect_done();
+    EXPECT_EQ(xbase::area("oSPISAK"), nullptr);
+    EXPECT_FALSE(session::session().RESTART1);
+    ASSERT_EQ(boxes().back().kind, BoxKind::Error);
+    const dialogs::Box last = boxes().back();
+    bool named = false;
+    for (const auto& l : last.lines) named |= l.find("Stavke dokumenata") != std::string::npos;
+    EXPECT_TRUE(named);
+    xbase::close_all();
+    EXPECT_EQ(numbers_left().size(), 4u);
+    EXPECT_EQ(articles_left().size(), 4u);
+}
+
+TEST_F(DeleteTest, ListAtItsEndDeletesOnlyRecordsWithoutANumber) {
+    document({{"BRJ0_", ""}, {"DOBN_", "Bez broja"}});
+    item({{"BRJ0_", ""}, {"ROBS_", "00009"}});
+    xbase::WorkArea& list = open_list();
+    list.go_bottom();
+    list.skip();
+    ASSERT_TRUE(list.eof());
+    ui_->answer_code("POTVRDA").answer_yes();
+    EXPECT_TRUE(docs::SPISAK_BRISI());
+    EXPECT_EQ(numbers_left().size(), 4u);
+    EXPECT_EQ(articles_left().size(), 4u);
+}
+
+// The prompt that shows what it was asked with, and can be closed.
+struct PromptUi : dialogs::TestUi {
+    PromptUi() : TestUi([](const std::string& m) { ADD_FAILURE() << m; }) {}
+    std::optional<std::string> ask_text(const dialogs::Prompt& p) override {
+        prompts.push_back(p);
+        if (close) return std::nullopt;
+        return TestUi::ask_text(p);
+    }
+    std::vector<dialogs::Prompt> prompts;
+    bool close = false;
+};
+
+TEST_F(DocsListTest, ConfirmationPromptAcceptsOnlyTheWordOfItsTitle) {
+    struct Case {
+        const char* word;
+        const char* typed;  // nullptr: the window is closed
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"BRISANJE", "BRISANJE", true},
+        {"BRISANJE", "  BRISANJE  ", true},
+        {"BRISANJE", "brisanje", false},
+        {"BRISANJE", "", false},
+        {"BRISANJE", nullptr, false},
+        {"", "", true},
+    };
+    tolmir::set_master_code("7");
+    for (const Case& c : cases) {
+        PromptUi ui;
+        dialogs::ScopedUi use(ui);
+        if (c.typed)
+            ui.answer_code(c.typed);
+        else
+            ui.close = true;
+        EXPECT_EQ(docs::ZADAJ_SIFRU(c.word, "Upisati šifru"), c.accepted) << c.word << " / " << (c.typed ? c.typed : "closed");
+        ASSERT_EQ(ui.prompts.size(), 1u);
+        EXPECT_EQ(ui.prompts[0].title, c.word);
+        EXPECT_EQ(ui.prompts[0].label, "Upisati šifru");
+        EXPECT_EQ(ui.prompts[0].initial, std::string(20, ' '));
+        EXPECT_EQ(ui.prompts[0].width, 20);
+        ASSERT_TRUE(ui.prompts[0].font.has_value());
+        const auto shown = ui.boxes_of(dialogs::BoxKind::Error);
+        if (c.accepted) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, c.word);
+            EXPECT_EQ(shown[0].lines, std::vector<std::string>{"Netačna šifra"});
+        }
+    }
+    // No second code: the installation's master code is not taken here.
+    PromptUi ui;
+    dialogs::ScopedUi use(ui);
+    ui.answer_code("7");
+    EXPECT_FALSE(docs::ZADAJ_SIFRU("BRISANJE", "Upisati šifru"));
+    tolmir::set_master_code("");
+}
+
+}  // namespace
+}  // namespace doclists

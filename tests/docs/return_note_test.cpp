@@ -1,0 +1,155 @@
+// The return note as a trade program calls it from its document list.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "doc_caller_fixture.h"
+#include "docs/key_tones.h"
+#include "docs/list_ops_storno.h"
+#include "docs/return_note.h"
+
+namespace {
+
+using testsupport::ymd;
+using ::testing::ElementsAre;
+
+class ReturnNote : public testsupport::DocumentCaller {
+protected:
+    void SetUp() override {
+        DocumentCaller::SetUp();
+        session::session().REFERAT = "KALKULACIJA";
+        session::session().naziv_dokumenta = "KALKULACIJA CENA";
+        add_document("K01-0001", ymd(2024, 7, 1));
+        ASSERT_TRUE(list().rlock());
+        list().put("OPST_", "R0");
+        list().put("ZBIR_", 150.0);
+        list().unlock();
+        item_ = add_item("K01-0001", "00001", 3, 150);
+        other_ = add_item("K01-0002", "00001", 5, 20);
+        items().go_to(item_);
+        ASSERT_TRUE(items().rlock());
+        items().put("RABD_", -4.0);  // a negative amount of an ordinary document
+        items().put("PPOD_", 30.0);
+        items().put("CENA_VPR_", 50.0);
+        items().unlock();
+        stand_on("K01-0001");
+        xbase::select("oSPISAK");
+    }
+    // Answers the question with the button and runs the routine.
+    void run(int button) {
+        ui_.answer_choice(button);
+        xbase::select("oSPISAK");
+        docs::POVRACAJ();
+        ui_.expect_done();
+        items().go_to(item_);
+        list().skip(0);
+    }
+    std::string report() {
+        const auto infos = ui_.boxes_of(dialogs::BoxKind::Info);
+        return infos.empty() ? std::string() : infos.back().title + ": " + infos.back().lines.front();
+    }
+    std::uint32_t item_ = 0, other_ = 0;
+};
+
+TEST_F(ReturnNote, ADocumentBecomesAReturnNoteAndBack) {
+    run(1);
+    EXPECT_EQ(xbase::current().alias(), "OSPISAK");
+    const dialogs::Box question = ui_.boxes_of(dialogs::BoxKind::Alert).front();
+    EXPECT_EQ(question.title, "DOKUMENT");
+    EXPECT_THAT(question.lines, ElementsAre("Kalkulacija Cena K01-0001 prevodi se u Povratnicu:"));
+    EXPECT_EQ(items().str("FLAG_"), "<");
+    EXPECT_EQ(items().num("KOLI_"), -3);
+    EXPECT_EQ(items().num("VRED_VPR_"), -150);
+    EXPECT_EQ(items().num("RABD_"), -4);
+    EXPECT_EQ(items().num("PPOD_"), -30);
+    EXPECT_EQ(items().num("CENA_VPR_"), 50) << "unit prices keep their sign";
+    EXPECT_EQ(list().str("OPST_"), "PO");
+    EXPECT_EQ(list().num("ZBIR_"), -150);
+    EXPECT_EQ(report(), "FORMIRAN DOKUMENT: POVRATNICA ARTIKALA DOBAVLJAČU K01-0001");
+    ASSERT_EQ(ui_.tones().size(), 1u) << "one tone per item";
+    EXPECT_EQ(ui_.tones()[0].frequency, docs::tones::kReturnNoteItem);
+
+    // Asked again on the return note: the signs are set, not flipped.
+    run(1);
+    EXPECT_THAT(ui_.boxes_of(dialogs::BoxKind::Alert).back().lines,
+                ElementsAre("Povratnica artikala K01-0001 prevodi se u Dokument:"));
+    EXPECT_EQ(ui_.boxes_of(dialogs::BoxKind::Alert).back().title, "POVRATNICA");
+    EXPECT_EQ(items().num("KOLI_"), -3);
+    EXPECT_EQ(list().num("ZBIR_"), -150);
+
+    run(2);
+    EXPECT_EQ(items().str("FLAG_"), " ");
+    EXPECT_EQ(items().num("KOLI_"), 3);
+    EXPECT_EQ(items().num("RABD_"), 4) << "a negative amount of the document becomes positive";
+    EXPECT_EQ(list().str("OPST_"), "R0");
+    EXPECT_EQ(list().num("ZBIR_"), 150);
+    EXPECT_EQ(report(), "FORMIRAN DOKUMENT: Kalkulacija Cena K01-0001");
+    items().go_to(other_);
+    EXPECT_EQ(items().num("KOLI_"), 5) << "another document's item";
+    EXPECT_EQ(items().str("FLAG_"), " ");
+}
+
+TEST_F(ReturnNote, KindsGiveTheirTypeAndReport) {
+    EXPECT_EQ(docs::return_note_report("KALKULACIJA", "Kalkulacija", "K1  ", -1), "POVRATNICA ARTIKALA DOBAVLJAČU K1");
+    EXPECT_EQ(docs::return_note_report("INTERNI RACUN", "Interni Racun", "K1", -1), "POVRATNICA ARTIKALA U MAGACIN K1");
+    EXPECT_EQ(docs::return_note_report("FAKTURA", "Faktura", "K1", -0.01), "POVRATNICA ARTIKALA OD KUPCA K1");
+    EXPECT_EQ(docs::return_note_report("FAKTURA", "Faktura", "K1", 0), "Faktura K1");
+    EXPECT_EQ(docs::capitalized_words("ŠIFARNIK  ROBE i usluga"), "Šifarnik  Robe I Usluga");
+
+    session::session().REFERAT = "FAKTURA";
+    session::session().naziv_dokumenta = "FAKTURA";
+    run(1);
+    run(2);
+    EXPECT_EQ(list().str("OPST_"), "03");
+}
+
+TEST_F(ReturnNote, AnAllZeroDocumentIsMarkedAndReportedByName) {
+    ASSERT_TRUE(items().rlock());
+    for (const docs::StornoField& f : docs::storno_fields()) items().put(f.field, 0.0);
+    items().unlock();
+    ASSERT_TRUE(list().rlock());
+    list().put("ZBIR_", 0.0);
+    list().unlock();
+    run(1);
+    EXPECT_EQ(items().str("FLAG_"), "<");
+    EXPECT_EQ(items().num("KOLI_"), 0);
+    EXPECT_EQ(list().str("OPST_"), "PO");
+    EXPECT_EQ(report(), "FORMIRAN DOKUMENT: Kalkulacija Cena K01-0001");
+}
+
+TEST_F(ReturnNote, ExitOrABusyTableChangesNothing) {
+    run(3);
+    ui_.answer_choice(0);
+    docs::POVRACAJ();
+    EXPECT_EQ(ui_.boxes().size(), 2u) << "only the two questions";
+
+    // Another station uses the items table.
+    auto other = xbase::use(items_path_, "other", {xbase::OpenMode::Shared, false, {items_index_}});
+    ASSERT_TRUE(other);
+    other.area->go_to(other_);
+    ASSERT_TRUE(other.area->rlock());
+    run(1);
+    EXPECT_EQ(ui_.boxes().back().title, "MREŽA");
+    EXPECT_THAT(ui_.boxes().back().lines, ::testing::Contains("ZAUZETO..."));
+    other.area->unlock();
+
+    // Another station holds the list record: asked again, then given up.
+    auto other_list = xbase::use(list_path_, "other_list", {xbase::OpenMode::Shared, false, {}});
+    ASSERT_TRUE(other_list);
+    other_list.area->go_to(list().recno());
+    ASSERT_TRUE(other_list.area->rlock());
+    const std::size_t before = ui_.boxes().size();
+    run(1);
+    const std::vector<dialogs::Box> boxes(ui_.boxes().begin() + std::ptrdiff_t(before), ui_.boxes().end());
+    ASSERT_EQ(boxes.size(), 1u + docs::kReturnNoteListTries);
+    for (int i = 1; i < docs::kReturnNoteListTries; ++i)
+        EXPECT_THAT(boxes[std::size_t(i)].lines, ::testing::Contains("PONOVI...")) << i;
+    EXPECT_THAT(boxes.back().lines, ElementsAre(docs::kReturnNoteGivenUp));
+
+    EXPECT_EQ(items().num("KOLI_"), 3);
+    EXPECT_EQ(items().str("FLAG_"), " ");
+    EXPECT_EQ(list().str("OPST_"), "R0");
+    EXPECT_EQ(list().num("ZBIR_"), 150);
+    EXPECT_TRUE(ui_.tones().empty());
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Opening a table that stays open for the rest of a test or of a second
+// workstation's process (until close_all or the process ends).
+#include <string>
+
+#include "platform/xbase/workarea.h"
+
+namespace testsupport {
+
+// False when the table could not be opened.
+inline bool hold_table(const std::string& path, const std::string& alias, const xbase::UseOptions& options = {}) {
+    xbase::UseResult r = xbase::use(path, alias, options);
+    if (!r) return false;
+    r.area.keep();
+    return true;
+}
+
+}  // namespace testsupport
