@@ -1,9 +1,11 @@
 // morvel_demo <program folder> <data folder>: writes the demo firm, a small
 // furniture maker, into two empty folders: the firm's objects, its header
-// data, the article lists of the finished-goods and material warehouses,
-// customers, suppliers, employees, article descriptions and the products'
+// data, the article lists of the finished-goods and material warehouses with
+// their stock cards, customers, suppliers, employees, article descriptions and the products'
 // recipes, and the marker ADSNO (local mode without the server client files).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "docs/article_register.h"
+#include "docs/average_prices.h"
 #include "objects/working_objects.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
@@ -23,6 +26,7 @@
 #include "report_templates.h"
 #include "session/session.h"
 #include "tables/family_routines.h"
+#include "tables/layouts.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +154,55 @@ void write_articles(const std::string& data, const std::string& object, const st
     }
     const std::string base = data + "/OS_" + object;
     write_table(base + ".DBF", s, rows, {{base + "_S.NTX", "ROBS_"}, {base + "_N.NTX", "ROBN_"}});
+}
+
+double round2(double v) { return std::round(v * 100) / 100; }
+
+// The warehouse's stock cards: each article received twice (the later lot
+// dearer) and issued at the running average down to its stock; the second
+// article of each warehouse has part of its issue returned, the last one is
+// issued to zero. Cards are stored in date order, as the stock programs
+// append them. The register is then refreshed from them, so that its stock
+// and average prices are the cards' own.
+void write_stock_cards(const std::string& data, const std::string& object, const std::string& type,
+                       const std::vector<Article>& list) {
+    std::vector<Row> rows;
+    const auto on = [](int days_ago) { return xbase::Date{std::chrono::sys_days{kToday} - std::chrono::days{days_ago}}; };
+    std::vector<std::vector<Row>> by_date(4);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Article& a = list[i];
+        const bool empties = i + 1 == list.size();
+        const bool returns = i == 1;
+        // Products are received from production at their planned cost.
+        const double cost = a.purchase > 0 ? a.purchase : round2(a.sale * 0.7);
+        const double out = empties ? a.stock : std::max(1.0, std::round(a.stock / 2));
+        const double returned = returns ? std::max(1.0, std::round(out / 4)) : 0;
+        const double total_in = a.stock + out - returned - (empties ? a.stock : 0);
+        const double lot1 = std::round(total_in * 0.6 * 1000) / 1000, lot2 = total_in - lot1;
+        const double price1 = round2(cost * 0.96), price2 = round2(cost * 1.05);
+        const double debit = round2(lot1 * price1) + round2(lot2 * price2);
+        const double average = debit / total_in;
+        const auto card = [&](const char* kind, const char* number, double in, double issued, double value_in,
+                              double value_out, double price) -> Row {
+            return {{"ROBS_", a.code},  {"NALO_", "DEMO"},      {"VDOK_", kind},       {"BRJ0_", number},
+                    {"URO_", in},       {"IRO_", issued},       {"DUG_", value_in},    {"POT_", value_out},
+                    {"CENA_FAK_", price}, {"CENA_NAB_", price}, {"CENA_VPR_", price},  {"PPUP_", 20.0},
+                    {"GRUP_", a.group}, {"MERA_", a.unit},      {"TARI_", "1"},
+                    {"STAT_", a.kind[0] == 'P' ? "PROIZVOD" : "MATERIJAL"}};
+        };
+        by_date[0].push_back(card("KP", "K01-0001", lot1, 0, round2(lot1 * price1), 0, price1));
+        by_date[1].push_back(card("KP", "K01-0002", lot2, 0, round2(lot2 * price2), 0, price2));
+        by_date[2].push_back(card("IZ", "F01-0001", 0, out, 0, round2(out * average), 0));
+        if (returns) by_date[3].push_back(card("PO", "F01-0002", 0, -returned, 0, -round2(returned * average), 0));
+    }
+    for (std::size_t d = 0; d < by_date.size(); ++d)
+        for (Row& r : by_date[d]) {
+            r.push_back({"DAT0_", on(40 - 10 * int(d))});
+            rows.push_back(std::move(r));
+        }
+    write_table(data + "/" + tables::stock_cards_file(object), tables::stock_card_layout(), rows,
+                {{data + "/" + tables::stock_cards_index(object), tables::kStockCardKey}});
+    if (!docs::PROSECNECENE(object, "", type)) throw std::runtime_error("stock of " + object + " not refreshed");
 }
 
 void write_objects(const std::string& data) {
@@ -354,6 +407,9 @@ int main(int argc, char** argv) {
         write_articles(data, "01", kProducts);
         write_articles(data, "11", kMaterials);
         write_articles(data, "12", kPackaging);
+        write_stock_cards(data, "01", "P1", kProducts);
+        write_stock_cards(data, "11", "M1", kMaterials);
+        write_stock_cards(data, "12", "M2", kPackaging);
         write_partners(data);
         write_employees(data);
         write_descriptions(data);

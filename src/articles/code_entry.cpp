@@ -174,7 +174,9 @@ void IZLAZ_SIFRE_ARTIKLA(dialogs::Window& window) {
         ARTIKAL1_UCITAVANJE_ZALIHA_ARTIKLA();
     } else if (s.REFERAT == "PROIZVODNA RECEPTURA" || s.REFERAT == "PROIZVODNO TREBOVANJE") {
         const bool number = !typed.empty() && typed[0] >= '0' && typed[0] <= '9';
-        w->put("ROBS_", number ? docs::normalize_article_code(typed) : std::string("00000"));
+        // Text that is no number keeps no code ("00000" is no article) until the code
+        // list gives one.
+        w->put("ROBS_", number ? docs::normalize_article_code(typed) : std::string(5, ' '));
         ARTIKAL7_AKTIVIRAJ_SIFARNIK_ARTIKALA(typed);
         ARTIKAL0_UCITAVANJE_ZALIHA_ARTIKLA_EXTERNO();
     } else {

@@ -6,6 +6,7 @@
 #include "maker/tolmir.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "platform/os/system.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
 #include "session/session.h"
@@ -13,16 +14,9 @@
 namespace docs {
 namespace {
 
-// A user name as one safe path component.
-std::string safe_user() {
-    std::string u = text::trim(tolmir::USER_NAME());
-    for (char& c : u) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == ':' || b < 0x20 || b == 0x7F) c = '_';
-    }
-    if (u.empty() || u == "." || u == "..") u = "_";
-    return u;
-}
+// A user name as one safe path component, as every per-user file of the
+// program folder names it.
+std::string safe_user() { return os::safe_file_component(text::trim(tolmir::USER_NAME())); }
 
 std::string user_folder_path() { return os::join(tolmir::GDE_EXE(), safe_user()); }
 
@@ -35,6 +29,13 @@ std::optional<std::string> user_folder() {
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
     return folder;
+}
+
+std::string external_object_path() { return os::resolve_path(os::join(user_folder_path(), "OBJEKATEXTERNI.CFG")); }
+
+bool write_external_object(const std::string& code) {
+    if (!user_folder()) return false;
+    return os::write_file_atomic(external_object_path(), text::to_cp1250(code));
 }
 
 std::string artikal_cfg_path() { return os::resolve_path(os::join(user_folder_path(), "ARTIKAL.CFG")); }

@@ -10,8 +10,16 @@ namespace docs {
 
 // The user's folder of the program folder, made when missing; nothing when it
 // cannot be made. The user name is trimmed and made safe for a file name
-// (separators, "." and "..", control characters become "_").
+// (os::safe_file_component).
 std::optional<std::string> user_folder();
+
+// The user's OBJEKATEXTERNI.CFG, the working external object (a material
+// warehouse's code) for the package's programs; the one place it is written
+// and read.
+std::string external_object_path();
+// Writes the code as the whole file, without a line end (the user's folder is
+// made when missing). False when it could not be written; callers go on.
+bool write_external_object(const std::string& code);
 
 // The full path of the user's ARTIKAL.CFG (the folder is not made).
 std::string artikal_cfg_path();

@@ -1,9 +1,5 @@
 #include "docs/article_record.h"
 
-#include <cmath>
-#include <cstdio>
-#include <memory>
-
 #include "docs/article_handoff.h"
 #include "maker/tolmir.h"
 #include "platform/os/files.h"
@@ -20,13 +16,6 @@ namespace {
 
 constexpr const char* kPurchasePriced = "R6,R7,R8,R9,M1,M2,M3,M4,M5,M6,M7,M8,PJ";
 constexpr const char* kAverageCaption = "CENA PROSEČNA";
-
-// Rounding half away from zero on the value as it reads (fifteen digits).
-double round_to(double x, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", x * std::pow(10.0, decimals));
-    return std::round(std::strtod(buf, nullptr)) / std::pow(10.0, decimals);
-}
 
 std::string field_text(const xbase::WorkArea& a, const char* name, const std::string& fallback) {
     if (a.field_index(name) < 0) return fallback;
@@ -59,8 +48,7 @@ void note_material_warehouse() {
     if (xbase::WorkArea* radna = xbase::area("oRADNA")) {
         if (!radna->eof() && radna->field_index("OPST_") >= 0) radna->put("OPST_", s.SIF_MAGMAT);
     }
-    const std::optional<std::string> folder = user_folder();
-    if (folder) os::write_file_atomic(os::join(*folder, "OBJEKATEXTERNI.CFG"), text::to_cp1250(s.SIF_MAGMAT));
+    write_external_object(s.SIF_MAGMAT);
 }
 
 void fill_from(const xbase::WorkArea& a) {
@@ -108,10 +96,6 @@ void read_general_description(const std::string& code) {
 
 }  // namespace
 
-bool type_in(const std::string& type, const std::string& list) {
-    return !type.empty() && list.find(type) != std::string::npos;
-}
-
 std::string normalize_article_code(const std::string& typed) {
     std::size_t i = 0;
     while (i < typed.size() && typed[i] >= '0' && typed[i] <= '9') ++i;
@@ -147,12 +131,15 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
     }
     if (text::is_blank(code)) return false;
 
-    std::string object;
+    // The object read and its type: the type decides whether the average is due.
+    std::string object, type;
     if (is_material_kind(s.REFERAT)) {
         object = s.SIF_MAGMAT;
+        type = s.TIP_MAGMAT;
         note_material_warehouse();
     } else if (is_order_kind(s.REFERAT, build)) {
         object = s.MAG;
+        type = s.OTIP;
     } else {
         tolmir::C_GRESKA("Programer", routine_name(build));
         return false;
@@ -192,9 +179,9 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
             return false;
         }
         fill_from(a);
-        average_due = type_in(s.OTIP, kPurchasePriced);
+        average_due = type_in(type, kPurchasePriced);
         if (average_due) {
-            const double average = __ARTIKAL_PNC(object, code, "M1");
+            const double average = __ARTIKAL_PNC(object, code, type);
             s.xx_CENA_PRO = average;
             if (average > 0) {
                 xbase::select(a.number());
@@ -217,70 +204,6 @@ void UCITAVANJE_ZALIHA_ARTIKLA_EXTERNO() {
     const std::string code = radna ? radna->str("ROBS_") : std::string();
     PODACI_O_ARTIKLU(code, 1);
     PODACI_O_ARTIKLU(code, 2);
-}
-
-double __ARTIKAL_PNC(const std::string& object, const std::string& code, const std::string& type) {
-    xbase::SelectionGuard keep;
-    const std::string list = tables::data_path("OS_" + object + ".DBF");
-    const std::string list_index = tables::data_path("OS_" + object + "_S.NTX");
-    const std::string cards = tables::data_path("OT_" + object + ".DBF");
-    const std::string cards_index = tables::data_path("OT_" + object + "_S.NTX");
-    for (const auto& f : {list, list_index, cards, cards_index})
-        if (!os::file_exists(f)) return 0;
-    if (text::is_blank(code)) return 0;
-
-    try {
-        const xbase::UseResult rl = xbase::use(list, "ooREGK", {xbase::OpenMode::Shared, false, {list_index}});
-        if (!rl) return 0;
-        const xbase::UseResult rc = xbase::use(cards, "ooRMFK", {xbase::OpenMode::Shared, true, {cards_index}});
-        if (!rc) return 0;
-
-        xbase::WorkArea& c = *rc.area;
-        if (!c.seek(xbase::Value(code), false)) return 0;
-        double in = 0, out = 0, debit = 0, credit = 0;
-        double last_fak = 0, last_nab = 0, last_vpr = 0, last_mpr = 0, last_dev = 0;
-        const auto keep_positive = [&](const char* f, double& last) {
-            const double v = field_number(c, f);
-            if (v > 0) last = v;
-        };
-        for (; !c.eof() && c.str("ROBS_") == code; c.skip()) {
-            in += field_number(c, "URO_");
-            out += field_number(c, "IRO_");
-            debit += field_number(c, "DUG_");
-            credit += field_number(c, "POT_");
-            keep_positive("CENA_FAK_", last_fak);
-            keep_positive("CENA_NAB_", last_nab);
-            keep_positive("CENA_VPR_", last_vpr);
-            keep_positive("CENA_MPR_", last_mpr);
-            keep_positive("CENA_DEV_", last_dev);
-        }
-        const double quantity = round_to(in - out, 3);
-        const double value = round_to(debit - credit, 2);
-        double average = quantity > 0 ? value / quantity : 0;
-        if (average <= 0) {
-            if (type_in(type, "R0,P6,K1,K3,U1,R1,R2,R3,R4,R5,K2,K4,U2")) {
-                average = type_in(type, "R0,P6,K1,K3,U1") ? last_mpr : last_vpr;
-            } else if (type_in(type, "M1,M2,M3,M4,M5,M6,M7,M8,R6,R7,R8,R9,P1,P2,P3,P4,P5,PJ")) {
-                average = last_nab;
-            }
-        }
-        if (average < 0 || average > 999999999) average = 0;
-        if (average > 0) {
-            xbase::WorkArea& l = *rl.area;
-            if (l.seek(xbase::Value(code), false)) {
-                xbase::select(l.number());
-                if (l.rlock()) {
-                    tolmir::PLACE("PROSEČNA CENA", "CENA_PRO_", xbase::Value(average));
-                    if (type_in(type, "M1,M2,M3,M4,M5,M6,M7,M8,R6,R7,R8,R9,PJ"))
-                        tolmir::PLACE("PROSEČNA CENA", "CENA_VPR_", xbase::Value(average));
-                    l.unlock();
-                }
-            }
-        }
-        return average;
-    } catch (const xbase::Error&) {
-        return 0;
-    }
 }
 
 }  // namespace docs

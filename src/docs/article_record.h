@@ -5,6 +5,8 @@
 // have their reader; they differ only in the document kinds they know.
 #include <string>
 
+#include "docs/average_prices.h"
+
 namespace docs {
 
 // Whose reader runs: the main program's (ARTIKAL4_PODACI_O_ARTIKLU, which
@@ -37,16 +39,6 @@ bool PODACI_O_ARTIKLU(const std::string& code = "00001", int mode = 2);
 // variables and reads the article of oRADNA's current ROBS_ through
 // PODACI_O_ARTIKLU.
 void UCITAVANJE_ZALIHA_ARTIKLA_EXTERNO();
-
-// The average purchase price of the article in the object from its stock
-// cards OT_ + object + .DBF (0 when it cannot be computed; no box). When above
-// 0 it is also written into the article's CENA_PRO_ (and CENA_VPR_ for
-// purchase-priced types) under the record's lock. The selected area is restored.
-double __ARTIKAL_PNC(const std::string& object, const std::string& code, const std::string& type);
-
-// Whether a two-letter object type is one of the comma-separated list
-// (empty types are in none).
-bool type_in(const std::string& type, const std::string& list);
 
 // The typed article code as five digits: the leading number of the text
 // with leading zeros ("12A" gives "00012"); more digits than five stay.

@@ -22,12 +22,6 @@ namespace {
 constexpr const char* kItems = "oRACUNI";
 constexpr const char* kAddress = "oDODATAK";
 
-using Row = std::vector<xbase::Value>;
-
-struct Rows {
-    xbase::WorkArea* area = nullptr;
-    std::vector<Row> rows;
-};
 
 Rows rows_of(xbase::WorkArea& a, const std::string& number) {
     Rows out{&a, {}};
@@ -37,7 +31,21 @@ Rows rows_of(xbase::WorkArea& a, const std::string& number) {
     return out;
 }
 
-void set(Row& row, const xbase::WorkArea& a, const char* field, xbase::Value v) {
+// The number an answer gives, read as far as it holds digits; 0 for none.
+long number_of(const std::string& answer) {
+    const std::string t = text::trim(answer);
+    long n = 0;
+    for (char c : t) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        n = n * 10 + (c - '0');
+        if (n > kLastDocumentNumber) return n;
+    }
+    return n;
+}
+
+}  // namespace
+
+void set_field(Row& row, const xbase::WorkArea& a, const char* field, xbase::Value v) {
     const int i = a.field_index(field);
     if (i >= 0) row[std::size_t(i)] = std::move(v);
 }
@@ -66,43 +74,30 @@ bool append_all(std::vector<Rows>& tables) {
     return true;
 }
 
-// The number an answer gives, read as far as it holds digits; 0 for none.
-long number_of(const std::string& answer) {
-    const std::string t = text::trim(answer);
-    long n = 0;
-    for (char c : t) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) break;
-        n = n * 10 + (c - '0');
-        if (n > kLastDocumentNumber) return n;
-    }
-    return n;
-}
-
-}  // namespace
 
 CopyOutcome copy_document(xbase::WorkArea& list, xbase::WorkArea& items, xbase::WorkArea* address,
                           const CopyState& state) {
     Rows head = rows_of(list, state.source);
     for (Row& r : head.rows) {
-        set(r, list, "BRJ0_", state.key);
-        set(r, list, "DAT0_", state.today);
-        set(r, list, "DOBO_", "DP");
-        set(r, list, "KLON_", "Duplirani Dokument");
-        set(r, list, "UUID_", state.uuid);
+        set_field(r, list, "BRJ0_", state.key);
+        set_field(r, list, "DAT0_", state.today);
+        set_field(r, list, "DOBO_", "DP");
+        set_field(r, list, "KLON_", "Duplirani Dokument");
+        set_field(r, list, "UUID_", state.uuid);
     }
     Rows lines = rows_of(items, state.source);
     for (Row& r : lines.rows) {
-        set(r, items, "BRJ0_", state.key);
-        set(r, items, "DAT0_", state.today);
-        set(r, items, "UUID_", state.uuid);
-        set(r, items, "LINK_", state.new_link());
+        set_field(r, items, "BRJ0_", state.key);
+        set_field(r, items, "DAT0_", state.today);
+        set_field(r, items, "UUID_", state.uuid);
+        set_field(r, items, "LINK_", state.new_link());
     }
     std::vector<Rows> all;
     if (address) {
         Rows extra = rows_of(*address, state.source);
         for (Row& r : extra.rows) {
-            set(r, *address, "BRJ0_", state.key);
-            set(r, *address, "UUID_", state.uuid);
+            set_field(r, *address, "BRJ0_", state.key);
+            set_field(r, *address, "UUID_", state.uuid);
         }
         all.push_back(std::move(extra));
     }

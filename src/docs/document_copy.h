@@ -5,11 +5,24 @@
 // the user confirms, with today's date and new identities.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
 
 namespace docs {
+
+// A record's values in file order, and the copied records of one table.
+using Row = std::vector<xbase::Value>;
+struct Rows {
+    xbase::WorkArea* area = nullptr;
+    std::vector<Row> rows;
+};
+// Sets a field of a copied row (a field the table lacks is left out).
+void set_field(Row& row, const xbase::WorkArea& a, const char* field, xbase::Value v);
+// Appends the rows of every table in order; on a refused append takes back
+// (marks deleted) what it appended and returns false.
+bool append_all(std::vector<Rows>& tables);
 
 struct CopyState {
     std::string source;  // the source document's number, trimmed

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "docs/article_handoff.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/ventorixo.h"
@@ -43,8 +44,7 @@ void HELP_TOB(const std::string& code, const std::string& name, const std::strin
 }  // namespace list_box
 
 std::string default_list_box_file() {
-    const std::string user = os::safe_file_component(text::trim(tolmir::USER_NAME()));
-    return os::join(os::join(tolmir::GDE_EXE(), user), "OBJEKATEXTERNI.CFG");
+    return docs::external_object_path();
 }
 
 namespace {

@@ -43,17 +43,6 @@ int field_width(const xbase::WorkArea& a, const char* field) {
     return i < 0 ? 0 : a.structure()[std::size_t(i)].length;
 }
 
-// Closes the register a check opened, whichever way the check ends.
-struct RegisterCloser {
-    ~RegisterCloser() {
-        try {
-            xbase::close_area(kRegisterAlias);
-        } catch (const xbase::Error&) {
-            // The register is only read.
-        }
-    }
-};
-
 dialogs::Element label(int row, int col, int width, const char* caption, const HeaderForm& form) {
     dialogs::Element e = dialogs::text(dialogs::pixels(col, row, width, 0), std::string(caption));
     e.inside(form.oStatic3);
@@ -124,7 +113,6 @@ void register_check(const RegisterCheck& c) {
             tolmir::S_NET(c.busy);
             return;
         }
-        RegisterCloser closer;
         xbase::WorkArea& a = *r.area;
         // A blank code names no partner (a prefix seek would take the first one).
         const std::string key = text::trim_right(code);
@@ -320,21 +308,21 @@ void KONTROLA_OBJS() {
     std::string name = "*", type = "*";
     if (const auto table = os::find_file(os::join(os::data_folder(), "SP_OB.DBF"))) {
         xbase::close_area(kRegisterAlias);
-        const auto r = xbase::use(*table, kRegisterAlias, {xbase::OpenMode::Shared, true, {}});
+        auto r = xbase::use(*table, kRegisterAlias, {xbase::OpenMode::Shared, true, {}});
         if (!r) {
             tolmir::C_GRESKA("Spisak objekata", "Zauzet u mreži");
             return;
         }
         bool found = false;
         {
-            RegisterCloser closer;
+            const xbase::AreaHandle closes_here = std::move(r.area);
             const std::string wanted = text::trim_right(code);
             try {
-                r.area->go_top();
-                found = r.area->locate([&](xbase::WorkArea& w) { return text::trim_right(w.str("SIFRA_")) == wanted; });
+                closes_here->go_top();
+                found = closes_here->locate([&](xbase::WorkArea& w) { return text::trim_right(w.str("SIFRA_")) == wanted; });
                 if (found) {
-                    name = r.area->str("NAZIV1_");
-                    type = text::trim_right(r.area->str("OZNAK_"));
+                    name = closes_here->str("NAZIV1_");
+                    type = text::trim_right(closes_here->str("OZNAK_"));
                 }
             } catch (const xbase::Error&) {
                 found = false;

@@ -41,8 +41,7 @@ dialogs::Element recalculating_entry(dialogs::Place p, const char* field) {
     e.action = [changed](dialogs::Window& w) {
         if (!*changed) return;
         *changed = false;
-        xbase::select(kWorkAlias);
-        KALKULISI();
+        if (xbase::WorkArea* line = xbase::area(kWorkAlias)) price_line(*line, session::session());
         w.refresh();
     };
     return e;
@@ -55,14 +54,12 @@ void recalculate_on_new_article(dialogs::Dialog& d) {
     for (dialogs::Element& e : d.elements) {
         if (e.id != articles::kCodeFieldId) continue;
         e.action = [leave = std::move(e.action)](dialogs::Window& w) {
-            const xbase::WorkArea* line = xbase::area(kWorkAlias);
+            xbase::WorkArea* line = xbase::area(kWorkAlias);
             const std::string before = line && !line->eof() ? line->str("ROBS_") : std::string();
             if (leave) leave(w);
             line = xbase::area(kWorkAlias);
             if (!line || line->eof() || line->str("ROBS_") == before) return;
-            xbase::SelectionGuard guard;
-            xbase::select(kWorkAlias);
-            KALKULISI();
+            price_line(*line, session::session());
             w.refresh();
         };
     }
@@ -120,8 +117,7 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
     articles::ARTIKAL3_UPIS_SIFRE_ARTIKLA(d, edit_kljuc);
     recalculate_on_new_article(d);
     articles::ARTIKAL2_PRIKAZ_ZALIHA_ARTIKLA(d);
-    xbase::select(kWorkAlias);
-    KALKULISI();
+    price_line(w, s);
 
     const dialogs::Font fo1 = tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, false);
     const dialogs::Font fo2 = tolmir::FONT_CODEPAGE(11, "Consolas", 238, true);
@@ -302,8 +298,7 @@ void RABAT_AKCIZA_PDV() {
         rate.with_font(fo2)
             .with_action([](dialogs::Window& w) {
                 // Every departure from the field recalculates, changed or not.
-                xbase::select(kWorkAlias);
-                KALKULISI();
+                if (xbase::WorkArea* line = xbase::area(kWorkAlias)) price_line(*line, session::session());
                 w.refresh();
             });
         d.add(money_display(dialogs::grid(row, 61, 16, 1), r.amount)).with_font(fo2);

@@ -1,12 +1,13 @@
 #include "orders/item_lines.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "docs/list_ops_storno.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
-#include "orders/list_operations.h"
 #include "orders/order_list.h"
 #include "orders/work_table_transfer.h"
 #include "platform/os/system.h"
@@ -22,11 +23,11 @@ namespace {
 constexpr const char* kRefused = "BRISANJE NIJE MOGUĆE";
 
 // The items and descriptions tables opened shared for one deletion, closed
-// (with every lock released) when it ends.
+// (with every lock released) when it ends. Opening selects the area opened, so
+// the selection is put back as well.
 class DeletionTables {
 public:
-    DeletionTables() {
-        const session::Session& s = session::session();
+    explicit DeletionTables(const DocumentContext& s) {
         try {
             xbase::UseOptions o;
             o.indexes = {tables::data_path(s.Sta_dokB), tables::data_path(s.Sta_dokL)};
@@ -35,7 +36,7 @@ public:
                 failed_table_ = s.Sta_dok;
                 return;
             }
-            items_ = &r.area.keep();
+            items_ = std::move(r.area);
             xbase::UseOptions m;
             m.indexes = {tables::data_path(s.Sta_memoL)};
             r = xbase::use(tables::data_path(s.Sta_memo), "sta_memo", m);
@@ -43,21 +44,11 @@ public:
                 failed_table_ = s.Sta_memo;
                 return;
             }
-            memo_ = &r.area.keep();
+            memo_ = std::move(r.area);
         } catch (const xbase::Error&) {
             failed_table_ = items_ ? s.Sta_memo : s.Sta_dok;
         }
     }
-    ~DeletionTables() {
-        for (const char* alias : {"sta_memo", "sta_dok"}) {
-            try {
-                xbase::close_area(alias);
-            } catch (const xbase::Error&) {
-            }
-        }
-    }
-    DeletionTables(const DeletionTables&) = delete;
-    DeletionTables& operator=(const DeletionTables&) = delete;
 
     bool ok() const { return items_ && memo_; }
     // The table that could not be opened, for the network message.
@@ -66,9 +57,10 @@ public:
     xbase::WorkArea& memo() { return *memo_; }
 
 private:
-    xbase::WorkArea* items_ = nullptr;  // "sta_dok", by number then LINK_
-    xbase::WorkArea* memo_ = nullptr;   // "sta_memo", by LINK_
-    std::string failed_table_;          // empty when both are open
+    xbase::SelectionGuard selection_;  // put back after the areas are closed
+    xbase::AreaHandle items_;          // "sta_dok", by number then LINK_
+    xbase::AreaHandle memo_;           // "sta_memo", by LINK_ (closed first)
+    std::string failed_table_;         // empty when both are open
 };
 
 // The record of the area (its LINK_ index controlling) whose LINK_ is link
@@ -96,9 +88,7 @@ void blank_memo_fields(xbase::WorkArea& a) {
 }
 
 void blank_item_fields(xbase::WorkArea& a) {
-    xbase::SelectionGuard guard;
-    xbase::select(a.number());
-    T__POLJA_PRAZNI();
+    empty_fields(TransferSet::Item, a);
     a.put("LINK_", std::string(36, ' '));
 }
 
@@ -121,13 +111,10 @@ bool lock_all(xbase::WorkArea& a, const std::vector<std::uint32_t>& records) {
 
 }  // namespace
 
-void OTVORI_NOVU_STAVKU_DOKUMENTA() {
-    xbase::WorkArea& w = xbase::current();
-    const xbase::WorkArea* list = xbase::area(kListAlias);
-    if (!list) return;
-    const std::string number = list->str("BRJ0_");
-    const xbase::Date dat0 = list->date("DAT0_"), val1 = list->date("VAL1_"), dat1 = list->date("DAT1_");
-    const std::string brj1 = list->str("BRJ1_"), dobs = list->str("DOBS_"), uuid = list->str("UUID_");
+void open_new_line(xbase::WorkArea& w, const xbase::WorkArea& list) {
+    const std::string number = list.str("BRJ0_");
+    const xbase::Date dat0 = list.date("DAT0_"), val1 = list.date("VAL1_"), dat1 = list.date("DAT1_");
+    const std::string brj1 = list.str("BRJ1_"), dobs = list.str("DOBS_"), uuid = list.str("UUID_");
     w.append_blank();
     w.put("BRJ0_", number);
     w.put("DAT0_", dat0);
@@ -144,28 +131,33 @@ void OTVORI_NOVU_STAVKU_DOKUMENTA() {
     dialogs::ui().drop_typeahead();
 }
 
-bool PONISTI_STA_DOC_STAVKU() {
-    xbase::WorkArea& a = xbase::current();
+void OTVORI_NOVU_STAVKU_DOKUMENTA() {
+    xbase::WorkArea& w = xbase::current();
+    if (const xbase::WorkArea* list = xbase::area(kListAlias)) open_new_line(w, *list);
+}
+
+bool blank_item_row(xbase::WorkArea& a) {
     if (!a.rlock()) return false;
     blank_item_fields(a);
     a.unlock();
     return true;
 }
 
-bool PONISTI_STA_MEMO_STAVKU() {
-    xbase::WorkArea& a = xbase::current();
+bool blank_description_row(xbase::WorkArea& a) {
     if (!a.rlock()) return false;
     blank_memo_fields(a);
     a.unlock();
     return true;
 }
 
-bool TABELA_OBRISI_STAVKU(const std::string& uuid, const std::string& link, const std::string& code, int mode) {
-    xbase::SelectionGuard guard;
-    const int work = xbase::selected();
+bool PONISTI_STA_DOC_STAVKU() { return blank_item_row(xbase::current()); }
+bool PONISTI_STA_MEMO_STAVKU() { return blank_description_row(xbase::current()); }
+
+bool delete_line(xbase::WorkArea& w, const DocumentContext& doc, const std::string& uuid, const std::string& link,
+                 const std::string& code, int mode) {
     if (!confirmed(mode, "Brisanje artikla " + code)) return false;
     {
-        DeletionTables t;
+        DeletionTables t(doc);
         if (!t.ok()) {
             tolmir::S_NET(t.failed_table());
             return false;
@@ -197,25 +189,24 @@ bool TABELA_OBRISI_STAVKU(const std::string& uuid, const std::string& link, cons
             return false;
         }
     }
-    xbase::select(work);
-    xbase::WorkArea& w = xbase::current();
     w.delete_record();
     w.pack();
     if (mode == 1) tolmir::C__PORUKA("Obrisan artikal " + code, "OBRISANO");
     return true;
 }
 
-bool TABELA_OBRISI_SVE_STAVKE(int mode) {
-    xbase::SelectionGuard guard;
-    const int work = xbase::selected();
+bool TABELA_OBRISI_STAVKU(const std::string& uuid, const std::string& link, const std::string& code, int mode) {
+    return delete_line(xbase::current(), document_context(session::session()), uuid, link, code, mode);
+}
+
+bool delete_all_lines(xbase::WorkArea& w, const DocumentContext& doc, int mode) {
     if (!confirmed(mode, "Brisanje svih artikala")) return false;
     {
-        DeletionTables t;
+        DeletionTables t(doc);
         if (!t.ok()) {
             tolmir::S_NET(t.failed_table());
             return false;
         }
-        xbase::WorkArea& w = *xbase::area(work);
         std::vector<std::uint32_t> memo_rows, item_rows;
         tolmir::PROGRES1(int(w.reccount()));
         w.go_top();
@@ -248,17 +239,23 @@ bool TABELA_OBRISI_SVE_STAVKE(int mode) {
             return false;
         }
     }
-    xbase::select(work);
-    xbase::WorkArea& w = xbase::current();
     w.zap();
     w.commit();
     if (mode == 1) tolmir::C__PORUKA("Obrisani svi artikli", "OBRISANO");
     return true;
 }
 
-void STORNIRAJ_STAVKU_DOKUMENTA() {
-    xbase::SelectionGuard guard;
-    STORNOS();
+bool TABELA_OBRISI_SVE_STAVKE(int mode) {
+    return delete_all_lines(xbase::current(), document_context(session::session()), mode);
 }
+
+void storno_line(xbase::WorkArea& work, const std::string& kind) {
+    // The row routine of the documents library negates the selected area's record.
+    xbase::SelectionGuard keep;
+    xbase::select(work.number());
+    docs::storno_row(docs::kind_keeps_excise_inputs(kind));
+}
+
+void STORNIRAJ_STAVKU_DOKUMENTA() { storno_line(xbase::current(), session::session().REFERAT); }
 
 }  // namespace orders

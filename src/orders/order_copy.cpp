@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "docs/document_copy.h"
 #include "docs/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -20,16 +21,14 @@
 namespace orders {
 namespace {
 
+using docs::set_field;
+
 constexpr const char* kList = "oSPISAK";
 constexpr const char* kTitle = "COPY - DUPLIKAT";
 
-using Row = std::vector<xbase::Value>;
-
-// The copied rows of one table, in record order, with their new values set.
-struct Rows {
-    xbase::WorkArea* area = nullptr;
-    std::vector<Row> rows;
-};
+using docs::append_all;
+using docs::Row;
+using docs::Rows;
 
 // The source's rows of a table: its identity, never an emptied row.
 std::vector<Row> rows_of(xbase::WorkArea& a, const std::string& uuid) {
@@ -39,47 +38,6 @@ std::vector<Row> rows_of(xbase::WorkArea& a, const std::string& uuid) {
                return !r.deleted() && r.str("UUID_") == uuid && !text::is_blank(r.str("BRJ0_"));
            }));
     return out;
-}
-
-void set(Row& row, const xbase::WorkArea& a, const char* field, xbase::Value v) {
-    row[std::size_t(a.field_index(field))] = std::move(v);
-}
-
-// Closes the three tables the copy opened on every way out.
-struct CloseTables {
-    ~CloseTables() {
-        for (const char* alias : {"oRACUNI", "SM", "SD"}) {
-            try {
-                xbase::close_area(alias);
-            } catch (const xbase::Error&) {
-                // Nothing was left unwritten: every append is committed.
-            }
-        }
-    }
-};
-
-// Appends the rows; on a refused append takes back what it appended and
-// returns false.
-bool append_all(std::vector<Rows>& tables) {
-    std::vector<std::pair<xbase::WorkArea*, std::uint32_t>> appended;
-    for (Rows& t : tables) {
-        for (const Row& row : t.rows) {
-            if (!t.area->append_blank()) {
-                for (auto& [area, recno] : appended) {
-                    area->go_to(recno);
-                    if (area->rlock()) {
-                        area->delete_record();
-                        area->unlock();
-                    }
-                }
-                return false;
-            }
-            t.area->gather(row);
-            appended.emplace_back(t.area, t.area->recno());
-            t.area->unlock();
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -115,7 +73,6 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
                          kTitle))
         return false;
 
-    CloseTables closer;
     struct Open {
         const std::string& file;
         const char* alias;
@@ -127,7 +84,7 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
         {s.Sta_memo, "SM", {s.Sta_memoL}, "Opis artikla"},
         {s.Spi_dod, "SD", {s.Spi_dodU}, "Kupac-isporuka"},
     };
-    xbase::WorkArea* areas[3] = {};
+    xbase::AreaHandle areas[3];
     for (int i = 0; i < 3; ++i) {
         xbase::UseResult u;
         try {
@@ -140,7 +97,7 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
             tolmir::S_NET(opens[i].busy);
             return false;
         }
-        areas[i] = &u.area.keep();
+        areas[i] = std::move(u.area);
     }
     xbase::WorkArea& items = *areas[0];
     xbase::WorkArea& memos = *areas[1];
@@ -152,15 +109,15 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
     const bool has_identity = !text::is_blank(source_uuid);
 
     Rows head{&list, {list.scatter()}};
-    set(head.rows[0], list, "BRJ0_", number);
-    set(head.rows[0], list, "UUID_", uuid);
-    set(head.rows[0], list, "DAT0_", today);
-    set(head.rows[0], list, "ZNAK_", "COPY");
+    set_field(head.rows[0], list, "BRJ0_", number);
+    set_field(head.rows[0], list, "UUID_", uuid);
+    set_field(head.rows[0], list, "DAT0_", today);
+    set_field(head.rows[0], list, "ZNAK_", "COPY");
 
     Rows sd{&special, has_identity ? rows_of(special, source_uuid) : std::vector<Row>{}};
     for (Row& r : sd.rows) {
-        set(r, special, "BRJ0_", number);
-        set(r, special, "UUID_", uuid);
+        set_field(r, special, "BRJ0_", number);
+        set_field(r, special, "UUID_", uuid);
     }
 
     // Each item gets a new identity; its descriptions follow it there.
@@ -171,18 +128,18 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
         const std::string old = r[link_at].text();
         const std::string fresh = os::new_uuid();
         if (!text::is_blank(old)) new_link.emplace(old, fresh);
-        set(r, items, "BRJ0_", number);
-        set(r, items, "DAT0_", today);
-        set(r, items, "UUID_", uuid);
-        set(r, items, "LINK_", fresh);
+        set_field(r, items, "BRJ0_", number);
+        set_field(r, items, "DAT0_", today);
+        set_field(r, items, "UUID_", uuid);
+        set_field(r, items, "LINK_", fresh);
     }
     Rows sm{&memos, has_identity ? rows_of(memos, source_uuid) : std::vector<Row>{}};
     const std::size_t memo_link_at = std::size_t(memos.field_index("LINK_"));
     for (Row& r : sm.rows) {
         const auto it = new_link.find(r[memo_link_at].text());
-        set(r, memos, "BRJ0_", number);
-        set(r, memos, "UUID_", uuid);
-        set(r, memos, "LINK_", it != new_link.end() ? it->second : os::new_uuid());
+        set_field(r, memos, "BRJ0_", number);
+        set_field(r, memos, "UUID_", uuid);
+        set_field(r, memos, "LINK_", it != new_link.end() ? it->second : os::new_uuid());
     }
 
     bool copied = false;

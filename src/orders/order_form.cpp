@@ -170,9 +170,7 @@ struct ToolButton {
 // Runs one command on the work table, then redraws the form from it.
 dialogs::Action command(std::shared_ptr<dialogs::WorkAreaSource> src, std::function<void()> run, bool redraw = true) {
     return [src, run = std::move(run), redraw](dialogs::Window& w) {
-        xbase::select(kWorkAlias);
         run();
-        xbase::select(kWorkAlias);
         if (redraw) {
             src->refresh();
             w.refresh();
@@ -181,16 +179,15 @@ dialogs::Action command(std::shared_ptr<dialogs::WorkAreaSource> src, std::funct
     };
 }
 
-// The form's window; returns when the user leaves it.
-void run_window(const std::string& title, const std::string& number) {
-    session::Session& s = session::session();
+// The form's window over work; returns when the user leaves it.
+void run_window(const std::string& title, const std::string& number, const xbase::WorkArea& list, xbase::WorkArea& work,
+                const DocumentContext& doc, session::FormState& form, session::ArticlesState& articles) {
     const bool variants = settings::ON_VARIJANTA_PROIZVODA() == "DA";
     const int HorSize = kDesignWidth - 40, VerSize = kDesignHeight - 160;
     const int HOR = HorSize - 40, VER = VerSize - 120, xHor = VerSize - 12;
     const int nDuzToolBar = HOR, nSirToolBar = 60, nDuzButton = nDuzToolBar / 5;
 
-    xbase::select(kWorkAlias);
-    xbase::current().go_top();
+    work.go_top();
     auto src = std::make_shared<dialogs::WorkAreaSource>(kWorkAlias);
 
     dialogs::Dialog d;
@@ -234,30 +231,34 @@ void run_window(const std::string& title, const std::string& number) {
         {"Help", "Uputstvo za rad", "Operating Instructions", dialogs::function_key(1)},
         {"Exit", "Kraj programa", "End of program", dialogs::kEsc},
     };
+    // The item dialog and the recapitulation read the selected area: the work
+    // table is selected for them.
     const std::vector<dialogs::Action> first_actions = {
-        command(src, [] { OTVORI_NOVU_STAVKU_DOKUMENTA(); }),
+        command(src, [&] { open_new_line(work, list); }),
         command(src,
-                [] {
-                    const xbase::WorkArea& w = xbase::current();
-                    if (w.eof()) return;
-                    TABELA_OBRISI_STAVKU(w.str("UUID_"), w.str("LINK_"), w.str("ROBS_"));
+                [&] {
+                    if (work.eof()) return;
+                    delete_line(work, doc, work.str("UUID_"), work.str("LINK_"), work.str("ROBS_"));
                 }),
-        command(src, [] { TABELA_OBRISI_SVE_STAVKE(); }),
-        command(src, [] {
-            if (!xbase::current().eof()) _TABELA_OBRADI_STAVKU_ARTIKLA(true);
+        command(src, [&] { delete_all_lines(work, doc); }),
+        command(src, [&] {
+            xbase::select(work.number());
+            if (!work.eof()) _TABELA_OBRADI_STAVKU_ARTIKLA(true);
         }),
-        command(src, [] {
-            if (!xbase::current().eof()) _TABELA_OBRADI_STAVKU_ARTIKLA(false);
+        command(src, [&] {
+            xbase::select(work.number());
+            if (!work.eof()) _TABELA_OBRADI_STAVKU_ARTIKLA(false);
         }),
     };
     const std::vector<dialogs::Action> second_actions = {
-        command(src, [] {
-            if (!xbase::current().eof()) STORNIRAJ_STAVKU_DOKUMENTA();
+        command(src, [&] {
+            if (!work.eof()) storno_line(work, doc.REFERAT);
         }),
-        command(src, [] {
-            if (!xbase::current().eof()) REKAPITULACIJA_POJEDINACNA();
+        command(src, [&] {
+            xbase::select(work.number());
+            if (!work.eof()) REKAPITULACIJA_POJEDINACNA();
         }),
-        command(src, [] { POSEBNE_OPERACIJE(); }),
+        command(src, [&] { special_operations(work, articles); }),
         {},  // the article-table help text comes with the help texts of the program
         [](dialogs::Window& w) { w.close(); },
     };
@@ -278,7 +279,7 @@ void run_window(const std::string& title, const std::string& number) {
     };
     add_toolbar("oToolBar", xHor, first, first_actions);
     add_toolbar("oToolBar2", xHor + 40 + 20, second, second_actions);
-    d.add(dialogs::hot_key(dialogs::alt_key(dialogs::vk::Delete), command(src, [] { TABELA_OBRISI_SVE_STAVKE(); })));
+    d.add(dialogs::hot_key(dialogs::alt_key(dialogs::vk::Delete), command(src, [&] { delete_all_lines(work, doc); })));
 
     session::OpenWindow holder;
     // The message area: the current column's message while the grid is in use,
@@ -312,53 +313,64 @@ void run_window(const std::string& title, const std::string& number) {
         holder.bind(w);
         tolmirx::FULLSCREEN(w, "POSTAVI");
         w.focus("oBrowse");
-        s.oBrowse1 = [src, ref = holder.ref()] {
+        form.oBrowse1 = [src, ref = holder.ref()] {
             src->refresh();
             if (dialogs::Window* win = ref.get()) win->refresh();
         };
     };
     dialogs::read(d);
-    s.oBrowse1 = nullptr;
+    form.oBrowse1 = nullptr;
 }
 
 }  // namespace
 
-std::string order_form_title() {
-    const xbase::WorkArea* list = xbase::area(kListAlias);
-    if (!list) return {};
-    return session::session().APLIKACIJA + " | NARUDŽBENICA " + text::trim(list->str("BRJ0_")) + " od " +
-           show_date(list->date("DAT0_"));
+std::string order_form_title(const xbase::WorkArea& list, const std::string& application) {
+    return application + " | NARUDŽBENICA " + text::trim(list.str("BRJ0_")) + " od " + show_date(list.date("DAT0_"));
 }
 
-bool _DOKUMENT_OBRAZAC_TABELA() {
-    xbase::SelectionGuard guard;
-    const int list = xbase::selected();
-    session::session().date_format = "dd.mm.yyyy";
-    const std::string title = order_form_title();
-    xbase::WorkArea* spisak = xbase::area(kListAlias);
-    if (!spisak) return true;
-    const std::string BRJ0 = spisak->str("BRJ0_");
-    if (!D_ODLEPI()) return true;
+std::string order_form_title() {
+    const xbase::WorkArea* list = xbase::area(kListAlias);
+    return list ? order_form_title(*list, session::session().APLIKACIJA) : std::string();
+}
+
+void order_form(xbase::WorkArea& list, const std::string& title, const DocumentContext& doc, session::FormState& form,
+                session::ArticlesState& articles) {
+    const std::string BRJ0 = list.str("BRJ0_");
+    xbase::AreaHandle work = make_work_copy(list, doc, form);
+    if (!work) return;
     for (;;) {
-        run_window(title, BRJ0);
-        xbase::select(list);
-        D_SRAVNI();
-        xbase::select(list);
-        const bool rezultat = D_ZALEPI();
-        xbase::select(list);
+        run_window(title, BRJ0, list, *work, doc, form, articles);
+        complete_order(list, *work, doc);
+        xbase::commit_all();
+        // A write-back that succeeds closes the work table.
+        const bool rezultat = write_back(*work, doc);
         if (rezultat) {
             tolmir::C_PORUKA("Dokument arhiviran", "OK");
             break;
         }
-        tolmir::C_GRESKA("Dokument " + spisak->str("BRJ0_") + "\rarhiviran sa greškom.\rPonovite ovaj dokument.",
+        tolmir::C_GRESKA("Dokument " + list.str("BRJ0_") + "\rarhiviran sa greškom.\rPonovite ovaj dokument.",
                          "STOP");
         // The work table still holds every edit: the user may go back and
         // leave again once the items table is free.
-        if (!xbase::area(kWorkAlias) ||
-            !tolmir::C__NEDA("Izmene artikala nisu upisane.;Vratiti se u dokument i ponoviti upis?", "STOP"))
+        if (!work) break;
+        if (!tolmir::C__NEDA("Izmene artikala nisu upisane.;Vratiti se u dokument i ponoviti upis?", "STOP")) {
+            // Declined: the edits stay in the open work table until the next
+            // work copy gives them up.
+            work.keep();
             break;
+        }
     }
-    xbase::select(kListAlias);
+}
+
+bool _DOKUMENT_OBRAZAC_TABELA() {
+    // The item dialog and the recapitulation select the work table; the
+    // caller's selection is put back.
+    xbase::SelectionGuard guard;
+    session::Session& s = session::session();
+    s.date_format = "dd.mm.yyyy";
+    xbase::WorkArea* list = xbase::area(kListAlias);
+    if (!list) return true;
+    order_form(*list, order_form_title(*list, s.APLIKACIJA), document_context(s), s, s);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "orders/pricing.h"
 #include "orders/work_table.h"
 #include "platform/xbase/workarea.h"
+#include "session/session.h"
 
 namespace orders {
 namespace {
@@ -48,8 +49,7 @@ std::string special_help_text(const std::string& title) {
     return {};
 }
 
-void POSEBNE_OPERACIJE() {
-    xbase::WorkArea& w = xbase::current();
+void special_operations(xbase::WorkArea& w, session::ArticlesState& articles) {
     w.go_top();
     const dialogs::Font label_font = tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, false);
     const dialogs::Font field_font = tolmir::FONT_CODEPAGE(11, "Consolas", 238, true);
@@ -72,14 +72,11 @@ void POSEBNE_OPERACIJE() {
             dialogs::Element& entry = d.add(field_entry(dialogs::grid(row, 30, 0, 1), kWorkAlias, field));
             if (r.mask && *r.mask) entry.with_mask(r.mask);
             entry.with_font(field_font)
-                .with_action([field, recompute](dialogs::Window& win) {
+                .with_action([field, recompute, &w, &articles](dialogs::Window& win) {
                     // Runs on every departure from the field, changed or not.
-                    xbase::select(kWorkAlias);
-                    if (!xbase::current().eof()) {
-                        if (recompute)
-                            KALKULISI1(field);
-                        else
-                            KALKULISI2(field);
+                    if (!w.eof()) {
+                        spread_field(w, articles, field, recompute);
+                        xbase::commit_all();
                     }
                     win.refresh();
                 });
@@ -110,8 +107,9 @@ void POSEBNE_OPERACIJE() {
         .with_style(oConfig2)
         .with_font(dialogs::font("11.Archivo Narrow Bold"));
     dialogs::read(d);
-    xbase::select(kWorkAlias);
-    xbase::current().go_top();
+    w.go_top();
 }
+
+void POSEBNE_OPERACIJE() { special_operations(xbase::current(), session::session()); }
 
 }  // namespace orders

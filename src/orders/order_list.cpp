@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/document_names.h"
+#include "docs/requisition.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -389,6 +390,7 @@ ListOperations default_list_operations() {
     ops.PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI = [] { planning::PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI(); };
     ops.PN1_NAPRAVI = [] { planning::PN1_NAPRAVI(); };
     ops.PN1_OBRISI = [] { planning::PN1_OBRISI(); };
+    ops.TREBOVANJE_NAPRAVI_OBRISI = [] { return docs::TREBOVANJE_NAPRAVI_OBRISI(); };
     return ops;
 }
 

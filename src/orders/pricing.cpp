@@ -6,6 +6,7 @@
 
 #include "maker/tolmir.h"
 #include "platform/text/text.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 
@@ -44,8 +45,26 @@ ItemAmounts calculate_item(const ItemInputs& in, std::optional<double> default_v
     return a;
 }
 
-void KALKULISI_WITH(std::optional<double> default_vpr, std::optional<double> default_mpr) {
-    xbase::WorkArea& w = xbase::current();
+namespace {
+
+// Stores as tolmir::PLACE does, into the given table rather than the selected
+// one: a missing field or a value the field refuses is told and not written.
+void place(xbase::WorkArea& a, const std::string& caption, const std::string& field, const xbase::Value& value) {
+    if (a.field_index(field) < 0) {
+        tolmir::C__GRESKA(caption + ";Nema polja " + field + " u tabeli;" + a.path());
+        return;
+    }
+    try {
+        a.put(field, value);
+    } catch (const xbase::Error& e) {
+        tolmir::C__GRESKA(caption + ";Vrednost nije upisana u polje " + field + ";" + e.what());
+    }
+}
+
+}  // namespace
+
+void price_line(xbase::WorkArea& w, session::ArticlesState& articles, std::optional<double> default_vpr,
+                std::optional<double> default_mpr) {
     ItemInputs in;
     in.KOLI_ = w.num("KOLI_");
     in.has_code = !text::is_blank(w.str("ROBS_"));
@@ -63,57 +82,60 @@ void KALKULISI_WITH(std::optional<double> default_vpr, std::optional<double> def
     w.put("CENA_NAB_", 0.0);
     w.put("CENA_VPR_", a.CENA_VPR_);
     w.put("CENA_MPR_", a.CENA_MPR_);
-    tolmir::PLACE("FKvrednost", "VRED_FBR_", a.VRED_FBR_);
-    tolmir::PLACE("VPvrednost", "VRED_VPR_", a.VRED_VPR_);
-    tolmir::PLACE("MPvrednost", "VRED_MPR_", a.VRED_MPR_);
-    tolmir::PLACE("RABAT", "RABD_", a.RABD_);
-    tolmir::PLACE("AKCIZA JMR", "VRED_FAK_", a.VRED_FAK_);
-    tolmir::PLACE("AKCIZA %", "VRED_NAB_", a.VRED_NAB_);
-    tolmir::PLACE("PDV", "PPOD_", a.PPOD_);
-    tolmir::PLACE("DEVcena", "CENA_DEV_", a.CENA_DEV_);
-    tolmir::PLACE("DEVkurs", "DKUR_", a.DKUR_);
+    place(w, "FKvrednost", "VRED_FBR_", a.VRED_FBR_);
+    place(w, "VPvrednost", "VRED_VPR_", a.VRED_VPR_);
+    place(w, "MPvrednost", "VRED_MPR_", a.VRED_MPR_);
+    place(w, "RABAT", "RABD_", a.RABD_);
+    place(w, "AKCIZA JMR", "VRED_FAK_", a.VRED_FAK_);
+    place(w, "AKCIZA %", "VRED_NAB_", a.VRED_NAB_);
+    place(w, "PDV", "PPOD_", a.PPOD_);
+    place(w, "DEVcena", "CENA_DEV_", a.CENA_DEV_);
+    place(w, "DEVkurs", "DKUR_", a.DKUR_);
 
-    session::Session& s = session::session();
-    s.Cena_zak = a.Cena_zak;
-    if (dialogs::Window* panel = s.oCena_zak.get()) panel->refresh();
+    articles.Cena_zak = a.Cena_zak;
+    if (dialogs::Window* panel = articles.oCena_zak.get()) panel->refresh();
 }
 
-void KALKULISI() {
-    const ArticlePrices p = last_article_prices();
-    KALKULISI_WITH(p.vpr, p.mpr);
+void price_line(xbase::WorkArea& line, session::ArticlesState& articles) {
+    // The defaults of the article read last, as articles::last_article_prices
+    // gives them, but from the state passed in.
+    std::optional<double> vpr, mpr;
+    if (articles.xx_declared) {
+        vpr = articles.xx_CENA_VPR;
+        mpr = articles.xx_CENA_MPR;
+    }
+    price_line(line, articles, vpr, mpr);
 }
 
-namespace {
-
-void spread(const std::string& cPolje) {
-    xbase::WorkArea& w = xbase::current();
-    if (w.eof()) return;  // no rows: nothing to spread
-    const xbase::Value v = w.get(cPolje);
-    w.eval([&](xbase::WorkArea& a) { a.put(cPolje, v); });
+void spread_field(xbase::WorkArea& w, session::ArticlesState& articles, const std::string& field, bool recalculate) {
+    if (!w.eof()) {
+        const xbase::Value v = w.get(field);
+        w.eval([&](xbase::WorkArea& a) { a.put(field, v); });
+    }
+    if (recalculate) {
+        articles.oCena_zak = session::WindowRef{};
+        w.go_top();
+        while (!w.eof()) {
+            // Items keep their own prices: a zero price is not filled from
+            // whatever article was read last.
+            price_line(w, articles, std::nullopt, std::nullopt);
+            w.skip();
+        }
+    }
+    w.commit();
+    w.go_top();
 }
 
-}  // namespace
+void KALKULISI() { price_line(xbase::current(), session::session()); }
 
 void KALKULISI1(const std::string& cPolje) {
-    xbase::WorkArea& w = xbase::current();
-    spread(cPolje);
-    session::session().oCena_zak = session::WindowRef{};
-    w.go_top();
-    while (!w.eof()) {
-        // Items keep their own prices: a zero price is not filled from whatever
-        // article was read last.
-        KALKULISI_WITH(std::nullopt, std::nullopt);
-        w.skip();
-    }
+    spread_field(xbase::current(), session::session(), cPolje, true);
     xbase::commit_all();
-    w.go_top();
 }
 
 void KALKULISI2(const std::string& cPolje) {
-    xbase::WorkArea& w = xbase::current();
-    spread(cPolje);
+    spread_field(xbase::current(), session::session(), cPolje, false);
     xbase::commit_all();
-    w.go_top();
 }
 
 }  // namespace orders

@@ -10,6 +10,13 @@
 
 #include "articles/article_prices.h"
 
+namespace xbase {
+class WorkArea;
+}
+namespace session {
+struct ArticlesState;
+}
+
 namespace orders {
 
 // Rounding to two decimals (articles::R2).
@@ -40,24 +47,34 @@ struct ItemAmounts {
 ItemAmounts calculate_item(const ItemInputs& in, std::optional<double> default_vpr,
                            std::optional<double> default_mpr);
 
-// KALKULISI: recalculates the current record of oRADNA in place and publishes
-// Cena_zak; a zero PLC or PPC is taken from the article read last (session
-// xx_CENA_VPR, xx_CENA_MPR) when one has been read. Ends by redrawing the
-// stock and price panel held in session oCena_zak, when one is open.
-void KALKULISI();
+// The line's calculation on its record: recalculates the current record of
+// line in place, zero prices PLC and PPC taking the defaults given (nothing:
+// they stay zero), publishes the full price-list price in articles.Cena_zak
+// and redraws the stock and price panel held in articles.oCena_zak, when one
+// is open. Selects nothing.
+void price_line(xbase::WorkArea& line, session::ArticlesState& articles, std::optional<double> default_vpr,
+                std::optional<double> default_mpr);
+// The same with the zero-price defaults of the article read last
+// (articles.xx_CENA_VPR, xx_CENA_MPR once an article has been declared).
+void price_line(xbase::WorkArea& line, session::ArticlesState& articles);
 
-// The same with the zero-price defaults chosen by the caller (nothing: zero
-// prices stay zero). The spread over all items uses it so that no item takes
-// prices of an article it does not carry.
-void KALKULISI_WITH(std::optional<double> default_vpr, std::optional<double> default_mpr);
+// Spreading one item field over all rows of work, from its current record;
+// with recalculate every row is priced again (zero prices are left alone, so
+// no item takes prices of an article it does not carry; the panel is
+// forgotten, not redrawn). At the end of the table nothing is spread. Commits
+// work and ends on its first row.
+void spread_field(xbase::WorkArea& work, session::ArticlesState& articles, const std::string& field, bool recalculate);
+
+// KALKULISI: price_line on the current record of the selected work area
+// (oRADNA) with the session's article state.
+void KALKULISI();
 
 // The panel's full price-list price of the current item (articles::CENA_ZAK).
 using articles::CENA_ZAK;
 
 // Spreading one item field over all rows of the selected work area (the work
-// table), from its current record. KALKULISI1 then recalculates every row
-// (zero prices are left alone; the panel is not redrawn); KALKULISI2 does not.
-// Both commit and end on the first row.
+// table): spread_field with (KALKULISI1) or without (KALKULISI2) the
+// recalculation. Both commit every open table and end on the first row.
 void KALKULISI1(const std::string& cPolje);
 void KALKULISI2(const std::string& cPolje);
 

@@ -38,17 +38,9 @@ bool STORNOD() {
         tolmir::S_NET();
         return false;
     }
+    // The handle closes the items on every way out; the changes were written
+    // when the locks were released.
     xbase::WorkArea& items = *u.area;
-    struct CloseItems {
-        xbase::WorkArea& a;
-        ~CloseItems() {
-            try {
-                xbase::close_area(a);
-            } catch (const xbase::Error&) {
-                // The changes were written when the locks were released.
-            }
-        }
-    } closer{items};
 
     // Every row the storno changes is locked before any changes; one refusal
     // and nothing is touched.

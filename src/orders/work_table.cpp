@@ -1,6 +1,7 @@
 #include "orders/work_table.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "maker/tolmir.h"
@@ -19,33 +20,21 @@
 namespace orders {
 namespace {
 
-// Closes the area of the alias on every way out.
-class AreaCloser {
-public:
-    explicit AreaCloser(std::string alias) : alias_(std::move(alias)) {}
-    ~AreaCloser() {
-        if (!alias_.empty()) {
-            try {
-                xbase::close_area(alias_);
-            } catch (const xbase::Error&) {
-                // Reported by the caller's own write; the area is closed all the same.
-            }
-        }
-    }
-    void release() { alias_.clear(); }
-    AreaCloser(const AreaCloser&) = delete;
-    AreaCloser& operator=(const AreaCloser&) = delete;
-
-private:
-    std::string alias_;  // the area to close, empty once released
-};
-
-xbase::UseResult open_items(const std::vector<std::string>& indexes) {
-    const session::Session& s = session::session();
+xbase::UseResult open_items(const DocumentContext& doc, const std::vector<std::string>& indexes) {
     xbase::UseOptions o;
     o.mode = xbase::OpenMode::Shared;
     for (const std::string& i : indexes) o.indexes.push_back(tables::data_path(i));
-    return xbase::use(tables::data_path(s.Sta_dok), kItemsAlias, o);
+    return xbase::use(tables::data_path(doc.Sta_dok), kItemsAlias, o);
+}
+
+// A work table left open by a write-back that failed is given up.
+void drop_stale_work_table() {
+    if (xbase::area(kWorkAlias)) {
+        try {
+            xbase::close_area(kWorkAlias);
+        } catch (const xbase::Error&) {
+        }
+    }
 }
 
 // Field positions of the target for each field of the source, by name.
@@ -72,43 +61,34 @@ void copy_row(const xbase::WorkArea& from, xbase::WorkArea& to, const std::vecto
 
 }  // namespace
 
-bool D_ODLEPI() {
+xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentContext& doc, session::FormState& form) {
+    // Opening selects the area opened; the caller's selection is put back.
     xbase::SelectionGuard guard;
-    session::Session& s = session::session();
-    // A work table left open by a write-back that failed is given up now.
-    if (xbase::area(kWorkAlias)) {
-        try {
-            xbase::close_area(kWorkAlias);
-        } catch (const xbase::Error&) {
-        }
-    }
-    xbase::WorkArea* list = xbase::area(kListAlias);
-    if (!list) return false;
-    const std::string number = list->str("BRJ0_");
+    drop_stale_work_table();
+    const std::string number = list.str("BRJ0_");
 
     xbase::UseResult items;
     try {
-        items = open_items({s.Sta_dokB});
+        items = open_items(doc, {doc.Sta_dokB});
     } catch (const xbase::Error& e) {
         tolmir::C_GRESKA(e.what(), "STOP");
-        return false;
+        return {};
     }
     if (!items) {
         tolmir::S_NET("Spisak dokumenata");
-        return false;
+        return {};
     }
-    AreaCloser close_items(kItemsAlias);
     try {
-        s.RADNA = tolmir::GDE_TMP("rr");
-        xbase::copy_structure(*items.area, s.RADNA);
+        form.RADNA = tolmir::GDE_TMP("rr");
+        xbase::copy_structure(*items.area, form.RADNA);
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        xbase::UseResult work = xbase::use(s.RADNA, kWorkAlias, o);
+        xbase::UseResult work = xbase::use(form.RADNA, kWorkAlias, o);
         if (!work) {
-            tolmir::C__GRESKA("Radna tabela nije otvorena;" + s.RADNA + ";" + work.reason, "STOP");
-            return false;
+            tolmir::C__GRESKA("Radna tabela nije otvorena;" + form.RADNA + ";" + work.reason, "STOP");
+            return {};
         }
-        xbase::WorkArea& w = work.area.keep();
+        xbase::WorkArea& w = *work.area;
         xbase::WorkArea& r = *items.area;
         const std::vector<int> map = field_map(r, w);
         if (r.seek(xbase::Value(number), false)) {
@@ -118,26 +98,36 @@ bool D_ODLEPI() {
                 r.skip();
             }
         }
-        xbase::select(w.number());
-        if (w.reccount() == 0) OTVORI_NOVU_STAVKU_DOKUMENTA();
+        if (w.reccount() == 0) open_new_line(w, list);
         w.go_top();
+        return std::move(work.area);
     } catch (const xbase::Error& e) {
-        xbase::close_area(kWorkAlias);
+        // A work table half made has been closed by its handle.
         tolmir::C_GRESKA(e.what(), "STOP");
+        return {};
+    }
+}
+
+bool D_ODLEPI() {
+    const xbase::WorkArea* list = xbase::area(kListAlias);
+    if (!list) {
+        drop_stale_work_table();
         return false;
     }
+    xbase::AreaHandle work = make_work_copy(*list, document_context(session::session()), session::session());
+    if (!work) return false;
+    // The form's routines find the work table by its alias until D_ZALEPI closes it.
+    work.keep();
     return true;
 }
 
-bool D_ZALEPI() {
+bool write_back(xbase::WorkArea& work, const DocumentContext& doc) {
+    // Opening selects the area opened; the caller's selection is put back.
     xbase::SelectionGuard guard;
-    const session::Session& s = session::session();
-    xbase::WorkArea* work = xbase::area(kWorkAlias);
-    if (!work) return false;
 
     xbase::UseResult items;
     try {
-        items = open_items({s.Sta_dokB, s.Sta_dokL});
+        items = open_items(doc, {doc.Sta_dokB, doc.Sta_dokL});
     } catch (const xbase::Error& e) {
         tolmir::C_GRESKA(e.what(), "STOP");
         return false;
@@ -146,30 +136,29 @@ bool D_ZALEPI() {
         tolmir::S_NET("Stavke dokumenata");
         return false;
     }
-    AreaCloser close_items(kItemsAlias);
     xbase::WorkArea& r = *items.area;
     r.set_order(2);  // by item identity
-    const std::vector<int> map = field_map(*work, r);
+    const std::vector<int> map = field_map(work, r);
     int failed = 0;
     tolmir::EC_P("Upis u Databazu");
-    work->go_top();
-    while (!work->eof()) {
+    work.go_top();
+    while (!work.eof()) {
         try {
-            std::string link = work->str("LINK_");
+            std::string link = work.str("LINK_");
             if (text::is_blank(link)) {
                 // A row without an identity would meet a blanked row of the table.
                 link = os::new_uuid();
-                work->put("LINK_", link);
+                work.put("LINK_", link);
             }
             if (r.seek(xbase::Value(link), false)) {
                 if (r.rlock()) {
-                    copy_row(*work, r, map);
+                    copy_row(work, r, map);
                     r.unlock();
                 } else {
                     ++failed;
                 }
             } else if (r.append_blank()) {
-                copy_row(*work, r, map);
+                copy_row(work, r, map);
                 r.unlock();
             } else {
                 ++failed;
@@ -181,7 +170,7 @@ bool D_ZALEPI() {
             } catch (const xbase::Error&) {
             }
         }
-        work->skip();
+        work.skip();
     }
     try {
         r.commit();
@@ -191,51 +180,60 @@ bool D_ZALEPI() {
     tolmir::EC_K("Upis u Databazu");
     if (failed > 0) {
         // The work table keeps every row, so the write-back can be run again.
-        work->go_top();
+        work.go_top();
         tolmir::C__GRESKA("S T O P;Upis Liste artikala u dokument nije uspeo;Nije uspešno upisano artikala = " +
                               std::to_string(failed) +
                               ";Morate ponovo korigovati Listu artikala;sa ponavljanjem upisa nedostajućih artikala;",
                           "STOP");
         return false;
     }
-    xbase::close_area(kWorkAlias);
+    xbase::close_area(work);
     return true;
 }
 
+bool D_ZALEPI() {
+    xbase::WorkArea* work = xbase::area(kWorkAlias);
+    return work && write_back(*work, document_context(session::session()));
+}
+
+void complete_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
+    auto blank = [&](const char* f) { return text::is_blank(list.str(f)); };
+    if (blank("BRJ0_")) list.put("BRJ0_", "PONISTENO");
+    if (empty_date(list.date("DAT0_"))) list.put("DAT0_", today());
+    if (blank("BRJ1_")) list.put("BRJ1_", "*");
+    if (empty_date(list.date("DAT1_"))) list.put("DAT1_", list.date("DAT0_"));
+    if (empty_date(list.date("VAL1_"))) list.put("VAL1_", list.date("DAT0_"));
+    if (blank("DOBS_")) list.put("DOBS_", "0000");
+    if (blank("MAGS_")) list.put("MAGS_", "00");
+
+    double zbir = 0, dkup = 0, pdv1 = 0, pdv2 = 0;
+    const std::string type = text::trim(doc.OTIP);
+    const bool sums = doc.REFERAT == "NARUDZBENICA KUPCA" && !type.empty() &&
+                      std::string("P1,P2,P3,P4,P5").find(type) != std::string::npos;
+    work.go_top();
+    while (sums && !work.eof()) {
+        zbir += work.num("VRED_VPR_");
+        dkup += work.num("VRED_MPR_");
+        const double jOSN = work.num("VRED_MPR_") - work.num("RABD_") + work.num("VRED_FAK_") + work.num("VRED_NAB_");
+        const double jPDV = R2(jOSN * (work.num("PPUP_") / 100));
+        pdv1 += jOSN + jPDV;
+        pdv2 += work.num("VRED_FBR_");
+        work.skip();
+    }
+    work.go_top();
+    list.put("ZBIR_", zbir);
+    list.put("DKUP_", dkup);
+    list.put("PDV1_", pdv1);
+    list.put("PDV2_", pdv2);
+    list.commit();
+    work.commit();
+}
+
 void D_SRAVNI() {
-    xbase::SelectionGuard guard;
-    const session::Session& s = session::session();
     xbase::WorkArea* list = xbase::area(kListAlias);
     xbase::WorkArea* work = xbase::area(kWorkAlias);
     if (!list || !work) return;
-    auto blank = [&](const char* f) { return text::is_blank(list->str(f)); };
-    if (blank("BRJ0_")) list->put("BRJ0_", "PONISTENO");
-    if (empty_date(list->date("DAT0_"))) list->put("DAT0_", today());
-    if (blank("BRJ1_")) list->put("BRJ1_", "*");
-    if (empty_date(list->date("DAT1_"))) list->put("DAT1_", list->date("DAT0_"));
-    if (empty_date(list->date("VAL1_"))) list->put("VAL1_", list->date("DAT0_"));
-    if (blank("DOBS_")) list->put("DOBS_", "0000");
-    if (blank("MAGS_")) list->put("MAGS_", "00");
-
-    double zbir = 0, dkup = 0, pdv1 = 0, pdv2 = 0;
-    const std::string type = text::trim(s.OTIP);
-    const bool sums = s.REFERAT == "NARUDZBENICA KUPCA" && !type.empty() &&
-                      std::string("P1,P2,P3,P4,P5").find(type) != std::string::npos;
-    work->go_top();
-    while (sums && !work->eof()) {
-        zbir += work->num("VRED_VPR_");
-        dkup += work->num("VRED_MPR_");
-        const double jOSN = work->num("VRED_MPR_") - work->num("RABD_") + work->num("VRED_FAK_") + work->num("VRED_NAB_");
-        const double jPDV = R2(jOSN * (work->num("PPUP_") / 100));
-        pdv1 += jOSN + jPDV;
-        pdv2 += work->num("VRED_FBR_");
-        work->skip();
-    }
-    work->go_top();
-    list->put("ZBIR_", zbir);
-    list->put("DKUP_", dkup);
-    list->put("PDV1_", pdv1);
-    list->put("PDV2_", pdv2);
+    complete_order(*list, *work, document_context(session::session()));
     xbase::commit_all();
 }
 

@@ -65,39 +65,38 @@ void declare(const std::vector<SetField>& set, int mode) {
     }
 }
 
-void fill_from_fields(const std::vector<SetField>& set) {
-    const xbase::WorkArea& a = xbase::current();
-    auto& vars = transfer_variables();
-    for (const SetField& f : set) vars[variable_name(f)] = a.get(f.name);
+const std::vector<SetField>& fields_of(TransferSet set) { return set == TransferSet::List ? list_set() : item_set(); }
+
+}  // namespace
+
+TransferVariables& transfer_variables() { return session::session().transfer_variables; }
+
+void variables_from_fields(TransferSet set, const xbase::WorkArea& a, TransferVariables& vars) {
+    for (const SetField& f : fields_of(set)) vars[variable_name(f)] = a.get(f.name);
 }
 
-void fields_from_variables(const std::vector<SetField>& set) {
-    xbase::WorkArea& a = xbase::current();
-    const auto& vars = transfer_variables();
-    for (const SetField& f : set) {
+void fields_from_variables(TransferSet set, xbase::WorkArea& a, const TransferVariables& vars) {
+    for (const SetField& f : fields_of(set)) {
         const auto it = vars.find(variable_name(f));
         a.put(f.name, it == vars.end() ? empty_value(f.type) : it->second);
     }
 }
 
-void empty_fields(const std::vector<SetField>& set, const char* keep) {
-    xbase::WorkArea& a = xbase::current();
-    for (const SetField& f : set)
+void empty_fields(TransferSet set, xbase::WorkArea& a) {
+    // The item set leaves the item's identity alone.
+    const char* keep = set == TransferSet::Item ? "LINK_" : nullptr;
+    for (const SetField& f : fields_of(set))
         if (!keep || std::string(f.name) != keep) a.put(f.name, empty_value(f.type));
 }
 
-}  // namespace
-
-std::map<std::string, xbase::Value>& transfer_variables() { return session::session().transfer_variables; }
-
 void S__VARIJABLE_POLJA(int mode) { declare(list_set(), mode); }
 void T__VARIJABLE_POLJA(int mode) { declare(item_set(), mode); }
-void S__VARIJABLE_PUNIIZ_POLJA() { fill_from_fields(list_set()); }
-void T__VARIJABLE_PUNIIZ_POLJA() { fill_from_fields(item_set()); }
-void S__POLJA_PUNIIZ_VARIJABLI() { fields_from_variables(list_set()); }
-void T__POLJA_PUNIIZ_VARIJABLI() { fields_from_variables(item_set()); }
-void S__POLJA_PRAZNI() { empty_fields(list_set(), nullptr); }
-void T__POLJA_PRAZNI() { empty_fields(item_set(), "LINK_"); }
+void S__VARIJABLE_PUNIIZ_POLJA() { variables_from_fields(TransferSet::List, xbase::current(), transfer_variables()); }
+void T__VARIJABLE_PUNIIZ_POLJA() { variables_from_fields(TransferSet::Item, xbase::current(), transfer_variables()); }
+void S__POLJA_PUNIIZ_VARIJABLI() { fields_from_variables(TransferSet::List, xbase::current(), transfer_variables()); }
+void T__POLJA_PUNIIZ_VARIJABLI() { fields_from_variables(TransferSet::Item, xbase::current(), transfer_variables()); }
+void S__POLJA_PRAZNI() { empty_fields(TransferSet::List, xbase::current()); }
+void T__POLJA_PRAZNI() { empty_fields(TransferSet::Item, xbase::current()); }
 
 bool ACOMPARE(const std::vector<ArrayItem>& first, const std::vector<ArrayItem>& second) {
     if (first.size() != second.size()) return false;

@@ -4,7 +4,8 @@
 // list (26 fields, all but RSD_), T__ for a record of the items (48 fields).
 // Variable names are the field's type letter and its name ("cBRJ0_", "nKOLI_",
 // "dDAT0_", "lCEK_"). The record routines work on the current record of the
-// selected work area; they select nothing, lock nothing and commit nothing.
+// table they are given (the named ones: of the selected work area); they
+// select nothing, lock nothing and commit nothing.
 #include <map>
 #include <string>
 #include <variant>
@@ -12,10 +13,24 @@
 
 #include "platform/xbase/value.h"
 
+namespace xbase {
+class WorkArea;
+}
+
 namespace orders {
 
-// The variables of both sets while declared: name -> value.
-std::map<std::string, xbase::Value>& transfer_variables();
+// Variables by name -> value.
+using TransferVariables = std::map<std::string, xbase::Value>;
+// The variables of both sets while declared.
+TransferVariables& transfer_variables();
+
+// The two sets.
+enum class TransferSet { List, Item };
+// The record routines on a given record and variables; the named routines
+// below call them with the selected work area and transfer_variables().
+void variables_from_fields(TransferSet set, const xbase::WorkArea& a, TransferVariables& vars);
+void fields_from_variables(TransferSet set, xbase::WorkArea& a, const TransferVariables& vars);
+void empty_fields(TransferSet set, xbase::WorkArea& a);
 
 // Mode 1 declares every variable of the set with its type's empty value (text:
 // 100 blanks, number 0, the empty date, false); any other mode releases them.

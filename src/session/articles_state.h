@@ -62,6 +62,14 @@ struct ArticlesState : ArticleVariables {
     // empty (or expired) when no panel is to be redrawn.
     WindowRef oCena_zak;
 
+    // The shared library's item panels: true while the description panel is
+    // shown in place of the stock panel (the switch file's copy), and the
+    // switch text read or written last.
+    bool xOkvir2 = false;
+    std::string cTxt;
+    // The name of the object IoB names, as the stock and price panel sets it.
+    std::string IoB_name;
+
     // The article hand-off file as last read: its code and barcode parts, trimmed.
     std::string cfg_asifra = std::string(5, ' ');
     std::string cfg_abarcod = std::string(25, ' ');

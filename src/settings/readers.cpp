@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "docs/exchange_rate.h"
+
 namespace settings {
 namespace {
 
@@ -34,16 +36,7 @@ void declare_variant_setting() {
     }
 }
 
-double DEVIZNI___KURS() {
-    std::string t = docs::read_text(docs::keys::devizni_kurs);
-    for (char& c : t) {
-        if (c == ',') c = '.';
-    }
-    double& rate = session::session().nDKURS;
-    rate = docs::text_number(t);
-    if (rate == 0) rate = 1;
-    return rate;
-}
+double DEVIZNI___KURS() { return docs::DEVIZNI___KURS(); }
 
 bool TIP_STAMPE() { return docs::read_logical(docs::keys::FastReport); }
 

@@ -17,8 +17,9 @@ namespace settings {
 // into the key when it reads empty.
 void declare_variant_setting();
 
-// The exchange rate of devizni_kurs ("," taken as the decimal point); 1 when the
-// key is missing, empty, not a number or 0. Sets the session's nDKURS.
+// The exchange rate of devizni_kurs, the shared library's reading
+// (docs::DEVIZNI___KURS): 1 when the key is missing, empty, not a number, 0 or
+// negative. Sets the session's nDKURS.
 double DEVIZNI___KURS();
 
 // The print form: FastReport's logical (true: the designed form).

@@ -84,10 +84,11 @@ bool family_indexes_missing(Family f) {
     return false;
 }
 
-bool family_reindex(Family f) {
+bool family_reindex(Family f) { return family_reindex_for(f, session::session().MAG); }
+
+bool family_reindex_for(Family f, const std::string& mag) {
     xbase::SelectionGuard keep;
     const auto& def = family(f);
-    const std::string mag = session::session().MAG;
     try {
         for (const auto& t : def.tables)
             if (!t.indexes.empty()) reindex_table(t, mag);
@@ -133,6 +134,9 @@ void IZDATNICA_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(F
 void IZDATNICA_DBF_DELETE() { family_delete(Family::IZDATNICA); }
 bool IZDATNICA_INDEKSI_YESNO() { return family_indexes_missing(Family::IZDATNICA); }
 bool IZDATNICA_INDEKSI() { return family_reindex(Family::IZDATNICA); }
+bool IZDATNICA_INDEKSI_MAGACINA(const std::string& warehouse) {
+    return family_reindex_for(Family::IZDATNICA, warehouse);
+}
 
 void LISTE_DBF_CREATE(OptFile f, OptSwitch m, OptSwitch r) { family_create(Family::LISTE, f, m, r); }
 void LISTE_DBF_UPDATE(OptFile f, OptSwitch m, OptSwitch r) { family_update(Family::LISTE, f, m, r); }

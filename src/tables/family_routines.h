@@ -26,6 +26,8 @@ void family_update(Family f, OptFile file = {}, OptSwitch messages = {}, OptSwit
 void family_delete(Family f);
 bool family_indexes_missing(Family f);
 bool family_reindex(Family f);
+// The same for the tables of another object code (a material warehouse's goods-issue book).
+bool family_reindex_for(Family f, const std::string& code);
 
 void RECEPTURA_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
 void RECEPTURA_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
@@ -62,6 +64,8 @@ void IZDATNICA_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch 
 void IZDATNICA_DBF_DELETE();
 bool IZDATNICA_INDEKSI_YESNO();
 bool IZDATNICA_INDEKSI();
+// The goods-issue book of a material warehouse (two-digit code): FS_<code>, FT_<code>.
+bool IZDATNICA_INDEKSI_MAGACINA(const std::string& warehouse);
 
 // With the recreation switch the shared 0T_REZ.DBF and 0T_POR.DBF are emptied
 // for every warehouse.

@@ -210,6 +210,19 @@ xbase::Structure NARU_STAVKE1() { return make(kOrderItems); }
 xbase::Structure NARU_IZDAJE_PRIMA1() { return NALOG_IZDAJE_PRIMA1(); }
 xbase::Structure NARU_OPIS_ARTIKLA1() { return NALOG_OPIS_ARTIKLA1(); }
 
+xbase::Structure stock_card_layout() {
+    return {
+        {"ROBS_", 'C', 5, 0},      {"DAT0_", 'D', 8, 0},      {"NALO_", 'C', 8, 0},      {"VDOK_", 'C', 2, 0},
+        {"BRJ0_", 'C', 12, 0},     {"URO_", 'N', 15, 3},      {"IRO_", 'N', 15, 3},      {"DUG_", 'N', 15, 2},
+        {"POT_", 'N', 15, 2},      {"CENA_FAK_", 'N', 13, 2}, {"CENA_NAB_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2},
+        {"CENA_MPR_", 'N', 13, 2}, {"CENA_DEV_", 'N', 13, 2}, {"PPUP_", 'N', 6, 2},      {"GRUP_", 'C', 2, 0},
+        {"STAT_", 'C', 10, 0},     {"MERA_", 'C', 3, 0},      {"TARI_", 'C', 1, 0},
+    };
+}
+
+std::string stock_cards_file(const std::string& object) { return "OT_" + object + ".DBF"; }
+std::string stock_cards_index(const std::string& object) { return "OT_" + object + "_S.NTX"; }
+
 int record_length(const xbase::Structure& layout) {
     int n = 1;
     for (const auto& f : layout) n += f.length;

@@ -3,6 +3,8 @@
 // a new structure (fields in file order). They take no arguments, read no state
 // and cannot fail. Several tables share a layout; a routine that the tables
 // share calls the one that holds it.
+#include <string>
+
 #include "platform/xbase/field.h"
 
 namespace tables {
@@ -59,6 +61,17 @@ xbase::Structure NARU_SPISAK1();
 xbase::Structure NARU_STAVKE1();
 xbase::Structure NARU_IZDAJE_PRIMA1();
 xbase::Structure NARU_OPIS_ARTIKLA1();
+
+// An object's stock cards OT_ + object + .DBF, one record per movement of an
+// article, kept by the package's stock-accounting programs; the average
+// purchase prices read them and the demo firm and the tests lay them out with
+// this layout. Index OT_ + object + _S.NTX on kStockCardKey keeps one article's
+// cards together in date order.
+xbase::Structure stock_card_layout();
+inline constexpr const char* kStockCardKey = "ROBS_+DTOS(DAT0_)";
+// The bare file names of an object's stock cards and their index.
+std::string stock_cards_file(const std::string& object);
+std::string stock_cards_index(const std::string& object);
 
 // Bytes of one record of the layout: the field widths plus the deletion flag.
 int record_length(const xbase::Structure& layout);

@@ -15,6 +15,7 @@
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "support/folders_fixture.h"
+#include "tables/layouts.h"
 
 namespace codelisttest {
 
@@ -46,13 +47,6 @@ inline const std::vector<Article>& articles() {
     return a;
 }
 
-inline xbase::Structure card_layout() {
-    return {{"ROBS_", 'C', 5, 0},      {"DAT0_", 'D', 8, 0},      {"NALO_", 'C', 8, 0},
-            {"VDOK_", 'C', 2, 0},      {"BRJ0_", 'C', 12, 0},     {"URO_", 'N', 15, 3},
-            {"IRO_", 'N', 15, 3},      {"DUG_", 'N', 15, 2},      {"POT_", 'N', 15, 2},
-            {"CENA_FAK_", 'N', 13, 2}, {"CENA_NAB_", 'N', 13, 2}, {"CENA_VPR_", 'N', 13, 2},
-            {"CENA_MPR_", 'N', 13, 2}, {"CENA_DEV_", 'N', 13, 2}};
-}
 
 struct Card {
     const char* code;
@@ -119,7 +113,7 @@ protected:
     }
 
     void make_cards(const std::vector<Card>& cards) {
-        xbase::create_table(data("OT_05.DBF"), card_layout());
+        xbase::create_table(data("OT_05.DBF"), tables::stock_card_layout());
         auto r = xbase::use(data("OT_05.DBF"), "mk", {xbase::OpenMode::Exclusive, false, {}});
         ASSERT_TRUE(r);
         int n = 0;

@@ -32,7 +32,7 @@ TEST_F(ReadersTest, ExchangeRateTakesCommaOrPointAndFallsBackToOne) {
     };
     const Case cases[] = {
         {"117,35", 117.35}, {"117.35", 117.35}, {" 117,35", 117.35}, {std::nullopt, 1}, {"", 1},
-        {"0", 1},           {"abc", 1},         {"-2", -2},          {"1.234,56", 1.234},
+        {"0", 1},           {"abc", 1},         {"-2", 1},          {"1.234,56", 1.234},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.value_or("<missing>"));

@@ -211,6 +211,9 @@ struct Element {
     std::function<CellColors()> colors;
     Pointer pointer = Pointer::Default;
     DynBool enabled;     // empty: always enabled
+    // Evaluated at every refresh; a hidden element hides what lies in it and
+    // takes no input. Empty: always shown.
+    DynBool visible;
     int key = 0;         // accelerator or hot-key code
     std::string tooltip;
     Action action;       // press, choice, hot key, lost focus (entry), change (radio, check box)
@@ -259,6 +262,7 @@ struct Element {
     Element& with_bg(Color c) { bg = c; return *this; }
     Element& with_pointer(Pointer p) { pointer = p; return *this; }
     Element& enabled_when(DynBool b) { enabled = std::move(b); return *this; }
+    Element& shown_when(DynBool b) { visible = std::move(b); return *this; }
     Element& with_key(int k) { key = k; return *this; }
     Element& with_tooltip(std::string t) { tooltip = std::move(t); return *this; }
     Element& with_picture(Picture p) { picture = std::move(p); return *this; }
@@ -340,6 +344,9 @@ public:
     virtual std::string focused() const = 0;
     // The window's current size (its client area).
     virtual PixelSize size() const = 0;
+    // Whether the element is shown (it and every element it lies in); false
+    // when there is none.
+    virtual bool shown(const std::string& id) const { return !id.empty(); }
     // The element's current size in pixels (0, 0 when there is none).
     virtual PixelSize element_size(const std::string& id) const = 0;
     // Builds the page's elements into the panel (a group box or tab page of this

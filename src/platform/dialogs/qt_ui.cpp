@@ -780,6 +780,12 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 if (wp) wp->setEnabled(ep->enabled());
             });
         }
+        if (e.visible.has_value()) {
+            QPointer<QWidget> wp = w;
+            enablers_.push_back([wp, ep] {
+                if (wp) wp->setVisible(ep->visible());
+            });
+        }
         if (created) created->push_back(w);
     }
     // Captions and values of what was just built.
@@ -940,6 +946,11 @@ PixelSize QtWindow::size() const { return {width(), height()}; }
 PixelSize QtWindow::element_size(const std::string& id) const {
     QWidget* w = widget(id);
     return w ? PixelSize{w->width(), w->height()} : PixelSize{};
+}
+
+bool QtWindow::shown(const std::string& id) const {
+    QWidget* w = widget(id);
+    return w && w->isVisibleTo(const_cast<QtWindow*>(this));
 }
 
 void QtWindow::read_into(const std::string& panel_id, const Dialog& page) {

@@ -48,6 +48,7 @@ public:
     std::string focused() const override;
     PixelSize size() const override;
     PixelSize element_size(const std::string& id) const override;
+    bool shown(const std::string& id) const override;
     void read_into(const std::string& panel_id, const Dialog& page) override;
     void expand_all(const std::string& tree_id) override;
     void set_full_screen(bool on) override;

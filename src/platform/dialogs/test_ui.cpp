@@ -710,10 +710,28 @@ int TestWindow::current_row(const std::string& browse) {
     return e && e->source ? e->source->current_row() : -1;
 }
 
+bool TestWindow::shown(const std::string& id) const {
+    const Element* cur = nullptr;
+    for (const Element* x : all_elements())
+        if (!id.empty() && x->id == id) cur = x;
+    if (!cur) return false;
+    for (int depth = 0; cur && depth < 32; ++depth) {
+        if (cur->visible.has_value() && !guarded_value<bool>([&] { return cur->visible(); }, false)) return false;
+        if (cur->parent.empty()) break;
+        const Element* next = nullptr;
+        for (const Element* x : all_elements()) {
+            if (x->id == cur->parent) next = x;
+        }
+        cur = next;
+    }
+    return true;
+}
+
 bool TestWindow::enabled_chain(const Element& e) const {
     const Element* cur = &e;
     for (int depth = 0; cur && depth < 32; ++depth) {
         if (cur->enabled.has_value() && !guarded_value<bool>([&] { return cur->enabled(); }, false)) return false;
+        if (cur->visible.has_value() && !guarded_value<bool>([&] { return cur->visible(); }, false)) return false;
         if (cur->parent.empty()) break;
         const Element* next = nullptr;
         for (const Element* x : all_elements()) {

@@ -228,6 +228,7 @@ public:
     std::string focused() const override { return focused_ ? focused_->id : std::string(); }
     PixelSize size() const override;
     PixelSize element_size(const std::string& id) const override;
+    bool shown(const std::string& id) const override;
     void read_into(const std::string& panel_id, const Dialog& page) override;
     void expand_all(const std::string& tree_id) override;
     void set_full_screen(bool on) override { full_screen_ = on; }

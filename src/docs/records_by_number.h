@@ -1,0 +1,21 @@
+#pragma once
+// The copy of one document's records by number into a new table of the same
+// structure, for the production programs.
+#include <string>
+
+namespace docs {
+
+// Copies every record of the source whose BRJ0_ equals xBRJ0 exactly (at the
+// field's full width) into cTarget, created with the source's structure and
+// replacing a file of that name; every field by position, memos included, in
+// the source's record order. A bare name is taken in the data folder. The
+// target must lie in the data folder or the temporary folder: any other place
+// (or the source itself) is refused with a box and false. False after the
+// network message when the source cannot be opened exclusively; true
+// otherwise (also when no record matched). The records written go to
+// documents_state().brojac. The selected work area is restored; a failed
+// write removes a target the call created (an existing one is replaced whole
+// or left as it was).
+bool COPY_TO_FOR_BRJ0(const std::string& cSource, const std::string& cTarget, const std::string& xBRJ0);
+
+}  // namespace docs

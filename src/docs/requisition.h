@@ -1,0 +1,74 @@
+#pragma once
+// The material requisition of an order: every ordered product is exploded
+// through the recipes of the working object into material lines (quantity =
+// recipe quantity × ordered quantity, values from the recipe's material prices
+// and the order line's product prices), collected in the requisition scratch
+// XT_<MAG>_T.DBF and then stored by the archive (requisition_archive.h).
+//
+// The routines with the system's names read the selected work area (the
+// document list positioned on the order) and the session, and restore the
+// selected work area. The core (make_requisition) takes its tables.
+#include <string>
+#include <vector>
+
+#include "platform/xbase/value.h"
+#include "platform/xbase/workarea.h"
+
+namespace docs {
+
+// Fields of a requisition line (the requisition-items layout), 0-based.
+namespace line {
+inline constexpr int BRJ0_ = 0, DAT0_ = 1, BRJ1_ = 2, DAT1_ = 3, VAL1_ = 4, DOBS_ = 5, DOBO_ = 6, MAGS_ = 7,
+                     OPST_ = 8, FLAG_ = 10, GRUP_ = 12, ROBS_ = 13, KOLI_ = 16, CENA_FAK_ = 21, VRED_FAK_ = 22,
+                     CENA_NAB_ = 27, VRED_NAB_ = 28, CENA_VPR_ = 31, VRED_VPR_ = 32, PPOD_ = 38, CENA_MPR_ = 39,
+                     VRED_MPR_ = 40, SIFRA_ = 44, NAZIV_ = 45, JMERE_ = 46, KOLIC_ = 47, KLON_ = 48, BCOD_ = 49,
+                     UUID_ = 50, LINK_ = 51;
+inline constexpr int kFields = 52;
+}  // namespace line
+
+// The explosion's settings: the working object's code (for an order line
+// without a warehouse) and the variant mode.
+struct RequisitionRun {
+    std::string mag;
+    bool variants = false;
+    std::string identity;  // the order's UUID_, every line's UUID_
+};
+
+enum class MakeResult {
+    Made,         // the scratch holds the lines
+    NoLines,      // no order line gave a line (scratch left empty)
+    Overflow,     // a value does not fit its field: message shown, scratch left empty
+    WriteFailed,  // a write failed: message shown, scratch left empty
+};
+
+// The core. Reads the order lines of `number` (BRJ0_ as stored, compared
+// exactly) from `items` through its controlling index on BRJ0_ (record order
+// without one), groups the recipe items once by product code (and variant code
+// in variant mode, both with the blanks at their ends removed), and writes the
+// lines into `scratch`, which it empties first (precondition: exclusive).
+// Shows the recipe message for an order line without a recipe and the
+// overflow message; advances a progress bar of items + 1 steps.
+MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, xbase::WorkArea& recipes,
+                            xbase::WorkArea& scratch, const RequisitionRun& run);
+
+// The line computation on a requisition line held as values: KOLI_ ×= KOLIC_,
+// then VRED_NAB_, VRED_VPR_ (material) and VRED_FAK_, VRED_MPR_ (product).
+// False, after the step's message, when a value is 999999999 or more or does
+// not fit its field; the line is then not to be stored.
+bool IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(std::vector<xbase::Value>& values, const xbase::Structure& layout);
+
+// Checks that the recipe items exist (the stop box when not) and reads the
+// variant switch into the session. The identity is not used.
+bool KONTROLA_PODATAKA_RECEPTURE(const std::string& number, const std::string& identity = {});
+// Names (Zsta_dok) and empties the scratch; the network message when it is in use.
+bool KONTROLA_PODATAKA_TREBOVANJA(const std::string& number, const std::string& identity = {});
+
+// The making alone, for the order at the selected work area's current record.
+// True when the scratch holds at least one line.
+bool TREBOVANJE_NAPRAVI(const std::string& number, const std::string& identity);
+
+// The user's operation: the header checks, the question, the making, the
+// archive and the final box. True when the requisition was made and stored.
+bool TREBOVANJE_NAPRAVI_OBRISI();
+
+}  // namespace docs

@@ -1,0 +1,83 @@
+#pragma once
+// What the documents made from an order share: the session variables of the
+// requisition, the goods-issue notes and the material lists; a table handle
+// that closes its work area; the material-warehouse code as it may appear in
+// a file name; the order's status codes; number comparisons.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xbase/value.h"
+#include "platform/xbase/workarea.h"
+
+namespace docs {
+
+// Session variables of these documents; they keep their last values.
+struct DocumentsState {
+    std::string Zsta_dok;               // the requisition scratch of the working object
+    std::string receptura_fajl;         // the recipe items of the working object
+    bool ima_recepture = false;         // the last order line processed had a recipe
+    bool izdaj = false;                 // a goods-issue note was stored in the last run
+    std::string IMAG, IBRJ0;            // warehouse and note number of the note being made
+    std::string ISpi_dok, ISpi_dokB, ISpi_dokD, ISta_dok, ISta_dokB;  // that warehouse's book
+    long brojac = 0;                    // records written by the last copy by number
+};
+DocumentsState& documents_state();
+
+// An index file of a table and its key; a missing or unusable file is built
+// when the table is opened.
+struct IndexFile {
+    std::string file;  // bare name in the data folder
+    std::string key;
+};
+
+// A table open in a work area of its own, closed when the handle goes.
+using TableHandle = xbase::AreaHandle;
+
+// Opens a table of the data folder (bare name) in a new work area with its
+// index files in order (the first controls). The status tells a busy or
+// missing table; the handle is empty then. Throws xbase::Error for a damaged
+// file. The selected work area is restored.
+struct Opened {
+    TableHandle table;
+    xbase::OpenStatus status = xbase::OpenStatus::NotFound;
+    explicit operator bool() const { return bool(table); }
+};
+Opened open_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
+                  const std::vector<IndexFile>& indexes = {});
+// The same for a full path (temporary files, caller-given names).
+Opened open_path(const std::string& path, const std::string& alias, xbase::OpenMode mode);
+
+// The two digits of a material-warehouse code: a text of one or two digits
+// between blanks ("3", " 3", "03"); nothing for anything else (blank, letters,
+// signs, three digits). Every file name built from such a code goes through it.
+std::optional<std::string> material_warehouse_code(std::string_view text);
+// The box that refuses a code that is not a warehouse code.
+void refuse_warehouse_code(std::string_view text);
+
+// The status field with a code of a made document added: unchanged when the
+// code occurs in it anywhere; else its trimmed text, "-" and the code, cut to
+// 25 characters. With first_alone an empty field takes the code without "-".
+std::string with_status_code(std::string_view stat, std::string_view code, bool first_alone = false);
+// Marks the current record of the order list (alias oSPISAK) with the code
+// under a record lock; a refused lock changes nothing and shows nothing.
+// The selected work area is restored. False when not marked.
+bool mark_order(std::string_view code, bool first_alone = false);
+
+// Numbers compared with the blanks at both ends removed.
+bool same_number(std::string_view a, std::string_view b);
+
+// Copies values into the current record by position (the first n of them;
+// positions past the record's fields are dropped). Memo fields take their text.
+void put_by_position(xbase::WorkArea& a, const std::vector<xbase::Value>& values, std::size_t n);
+
+// Marks the records from first_recno to the end as deleted (undoing a run's
+// appends that failed half way), locking each in a shared open. Never throws.
+void drop_appended(xbase::WorkArea& a, std::uint32_t first_recno);
+
+// A value rounded half away from zero to the decimals.
+double round_to(double value, int decimals);
+
+}  // namespace docs
