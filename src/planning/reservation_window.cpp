@@ -30,6 +30,14 @@ constexpr const char* kValuePicture = "999999999999.99";
 constexpr int kKeyF1 = dialogs::function_key(1);
 constexpr int kKeyAltDelete = dialogs::alt_key(dialogs::vk::Delete);
 
+// The reservation windows' colours by their names in the package's palette,
+// whose numbering is not the classic one: 0 is the window's background.
+constexpr dialogs::Color kBackground = dialogs::rgb(240, 240, 240);
+constexpr dialogs::Color kBlue = dialogs::rgb(0, 0, 255);
+constexpr dialogs::Color kPink = dialogs::rgb(255, 128, 192);
+constexpr dialogs::Color kDarkRed = dialogs::rgb(139, 0, 0);
+constexpr dialogs::Color kDarkGreen = dialogs::rgb(0, 100, 0);
+
 std::string two(const std::string& a, const std::string& b) { return a + kCrLf + b; }
 std::string four(const std::string& a, const std::string& b, const std::string& c, const std::string& d) {
     return a + kCrLf + b + kCrLf + c + kCrLf + d;
@@ -122,7 +130,7 @@ bool NAPRAVI_REZERVACIJU() {
     d.add(dialogs::entry(dialogs::grid(2, 74, 2, 1), [] { return row_text("TARI_"); }, [](const std::string&) {}))
         .with_id("TARI_")
         .with_font(title_font)
-        .with_colors(dialogs::palette(0), dialogs::palette(3))
+        .with_colors(kBackground, kPink)
         .with_tooltip(mark_tip)
         .as_read_only();
 
@@ -160,8 +168,8 @@ bool NAPRAVI_REZERVACIJU() {
         dialogs::Element& sr = d.add(dialogs::text(dialogs::grid(r, 1, entered ? 75 : 0, 1), l.serbian));
         dialogs::Element& en = d.add(dialogs::text(dialogs::grid(r + 1, 1, entered ? 75 : 0, 1), l.english));
         if (entered) {
-            sr.with_font(line5_font).with_colors(dialogs::palette(10), dialogs::palette(0));
-            en.with_font(line5_font).with_colors(dialogs::palette(10), dialogs::palette(0));
+            sr.with_font(line5_font).with_fg(kDarkRed);
+            en.with_font(line5_font).with_fg(kDarkRed);
         }
         const char* field = l.field;
         auto get = [field, ordered] { return text::transform(field ? row_number(field) : ordered, kValuePicture); };
@@ -178,7 +186,7 @@ bool NAPRAVI_REZERVACIJU() {
                               KONTROLA_REZERVACIJE();
                               w.refresh();
                           })
-                          .with_colors(dialogs::palette(1), dialogs::rgb(255, 127, 35))
+                          .with_colors(kBlue, dialogs::rgb(255, 127, 35))
                     : d.add(dialogs::entry(dialogs::grid(r + 1, 56, 20, 1), get, [](const std::string&) {}))
                           .as_read_only();
         value.with_id(field ? field : "KOLI_")
@@ -194,7 +202,7 @@ bool NAPRAVI_REZERVACIJU() {
         return d.add(dialogs::push_button(dialogs::grid(21.5, col, width, 3.5), caption, std::move(a)))
             .with_id(id)
             .with_font(button_font)
-            .with_colors(dialogs::palette(0), dialogs::palette(12))
+            .with_colors(kBackground, kDarkGreen)
             .with_pointer(dialogs::Pointer::Hand);
     };
     button(1, 14, "bOK", "OK;PRIHVATI;ACCEPT", [](Window& w) {
@@ -283,7 +291,7 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
         r.width = 1;
         r.text = [source](int row) { return source->value(row, "TARI_").text() == "R" ? "R" : " "; };
         r.font = dialogs::font("12.Consolas Bold");
-        r.colors = [](int) { return dialogs::CellColors{dialogs::palette(0), dialogs::palette(3)}; };
+        r.colors = [](int) { return dialogs::CellColors{kBackground, kPink}; };
         r.message = two("[R] Oznaka R = REZERVISANO - proizvod je rezervisan na zalihama u količini [9]",
                         "[R] Mark R = RESERVED - product is reserved in stock in quantity [9]");
         cols.push_back(r);
@@ -296,7 +304,7 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
         calc.heading = "CALC;ULAT;ION";
         calc.width = 4;
         calc.text = [](int) { return std::string("CALC"); };
-        calc.colors = [](int) { return dialogs::CellColors{dialogs::palette(0), dialogs::palette(10)}; };
+        calc.colors = [](int) { return dialogs::CellColors{kBackground, kDarkRed}; };
         calc.message = two("OBRAČUN STANJA PROIZVODA ", "PRODUCT BALANCE CALCULATION ");
         cols.push_back(calc);
     }

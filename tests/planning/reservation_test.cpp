@@ -294,6 +294,38 @@ TEST_F(ReservationTest, ARecordHeldByAnotherWorkstationChangesNothingAndShowsThe
     EXPECT_EQ(item("a").tari, "R");
 }
 
+TEST_F(ReservationTest, ALineThatCannotBeCancelledKeepsItsReservationAndTheOthersAreCancelled) {
+    reserve(0, "3");
+    reserve(1, "1");
+    ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+    first_box_ = ui_->boxes().size();
+    testsupport::OtherProcess other([] {
+        auto r = xbase::use(tables::data_path("CT_01.DBF"), "hold", {xbase::OpenMode::Shared, false, {}});
+        if (!r || !r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("LINK_")) == "a"; })) return false;
+        return r.area.keep().rlock();
+    });
+    ASSERT_TRUE(other.holding());
+    ui_->answer_yes();
+    planning::UKINI_REZERVACIJU_ALL();
+    ui_->expect_done();
+    other.end();
+
+    EXPECT_DOUBLE_EQ(stored("a").koli, 3);
+    EXPECT_EQ(item("a").tari, "R");
+    EXPECT_DOUBLE_EQ(stored("b").koli, 0);
+    EXPECT_EQ(item("b").tari, " ");
+    std::vector<std::string> titles;
+    for (const dialogs::Box& b : boxes()) titles.push_back(b.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"UKINI REZERVACIJU - CANCEL RESERVATION C01-0001", "MREŽA", "ERROR",
+                                                "REZERVACIJA JE UKINUTA", "ERROR"}));
+    // The work list's row keeps the reservation it could not give up.
+    xbase::UseResult list = xbase::use(planning::work_list_file(), "CHECK");
+    ASSERT_TRUE(list);
+    list.area->go_top();
+    EXPECT_DOUBLE_EQ(list.area->num("PPUD_"), 3);
+    EXPECT_EQ(list.area->str("TARI_"), "R");
+}
+
 TEST_F(ReservationTest, TheTidyRemovesOnlyProductRecordsWhoseItemIsGone) {
     reservation("01", "00101", "gone-item", 2, "C01-0001");  // an item deleted since; its article is still ordered
     reservation("01", "00109", "gone-too", 1, "C01-0001");
