@@ -442,18 +442,32 @@ TEST_F(ReservationTest, TheReservedProductsListPrintsTheOrdersProductLines) {
 
 TEST_F(ReservationTest, TheOrderedProductsListPrintsTheQuantityToProduce) {
     report_template();
+    xbase::create_table(tables::data_path("SP_ROBE_O.DBF"), {{"ROBS_", 'C', 5, 0}, {"OPIS_", 'M', 10, 0}});
+    with_table("SP_ROBE_O.DBF", [](xbase::WorkArea& a) {
+        ASSERT_TRUE(a.append_blank());
+        a.put("ROBS_", std::string("00101"));
+        a.put("OPIS_", std::string("Prvi red\r\nDrugi red\r\nTreći red"));
+    });
     reserve(0, "3");
     EXPECT_TRUE(planning::VIDI_LISTU_PORUCENIH_PROIZVODA__());
     ASSERT_EQ(presenter_.files.size(), 1u);
     EXPECT_EQ(presenter_.previews[0], "PORUČENI PROIZVODI PO NARUDŽBINI - C01-0001");
     const std::vector<std::string> lines = report_lines(presenter_.files[0]);
-    ASSERT_GE(lines.size(), 16u);
+    const std::string rule = "  " + std::string(137, '-');
+    ASSERT_GE(lines.size(), 24u);
     EXPECT_EQ(lines[2], "  P O R U Č E N I  P R O I Z V O D I  O D  P R O I Z V O D N J E");
     EXPECT_EQ(lines[6], "  Rbr  ŠIFRA BARKOD         NAZIV ARTIKLA             JMR     PORUČENO    KATALOŠKI BROJ ARTIKLA");
     EXPECT_EQ(lines[9], "  1    00101 8600000000001  PROIZVOD                  kom         1.00 KAT-1" + std::string(20, ' '));
     EXPECT_EQ(lines[12], "   ");
     EXPECT_EQ(lines[13], "  Opis proizvoda:");
-    EXPECT_EQ(lines[14], "  ");
+    // The description's further lines are indented by two blanks.
+    EXPECT_EQ(lines[14], "  Prvi red");
+    EXPECT_EQ(lines[15], "  Drugi red");
+    EXPECT_EQ(lines[16], "  Treći red");
+    EXPECT_EQ(lines[17], rule);
+    // The second product has no description: an empty line.
+    EXPECT_EQ(lines[22], "  Opis proizvoda:");
+    EXPECT_EQ(lines[23], "  ");
     EXPECT_EQ(lines.back(), "  for production planning and for formation of Production Order for production.");
 }
 
