@@ -14,6 +14,7 @@
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
 #include "orders/order_list_menus.h"
+#include "orders/special_data_window.h"
 #include "planning/product_reports.h"
 #include "planning/production_order.h"
 #include "planning/work_list.h"
@@ -389,6 +390,9 @@ ListOperations default_list_operations() {
     ops.PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI = [] { planning::PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI(); };
     ops.PN1_NAPRAVI = [] { planning::PN1_NAPRAVI(); };
     ops.PN1_OBRISI = [] { planning::PN1_OBRISI(); };
+    ops.DODATNI_PODACI_UPIS = [](const std::string& number, const std::string& uuid) {
+        DODATNI_PODACI_UPIS(number, uuid);
+    };
     return ops;
 }
 
