@@ -30,6 +30,10 @@ constexpr double kEntryCol = 2 + kLabelCols;
 constexpr std::size_t kMemoLine = 120;  // characters of one line of a text
 const std::string kCrLf = "\r\n";
 
+// Grid columns of an entry for a field of that many characters: the entry
+// font is wider than a grid column, and the frame takes room too.
+double entry_columns(int chars) { return chars * 1.2 + 2; }
+
 // The window's colours. The run time's palette numbers of the layout stand for
 // these shades: 0 the window background, 1 blue, 9 dark blue, 10 dark red, 15
 // pale grey.
@@ -160,7 +164,7 @@ void label(Page& p, State& st, double row, const std::string& caption, bool mark
 dialogs::Element& record_row(Page& p, State& st, double row, const std::string& caption, const char* field,
                              int width, bool marked, const std::string& tip, const std::string& label_id = {}) {
     label(p, st, row, caption, marked, tip, label_id);
-    dialogs::Element& e = p.add(dialogs::entry(grid(row, kEntryCol, width, 1),
+    dialogs::Element& e = p.add(dialogs::entry(grid(row, kEntryCol, entry_columns(width), 1),
                                                [field] { return field_text(kSpecialAlias, field); },
                                                [field](const std::string& t) { store_field_text(kSpecialAlias, field, t); }))
                               .with_id(field)
@@ -400,7 +404,7 @@ void write_list(const std::function<void(xbase::WorkArea&)>& fn) {
 dialogs::Element& list_row(Page& p, State& st, double row, const std::string& caption, const char* field, int width,
                            bool marked, const std::string& tip, bool editable, const std::string& label_id = {}) {
     label(p, st, row, caption, marked, tip, label_id);
-    dialogs::Element e = dialogs::entry(grid(row, kEntryCol, width, 1), [field] { return field_text(kListAlias, field); },
+    dialogs::Element e = dialogs::entry(grid(row, kEntryCol, entry_columns(width), 1), [field] { return field_text(kListAlias, field); },
                                         [field](const std::string& t) {
                                             if (t == field_text(kListAlias, field)) return;
                                             write_list([&](xbase::WorkArea&) { store_field_text(kListAlias, field, t); });
@@ -448,7 +452,7 @@ void list_date_row(Page& p, State& st, double row, const std::string& caption, c
 // The button that opens a field's drop-down list.
 void drop_down(Page& p, double row, int width, const std::string& id, const std::string& title,
                const std::vector<std::string>& entries, std::function<void(const std::string&)> chosen) {
-    p.add(dialogs::push_button(grid(row, kEntryCol + width + 1, 3, 1), "▼",
+    p.add(dialogs::push_button(grid(row, kEntryCol + entry_columns(width) + 1, 3, 1), "▼",
                                [title, &entries, chosen](dialogs::Window& w) {
                                    dialogs::Box box;
                                    box.title = title;
@@ -647,9 +651,12 @@ bool DODATNI_PODACI_UPIS(const std::string& number, const std::string& uuid) {
         d.add(dialogs::push_button(grid(0, (n - 1) * tab_width, tab_width, 1.5), kSpecialPages[n - 1],
                                    [st, n](dialogs::Window& w) { show_page(w, *st, n); }))
             .with_id("oTabPage" + std::to_string(n))
-            .with_font(of3)
+            .with_font(of3);
+        // A bar under the tab of the page in front.
+        d.add(dialogs::text(grid(1.6, (n - 1) * tab_width, tab_width, 0.4), " "))
+            .with_id("oTabMark" + std::to_string(n))
             .with_colors_when([st, n]() -> dialogs::CellColors {
-                if (st->page == n) return {kBackground, kDarkRed};
+                if (st->page == n) return {kDarkRed, kDarkRed};
                 return {};
             });
     }

@@ -35,7 +35,8 @@ TEST_F(SpecialDataTest, SevenPagesFilledFromTheRegistersAndByHandReachTheRecordA
     employees_program("3|ILIĆ NENAD");
 
     auto& w = ui_->window(kWindow);
-    w.expect_colors("oTabPage1", dialogs::rgb(255, 255, 255), dialogs::rgb(128, 0, 0))
+    w.expect_colors("oTabMark1", dialogs::rgb(128, 0, 0), dialogs::rgb(128, 0, 0))
+        .expect_colors("oTabMark2", std::nullopt, std::nullopt)
         .press("Kupac")
         .expect_value("OBJ0_", "0003")
         .type("NAU0_", "Hotelski kompleks")
@@ -44,6 +45,8 @@ TEST_F(SpecialDataTest, SevenPagesFilledFromTheRegistersAndByHandReachTheRecordA
         .set_date("DTD0_", day(2024, 4, 2))
         .set_date("DTI0_", day(2024, 6, 30))
         .press("oTabPage2")
+        .expect_colors("oTabMark1", std::nullopt, std::nullopt)
+        .expect_colors("oTabMark2", dialogs::rgb(128, 0, 0), dialogs::rgb(128, 0, 0))
         .press("Sopstveni;prodajni objekat")
         .type("NAU3_", "Ulaz B")
         .press("oTabPage3")
@@ -395,6 +398,34 @@ TEST_F(SpecialDataTest, F1ShowsTheWindowsHelp) {
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0].title, "POSEBNI DODATNI PODACI ZA DOKUMENT");
     EXPECT_EQ(views[0].subtitle, "KNJIGA PROGRAMA");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sdtest;
+
+TEST_F(SpecialDataTest, TheCopyReleasesOnlyTheLockItTookItself) {
+    put('C', {{"BRJ0_", "C01-0001"}, {"UUID_", "uuid-0001"}, {"OBJ0_", "0007"}, {"NAZ0_", "Novi naručilac"}});
+    xbase::SelectionGuard keep;
+    xbase::UseResult r = xbase::use(tables::data_path("CC_01.DBF"), "SPEC", {});
+    ASSERT_TRUE(r);
+    r.area->go_top();
+    xbase::WorkArea& l = list();
+    const std::uint32_t rec = l.recno();
+
+    EXPECT_EQ(orders::copy_summary(l, *r.area, {"01", "Magacin"}), orders::CopyOutcome::Copied);
+    EXPECT_FALSE(l.is_locked(rec)) << "a lock taken for the copy goes with it";
+    EXPECT_EQ(text::trim(l.str("DOBN_")), "Novi naručilac");
+
+    ASSERT_TRUE(l.rlock());
+    r.area->rlock();
+    r.area->put("NAZ0_", "Drugi naručilac");
+    EXPECT_EQ(orders::copy_summary(l, *r.area, {"01", "Magacin"}), orders::CopyOutcome::Copied);
+    EXPECT_TRUE(l.is_locked(rec)) << "the caller's lock stays";
+    l.unlock();
+    EXPECT_EQ(text::trim(rows('S').at(0).at("DOBN_").text()), "Drugi naručilac");
 }
 
 }  // namespace
