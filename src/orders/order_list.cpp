@@ -15,6 +15,7 @@
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
 #include "orders/order_list_menus.h"
+#include "orders/special_data_window.h"
 #include "planning/product_reports.h"
 #include "planning/production_order.h"
 #include "planning/reservation.h"
@@ -397,6 +398,9 @@ ListOperations default_list_operations() {
     ops.VIDI_LISTU_REZERVACIJA = [] { planning::VIDI_LISTU_REZERVACIJA(); };
     ops.UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA = [](dialogs::Window& list) {
         planning::UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA(list);
+    };
+    ops.DODATNI_PODACI_UPIS = [](const std::string& number, const std::string& uuid) {
+        DODATNI_PODACI_UPIS(number, uuid);
     };
     return ops;
 }
