@@ -205,6 +205,22 @@ void record_date_row(Page& p, State& st, double row, const std::string& caption,
     st.message[field] = tip;
 }
 
+// One record field per row, below the rows before.
+struct RecordRow {
+    const char* caption;
+    const char* field;
+    int width;
+    bool marked;
+    const char* tip;
+};
+template <std::size_t N>
+void record_rows(Page& p, State& st, double& x, const RecordRow (&rows)[N]) {
+    for (const RecordRow& r : rows) {
+        x += 1;
+        record_row(p, st, x, r.caption, r.field, r.width, r.marked, r.tip);
+    }
+}
+
 // ---------------------------------------------------------------- pages
 
 Page orderer_page(State& st) {
@@ -221,14 +237,7 @@ Page orderer_page(State& st) {
                "proizvoda, Magacin veleprodaje, maloprodaja proizvoda",
                "o1");
     identity_line(p, st, x);
-    struct Row {
-        const char* caption;
-        const char* field;
-        int width;
-        bool marked;
-        const char* tip;
-    };
-    const Row rows[] = {
+    const RecordRow rows[] = {
         {"Šifra", "OBJ0_", 4, false, "Šifra: šifra kupca ili šifra objekta (magacina-prodaje)"},
         {"PIB", "PIB0_", 12, true, "PIB: Poreski Identifikacioni Broj kupca"},
         {"MBR", "MBR0_", 12, false, "MBR: Matični broj firme kupca ili JMBG fizičkog lica kupca"},
@@ -244,10 +253,7 @@ Page orderer_page(State& st) {
         // The list record takes 12 characters of the number.
         {"Dokument broj", "BRO0_", 12, true, "Dokument broj: Broj dokumenta naručioca kojim se vrši naručivanje"},
     };
-    for (const Row& r : rows) {
-        x += 1;
-        record_row(p, st, x, r.caption, r.field, r.width, r.marked, r.tip);
-    }
+    record_rows(p, st, x, rows);
     x += 1;
     record_date_row(p, st, x, "Dokument datum", "DTD0_", false,
                     "Dokument datum: Datum dokumenta naručioca kojim se vrši naručivanje");
@@ -271,14 +277,7 @@ Page delivery_page(State& st) {
                "zalihama gotovih proizvoda, Magacin veleprodaje, maloprodaja proizvoda",
                "o2");
     identity_line(p, st, x);
-    struct Row {
-        const char* caption;
-        const char* field;
-        int width;
-        bool marked;
-        const char* tip;
-    };
-    const Row rows[] = {
+    const RecordRow rows[] = {
         {"Šifra-Oznaka", "OBJ3_", 4, false, "Šifra-Oznaka: Šifra kupca ili Šifra (Oznaka) objekta (magacina-prodaje)"},
         {"Naziv", "NAZ3_", 40, true, "Naziv: Naziv kupca ili Naziv objekta (magacina-prodaje)"},
         {"Opis", "NAU3_", 40, true, "Opis: Naziv kupca ili Naziv objekta (magacina-prodaje)"},
@@ -287,10 +286,7 @@ Page delivery_page(State& st) {
         {"Lice", "LIC3_", 25, false, "Lice: Ime kontakt osobe kupca ili ime računopolagača objekta (magacina-prodaje)"},
         {"Telefon", "TEL3_", 25, true, "Telefon: Telefon kupca ili Telefon objekta (magacina-prodaje)"},
     };
-    for (const Row& r : rows) {
-        x += 1;
-        record_row(p, st, x, r.caption, r.field, r.width, r.marked, r.tip);
-    }
+    record_rows(p, st, x, rows);
     return p;
 }
 

@@ -10,28 +10,12 @@
 #include "docs/article_code_list.h"
 #include "docs/settings_keys.h"
 #include "platform/dialogs/qt_ui.h"
+#include "support/render_ui.h"
 
 namespace {
 
-class RenderUi : public dialogs::TestUi {
-public:
-    explicit RenderUi(std::function<void(dialogs::QtWindow&)> check)
-        : TestUi([](const std::string& m) { ADD_FAILURE() << m; }), check_(std::move(check)) {}
-    void read(dialogs::Dialog& dialog) override {
-        dialogs::QtWindow w(dialog);
-        if (dialog.on_open) dialog.on_open(w);
-        w.show();
-        QApplication::processEvents();
-        check_(w);
-        ++windows_;
-    }
-    int windows_ = 0;
-
-private:
-    std::function<void(dialogs::QtWindow&)> check_;
-};
-
-QRect on_window(QWidget* w, QWidget* top) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); }
+using testsupport::on_window;
+using testsupport::RenderUi;
 
 using codelisttest::CodeListTest;
 
