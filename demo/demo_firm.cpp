@@ -261,6 +261,18 @@ void write_employees(const std::string& data) {
                  {{"RBR_", 2}, {"PREZIME_", "PETROVIĆ"}, {"IME_", "DRAGAN"}, {"OTAC_", "MILOŠ"}},
                  {{"RBR_", 3}, {"PREZIME_", "ILIĆ"}, {"IME_", "NENAD"}, {"OTAC_", "ZORAN"}},
                  {{"RBR_", 4}, {"PREZIME_", "MARKOVIĆ"}, {"IME_", "SNEŽANA"}, {"OTAC_", "JOVAN"}}});
+    // Where each employee works: the issuer and receiver cards of an order's special data read it.
+    write_table(data + "/RAD5.DBF",
+                {{"RBR_", 'N', 4, 0}, {"FIRMA_", 'C', 25, 0}, {"RJ_", 'C', 25, 0}, {"RADMESTO_", 'C', 25, 0},
+                 {"TELEFONF_", 'C', 20, 0}},
+                {{{"RBR_", 1}, {"FIRMA_", "STOLARIJA MORAVA DOO"}, {"RJ_", "Magacin gotovih proizvoda"},
+                  {"RADMESTO_", "Magacioner"}, {"TELEFONF_", "036 123 456"}},
+                 {{"RBR_", 2}, {"FIRMA_", "STOLARIJA MORAVA DOO"}, {"RJ_", "Nabavka"}, {"RADMESTO_", "Šef nabavke"},
+                  {"TELEFONF_", "036 123 457"}},
+                 {{"RBR_", 3}, {"FIRMA_", "STOLARIJA MORAVA DOO"}, {"RJ_", "Proizvodni pogon"},
+                  {"RADMESTO_", "Šef proizvodnje"}, {"TELEFONF_", "036 123 458"}},
+                 {{"RBR_", 4}, {"FIRMA_", "STOLARIJA MORAVA DOO"}, {"RJ_", "Komercijala"}, {"RADMESTO_", "Komercijalista"},
+                  {"TELEFONF_", "036 123 459"}}});
 }
 
 void write_descriptions(const std::string& data) {

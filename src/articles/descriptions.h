@@ -6,16 +6,20 @@
 #include <optional>
 #include <string>
 
+#include "docs/general_descriptions.h"
+
 namespace articles {
 
 inline constexpr const char* kDescriptionWindowPrefix = "OPIS ARTIKLA ";
 // Line length of the description window (its width 67 less 5).
 inline constexpr std::size_t kDescriptionLineLength = 62;
 
-// Pre-fill of the current descriptions record from the register's text of the
-// code (trimmed; empty when the register lacks the code). A missing register
-// file or a busy register write nothing. No box.
-void OPIS_GENERALNI(const std::string& code);
+// The general description register (kept in the shared library).
+using docs::OPIS_ARTIKLA_CITANJE;
+using docs::OPIS_ARTIKLA_PISANJE;
+using docs::OPIS_GENERALNI;
+using docs::read_general_description;
+
 
 // The edit window over the current record of the open area "Sta_memo": takes
 // the record's lock for as long as the window is open (refused: the network
@@ -23,18 +27,7 @@ void OPIS_GENERALNI(const std::string& code);
 // commits, unlocks.
 void OPIS_EDIT_SAVE();
 
-// The general description of the code, trimmed; nothing when the register
-// cannot be used (a missing file: the damage box; busy: the network message
-// "Registar opisa artikala"). A code the register lacks gets an empty record.
-std::optional<std::string> read_general_description(const std::string& code);
-// The same, empty when there is none or on failure.
-std::string OPIS_ARTIKLA_CITANJE(const std::string& code);
 
-// Stores the text as the code's general description (appending a record for
-// a code the register lacks). Returns the text; the empty text when a register
-// file is missing. A busy register or record: the network message and nothing
-// written.
-std::string OPIS_ARTIKLA_PISANJE(const std::string& code, const std::string& text);
 
 // The general description of the current record's article (ROBS_, ROBN_)
 // edited through the user's text file GDE_EXE/<user>__.txt. A failed read

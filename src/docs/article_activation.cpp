@@ -1,5 +1,8 @@
 #include "docs/article_activation.h"
 
+#include <functional>
+
+#include "docs/article_code_list.h"
 #include "docs/article_handoff.h"
 #include "docs/article_picker.h"
 #include "maker/tolmir.h"
@@ -65,11 +68,11 @@ void take_material_warehouse() {
     s.IoB_tip = s.TIP_MAGMAT;
 }
 
-// Hands the text to the picker and takes its answer; the text itself comes
+// Hands the text to a picker and takes its answer; the text itself comes
 // back when nothing was picked or the hand-off could not be written.
-std::string pick(const std::string& handed) {
+std::string pick(const std::string& handed, const std::function<void()>& picker) {
     if (!ARTIKAL_CFG_UPISI(handed)) return handed;
-    __SIFARNIK_ARTIKALA();
+    picker();
     const std::string answer = ARTIKAL_CFG_CITAJ();
     return answer == text::trim(handed) ? handed : answer;
 }
@@ -96,10 +99,11 @@ std::string activate_article(const std::string& typed, ArticleBuild build) {
     std::string text = typed;
     if (!starts_with_digit(text)) {
         if (is_order_kind(s.REFERAT, build)) {
-            text = pick(typed);
+            text = pick(typed, [] { __SIFARNIK_ARTIKALA(); });
         } else if (is_material_kind(s.REFERAT)) {
             take_material_warehouse();
-            text = pick(typed);
+            // Requisition and recipe items pick from the material warehouse's own code list.
+            text = pick(typed, [&s] { SIFARNIK_ARTIKALA_EXTERNO(s.SIF_MAGMAT, s.NAZ_MAGMAT, s.TIP_MAGMAT); });
         } else {
             unknown_kind(build);
         }

@@ -1,8 +1,9 @@
 #pragma once
 // Taking an article into the current item of the work table oRADNA from the
 // text typed into its code field: a number is the code; any other text opens
-// the article code list and takes back, through ARTIKAL.CFG, the code picked
-// there. The found article is copied into the item and priced by the rule of
+// an article code list and takes back, through ARTIKAL.CFG, the code picked
+// there (the article program's list for orders and production orders, the
+// material warehouse's own code list for requisitions and recipes). The found article is copied into the item and priced by the rule of
 // the document kind (REFERAT). The main program and the shared library each
 // have their build (see ArticleBuild); the shared library exports its build
 // and the price rules under the names below for the package's other programs.

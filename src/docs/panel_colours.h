@@ -1,6 +1,6 @@
 #pragma once
 // The colour numbers of the item panels and list rows of the production
-// programs: pairs {foreground, background} of the platform's 16-colour palette
+// programs: pairs {foreground, background} of the graphics palette (dialogs::palette)
 // (-2 white, -1 black, 0 the window's own background, 1 blue, 2 red, 3 pink,
 // 4 green, 5 cyan, 6 yellow, 7 neutral grey, 8 dark grey, 9 dark blue,
 // 10 dark red, 11 dark pink, 12 dark green, 13 dark cyan, 14 brown, 15 pale grey).

@@ -14,7 +14,7 @@ dialogs::Pointer OCUR() { return dialogs::Pointer::Arrow; }
 
 dialogs::ButtonStyle BUTTONXP__OCONFIG2() {
     dialogs::ButtonStyle s;
-    s.fg = dialogs::palette(15);
+    s.fg = dialogs::palette(-2);
     s.bg = dialogs::rgb(100, 30, 50);
     s.pointer = dialogs::Pointer::Hand;
     return s;

@@ -219,9 +219,10 @@ bool F_ND(const std::string& question, const std::string& second, const std::str
     return dialogs::ui().ask_yes_no(make_box(dialogs::BoxKind::Question, title, kQuestionTitle, {question, second}));
 }
 
-int ALERTBOX(const std::string& text, const std::vector<std::string>& buttons, const std::string& title) {
+int ALERTBOX(const std::string& text, const std::vector<std::string>& buttons, const std::string& title,
+             const std::string& style) {
     return dialogs::ui().ask_choice(
-        make_box(dialogs::BoxKind::Alert, title, kQuestionTitle, lines_by_semicolon(text)), buttons);
+        make_box(dialogs::BoxKind::Alert, title, kQuestionTitle, lines_by_semicolon(text), style), buttons);
 }
 
 int ALERTBOX(dialogs::Window*, const std::string& text, const std::vector<std::string>& buttons, int,

@@ -89,8 +89,10 @@ bool C__NEDA(const std::string& text, const std::string& title = {}, int picture
 bool F_ND(const std::string& question, const std::string& second, const std::string& marker = {},
           const std::string& title = {});
 // A box with the caller's buttons (lines of the text by ";"); the 1-based number
-// of the chosen button, 0 when the box was closed without one.
-int ALERTBOX(const std::string& text, const std::vector<std::string>& buttons, const std::string& title = {});
+// of the chosen button, 0 when the box was closed without one. A style naming a
+// font ("10.Courier New") shows the lines in it.
+int ALERTBOX(const std::string& text, const std::vector<std::string>& buttons, const std::string& title = {},
+             const std::string& style = {});
 // The same box in the callers' full form: the owner window (nullptr: the
 // window in use) and the option number are passed on unchanged and do not
 // change the box.

@@ -164,7 +164,7 @@ void I2018(dialogs::Color& co0, dialogs::Color& co1, dialogs::Color& co2, dialog
            dialogs::Font& of1, dialogs::Font& of2, dialogs::Font& of3, dialogs::Font& of4, dialogs::Pointer& aCUR,
            dialogs::Pointer& oCUR) {
     co0 = dialogs::rgb(100, 30, 50);   // message and value texts
-    co1 = dialogs::palette(15);        // captions on dark buttons
+    co1 = dialogs::palette(-2);        // captions on dark buttons
     co2 = dialogs::rgb(128, 0, 0);     // header texts
     co3 = dialogs::rgb(5, 100, 70);    // toolbars
     co4 = dialogs::palette(7);         // panels
@@ -178,11 +178,11 @@ void I2018(dialogs::Color& co0, dialogs::Color& co1, dialogs::Color& co2, dialog
 
 void BROWSER_COLOR() {
     dialogs::BrowseStyle s;
-    s.fg = dialogs::palette(0);
+    s.fg = dialogs::palette(-1);
     s.bg = dialogs::rgb(255, 255, 240);
-    s.heading_fg = dialogs::palette(15);
+    s.heading_fg = dialogs::palette(-2);
     s.heading_bg = dialogs::rgb(100, 30, 50);
-    s.current_fg = dialogs::palette(15);
+    s.current_fg = dialogs::palette(-2);
     s.current_bg = dialogs::rgb(150, 51, 85);
     s.font = tolmir::FONT_CODEPAGE(10, "Consolas", 238, false);
     dialogs::set_browse_style(s);

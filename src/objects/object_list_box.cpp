@@ -113,7 +113,7 @@ bool EXTERNI_OBJEKAT_LISTBOX_SPISAK(const std::string&, const std::string& kinds
     list->go_to_row(preselected - 1);
     const dialogs::Font caption_font = tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, true);
     const dialogs::Color button_bg = dialogs::rgb(100, 30, 50);
-    const dialogs::Color caption_fg = dialogs::palette(15);
+    const dialogs::Color caption_fg = dialogs::palette(-2);
     const auto take = [&nRed, list](dialogs::Window& w) {
         nRed = list_box::KOJI_RED(*list);
         w.close();

@@ -198,14 +198,8 @@ std::optional<std::string> SPISAK_FILTER_LISTA(const std::string& period_label, 
         .with_pointer(dral::OCUR());
     d.initial_focus = "oBrowse";
 
-    try {
-        dialogs::read(d);
-    } catch (...) {
-        xbase::close_area(kFilterAlias);
-        xbase::select(caller);
-        throw;
-    }
-    xbase::close_area(kFilterAlias);
+    dialogs::read(d);
+    u.area.close();
     xbase::select(caller);
 
     if (caller_area) {

@@ -15,8 +15,10 @@
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
 #include "orders/order_list_menus.h"
+#include "orders/special_data_window.h"
 #include "planning/product_reports.h"
 #include "planning/production_order.h"
+#include "planning/reservation.h"
 #include "planning/work_list.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
@@ -391,6 +393,15 @@ ListOperations default_list_operations() {
     ops.PN1_NAPRAVI = [] { planning::PN1_NAPRAVI(); };
     ops.PN1_OBRISI = [] { planning::PN1_OBRISI(); };
     ops.TREBOVANJE_NAPRAVI_OBRISI = [] { return docs::TREBOVANJE_NAPRAVI_OBRISI(); };
+    ops.PROIZVODI_REZERVISANJE = [] { planning::PROIZVODI_REZERVISANJE(); };
+    ops.UKINI_REZERVACIJU_ALL = [](dialogs::Window&) { planning::UKINI_REZERVACIJU_ALL(); };
+    ops.VIDI_LISTU_REZERVACIJA = [] { planning::VIDI_LISTU_REZERVACIJA(); };
+    ops.UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA = [](dialogs::Window& list) {
+        planning::UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA(list);
+    };
+    ops.DODATNI_PODACI_UPIS = [](const std::string& number, const std::string& uuid) {
+        DODATNI_PODACI_UPIS(number, uuid);
+    };
     return ops;
 }
 

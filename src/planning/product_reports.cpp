@@ -510,14 +510,10 @@ const std::vector<const char*> kStockQuestion = {
     "  creation of a Production Order for missing products.",
 };
 
-}  // namespace
-
-std::optional<bool> PROIZVODI_PREMA_NARUDZBINI() {
-    return run_report(kOfferQuestion, "PROIZVODI ZA PONUDU PO NARUDŽBINI - PRODUCTS FOR OFFER BY ORDER",
-                      &PROIZVODI_PREMA_NARUDZBINI__);
-}
-
-void PROIZVODI_PREMA_NARUDZBINI__() {
+// A report's lines from the open work list, written and handed off with the
+// order's values.
+template <class Lines>
+void report_from_work_list(Lines lines_of, const char* title_en, const char* title_sr) {
     xbase::SelectionGuard keep;
     const HandoffOrder order = handoff_order();
     tolmir::EC_P(kProcessing);
@@ -528,9 +524,20 @@ void PROIZVODI_PREMA_NARUDZBINI__() {
     }
     const ReportContext ctx = context_now();
     const OrdererData who = orderer_of(*list);
-    const std::vector<std::string> lines = offer_report_lines(*list, who, ctx);
-    write_and_hand_off(lines, order,
-                       ctx.english ? " 1. PRODUCTS FOR OFFER BY ORDER - " : " 1. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
+    const std::vector<std::string> lines = lines_of(*list, who, ctx);
+    write_and_hand_off(lines, order, ctx.english ? title_en : title_sr);
+}
+
+}  // namespace
+
+std::optional<bool> PROIZVODI_PREMA_NARUDZBINI() {
+    return run_report(kOfferQuestion, "PROIZVODI ZA PONUDU PO NARUDŽBINI - PRODUCTS FOR OFFER BY ORDER",
+                      &PROIZVODI_PREMA_NARUDZBINI__);
+}
+
+void PROIZVODI_PREMA_NARUDZBINI__() {
+    report_from_work_list(offer_report_lines, " 1. PRODUCTS FOR OFFER BY ORDER - ",
+                          " 1. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
 }
 
 std::optional<bool> PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI() {
@@ -540,19 +547,8 @@ std::optional<bool> PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI() {
 }
 
 void PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI__() {
-    xbase::SelectionGuard keep;
-    const HandoffOrder order = handoff_order();
-    tolmir::EC_P(kProcessing);
-    xbase::WorkArea* list = xbase::area(kWorkListAlias);
-    if (!list) {
-        tolmir::EC_K(kProcessing);
-        return;
-    }
-    const ReportContext ctx = context_now();
-    const OrdererData who = orderer_of(*list);
-    const std::vector<std::string> lines = stock_report_lines(*list, who, ctx);
-    write_and_hand_off(lines, order,
-                       ctx.english ? " 2. PRODUCTS FOR OFFER BY ORDER - " : " 2. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
+    report_from_work_list(stock_report_lines, " 2. PRODUCTS FOR OFFER BY ORDER - ",
+                          " 2. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
 }
 
 }  // namespace planning

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "session/articles_state.h"
+#include "session/codelist_state.h"
 #include "session/form_state.h"
 #include "session/listops_state.h"
 #include "session/objects_state.h"
@@ -16,7 +17,8 @@ namespace session {
 
 // Each part of the program keeps its own variables in a struct of its own
 // header; the session is all of them together.
-struct Session : StartupState, ObjectsState, OrdersState, ListOpsState, FormState, ArticlesState {
+struct Session : StartupState, ObjectsState, OrdersState, ListOpsState, FormState, ArticlesState,
+                 CodeListState {
     // Data mode: "LOC" (tables in a shared folder) or "ADS" (database server).
     std::string APLIKACIJA = "LOC";
     // The user running the program, trimmed.

@@ -156,7 +156,7 @@ void build_main_window(dialogs::Dialog& d) {
     s.of3 = tolmir::FONT_CODEPAGE(11, "Consolas", 238, true);
     s.co0 = dialogs::rgb(100, 30, 50);
     // Button captions: light on the dark button colours.
-    s.co1 = dialogs::palette(15);
+    s.co1 = dialogs::palette(0);
     s.co2 = dialogs::rgb(100, 30, 50);
     s.co3 = dialogs::palette(1);
     s.co4 = dialogs::palette(7);

@@ -386,7 +386,6 @@ TEST_F(PanelsTest, TypedCodeFillsTheItemAndClosesTheCodeField) {
 }
 
 TEST_F(PanelsTest, CodeThatIsNotThereOrAnAbandonedPickLeavesNoCode) {
-    fake_article_program("");  // the code list closed without a choice
     dialogs::Dialog d = item_window();
     ui_.window("STAVKA TREBOVANJA")
         .type(docs::kCodeId, "77")
@@ -397,6 +396,8 @@ TEST_F(PanelsTest, CodeThatIsNotThereOrAnAbandonedPickLeavesNoCode) {
         .expect_enabled(docs::kCodeId, true)
         .expect_focus(docs::kCodeId)
         .close();
+    // The material warehouse's code list, left without a choice.
+    ui_.window("11 |  MAGACIN SIROVINA M1 | Artikli=2").press("Izlaz;Esc");
     dialogs::read(d);
     ui_.expect_done();
     EXPECT_EQ(radna().str("ROBS_"), "     ");  // never "00000"
@@ -407,7 +408,6 @@ TEST_F(PanelsTest, CodeThatIsNotThereOrAnAbandonedPickLeavesNoCode) {
 }
 
 TEST_F(PanelsTest, PickFromTheCodeListTakesTheArticle) {
-    fake_article_program("00020 ");
     dialogs::Dialog d = item_window();
     ui_.window("STAVKA TREBOVANJA")
         .type(docs::kCodeId, "LA")
@@ -415,6 +415,8 @@ TEST_F(PanelsTest, PickFromTheCodeListTakesTheArticle) {
         .expect_enabled(docs::kCodeId, false)
         .expect_colors(docs::kStockFieldId, docs::platform_colour(7), docs::platform_colour(3))
         .close();
+    // The material warehouse's code list opens on the typed name and takes it over.
+    ui_.window("11 |  MAGACIN SIROVINA M1 | Artikli=2").press("Preuzmi;ENTER");
     dialogs::read(d);
     ui_.expect_done();
     EXPECT_EQ(radna().str("ROBN_"), "LAK                      ");

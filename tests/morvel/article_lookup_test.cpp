@@ -18,7 +18,9 @@ class ArticleLookupTest : public ArticleTest {
 protected:
     // The item window as the item dialog puts it together: frame, panel and
     // the change-code button.
-    void run_item_window(const std::function<void(dialogs::TestUi::WindowScript&)>& script) {
+    // nested appends the scripts of windows the item window opens.
+    void run_item_window(const std::function<void(dialogs::TestUi::WindowScript&)>& script,
+                         const std::function<void()>& nested = {}) {
         xbase::select("oRADNA");
         articles::ARTIKAL1_UCITAVANJE_ZALIHA_ARTIKLA();
         dialogs::Dialog d;
@@ -28,6 +30,7 @@ protected:
         d.add(dialogs::push_button(dialogs::grid(13, 0, 10, 2), "Šifra;artikla",
                                    [](dialogs::Window& w) { articles::OPEN_CODE_FIELD(w); }));
         script(ui_.window("STAVKA"));
+        if (nested) nested();
         dialogs::read(d);
         ui_.expect_done();
     }
@@ -252,15 +255,17 @@ TEST_F(ArticleLookupTest, MaterialLineLeftWithoutAPickKeepsNoCodeAndTheFieldOpen
     s.SIF_MAGMAT = "01";
     s.NAZ_MAGMAT = "MAGACIN";
     s.TIP_MAGMAT = "M1";
-    fake_article_program("");  // the list closed without a choice
     radna().go_to(2);
-    run_item_window([&](auto& w) {
-        w.press("Šifra;artikla")
-            .type(articles::kCodeFieldId, "MLE")
-            .expect_enabled(articles::kCodeFieldId, true)
-            .expect_focus(articles::kCodeFieldId)
-            .close();
-    });
+    run_item_window(
+        [&](auto& w) {
+            w.press("Šifra;artikla")
+                .type(articles::kCodeFieldId, "MLE")
+                .expect_enabled(articles::kCodeFieldId, true)
+                .expect_focus(articles::kCodeFieldId)
+                .close();
+        },
+        // The material warehouse's code list, left without a choice.
+        [&] { ui_.window("01 |  MAGACIN M1 | Artikli=2").press("Izlaz;Esc"); });
     EXPECT_EQ(radna().str("ROBS_"), "     ");  // not "00000", which is no article
     EXPECT_EQ(radna().str("OPST_"), "01");
 

@@ -11,30 +11,13 @@
 
 #include "order_list_fixture.h"
 #include "platform/dialogs/qt_ui.h"
+#include "support/render_ui.h"
 
 namespace oltest {
 namespace {
 
-// Draws each window with the Qt renderer, hands it to the check, then closes it.
-class RenderUi : public dialogs::TestUi {
-public:
-    explicit RenderUi(std::function<void(dialogs::QtWindow&)> check)
-        : TestUi([](const std::string& m) { ADD_FAILURE() << m; }), check_(std::move(check)) {}
-    void read(dialogs::Dialog& dialog) override {
-        dialogs::QtWindow w(dialog);
-        if (dialog.on_open) dialog.on_open(w);
-        w.show();
-        QApplication::processEvents();
-        check_(w);
-        ++windows_;
-    }
-    int windows_ = 0;
-
-private:
-    std::function<void(dialogs::QtWindow&)> check_;
-};
-
-QRect on_window(QWidget* w, QWidget* top) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); }
+using testsupport::on_window;
+using testsupport::RenderUi;
 
 TEST_F(OrderListTest, TheRenderedListFitsItsHeadingsAndKeepsTheHeaderApartFromTheButtons) {
     for (int i = 1; i <= 40; ++i) {

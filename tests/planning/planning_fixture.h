@@ -30,13 +30,17 @@ inline xbase::Date day(int y, unsigned m, unsigned d) {
 
 class RecordingPresenter : public report::Presenter {
 public:
-    void preview(const report::Document& d) override { previews.push_back(d.title); }
+    void preview(const report::Document& d) override {
+        previews.push_back(d.title);
+        files.push_back(d.source_file);
+    }
     report::PrintResult print(const report::Document& d) override {
         prints.push_back(d.title);
         return report::PrintResult::printed;
     }
     void message(const std::string& text, const std::string&) override { messages.push_back(text); }
     std::vector<std::string> previews, prints, messages;
+    std::vector<std::string> files;  // the text file of each preview
 };
 
 struct Item {

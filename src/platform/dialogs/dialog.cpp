@@ -37,11 +37,13 @@ std::string registered_picture(int resource) {
 }
 
 Color palette(int number) {
+    if (number == -2) return rgb(255, 255, 255);
+    if (number == -1) return rgb(0, 0, 0);
     static constexpr Color kPalette[16] = {
-        rgb(0, 0, 0),       rgb(0, 0, 128),   rgb(0, 128, 0),   rgb(0, 128, 128),
-        rgb(128, 0, 0),     rgb(128, 0, 128), rgb(128, 128, 0), rgb(192, 192, 192),
-        rgb(128, 128, 128), rgb(0, 0, 255),   rgb(0, 255, 0),   rgb(0, 255, 255),
-        rgb(255, 0, 0),     rgb(255, 0, 255), rgb(255, 255, 0), rgb(255, 255, 255),
+        rgb(255, 255, 255), rgb(0, 0, 255),   rgb(255, 0, 0),     rgb(255, 0, 255),
+        rgb(0, 255, 0),     rgb(0, 255, 255), rgb(255, 255, 0),   rgb(192, 192, 192),
+        rgb(128, 128, 128), rgb(0, 0, 128),   rgb(128, 0, 0),     rgb(128, 0, 128),
+        rgb(0, 128, 0),     rgb(0, 128, 128), rgb(128, 128, 0),   rgb(224, 224, 224),
     };
     return kPalette[((number % 16) + 16) % 16];
 }

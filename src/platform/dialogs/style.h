@@ -16,8 +16,11 @@ struct Color {
 constexpr Color rgb(int r, int g, int b) {
     return Color{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
 }
-// The sixteen colours of the classic platform palette by number (0 black,
-// 1 blue, ... 7 light grey, 15 white); numbers outside 0..15 wrap.
+// The colours of the graphics palette the windows name by number: -2 white,
+// -1 black, 0 the default background (white), 1 blue, 2 red, 3 pink, 4 green,
+// 5 cyan, 6 yellow, 7 neutral grey, 8 dark grey, 9 dark blue, 10 dark red,
+// 11 dark pink, 12 dark green, 13 dark cyan, 14 brown, 15 pale grey. Other
+// numbers wrap into 0..15.
 Color palette(int number);
 
 // A font as the windows name it. The face is the one asked for; installed_face()

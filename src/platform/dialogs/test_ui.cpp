@@ -653,6 +653,10 @@ void TestWindow::evaluate(const Element& e) {
             case Kind::CheckBox:
                 if (e.get_checked) s.value = e.get_checked() ? "1" : "0";
                 break;
+            case Kind::Browse:
+                // As the Qt list does: the rows are read again at every refresh.
+                if (e.source) e.source->refresh();
+                break;
             default: break;
         }
         s.colors = e.colors ? e.colors() : CellColors{e.fg, e.bg};

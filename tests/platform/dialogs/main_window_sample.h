@@ -29,7 +29,7 @@ inline dialogs::Dialog main_window(MainState& s, const std::string& logo_png = {
     const Color co0 = rgb(100, 30, 50), co1 = palette(0), co2 = rgb(100, 30, 50), co5 = rgb(150, 51, 85),
                 co7 = rgb(199, 60, 99);
     (void)co1;
-    const Color white = palette(15);
+    const Color white = palette(-2);
 
     Dialog d;
     d.title = "LOC | NARUDŽBINA KUPCA";

@@ -1,0 +1,403 @@
+// The order's special-data record, its summary in the list record, the cards
+// filled from the firm's registers and the linked-document codes.
+#include "orders/special_data.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "maker/kostran.h"
+#include "maker/tolmir.h"
+#include "objects/objects_picker.h"
+#include "orders/order_list.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
+#include "platform/os/process.h"
+#include "platform/text/text.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+#include "tables/data_files.h"
+
+namespace orders {
+namespace {
+
+constexpr const char* kEmployeesProgram = "LUMERKA.EXE";
+constexpr const char* kAnswerFile = "lumerka.txt";
+constexpr std::size_t kStatWidth = 25;
+
+bool blank_date(const xbase::Date& d) { return !d.ok(); }
+
+// A register opened shared and read only for one pick; nothing is written
+// through it, so closing it cannot lose anything.
+xbase::UseResult open_register(const std::string& file, const std::string& alias) {
+    xbase::UseOptions o;
+    o.read_only = true;
+    return xbase::use(tables::data_path(file), alias, o);
+}
+
+struct CardFields {
+    const char* kind;
+    const char* code;
+    const char* name;
+    const char* place;
+    const char* address;
+    const char* person;
+    const char* phone;
+};
+constexpr CardFields kCards[] = {
+    {"KOTREBA_", "OBJ0_", "NAZ0_", "MES0_", "ADR0_", "LIC0_", "TEL0_"},
+    {"KOUZIMA_", "OBJ3_", "NAZ3_", "MES3_", "ADR3_", "LIC3_", "TEL3_"},
+    {"KOPRAVI_", "OBJ1_", "NAZ1_", "MES1_", "ADR1_", "LIC1_", "TEL1_"},
+    {"KOPRIMA_", "OBJ2_", "NAZ2_", "MES2_", "ADR2_", "LIC2_", "TEL2_"},
+};
+
+void fill_card(xbase::WorkArea& dp, int card, const std::string& kind, const std::string& code,
+               const std::string& name, const std::string& place, const std::string& address,
+               const std::string& person, const std::string& phone) {
+    const CardFields& f = kCards[card - 1];
+    dp.put(f.kind, kind);
+    dp.put(f.code, code);
+    dp.put(f.name, name);
+    dp.put(f.place, place);
+    dp.put(f.address, address);
+    dp.put(f.person, person);
+    dp.put(f.phone, phone);
+}
+
+void fill_object(xbase::WorkArea& dp, int card, const std::string& kind, const BusinessObject& o) {
+    fill_card(dp, card, kind, o.code, o.name, o.place, o.address, o.person, o.phone);
+}
+
+void fill_employee(xbase::WorkArea& dp, int card, const Employee& e) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%04d", e.number);
+    fill_card(dp, card, "ODGOVORNO LICE", code, full_name(e), e.firm, e.unit, e.job, e.phone);
+}
+
+std::string two_letter_code(const std::string& entry) { return text::trim(text::left(entry, 2)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the record
+
+SpecialRecord find_special_record(xbase::WorkArea& dp, const std::string& number, const std::string& uuid) {
+    const std::string id = text::trim(uuid);
+    const std::string no = text::trim(number);
+    // The identity decides: a record left by a deleted order whose number came
+    // back is not taken for the new order.
+    const bool found = id.empty() ? dp.locate([&](xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == no; })
+                                  : dp.locate([&](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == id; });
+    if (found) return SpecialRecord::Found;
+    if (!dp.append_blank()) return SpecialRecord::NotAppended;
+    dp.put("BRJ0_", number);
+    dp.put("UUID_", uuid);
+    return SpecialRecord::Appended;
+}
+
+// ---------------------------------------------------------------- the summary
+
+bool with_list_record(xbase::WorkArea& list, const std::function<void(xbase::WorkArea&)>& fn) {
+    if (list.eof()) return false;
+    const std::uint32_t rec = list.recno();
+    const bool held = list.is_locked(rec);
+    if (!held && !list.lock_record(rec)) return false;
+    struct Release {
+        xbase::WorkArea& list;
+        std::uint32_t rec;
+        bool held;
+        ~Release() {
+            if (!held) list.table().unlock_record(rec);
+        }
+    } release{list, rec, held};
+    fn(list);
+    list.commit();
+    return true;
+}
+
+CopyOutcome copy_summary(xbase::WorkArea& list, xbase::WorkArea& dp, const WorkingObject& object) {
+    if (list.eof() || dp.eof()) return CopyOutcome::Copied;
+    // Read before the lock, so that the lock covers the writes alone.
+    struct Text {
+        const char* to;
+        std::string value;
+    };
+    const Text texts[] = {{"DOBS_", dp.str("OBJ0_")}, {"DOBN_", dp.str("NAZ0_")}, {"MAGS_", object.code},
+                          {"MAGN_", object.name},     {"BRJ1_", dp.str("BRO0_")}, {"DOBI_", dp.str("OBJ3_")},
+                          {"DOBM_", dp.str("NAZ3_")}};
+    struct Day {
+        const char* to;
+        xbase::Date value;
+    };
+    const Day days[] = {{"DAT1_", dp.date("DTD0_")}, {"VAL1_", dp.date("DTI0_")}};
+    const bool copied = with_list_record(list, [&](xbase::WorkArea& a) {
+        // Empty special data leaves what the list record holds, so an orderer set
+        // in the order form survives a look at the window.
+        for (const Text& t : texts) {
+            if (!text::is_blank(t.value)) a.put(t.to, t.value);
+        }
+        for (const Day& d : days) {
+            if (!blank_date(d.value)) a.put(d.to, d.value);
+        }
+    });
+    return copied ? CopyOutcome::Copied : CopyOutcome::Busy;
+}
+
+void UPDATETOTALS() {
+    xbase::SelectionGuard keep;
+    xbase::WorkArea* list = xbase::area(kListAlias);
+    xbase::WorkArea* dp = xbase::area(kSpecialAlias);
+    CopyOutcome outcome = CopyOutcome::Copied;
+    if (list && dp) {
+        const session::Session& s = session::session();
+        outcome = copy_summary(*list, *dp, {s.MAG, s.MAG_NAZ});
+    }
+    xbase::commit_all();
+    if (outcome == CopyOutcome::Busy) tolmir::S_NET("Spisak dokumenata");
+}
+
+// ---------------------------------------------------------------- registers
+
+std::optional<Customer> find_customer(xbase::WorkArea& kup, const std::string& code) {
+    const std::string wanted = text::trim(code);
+    if (!kup.locate([&](xbase::WorkArea& a) { return text::trim(a.str("KUDS_")) == wanted; })) return std::nullopt;
+    return Customer{kup.str("KUDS_"), kup.str("KUDN_"), kup.str("REPU_"), kup.str("MEST_"), kup.str("ADRE_"),
+                    kup.str("LICE_"), kup.str("TFON_"), kup.str("MBR_"),  kup.str("PIB_")};
+}
+
+std::optional<BusinessObject> find_object(xbase::WorkArea& objects, const std::string& code) {
+    const std::string wanted = text::trim(code);
+    if (!objects.locate([&](xbase::WorkArea& a) { return text::trim(a.str("SIFRA_")) == wanted; })) {
+        return std::nullopt;
+    }
+    return BusinessObject{objects.str("SIFRA_"),  objects.str("NAZIV1_"), objects.str("MESTO_"),
+                          objects.str("ADRES_"), objects.str("POSL1_"),  objects.str("TELEF_")};
+}
+
+void read_employee_name(xbase::WorkArea& rad1, Employee& e) {
+    if (!rad1.locate([&](xbase::WorkArea& a) { return a.num("RBR_") == e.number; })) return;
+    e.surname = rad1.str("PREZIME_");
+    e.first_name = rad1.str("IME_");
+    e.father = rad1.str("OTAC_");
+}
+
+void read_employee_post(xbase::WorkArea& rad5, Employee& e) {
+    if (!rad5.locate([&](xbase::WorkArea& a) { return a.num("RBR_") == e.number; })) return;
+    e.firm = rad5.str("FIRMA_");
+    e.unit = rad5.str("RJ_");
+    e.job = rad5.str("RADMESTO_");
+    e.phone = rad5.str("TELEFONF_");
+}
+
+// ---------------------------------------------------------------- fillers
+
+std::string country_and_place(const Customer& c) {
+    const std::string country = text::trim(c.country);
+    return country.empty() ? c.place : country + " | " + c.place;
+}
+
+std::string full_name(const Employee& e) {
+    return text::trim(e.surname) + " " + text::trim(e.first_name) + " " + text::trim(e.father);
+}
+
+void KOTREBA_KUP(xbase::WorkArea& dp, const Customer& c) {
+    fill_card(dp, 1, "KUPAC", c.code, c.name, country_and_place(c), c.address, c.person, c.phone);
+    dp.put("MBR0_", c.registration);
+    dp.put("PIB0_", c.tax_number);
+}
+
+void KOUZIMA_KUP(xbase::WorkArea& dp, const Customer& c) {
+    fill_card(dp, 2, "KUPAC", c.code, c.name, country_and_place(c), c.address, c.person, c.phone);
+}
+
+void KOTREBA_OBJ(xbase::WorkArea& dp, const BusinessObject& o) { fill_object(dp, 1, "MAGACIN", o); }
+void KOUZIMA_OBJ(xbase::WorkArea& dp, const BusinessObject& o) { fill_object(dp, 2, "MAGACIN", o); }
+void KOPRAVI_OBJ(xbase::WorkArea& dp, const BusinessObject& o) { fill_object(dp, 3, "PLANIRANJE", o); }
+void KOPRIMA_OBJ(xbase::WorkArea& dp, const BusinessObject& o) { fill_object(dp, 4, "PROIZVODNJA", o); }
+void KOPRAVI_LIC(xbase::WorkArea& dp, const Employee& e) { fill_employee(dp, 3, e); }
+void KOPRIMA_LIC(xbase::WorkArea& dp, const Employee& e) { fill_employee(dp, 4, e); }
+
+std::string object_kinds_for_card(int card) {
+    switch (card) {
+        case 1:
+        case 2: return "P1,P2,P3,P4,P5,R1,R2,R3,R4,R5";
+        case 4: return "PJ";
+        default: return "P1,P2,P3,P4,P5";
+    }
+}
+
+// ---------------------------------------------------------------- the answer
+
+std::string employee_answer_file() { return os::join(os::program_folder(), kAnswerFile); }
+
+std::optional<int> employee_answer(const std::optional<std::string>& file_text) {
+    if (!file_text) return std::nullopt;
+    std::string t;
+    for (char c : *file_text) {
+        if (c != '\0') t += c;
+    }
+    t = text::trim(t);
+    const std::string first = text::trim(t.substr(0, t.find('|')));
+    // Outside text: digits only, and no more than the card's four.
+    if (first.empty() || first.size() > 4) return std::nullopt;
+    if (!std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return std::stoi(first);
+}
+
+// ---------------------------------------------------------------- picks
+
+void KUPAC1(dialogs::Window& GetList, int card) {
+    xbase::SelectionGuard keep;
+    xbase::WorkArea& dp = xbase::current();
+    const std::optional<std::string> file = kostran::register_file("K");
+    if (!file) {
+        tolmir::C__GRESKA("Registar kupaca nije formiran");
+        return;
+    }
+    // No code handed over: a list left without a choice then answers none, never
+    // the customer of an earlier pick.
+    if (!kostran::KUP_CFG_UPISI("", "")) {
+        tolmir::C__GRESKA("Izbor kupca nije moguć: fajl izbora se ne može upisati");
+        return;
+    }
+    kostran::KD_SIFARNIK("K");
+    const std::string code = text::trim(kostran::KUP_CFG_CITAJ());
+    if (code.empty()) return;
+    std::optional<Customer> c;
+    {
+        xbase::UseOptions o;
+        o.read_only = true;
+        xbase::UseResult r = xbase::use(*file, "KUP", o);
+        if (!r) {
+            tolmir::S_NET("KUP.DBF");
+            return;
+        }
+        c = find_customer(*r.area, code);
+    }
+    if (c && card == 1) KOTREBA_KUP(dp, *c);
+    if (c && card == 2) KOUZIMA_KUP(dp, *c);
+    GetList.refresh();
+}
+
+void MAGACIN1(dialogs::Window& GetList, int card) {
+    xbase::SelectionGuard keep;
+    xbase::WorkArea& dp = xbase::current();
+    const auto chosen = objects::__LISTA_BROWSER_OBJEKATA(object_kinds_for_card(card), false);
+    if (!chosen) return;
+    std::optional<BusinessObject> o;
+    {
+        xbase::UseResult r = open_register("SP_OB.DBF", "OBJ");
+        if (r.status == xbase::OpenStatus::InUse) {
+            tolmir::S_NET("SP_OB.DBF");
+            return;
+        }
+        if (r) o = find_object(*r.area, (*chosen)[0]);
+    }
+    if (o) {
+        switch (card) {
+            case 1: KOTREBA_OBJ(dp, *o); break;
+            case 2: KOUZIMA_OBJ(dp, *o); break;
+            case 3: KOPRAVI_OBJ(dp, *o); break;
+            case 4: KOPRIMA_OBJ(dp, *o); break;
+            default: break;
+        }
+    }
+    GetList.refresh();
+}
+
+void LICE1(dialogs::Window& GetList, int card) {
+    xbase::SelectionGuard keep;
+    xbase::WorkArea& dp = xbase::current();
+    if (!tables::data_file_exists("RAD1.DBF")) {
+        tolmir::C__GRESKA("Registar zaposlenih nije formiran");
+        return;
+    }
+    if (os::find_program(kEmployeesProgram).empty()) {
+        tolmir::C__GRESKA("Registar zaposlenih ne postoji");
+        return;
+    }
+    // The answer of an earlier run (this workstation's or another's) must not
+    // pass for this one: the file goes before the program starts.
+    const std::string answer = employee_answer_file();
+    for (std::optional<std::string> old = os::find_file(answer); old; old = os::find_file(answer)) {
+        std::error_code ec;
+        if (!std::filesystem::remove(*old, ec)) {
+            tolmir::C__GRESKA("Odgovor registra zaposlenih se ne može obrisati:;" + *old);
+            return;
+        }
+    }
+    if (!tolmir::START_EXE_PROGRAMA(kEmployeesProgram, {}, "Registar zaposlenih", &GetList)) return;
+    const std::optional<std::string> found = os::find_file(answer);
+    const std::optional<int> number = employee_answer(found ? os::read_file(*found) : std::nullopt);
+    if (!number) return;
+
+    Employee e;
+    e.number = *number;
+    {
+        xbase::UseResult r1 = open_register("RAD1.DBF", "R1");
+        if (!r1) {
+            tolmir::S_NET("RAD1.DBF");
+            return;
+        }
+        read_employee_name(*r1.area, e);
+    }
+    // A firm without the second register still gets the name.
+    if (tables::data_file_exists("RAD5.DBF")) {
+        xbase::UseResult r5 = open_register("RAD5.DBF", "R5");
+        if (!r5) {
+            tolmir::S_NET("RAD5.DBF");
+            return;
+        }
+        read_employee_post(*r5.area, e);
+    }
+    if (card == 3) KOPRAVI_LIC(dp, e);
+    if (card == 4) KOPRIMA_LIC(dp, e);
+    GetList.refresh();
+}
+
+// ---------------------------------------------------------------- links
+
+const std::vector<std::string>& aDO() {
+    static const std::vector<std::string> list = {
+        "PO - Ponuda",           "PF - Profaktura",           "OT - Otpremnica",           "FK - Faktura",
+        "AR - Avansni račun",    "PL - Paking lista",         "TL - Transportni list",     "PP - Porudzbina proizvoda",
+        "RP - Rezervacija proizvod", "PN - Proizvodni nalog", "PM - Porudzbina materijal", "RM - Rezervacija materija",
+        "  "};
+    return list;
+}
+
+const std::vector<std::string>& aJOB() {
+    static const std::vector<std::string> list = {
+        "R - U RADU",           "P - POSLATA PONUDA",     "Y - PRIHVAĆENA PONUDA",
+        "N - ODBIJENA PONUDA",  "K - POSLATA PROFAKTURA", "O - POSLATA OTPREMNICA",
+        "F - POSLATA FAKTURA",  "Z - ZATVORENO PLAĆENO",  "X - ZATVORENO NEPLAĆENO",
+        "  "};
+    return list;
+}
+
+LinkChoice append_link(const std::string& stat, const std::string& entry) {
+    const std::string stored = text::trim(stat);
+    const std::string code = two_letter_code(entry);
+    if (code.empty()) return {LinkChoice::Result::Blank, stored};
+    // The field is read as a list of codes, each followed by ",".
+    std::size_t start = 0;
+    while (start < stored.size()) {
+        const std::size_t end = stored.find(',', start);
+        if (text::trim(stored.substr(start, end - start)) == code) return {LinkChoice::Result::Present, stored};
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    const std::string value = stored + code + ",";
+    if (text::length(value) > kStatWidth) return {LinkChoice::Result::NoRoom, stored};
+    return {LinkChoice::Result::Appended, value};
+}
+
+std::string VRA(const std::string& entry) {
+    const xbase::WorkArea* list = xbase::area(kListAlias);
+    const std::string stat = list && !list->eof() ? list->str("STAT_") : std::string();
+    return append_link(stat, entry).value;
+}
+
+}  // namespace orders

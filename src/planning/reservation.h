@@ -1,0 +1,169 @@
+#pragma once
+// Product reservations: finished products in stock reserved for the items of
+// the order on which the order list stands. The order's work list of products
+// (work_list.h) is open as CSTAVKE while a reservation runs; its row is checked
+// and corrected here, then accepted into the shared reserved-articles list
+// 0T_REZ.DBF (which stays the record of what is reserved) and into the order
+// item, whose seven reservation fields keep the figures of the last acceptance.
+//
+// Rules:
+//  - a reservation is never below 0 nor above the free or the ordered quantity;
+//    an entry outside is corrected, and the correction told in a box;
+//  - an acceptance finds and locks both records before it writes either; when
+//    a table cannot be opened or a record is held by another user nothing is
+//    written (the work-list row neither) and the network message is shown;
+//  - a lock is held only for its write; every box comes after the tables are
+//    closed;
+//  - the tidy removes only product records of the finished-goods warehouse whose
+//    item is gone from the order; a material warehouse's records stay.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/xbase/value.h"
+
+namespace xbase {
+class WorkArea;
+}
+namespace dialogs {
+class Window;
+}
+
+namespace planning {
+
+// ---- Session values of a reservation ----
+
+// The order's values while a reservation entry runs (the help page prints them),
+// and the reserved quantity of the row when the product dialog opened.
+struct ReservationSession {
+    std::string yBRJ0, yDOBS, yDOBN, yUUID, cDAT0;
+    xbase::Date yDAT0 = xbase::empty_date();
+    std::optional<double> xSTARI_PPUD;
+};
+ReservationSession& reservation_session();
+
+// ---- The rules of one row (cores) ----
+
+// What the check did to an entry outside the allowed range.
+struct Correction {
+    double entered = 0;  // what the user typed
+    double value = 0;    // what the reservation became
+};
+
+// Checks the work-list row's PPUD_ against 0 and min(PPZD_, KOLI_), corrects
+// it, recomputes INTD_ and EXTD_ and clears the mark when the reservation is
+// not the one the dialog opened with. The row is the list's current record.
+std::optional<Correction> check_reservation(xbase::WorkArea& list, double opening_reserved);
+
+// The correction box's text (lines joined by CR LF) for that unit.
+std::string correction_text(const Correction& c, const std::string& unit);
+
+// The tables of one acceptance: the work list on the row, the shared list and
+// the order items, both opened shared.
+struct AcceptTables {
+    xbase::WorkArea& list;
+    xbase::WorkArea& reservations;
+    xbase::WorkArea& items;
+};
+struct AcceptState {
+    std::string MAG;       // the finished-goods warehouse
+    std::string datetime;  // "dd.mm.yyyy hh:mm:ss"
+};
+enum class AcceptResult { Accepted, Missing, ReservationBusy, ItemBusy };
+
+// Stores the row's reservation: the shared list's product record of the item
+// (KOLI_, KOLP_, DATETIME_, FLAG_), the order item (the six figures and TARI_),
+// then the row's mark. Both records are locked before either is written and
+// unlocked after; on any failure nothing is written.
+AcceptResult accept_reservation(const AcceptTables& tables, const AcceptState& state);
+
+// Sets the row's reservation to 0 and accepts it; on failure the row gets its
+// figures back. The quantity cancelled is returned through cancelled.
+AcceptResult cancel_reservation(const AcceptTables& tables, const AcceptState& state, double& cancelled);
+
+// ---- Routines on CSTAVKE (the work list open on the row) ----
+
+// The product dialog's check of line 5.
+void KONTROLA_REZERVACIJE();
+// Mode 1 tells the outcome in a box; true when both tables were written.
+bool PRIHVATI_REZERVACIJU(int mode = 1);
+// Always tells its outcome.
+bool UKINI_REZERVACIJU();
+
+// ---- The tidy ----
+
+// Which records of the order a tidy may delete: on the shared list only the
+// product records of the finished-goods warehouse; on a private copy for a
+// printout also every other record of the order (the printouts list products).
+enum class TidyScope { SharedList, PrintCopy };
+struct TidyState {
+    std::string number;  // the order's number
+    std::string MAG;     // the finished-goods warehouse
+    TidyScope scope = TidyScope::SharedList;
+};
+
+// The LINK_ of every item of the order, from an items area whose controlling
+// index is on BRJ0_.
+std::vector<std::string> order_item_links(xbase::WorkArea& items, const std::string& number);
+// The records of the list, from first to last, that belong to the order and
+// are none of its items' product records.
+std::vector<std::uint32_t> stale_reservations(xbase::WorkArea& list, const std::vector<std::string>& links,
+                                              const TidyState& state);
+
+// Tidies the list file (a data-folder name or a full path) for the order on
+// which oSPISAK stands. The mode is 0 in every call. True when tidied; false
+// when the items table or the file cannot be opened (nothing deleted). The
+// file is opened exclusively only when there is something to delete.
+bool UREDI_LISTU_REZERVACIJA(int mode, const std::string& file);
+// The tidy of a printout's private copy (a full path): the order's records that
+// are not its current items' product records go.
+bool tidy_print_copy(const std::string& path);
+// Ctrl+F2 of the order list: the question, then the tidy of every order of the
+// list, the list's browse redisplayed on its first record, the closing box.
+void UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA(dialogs::Window& list);
+
+// ---- The printouts ----
+
+// What the reserved-products and the ordered-products lists print that is
+// not in their copy.
+struct ListContext {
+    bool english = false;
+};
+// The lines (without line breaks or margin) of the reserved-products list of
+// the copy, read from its first record to its end.
+std::vector<std::string> reserved_list_lines(xbase::WorkArea& copy, const ListContext& ctx);
+// The lines of the ordered-products list; description(code) gives a product's
+// description text (empty when none).
+std::vector<std::string> ordered_list_lines(xbase::WorkArea& copy, const ListContext& ctx,
+                                            const std::function<std::string(const std::string&)>& description);
+
+// The reserved-products list of the order on which oSPISAK stands. False when a
+// table cannot be opened or the order has no product records; otherwise the
+// list is handed to the report engine (true).
+bool VIDI_LISTU_REZERVACIJA();
+// The list of products ordered from production, the same way.
+bool VIDI_LISTU_PORUCENIH_PROIZVODA__();
+
+// ---- Help, windows and entries ----
+
+// The help text of the reservation window for the order (lines without line breaks).
+std::vector<std::string> reservation_help_lines(const std::string& number, const std::string& date,
+                                                const std::string& customer_code, const std::string& customer_name);
+namespace reservation {
+// The help page of the reservation window.
+void HELP_PROGRAMA();
+}  // namespace reservation
+
+// The product dialog on the work list's current row.
+bool NAPRAVI_REZERVACIJU();
+// The reservation window over the work list open as CSTAVKE.
+bool PROIZVODI_REZERVISANJE_SPISAK();
+
+// The entries of the order list's production menu.
+void PROIZVODI_REZERVISANJE();
+void UKINI_REZERVACIJU_ALL();
+void UKINI_REZERVACIJU_ALL__();
+
+}  // namespace planning

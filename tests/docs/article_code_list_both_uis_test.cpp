@@ -1,0 +1,55 @@
+// The article code list on both Uis: it opens on the hand-off article, a code
+// search by its key moves the list, Enter takes the article over.
+#include <gtest/gtest.h>
+
+#include "code_list_fixture.h"
+#include "docs/article_code_list.h"
+#include "docs/article_handoff.h"
+#include "docs/settings_keys.h"
+#include "platform/dialogs/keys.h"
+#include "platform/text/codepage.h"
+#include "support/qt_script_ui.h"
+
+namespace {
+
+class CodeListBothUis : public codelisttest::CodeListTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        CodeListTest::SetUp();
+        if (GetParam())
+            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[Qt] " << m; });
+        else
+            ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << m; });
+        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    }
+    void TearDown() override {
+        scoped_.reset();
+        ui_.reset();
+        CodeListTest::TearDown();
+    }
+    std::unique_ptr<dialogs::TestUi> ui_;
+    std::unique_ptr<dialogs::ScopedUi> scoped_;
+};
+
+TEST_P(CodeListBothUis, CodeSearchThenEnterTakesTheArticleOver) {
+    ASSERT_TRUE(docs::write_setting(docs::keys::sifarnik_artikala_externi, 1.0));
+    ASSERT_TRUE(docs::ARTIKAL_CFG_UPISI("LEP"));
+    int start = -1, found = -1;
+    ui_->window("05 |  MAGACIN MATERIJALA M1 | Artikli=4")
+        .check_window([&](dialogs::Window& w) { start = w.dialog().find("oBrowse")->source->current_row(); })
+        .key(dialogs::function_key(3))
+        .check_window([&](dialogs::Window& w) { found = w.dialog().find("oBrowse")->source->current_row(); })
+        .expect_focus("oBrowse")
+        .key(13);
+    ui_->answer_text("3");
+    EXPECT_EQ(docs::SIFARNIK_ARTIKALA_EXTERNO("05", "MAGACIN MATERIJALA", "M1"), std::optional<bool>(true));
+    ui_->expect_done();
+    EXPECT_EQ(start, 2);  // LEPAK
+    EXPECT_EQ(found, 1);  // DASKA HRAST, 00003, second in code order, which now runs the list
+    EXPECT_EQ(text::from_cp1250(testsupport::slurp(docs::artikal_cfg_path())), "00003 8600003                  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothUis, CodeListBothUis, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The special-data window on both Uis (the test Ui, and the Qt Ui driven by
+// real key and mouse events): a customer taken from the register, fields
+// typed on three pages, the order's date and a linked document set on the
+// document page; the record and the list record hold them afterwards.
+#include <gtest/gtest.h>
+
+#include "platform/text/text.h"
+#include "special_data_fixture.h"
+#include "support/qt_script_ui.h"
+
+namespace {
+
+using namespace sdtest;
+
+class SpecialDataOnBothUis : public SpecialDataTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        SpecialDataTest::SetUp();
+        if (GetParam()) {
+            scoped_.reset();
+            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        }
+    }
+};
+
+std::string t(const Fields& f, const char* field) { return text::trim(f.at(field).text()); }
+
+TEST_P(SpecialDataOnBothUis, PagesTypedAndPickedReachTheRecordAndTheList) {
+    customers();
+    ui_->window(kWindow)
+        .press("Kupac")
+        .expect_value("OBJ0_", "0002")
+        .type("BRO0_", "UG-1")
+        .press("oTabPage2")
+        .type("NAZ3_", "Skladiste Novi Sad")
+        .press("oTabPage5")
+        .type("NOTE1_", "Heder tekst")
+        .press("oTabPage7")
+        .expect_value("DOBS_", "0002")
+        .expect_value("BRJ1_", "UG-1        ")
+        .set_date("DAT0_", day(2024, 5, 9))
+        .press("aDO")
+        .press("OK");
+    ui_->window("Spisak kupaca").choose_row("oSifarnik", 1);
+    ui_->answer_choice(2);  // "PF - Profaktura"
+    EXPECT_TRUE(open_window());
+    ui_->expect_done();
+    EXPECT_TRUE(ui_->boxes_of(dialogs::BoxKind::Error).empty());
+
+    const Fields dp = rows('C').at(0);
+    EXPECT_EQ(t(dp, "KOTREBA_"), "KUPAC");
+    EXPECT_EQ(t(dp, "NAZ0_"), "DOM I STIL DOO");
+    EXPECT_EQ(t(dp, "MES0_"), "Novi Sad") << "a blank country gives the place alone";
+    EXPECT_EQ(t(dp, "BRO0_"), "UG-1");
+    EXPECT_EQ(t(dp, "NAZ3_"), "Skladiste Novi Sad");
+    EXPECT_EQ(dp.at("NOTE1_").text(), "Heder tekst");
+
+    const Fields list = rows('S').at(0);
+    EXPECT_EQ(t(list, "DOBS_"), "0002");
+    EXPECT_EQ(t(list, "DOBN_"), "DOM I STIL DOO");
+    EXPECT_EQ(t(list, "BRJ1_"), "UG-1");
+    EXPECT_EQ(t(list, "DOBM_"), "Skladiste Novi Sad");
+    EXPECT_EQ(list.at("DAT0_").date(), day(2024, 5, 9));
+    EXPECT_EQ(t(list, "STAT_"), "PF,");
+}
+
+INSTANTIATE_TEST_SUITE_P(Uis, SpecialDataOnBothUis, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "QtUi" : "TestUi"; });
+
+}  // namespace

@@ -1,0 +1,67 @@
+// A product reservation made from the order list's production menu, on the
+// test Ui and on the Qt Ui driven by real events: the menu rebuilds the work
+// list, the window's button opens the product dialog, the entry is corrected to
+// the free stock and accepted into the shared list and the order item.
+#include <gtest/gtest.h>
+
+#include "orders/order_list.h"
+#include "planning_fixture.h"
+#include "support/qt_script_ui.h"
+
+namespace {
+
+using namespace plantest;
+
+class ReservationOnBothUis : public PlanningTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PlanningTest::SetUp();
+        if (GetParam()) {
+            scoped_.reset();
+            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+            first_box_ = 0;
+        }
+        article("00101", 10);
+        order("0001", "order-0001");
+        special("0001", "order-0001");
+        items("0001", "order-0001", {{"00101", 4, 0, 0, 100, "a"}});
+        reservation("01", "00101", "another-order", 8);
+    }
+};
+
+TEST_P(ReservationOnBothUis, AReservationAboveTheFreeStockIsCorrectedAndAccepted) {
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )").press("Napravi rezervaciju dostupnih proizvoda").press("Exit");
+    ui_->answer_yes();
+    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
+    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
+        .type("PPUD_", "3")
+        .press("OK;PRIHVATI;ACCEPT");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+
+    double reserved = -1;
+    bool flag = false;
+    each(docs::kReservationsFile, [&](xbase::WorkArea& a) {
+        if (text::trim(a.str("UUID_")) == "a") {
+            reserved = a.num("KOLI_");
+            flag = a.logical("FLAG_");
+        }
+    });
+    EXPECT_DOUBLE_EQ(reserved, 2) << "10 in stock, 8 held by another order";
+    EXPECT_TRUE(flag);
+    std::string mark;
+    each("CT_01.DBF", [&](xbase::WorkArea& a) { mark = a.str("TARI_"); });
+    EXPECT_EQ(mark, "R");
+    const auto errors = boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].title, "RESERVED");
+    const auto infos = boxes_of(dialogs::BoxKind::Info);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].title, "OK");
+}
+
+INSTANTIATE_TEST_SUITE_P(Uis, ReservationOnBothUis, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? std::string("QtUi") : std::string("TestUi"); });
+
+}  // namespace

@@ -1,0 +1,515 @@
+// Reserving an order's products: the entry's correction, the acceptance into
+// the shared reserved-articles list and the order item, the cancellation, the
+// tidy of the shared list, the two lists printed from it and the help page.
+#include <gtest/gtest.h>
+
+#include "maker/tolmir.h"
+#include "orders/order_list.h"
+#include "planning/reservation.h"
+#include "planning/work_list.h"
+#include "planning_fixture.h"
+#include "platform/dialogs/keys.h"
+#include "platform/text/codepage.h"
+#include "printouts/text_report.h"
+#include "support/held_table.h"
+#include "support/other_process.h"
+
+namespace {
+
+using namespace plantest;
+
+constexpr const char* kWindow = "LOC | NARUDŽBENICA C01-0001 od 07.05.2024";
+constexpr const char* kDialog = "REZERVISANJE PROIZVODA | PRODUCT RESERVATION";
+
+// What the shared list holds for an item, and what the item holds.
+struct Stored {
+    double koli = -1, kolp = -1;
+    bool flag = false;
+    std::string datetime;
+};
+struct ItemFigures {
+    double rabd = -1, rucd = -1, ppzd = -1, ppud = -1, intd = -1, extd = -1;
+    std::string tari;
+};
+
+class ReservationTest : public PlanningTest {
+protected:
+    // Order 0001: 4 of article 00101 (stock 10, 3 held by another order: 7
+    // free) and 3 of 00102 (stock 1, free 1).
+    void SetUp() override {
+        PlanningTest::SetUp();
+        article("00101", 10);
+        article("00102", 1);
+        order("0001", "order-0001");
+        special("0001", "order-0001");
+        items("0001", "order-0001", {{"00101", 4, 0, 0, 100, "a"}, {"00102", 3, 0, 0, 50, "b"}});
+        reservation("01", "00101", "another-order", 3);
+        stand_on("0001");
+        ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+        first_box_ = ui_->boxes().size();
+    }
+
+    static Stored stored(const std::string& link) {
+        Stored s;
+        each(docs::kReservationsFile, [&](xbase::WorkArea& a) {
+            if (text::trim(a.str("UUID_")) == link) {
+                s = Stored{a.num("KOLI_"), a.num("KOLP_"), a.logical("FLAG_"), text::trim(a.str("DATETIME_"))};
+            }
+        });
+        return s;
+    }
+    static ItemFigures item(const std::string& link) {
+        ItemFigures f;
+        each("CT_01.DBF", [&](xbase::WorkArea& a) {
+            if (text::trim(a.str("LINK_")) == link) {
+                f = ItemFigures{a.num("RABD_"), a.num("RUCD_"), a.num("PPZD_"), a.num("PPUD_"),
+                                a.num("INTD_"), a.num("EXTD_"), a.str("TARI_")};
+            }
+        });
+        return f;
+    }
+    static std::vector<std::string> identities() {
+        std::vector<std::string> out;
+        each(docs::kReservationsFile, [&](xbase::WorkArea& a) { out.push_back(text::trim(a.str("UUID_"))); });
+        return out;
+    }
+
+    // Reserves the entry for the row through the window and the product dialog.
+    void reserve(int row, const std::string& entry) {
+        ui_->answer_yes();
+        ui_->window(kWindow).go_to_row("oBrowse", row).press("REZERVIŠI;RESERVATION").press("Exit");
+        ui_->window(kDialog).type("PPUD_", entry).press("OK;PRIHVATI;ACCEPT");
+        planning::PROIZVODI_REZERVISANJE();
+        ui_->expect_done();
+    }
+
+    // A report's text file as lines, without the empty line it starts with.
+    static std::vector<std::string> report_lines(const std::string& file) {
+        const std::string text = text::from_cp1250(testsupport::slurp(file));
+        std::vector<std::string> out;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t at = text.find("\r\n", from);
+            out.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos) break;
+            from = at + 2;
+        }
+        if (!out.empty() && out.front().empty()) out.erase(out.begin());
+        return out;
+    }
+};
+
+TEST_F(ReservationTest, ReservingPartOfTheFreeStockIsStoredInTheListAndTheItem) {
+    reserve(0, "3");
+
+    const Stored s = stored("a");
+    EXPECT_DOUBLE_EQ(s.koli, 3);
+    EXPECT_DOUBLE_EQ(s.kolp, 1);
+    EXPECT_TRUE(s.flag);
+    EXPECT_EQ(s.datetime.size(), 19u);
+    const ItemFigures f = item("a");
+    EXPECT_DOUBLE_EQ(f.rabd, 10);
+    EXPECT_DOUBLE_EQ(f.rucd, 3);
+    EXPECT_DOUBLE_EQ(f.ppzd, 7);
+    EXPECT_DOUBLE_EQ(f.ppud, 3);
+    EXPECT_DOUBLE_EQ(f.intd, 4);
+    EXPECT_DOUBLE_EQ(f.extd, 1);
+    EXPECT_EQ(f.tari, "R");
+    EXPECT_EQ(item("b").tari, " ") << "the other line is not touched";
+    EXPECT_DOUBLE_EQ(stored("another-order").koli, 3);
+
+    const auto infos = boxes_of(dialogs::BoxKind::Info);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].title, "OK");
+    ASSERT_GE(infos[0].lines.size(), 10u);
+    EXPECT_EQ(infos[0].lines[2], "     3.00 [ kom ]");
+    EXPECT_EQ(infos[0].lines[8], "C01-0001");
+    EXPECT_EQ(infos[0].lines[9], "00101 PROIZVOD");
+
+    // The next build takes the stored reservation; others see it as reserved.
+    ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+    xbase::UseResult list = xbase::use(planning::work_list_file(), "CHECK");
+    ASSERT_TRUE(list);
+    list.area->go_top();
+    EXPECT_DOUBLE_EQ(list.area->num("PPUD_"), 3);
+    EXPECT_DOUBLE_EQ(list.area->num("RUCD_"), 3);
+    EXPECT_EQ(list.area->str("TARI_"), "R");
+}
+
+// The check of the entered reservation, row by row of the work list.
+TEST_F(ReservationTest, TheEntryIsKeptBetweenZeroAndTheFreeAndTheOrderedQuantity) {
+    struct Case {
+        double ordered, free, opening, entered;
+        double reserved, left, missing;
+        bool corrected;
+    };
+    const Case cases[] = {
+        {4, 7, 0, 3, 3, 4, 1, false},     // part of the free stock
+        {4, 7, 0, 7, 4, 3, 0, true},      // above what was ordered
+        {4, 2, 0, 2, 2, 0, 2, false},     // exactly the free stock
+        {4, 2, 0, 2.01, 2, 0, 2, true},   // a little above it
+        {4, 2, 0, -5, 0, 2, 4, true},     // negative
+        {4, -2, 0, 0, 0, 0, 4, false},    // nothing free, nothing asked
+        {4, -2, 0, 1, 0, 0, 4, true},     // nothing free
+        {4, 7, 3, 3, 3, 4, 1, false},     // the opening reservation keeps its mark
+        {4, 7, 3, 2, 2, 5, 2, false},     // a changed one loses it
+    };
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    auto r = xbase::use(planning::work_list_file(), planning::kWorkListAlias, exclusive);
+    ASSERT_TRUE(r) << r.reason;
+    xbase::WorkArea& row = *r.area;
+    row.go_top();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "free " << c.free << " entered " << c.entered);
+        row.put("KOLI_", c.ordered);
+        row.put("PPZD_", c.free);
+        row.put("PPUD_", c.entered);
+        row.put("TARI_", std::string("R"));
+        const std::optional<planning::Correction> corr = planning::check_reservation(row, c.opening);
+        EXPECT_DOUBLE_EQ(row.num("PPUD_"), c.reserved);
+        EXPECT_DOUBLE_EQ(row.num("INTD_"), c.left);
+        EXPECT_DOUBLE_EQ(row.num("EXTD_"), c.missing);
+        EXPECT_EQ(row.str("TARI_"), c.reserved == c.opening ? "R" : " ");
+        ASSERT_EQ(corr.has_value(), c.corrected);
+        if (corr) {
+            EXPECT_DOUBLE_EQ(corr->entered, c.entered);
+            EXPECT_DOUBLE_EQ(corr->value, c.reserved);
+        }
+    }
+}
+
+TEST_F(ReservationTest, AnEntryAboveTheFreeQuantityOrBelowZeroIsCorrectedInTheDialog) {
+    std::vector<double> seen;
+    auto look = [&seen](dialogs::Window&) {
+        xbase::WorkArea* l = xbase::area(planning::kWorkListAlias);
+        seen.push_back(l->num("PPUD_"));
+    };
+    ui_->answer_yes();
+    ui_->window(kWindow).go_to_row("oBrowse", 1).press("REZERVIŠI;RESERVATION").press("Exit");
+    ui_->window(kDialog)
+        .type("PPUD_", "5")
+        .check_window(look)
+        .type("PPUD_", "-2")
+        .check_window(look)
+        .press("Exit");
+    planning::PROIZVODI_REZERVISANJE();
+    ui_->expect_done();
+
+    EXPECT_EQ(seen, (std::vector<double>{1, 0}));
+    const auto errors = boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].title, "RESERVED");
+    ASSERT_GE(errors[0].lines.size(), 9u);
+    EXPECT_EQ(errors[0].lines[0], "R E Z E R V A C I J A  N I J E  U  R E D U");
+    EXPECT_EQ(errors[0].lines[1], "Rezervisana količina proizvoda koja je upisana 5.00 [ kom ]");
+    EXPECT_EQ(errors[0].lines[3], "KORIGUJE SE NA KOLIČINU OD 1.00 [ kom ]");
+    EXPECT_EQ(errors[0].lines[8], "IT IS CORRECTED TO A QUANTITY OF 1.00 [ kom ]");
+    EXPECT_EQ(errors[1].lines[1], "Rezervisana količina proizvoda koja je upisana -2.00 [ kom ]");
+    EXPECT_EQ(errors[1].lines[3], "KORIGUJE SE NA KOLIČINU OD 0.00 [ kom ]");
+    // Left by Exit: nothing is stored.
+    EXPECT_DOUBLE_EQ(stored("b").koli, 0);
+    EXPECT_DOUBLE_EQ(item("b").ppud, 0);
+}
+
+TEST_F(ReservationTest, CancellingALineStoresZeroAndTellsWhatWasCancelled) {
+    reserve(0, "3");
+    first_box_ = ui_->boxes().size();
+    ui_->answer_yes();
+    ui_->window(kWindow).press("Ukini rezervaciju;Cancel reservation").press("Exit");
+    planning::PROIZVODI_REZERVISANJE();
+    ui_->expect_done();
+
+    const Stored s = stored("a");
+    EXPECT_DOUBLE_EQ(s.koli, 0);
+    EXPECT_DOUBLE_EQ(s.kolp, 4);
+    EXPECT_FALSE(s.flag);
+    const ItemFigures f = item("a");
+    EXPECT_DOUBLE_EQ(f.ppud, 0);
+    EXPECT_DOUBLE_EQ(f.intd, 7);
+    EXPECT_DOUBLE_EQ(f.extd, 4);
+    EXPECT_EQ(f.tari, " ");
+    const auto infos = boxes_of(dialogs::BoxKind::Info);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].title, "REZERVACIJA JE UKINUTA");
+    EXPECT_EQ(infos[0].lines[0], "RESERVATION CANCELED FOR");
+    EXPECT_EQ(infos[0].lines[2], "     3.00 [ kom ]");
+}
+
+TEST_F(ReservationTest, CancellingTheWholeOrderTellsEachLineAndThenTheOutcome) {
+    reserve(0, "3");
+    ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+    first_box_ = ui_->boxes().size();
+    ui_->answer_yes();
+    planning::UKINI_REZERVACIJU_ALL();
+    ui_->expect_done();
+
+    EXPECT_DOUBLE_EQ(stored("a").koli, 0);
+    EXPECT_DOUBLE_EQ(item("a").ppud, 0);
+    const auto infos = boxes_of(dialogs::BoxKind::Info);
+    ASSERT_EQ(infos.size(), 3u);
+    EXPECT_EQ(infos[0].lines[2], "     3.00 [ kom ]");
+    EXPECT_EQ(infos[1].lines[2], "     0.00 [ kom ]");
+    EXPECT_EQ(infos[2].title, "CANCELED RESERVATION");
+    EXPECT_EQ(infos[2].lines[1], "       IZ PORUDŽBENICE BROJ C01-0001");
+    const auto questions = boxes_of(dialogs::BoxKind::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "UKINI REZERVACIJU - CANCEL RESERVATION C01-0001");
+    EXPECT_EQ(questions[0].lines[2], "  C01-0001  07.05.2024");
+    EXPECT_EQ(questions[0].lines[3], "  0001  Prvi kupac");
+}
+
+// Another workstation holding the item's record of the shared list, or the
+// order item, makes the acceptance change nothing.
+TEST_F(ReservationTest, ARecordHeldByAnotherWorkstationChangesNothingAndShowsTheNetworkMessage) {
+    for (const char* table : {docs::kReservationsFile, "CT_01.DBF"}) {
+        SCOPED_TRACE(table);
+        const std::string field = std::string(table) == "CT_01.DBF" ? "LINK_" : "UUID_";
+        first_box_ = ui_->boxes().size();
+        testsupport::OtherProcess other([&] {
+            auto r = xbase::use(tables::data_path(table), "hold", {xbase::OpenMode::Shared, false, {}});
+            if (!r) return false;
+            if (!r.area->locate([&](xbase::WorkArea& a) { return text::trim(a.str(field)) == "a"; })) return false;
+            return r.area.keep().rlock();
+        });
+        ASSERT_TRUE(other.holding());
+        reserve(0, "3");
+        other.end();
+
+        EXPECT_DOUBLE_EQ(stored("a").koli, 0);
+        EXPECT_FALSE(stored("a").flag);
+        EXPECT_DOUBLE_EQ(item("a").ppud, 0);
+        EXPECT_EQ(item("a").tari, " ");
+        const auto errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_EQ(errors[0].title, "MREŽA");
+        EXPECT_EQ(errors[1].title, "ERROR");
+        EXPECT_EQ(errors[1].lines[0], "GREŠKA: REZERVISANJE NIJE USPELO");
+        EXPECT_TRUE(boxes_of(dialogs::BoxKind::Info).empty());
+    }
+    // Once free, the same acceptance goes through.
+    first_box_ = ui_->boxes().size();
+    reserve(0, "3");
+    EXPECT_DOUBLE_EQ(stored("a").koli, 3);
+    EXPECT_EQ(item("a").tari, "R");
+}
+
+TEST_F(ReservationTest, ALineThatCannotBeCancelledKeepsItsReservationAndTheOthersAreCancelled) {
+    reserve(0, "3");
+    reserve(1, "1");
+    ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+    first_box_ = ui_->boxes().size();
+    testsupport::OtherProcess other([] {
+        auto r = xbase::use(tables::data_path("CT_01.DBF"), "hold", {xbase::OpenMode::Shared, false, {}});
+        if (!r || !r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("LINK_")) == "a"; })) return false;
+        return r.area.keep().rlock();
+    });
+    ASSERT_TRUE(other.holding());
+    ui_->answer_yes();
+    planning::UKINI_REZERVACIJU_ALL();
+    ui_->expect_done();
+    other.end();
+
+    EXPECT_DOUBLE_EQ(stored("a").koli, 3);
+    EXPECT_EQ(item("a").tari, "R");
+    EXPECT_DOUBLE_EQ(stored("b").koli, 0);
+    EXPECT_EQ(item("b").tari, " ");
+    std::vector<std::string> titles;
+    for (const dialogs::Box& b : boxes()) titles.push_back(b.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"UKINI REZERVACIJU - CANCEL RESERVATION C01-0001", "MREŽA", "ERROR",
+                                                "REZERVACIJA JE UKINUTA", "ERROR"}));
+    // The work list's row keeps the reservation it could not give up.
+    xbase::UseResult list = xbase::use(planning::work_list_file(), "CHECK");
+    ASSERT_TRUE(list);
+    list.area->go_top();
+    EXPECT_DOUBLE_EQ(list.area->num("PPUD_"), 3);
+    EXPECT_EQ(list.area->str("TARI_"), "R");
+}
+
+TEST_F(ReservationTest, TheTidyRemovesOnlyProductRecordsWhoseItemIsGone) {
+    reservation("01", "00101", "gone-item", 2, "C01-0001");  // an item deleted since; its article is still ordered
+    reservation("01", "00109", "gone-too", 1, "C01-0001");
+    reservation("05", "M0001", "order-0001", 6, "C01-0001");  // a material warehouse's reservation for the order
+    ASSERT_EQ(count(docs::kReservationsFile), 6);
+
+    EXPECT_TRUE(planning::UREDI_LISTU_REZERVACIJA(0, docs::kReservationsFile));
+    EXPECT_EQ(identities(), (std::vector<std::string>{"another-order", "a", "b", "order-0001"}));
+
+    // Nothing left to remove: the list is not opened exclusively, so another user's open does not matter.
+    testsupport::OtherProcess other([] { return testsupport::hold_table(tables::data_path(docs::kReservationsFile), "h"); });
+    ASSERT_TRUE(other.holding());
+    EXPECT_TRUE(planning::UREDI_LISTU_REZERVACIJA(0, docs::kReservationsFile));
+}
+
+TEST_F(ReservationTest, TheTidyOfEveryOrderRunsFromTheOrderListAndFailsWhileTheListIsInUse) {
+    order("0002", "order-0002");
+    reservation("01", "00101", "gone-item", 2, "C01-0001");
+    reservation("01", "00102", "gone-2", 2, "C01-0002");
+    xbase::close_all();
+
+    {
+        testsupport::OtherProcess other(
+            [] { return testsupport::hold_table(tables::data_path(docs::kReservationsFile), "h"); });
+        ASSERT_TRUE(other.holding());
+        ui_->window("LOC | NARUDŽBENICE  ( 2 )").key(dialogs::kCtrlModifier + dialogs::function_key(2)).press("Exit");
+        ui_->answer_yes();
+        EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+        ui_->expect_done();
+    }
+    EXPECT_EQ(count(docs::kReservationsFile), 5);
+    auto errors = boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].title, "STOP");
+
+    first_box_ = ui_->boxes().size();
+    ui_->window("LOC | NARUDŽBENICE  ( 2 )").key(dialogs::kCtrlModifier + dialogs::function_key(2)).press("Exit");
+    ui_->answer_yes();
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    EXPECT_EQ(identities(), (std::vector<std::string>{"another-order", "a", "b"}));
+    const auto infos = boxes_of(dialogs::BoxKind::Info);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].lines[0], "LISTE REZERVACIJA I PORUČIVANJA SU UREĐENE");
+}
+
+TEST_F(ReservationTest, TheReservedProductsListPrintsTheOrdersProductLines) {
+    report_template();
+    with_table(docs::kReservationsFile, [](xbase::WorkArea& a) {
+        for (a.go_top(); !a.eof(); a.skip()) {
+            if (text::trim(a.str("UUID_")) == "a") {
+                ASSERT_TRUE(a.rlock());
+                a.put("KOLI_", 1234567.5);
+                a.put("DATETIME_", std::string("07.05.2024 10:11:12"));
+            }
+        }
+    });
+    reservation("01", "00109", "gone-too", 1, "C01-0001");
+    reservation("05", "M0001", "order-0001", 6, "C01-0001");
+
+    EXPECT_TRUE(planning::VIDI_LISTU_REZERVACIJA());
+    ASSERT_EQ(presenter_.files.size(), 1u);
+    EXPECT_EQ(presenter_.previews[0], "REZERVISANI PROIZVODI PO NARUDŽBINI - C01-0001");
+    EXPECT_EQ(printouts::report_handoff().cBROJ_UID, "order-0001");
+    const std::vector<std::string> lines = report_lines(presenter_.files[0]);
+    const std::string rule = "  " + std::string(137, '-');
+    const std::string user = text::trim(tolmir::USER_NAME());
+    const std::vector<std::string> expected = {
+        "   ",
+        "   ",
+        "  R E Z E R V I S A N I  P R O I Z V O D I",
+        "  po narudžbenici broj C01-0001      07.05.2024",
+        "  u objektu: 01",
+        rule,
+        "  Rbr  ŠIFRA BARKOD         NAZIV ARTIKLA             JMR  REZERVISANO    KATALOŠKI BROJ ARTIKLA",
+        "  " + std::string(69, ' ') + "    I LOKACIJA U MAGACINU",
+        rule,
+        "  1    00101 8600000000001  PROIZVOD                  kom 1,234,567.50 KAT-1" + std::string(20, ' '),
+        "  " + std::string(69, ' ') + std::string(10, ' ') + "POL-1" + std::string(10, ' '),
+        "       Varijanta: V1    Varijanta jedan",
+        rule,
+        "  2    00102 8600000000001  PROIZVOD                  kom         0.00 KAT-1" + std::string(20, ' '),
+        "  " + std::string(69, ' ') + std::string(10, ' ') + "POL-1" + std::string(10, ' '),
+        "       Varijanta: V1    Varijanta jedan",
+        rule,
+        "   ",
+        "  " + text::pad_right("ODGOVORNO LICE", 50) + "  " + text::pad_right("Primio:", 30),
+        "  " + text::pad_right("01   Magacin gotovih proizvoda", 50) + "  " + std::string(42, '-'),
+        "  " + text::pad_right("UserName: " + user, 50) + "  " + text::pad_right("Datum i Vreme:", 30),
+        "  " + text::pad_right("07.05.2024 10:11:12", 50) + "  " + text::pad_right("Potpis:", 30),
+        "   ",
+        "  NAPOMENA:",
+        "  Ova Lista rezervisanih proizvoda po dokumentu narudžbenicaC01-0001",
+        "  dostavlja se u magacin gotovih proizvoda01 i koristi se da",
+        "  magacioner izdvoji ove proizvode na posebno mesto i označi ih putem ove Liste",
+        "  ",
+        "  NOTE:",
+        "  This List of Reserved Products per Purchase Order DocumentC01-0001",
+        "  is delivered to the finished goods warehouse01 and is used to",
+        "  warehouseman separates these products into a separate location and marks them using this List",
+    };
+    EXPECT_EQ(lines, expected);
+    // The shared list itself is not tidied by the printout.
+    EXPECT_EQ(count(docs::kReservationsFile), 5);
+
+    session::session().language = "ENG-YES";
+    EXPECT_TRUE(planning::VIDI_LISTU_REZERVACIJA());
+    const std::vector<std::string> english = report_lines(presenter_.files.at(1));
+    EXPECT_EQ(english.at(2), "  R E S E R V E D  P R O D U C T S");
+    EXPECT_EQ(english.at(3), "  per purchase order numberC01-0001      07.05.2024");
+    EXPECT_EQ(english.at(18), "  " + text::pad_right("RESPONSIBLE PERSON", 50) + "  " + text::pad_right("Received it:", 30));
+    EXPECT_EQ(english.at(23), "  NAPOMENA:");
+}
+
+TEST_F(ReservationTest, TheOrderedProductsListPrintsTheQuantityToProduce) {
+    report_template();
+    xbase::create_table(tables::data_path("SP_ROBE_O.DBF"), {{"ROBS_", 'C', 5, 0}, {"OPIS_", 'M', 10, 0}});
+    with_table("SP_ROBE_O.DBF", [](xbase::WorkArea& a) {
+        ASSERT_TRUE(a.append_blank());
+        a.put("ROBS_", std::string("00101"));
+        a.put("OPIS_", std::string("Prvi red\r\nDrugi red\r\nTreći red"));
+    });
+    reserve(0, "3");
+    EXPECT_TRUE(planning::VIDI_LISTU_PORUCENIH_PROIZVODA__());
+    ASSERT_EQ(presenter_.files.size(), 1u);
+    EXPECT_EQ(presenter_.previews[0], "PORUČENI PROIZVODI PO NARUDŽBINI - C01-0001");
+    const std::vector<std::string> lines = report_lines(presenter_.files[0]);
+    const std::string rule = "  " + std::string(137, '-');
+    ASSERT_GE(lines.size(), 24u);
+    EXPECT_EQ(lines[2], "  P O R U Č E N I  P R O I Z V O D I  O D  P R O I Z V O D N J E");
+    EXPECT_EQ(lines[6], "  Rbr  ŠIFRA BARKOD         NAZIV ARTIKLA             JMR     PORUČENO    KATALOŠKI BROJ ARTIKLA");
+    EXPECT_EQ(lines[9], "  1    00101 8600000000001  PROIZVOD                  kom         1.00 KAT-1" + std::string(20, ' '));
+    EXPECT_EQ(lines[12], "   ");
+    EXPECT_EQ(lines[13], "  Opis proizvoda:");
+    // The description's further lines are indented by two blanks.
+    EXPECT_EQ(lines[14], "  Prvi red");
+    EXPECT_EQ(lines[15], "  Drugi red");
+    EXPECT_EQ(lines[16], "  Treći red");
+    EXPECT_EQ(lines[17], rule);
+    // The second product has no description: an empty line.
+    EXPECT_EQ(lines[22], "  Opis proizvoda:");
+    EXPECT_EQ(lines[23], "  ");
+    EXPECT_EQ(lines.back(), "  for production planning and for formation of Production Order for production.");
+}
+
+TEST_F(ReservationTest, AnOrderWithoutProductRecordsGetsTheBoxAndNoList) {
+    order("0002", "order-0002");
+    reservation("05", "M0001", "order-0002", 6, "C01-0002");  // only a material reservation
+    xbase::close_all();
+    stand_on("0002");
+    EXPECT_FALSE(planning::VIDI_LISTU_REZERVACIJA());
+    EXPECT_FALSE(planning::VIDI_LISTU_PORUCENIH_PROIZVODA__());
+    EXPECT_TRUE(presenter_.previews.empty());
+    const auto boxes = boxes_of(dialogs::BoxKind::ReadOnly);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "NEMA REZERVISANIH PROIZVODA");
+    EXPECT_EQ(boxes[1].title, "NEMA PORUČENIH PROIZVODA");
+    ASSERT_GE(boxes[0].lines.size(), 6u);
+    EXPECT_EQ(boxes[0].lines[2], "C01-0002      07.05.2024");
+    EXPECT_EQ(boxes[0].lines[5], "0001  Prvi kupac");
+    EXPECT_EQ(count(docs::kReservationsFile), 4) << "the material record stays in the shared list";
+}
+
+TEST_F(ReservationTest, TheHelpPageFillsInTheOrderAsStored) {
+    const std::vector<std::string> lines =
+        planning::reservation_help_lines("C01-0001    ", "07.05.2024", "0001", "Prvi kupac  ");
+    ASSERT_EQ(lines.size(), 223u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "  16-08-2025");
+    const auto has = [&lines](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+    EXPECT_TRUE(has("    C01-0001      07.05.2024"));
+    EXPECT_TRUE(has("    0001  Prvi kupac  "));
+    EXPECT_TRUE(has("    C01-0001     07.05.2024"));
+    EXPECT_TRUE(has("  (ova oznaka je LISTA REZERVISANIH PROIZVODA za C01-0001    )"));
+    for (const std::string& l : lines) EXPECT_EQ(l.find('&'), std::string::npos) << l;
+
+    ui_->answer_yes();
+    ui_->window(kWindow).key(dialogs::function_key(1)).press("Exit");
+    planning::PROIZVODI_REZERVISANJE();
+    ui_->expect_done();
+    const auto views = boxes_of(dialogs::BoxKind::TextView);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_NE(std::find(views[0].lines.begin(), views[0].lines.end(), "    0001  Prvi kupac                              \r"),
+              views[0].lines.end());
+}
+
+}  // namespace
