@@ -87,6 +87,20 @@ private:
     bool running_ = false;                // the callback is running (it may move the focus)
 };
 
+// Runs an action when the widget gets the focus (before it handles the event).
+class FocusInHook : public QObject {
+public:
+    FocusInHook(QObject* parent, std::function<void()> on_focus_in)
+        : QObject(parent), on_focus_in_(std::move(on_focus_in)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && on_focus_in_) on_focus_in_();
+        return false;
+    }
+
+private:
+    std::function<void()> on_focus_in_;  // what entering the widget runs
+};
+
 // A field entered by the keyboard or by the program has its whole text
 // selected, so that what is typed replaces it (a full field would refuse
 // every key otherwise); a click places the cursor as usual.
@@ -492,16 +506,33 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 de->setReadOnly(e.read_only);
                 if (r.height <= 0) r.height = g.row_px;
                 QPointer<QDateEdit> dp = de;
-                updaters_.push_back([dp, ep] {
+                // An empty date shows blanks, which take no typing: entering the
+                // field shows today as a starting point, and leaving it untouched
+                // gives the empty date back.
+                auto starting_point = std::make_shared<bool>(false);
+                updaters_.push_back([dp, ep, starting_point] {
                     if (!dp || !ep->get_date) return;
                     const QDate d = to_qdate(ep->get_date());
                     const QSignalBlocker block(dp.data());
                     dp->setDate(d.isValid() ? d : kEmptyDate);
+                    *starting_point = false;
                 });
+                connect(de, &QDateEdit::dateChanged, this, [starting_point] { *starting_point = false; });
+                de->installEventFilter(new FocusInHook(de, [dp, starting_point] {
+                    if (!dp || dp->isReadOnly() || dp->date() != kEmptyDate) return;
+                    const QSignalBlocker block(dp.data());
+                    dp->setDate(QDate::currentDate());
+                    *starting_point = true;
+                }));
                 // Typing and stepping only edit the date; the field's variable takes
                 // it and its lost-focus action runs once, when the field is left.
-                auto finish_date = [this, dp, ep] {
+                auto finish_date = [this, dp, ep, starting_point] {
                     if (!dp || closing_ || dp->isReadOnly()) return;
+                    if (*starting_point) {
+                        const QSignalBlocker block(dp.data());
+                        dp->setDate(kEmptyDate);
+                        *starting_point = false;
+                    }
                     const QDate d = dp->date();
                     const bool stored =
                         !ep->set_date || guarded([&] { ep->set_date(d == kEmptyDate ? Date{} : from_qdate(d)); });

@@ -152,6 +152,34 @@ TYPED_TEST(BothUis, ADateFieldRunsItsActionOnceWhenLeft) {
     EXPECT_EQ(seen[1], typed);
 }
 
+TYPED_TEST(BothUis, AnEmptyDateFieldTakesATypedDateAndStaysEmptyWhenPassedThrough) {
+    auto& ui = this->ui();
+    Date empty{};
+    Date date{};
+    Dialog d;
+    d.title = "Prazan datum";
+    d.add(date_field(grid(1, 1, 14, 1), empty)).with_id("untouched");
+    d.add(date_field(grid(3, 1, 14, 1), date)).with_id("dat");
+    d.add(entry(grid(5, 1, 14, 1), [] { return std::string(); }, [](const std::string&) {})).with_id("next");
+    d.add(push_button(grid(7, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    d.initial_focus = "next";
+    const Date typed{std::chrono::year{2027}, std::chrono::month{1}, std::chrono::day{15}};
+    ui.window("Prazan datum")
+        .check_window([](Window& w) {
+            // Entering and leaving without typing.
+            w.focus("untouched");
+            w.focus("next");
+        })
+        .set_date("dat", typed)
+        .expect_value("dat", "15.01.2027")
+        .expect_value("untouched", "  .  .    ")
+        .press("Kraj");
+    read(d);
+    ui.expect_done();
+    EXPECT_EQ(date, typed);
+    EXPECT_FALSE(empty.ok());
+}
+
 TYPED_TEST(BothUis, ColoursAreEvaluatedAtEveryRefresh) {
     auto& ui = this->ui();
     int stock = 5;
