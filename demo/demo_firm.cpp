@@ -420,11 +420,20 @@ void write_orders(const std::string& data) {
                             {"UUID_", uuid},           {"LINK_", link}});
             total += p.sale * i.ordered;
             if (i.reserved > 0)
-                append(*reserved, {{"BRJ0_", o.number}, {"DAT0_", date},     {"MAGS_", "01"},
-                                   {"ROBS_", p.code},   {"KOLI_", i.reserved}, {"MERA_", p.unit},
-                                   {"CENA_", p.sale},   {"ROBN_", p.name},   {"UUID_", link},
-                                   {"OBJ1_", "01"},     {"NAZ1_", "MAGACIN GOTOVIH PROIZVODA"},
-                                   {"DATETIME_", std::string(stamp)}});
+                append(*reserved, {{"BRJ0_", o.number},
+                                   {"DAT0_", date},
+                                   {"MAGS_", "01"},
+                                   {"ROBS_", p.code},
+                                   {"KOLI_", i.reserved},
+                                   {"KOLP_", i.ordered - i.reserved},
+                                   {"MERA_", p.unit},
+                                   {"CENA_", p.sale},
+                                   {"ROBN_", p.name},
+                                   {"UUID_", link},
+                                   {"OBJ1_", "01"},
+                                   {"NAZ1_", "MAGACIN GOTOVIH PROIZVODA"},
+                                   {"DATETIME_", std::string(stamp)},
+                                   {"FLAG_", true}});
         }
         append(*list, {{"BRJ0_", o.number}, {"DAT0_", date},       {"BRJ1_", o.contract},
                        {"DAT1_", date},     {"VAL1_", due},        {"DOBS_", o.customer},
