@@ -49,21 +49,7 @@ std::optional<bool> run_report(const std::vector<const char*>& question, const s
     for (const char* line : question) text += std::string(line) + kCrLf;
     if (!tolmir::C__NEDA(text, title, 0, "8.Consolas")) return std::nullopt;
     if (!POSTOJI_RADNA_LISTA_PROIZVODA()) return false;
-    xbase::UseOptions exclusive;
-    exclusive.mode = xbase::OpenMode::Exclusive;
-    xbase::UseResult opened;
-    try {
-        opened = xbase::use(planning_state().RADNA_LISTA_PROIZVODA, kWorkListAlias, exclusive);
-    } catch (const xbase::Error&) {
-        opened = {};
-    }
-    if (!opened) {
-        tolmir::S_NET("RADNA LISTA PROIZVODA;PRODUCT WORKLIST");
-        return false;
-    }
-    xbase::AreaHandle list = std::move(opened.area);
-    list->go_top();
-    worker();
+    if (!with_work_list(worker)) return false;
     return std::nullopt;
 }
 

@@ -107,28 +107,6 @@ std::string cancel_text(const ReservationSession& o) {
                    "warehouse."});
 }
 
-// Runs fn with the work list open exclusively as CSTAVKE on its first row;
-// false after the network message when it cannot be opened.
-template <class F>
-bool with_work_list(F fn) {
-    xbase::UseOptions exclusive;
-    exclusive.mode = xbase::OpenMode::Exclusive;
-    xbase::UseResult opened;
-    try {
-        opened = xbase::use(planning_state().RADNA_LISTA_PROIZVODA, kWorkListAlias, exclusive);
-    } catch (const xbase::Error&) {
-        opened = {};
-    }
-    if (!opened) {
-        tolmir::S_NET("RADNA LISTA PROIZVODA;PRODUCT WORKLIST");
-        return false;
-    }
-    xbase::AreaHandle list = std::move(opened.area);
-    list->go_top();
-    fn();
-    list.reset();
-    return true;
-}
 
 }  // namespace
 

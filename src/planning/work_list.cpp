@@ -394,4 +394,24 @@ bool POSTOJI_RADNA_LISTA_PROIZVODA(std::optional<int> n) {
     return true;
 }
 
+bool with_work_list(const std::function<void()>& fn) {
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    xbase::UseResult opened;
+    try {
+        opened = xbase::use(planning_state().RADNA_LISTA_PROIZVODA, kWorkListAlias, exclusive);
+    } catch (const xbase::Error&) {
+        opened = {};
+    }
+    if (!opened) {
+        tolmir::S_NET("RADNA LISTA PROIZVODA;PRODUCT WORKLIST");
+        return false;
+    }
+    xbase::AreaHandle list = std::move(opened.area);
+    list->go_top();
+    fn();
+    list.reset();
+    return true;
+}
+
 }  // namespace planning

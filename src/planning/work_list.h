@@ -18,6 +18,7 @@
 //    items before it in this build hold for it, not what their records said.
 // The list becomes the user's work list only when the build has completed; a
 // failed build leaves no work list behind.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ inline constexpr const char* kWorkListAlias = "CSTAVKE";
 
 // The work list's file name for the whole session: TMP("ListP1", "DBF").
 std::string work_list_file();
+
+// Runs fn with the work list open exclusively as CSTAVKE on its first row, and
+// closes it after; false after the network message when it cannot be opened.
+bool with_work_list(const std::function<void()>& fn);
 
 // ---- The core ----
 
