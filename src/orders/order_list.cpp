@@ -15,7 +15,7 @@
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
 #include "orders/order_list_menus.h"
-#include "orders/special_data_window.h"
+#include "orders/order_details_window.h"
 #include "planning/product_reports.h"
 #include "planning/production_order.h"
 #include "planning/reservation.h"

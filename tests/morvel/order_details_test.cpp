@@ -9,7 +9,7 @@
 #include "orders/list_commands.h"
 #include "platform/dialogs/keys.h"
 #include "platform/text/text.h"
-#include "special_data_fixture.h"
+#include "order_details_fixture.h"
 #include "support/held_table.h"
 
 namespace {
@@ -371,7 +371,7 @@ TEST_F(SpecialDataTest, AFullLinkListRefusesAnotherCodeWithAMessage) {
 }
 
 TEST(SpecialDataHelp, TheTextNamesTheDocumentKindAndKeepsItsShape) {
-    const std::string help = orders::special_data_help_text("NARUDZBENICA KUPCA");
+    const std::string help = orders::order_details_help_text("NARUDZBENICA KUPCA");
     EXPECT_EQ(help.rfind("\r\n  POSEBNI PODACI ZA DOKUMENT NARUDZBENICA KUPCA\r\n", 0), 0u);
     const std::string end = "  10.10.2020\r\n\r\n\r\n";
     ASSERT_GE(help.size(), end.size());

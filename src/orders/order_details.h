@@ -159,7 +159,7 @@ std::string VRA(const std::string& entry);
 // ---- Help ----
 
 // The window's help text for the document kind, lines ended by CR LF.
-std::string special_data_help_text(const std::string& referat);
+std::string order_details_help_text(const std::string& referat);
 // Writes the help text (for the session's REFERAT) to a temporary text file and
 // shows it in the text viewer.
 void HELPA();

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "list_ops_fixture.h"
-#include "orders/special_data.h"
-#include "orders/special_data_window.h"
+#include "orders/order_details.h"
+#include "orders/order_details_window.h"
 #include "platform/os/folders.h"
 #include "platform/xbase/table_ops.h"
 

@@ -3,7 +3,7 @@
 
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
-#include "orders/special_data.h"
+#include "orders/order_details.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "session/session.h"
@@ -29,7 +29,7 @@ void blank(std::vector<std::string>& out, int n) {
 
 }  // namespace
 
-std::string special_data_help_text(const std::string& referat) {
+std::string order_details_help_text(const std::string& referat) {
     std::vector<std::string> l;
     l.push_back("  POSEBNI PODACI ZA DOKUMENT " + referat);
     l.push_back("  =============================================");
@@ -191,7 +191,7 @@ std::string special_data_help_text(const std::string& referat) {
 
 void HELPA() {
     const std::string file = tolmirx::CTXT();
-    os::write_file_atomic(file, special_data_help_text(session::session().REFERAT));
+    os::write_file_atomic(file, order_details_help_text(session::session().REFERAT));
     tolmirx::C_EDIT(file, "POSEBNI DODATNI PODACI ZA DOKUMENT", "KNJIGA PROGRAMA",
                     tolmir::FONT_CODEPAGE(10, "Consolas", 238, false));
     dialogs::ui().drop_typeahead();

@@ -1,6 +1,6 @@
 // The order's special-data record, its summary in the list record, the cards
 // filled from the firm's registers and the linked-document codes.
-#include "orders/special_data.h"
+#include "orders/order_details.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // The special-data window: its frame, its seven pages and their small callbacks.
-#include "orders/special_data_window.h"
+#include "orders/order_details_window.h"
 
 #include <map>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "maker/tolmir.h"
 #include "orders/item_common.h"
 #include "orders/order_list.h"
-#include "orders/special_data.h"
+#include "orders/order_details.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/mask.h"
 #include "platform/dialogs/ui.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/text.h"
-#include "special_data_fixture.h"
+#include "order_details_fixture.h"
 #include "support/qt_script_ui.h"
 
 namespace {
