@@ -1,5 +1,6 @@
 #include "docs/article_selection.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "docs/article_code_list.h"
@@ -47,7 +48,10 @@ std::string pick(const std::string& selekcija, const std::string& qmag, const st
     d.frame = dialogs::pixels(at.x, at.y, 345, 354);
     d.add(dialogs::text(grid(0, 0, 0, 1), "POSEBNA SELEKCIJA IZ SPISKA " + qmag));
     d.add(dialogs::text(grid(1, 0, 0, 1), description));
-    d.add(dialogs::text(grid(1, 23, 0, 1), selekcija)).with_font(second_font);
+    // The searched text stands after the description line, which is wider than 23 columns
+    // in the window's font.
+    d.add(dialogs::text(grid(1, std::max(23.0, double(text::length(description)) + 1), 0, 1), selekcija))
+        .with_font(second_font);
     d.add(dialogs::group_box(grid(2, 0, 45, 11.2), "")).with_id("oBox");
     auto src = std::make_shared<dialogs::WorkAreaSource>(kAlias);
     const auto column = [&src](const char* field, const char* heading, int width) {

@@ -49,6 +49,24 @@ TEST_P(CodeListBothUis, CodeSearchThenEnterTakesTheArticleOver) {
     EXPECT_EQ(text::from_cp1250(testsupport::slurp(docs::artikal_cfg_path())), "00003 8600003                  ");
 }
 
+TEST_P(CodeListBothUis, WordSearchListsTheMatchesAndTheTakenOneBecomesCurrent) {
+    ASSERT_TRUE(docs::ARTIKAL_CFG_UPISI("LEP"));
+    int rows = -1, current = -1;
+    ui_->window("05 |  MAGACIN MATERIJALA M1 | Artikli=4")
+        .key(dialogs::function_key(4))
+        .check_window([&](dialogs::Window& w) { current = w.dialog().find("oBrowse")->source->current_row(); })
+        .key(dialogs::kEsc);
+    ui_->answer_text("ask");
+    ui_->window("IZDVOJENI ARTIKLI (05)")
+        .check_window([&](dialogs::Window& w) { rows = w.dialog().find("oList")->source->row_count(); })
+        .press("Preuzmi;ENTER");
+    EXPECT_EQ(docs::SIFARNIK_ARTIKALA_EXTERNO("05", "MAGACIN MATERIJALA", "M1"), std::optional<bool>(false));
+    ui_->expect_done();
+    EXPECT_EQ(rows, 1);     // "Daska bukva" only: the search is case-sensitive
+    EXPECT_EQ(current, 1);  // Daska bukva, second by name
+    EXPECT_EQ(text::from_cp1250(testsupport::slurp(docs::artikal_cfg_path())).substr(0, 3), "LEP");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothUis, CodeListBothUis, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
 

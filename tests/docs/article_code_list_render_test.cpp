@@ -8,6 +8,7 @@
 
 #include "code_list_fixture.h"
 #include "docs/article_code_list.h"
+#include "docs/article_selection.h"
 #include "docs/settings_keys.h"
 #include "platform/dialogs/qt_ui.h"
 #include "support/render_ui.h"
@@ -39,6 +40,20 @@ TEST_F(CodeListTest, TheRenderedCodeListKeepsItsPartsApartAndInside) {
     });
     dialogs::ScopedUi scoped(render);
     docs::SIFARNIK_ARTIKALA_EXTERNO("05", "MAGACIN MATERIJALA", "M1");
+    EXPECT_EQ(render.windows_, 1);
+}
+
+TEST_F(CodeListTest, TheRenderedSelectionListKeepsItsListAboveItsButtons) {
+    RenderUi render([](dialogs::QtWindow& w) {
+        const QRect box = on_window(w.widget("oBox"), &w), bar = on_window(w.widget("oToolBar"), &w);
+        EXPECT_LE(box.bottom(), bar.top());
+        EXPECT_TRUE(w.rect().contains(bar));
+        const QString png = QString::fromStdString(::testing::TempDir()) + QStringLiteral("selection_list.png");
+        EXPECT_TRUE(w.grab().save(png, "PNG"));
+        std::printf("rendered %s\n", png.toLocal8Bit().constData());
+    });
+    dialogs::ScopedUi scoped(render);
+    docs::SELEKCIJA_SPISAK("DRVO", docs::kSelectByLink, "OS_05.DBF", "05");
     EXPECT_EQ(render.windows_, 1);
 }
 

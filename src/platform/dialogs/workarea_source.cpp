@@ -188,8 +188,21 @@ Column field_column(std::shared_ptr<WorkAreaSource> source, const std::string& f
     Column c;
     c.heading = std::move(heading);
     c.width = width;
-    c.text = [source, field](int row) -> std::string {
-        return source->record_of(row) ? display(source->value(row, field)) : std::string();
+    // A number shows the decimals of its field, as the table keeps it, aligned right.
+    int decimals = -1;
+    if (const xbase::WorkArea* a = source->area()) {
+        if (const int i = a->field_index(field); i >= 0 && a->structure()[std::size_t(i)].type == 'N') {
+            decimals = a->structure()[std::size_t(i)].decimals;
+            c.align = Align::Right;
+        }
+    }
+    c.text = [source, field, decimals](int row) -> std::string {
+        if (!source->record_of(row)) return {};
+        const xbase::Value v = source->value(row, field);
+        if (decimals < 0 || v.kind() != xbase::Value::Kind::Number) return display(v);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v.number());
+        return buf;
     };
     return c;
 }

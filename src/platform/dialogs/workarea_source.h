@@ -87,7 +87,8 @@ private:
 };
 
 // A column showing a field of the row's record (a text field as stored, trailing
-// blanks cut; numbers, dates and logicals in their display form). The area's
+// blanks cut; a number with its field's decimals, aligned right; dates and
+// logicals in their display form). The area's
 // current record is the same before and after.
 Column field_column(std::shared_ptr<WorkAreaSource> source, const std::string& field, std::string heading,
                     int width);
