@@ -20,5 +20,17 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" < /dev/null
+# Another package manager may hold apt's locks (an unattended upgrade, a second
+# installation): wait for it instead of failing at once.
+lock_wait=(-o DPkg::Lock::Timeout=900)
+apt_retry() {
+    local tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -ge 30 ] && return 1
+        echo "deps.sh: apt is busy, trying again in 30 s" >&2
+        sleep 30
+    done
+}
+apt_retry $sudo apt-get "${lock_wait[@]}" update -qq
+apt_retry $sudo apt-get "${lock_wait[@]}" install -y -qq --no-install-recommends "${missing[@]}" < /dev/null

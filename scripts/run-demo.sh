@@ -9,7 +9,7 @@ bash scripts/deps.sh
 
 build=${BUILD_DIR:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_BUILD_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target morvel morvel_demo
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target morvel morvel_demo
 
 demo=${DEMO_DIR:-$PWD/build/demo}
 if [ ! -d "$demo" ]; then
