@@ -356,9 +356,12 @@ void write_recipes(const std::string& data) {
 // Two customer orders of the finished-goods warehouse whose product
 // reservations were accepted: C01-0002 holds every chest of drawers in stock,
 // so C01-0001 gets its tables from stock in part, its chairs wholly and its
-// chests not at all. An item keeps the figures of its last accepted
-// reservation (stock, reserved elsewhere, free, reserved here, free after it,
-// missing); the shared list 0T_REZ.DBF holds the reserved quantities.
+// chests not at all. An accepted reservation is written as the program writes
+// it: the item keeps what has no other meaning there (reserved elsewhere, free,
+// reserved here and the mark) and keeps its money fields (RABD_ the discount
+// amount, INTD_ the excise rate, EXTD_ the excise per unit: none here); the
+// shared list 0T_REZ.DBF holds the reserved quantity, the quantity to produce
+// and the acceptance's mark.
 void write_orders(const std::string& data) {
     session::session().MAG = "01";
     tables::NARU_DBF_CREATE(std::nullopt, false);
@@ -414,9 +417,8 @@ void write_orders(const std::string& data) {
                             {"ROBS_", p.code},         {"ROBN_", p.name},         {"MERA_", p.unit},
                             {"KOLI_", i.ordered},      {"CENA_VPR_", p.sale},     {"VRED_VPR_", p.sale * i.ordered},
                             {"CENA_MPR_", p.sale * 1.2}, {"VRED_MPR_", p.sale * 1.2 * i.ordered},
-                            {"PPUP_", 20.0},           {"RABD_", p.stock},        {"RUCD_", i.reserved_elsewhere},
-                            {"PPZD_", free},           {"PPUD_", i.reserved},     {"INTD_", free - i.reserved},
-                            {"EXTD_", i.ordered - i.reserved}, {"TARI_", i.reserved > 0 ? "R" : " "},
+                            {"PPUP_", 20.0},           {"RUCD_", i.reserved_elsewhere},
+                            {"PPZD_", free},           {"PPUD_", i.reserved},     {"TARI_", i.reserved > 0 ? "R" : " "},
                             {"UUID_", uuid},           {"LINK_", link}});
             total += p.sale * i.ordered;
             if (i.reserved > 0)
