@@ -65,7 +65,7 @@ bool fits(double v, const xbase::FieldDef& f) {
     return n > 0 && n <= f.length;
 }
 
-void no_recipe_box(const std::string& product, bool variants) {
+ops::Outcome no_recipe(const std::string& product, bool variants) {
     std::vector<std::string> lines;
     if (variants) {
         lines = {"Proizvod " + product + " ili nema RECEPTURU", "ili recepture treba REKONSTRIISATI,",
@@ -81,7 +81,7 @@ void no_recipe_box(const std::string& product, bool variants) {
     }
     std::string text;
     for (const auto& l : lines) text += l + ";";
-    tolmir::C__GRESKA(text, "NEDOSTAJU ILI SU NEDOSTUPNI PODACI");
+    return ops::Outcome::refused(text, "NEDOSTAJU ILI SU NEDOSTUPNI PODACI");
 }
 
 std::string trimmed_number_and_date(const std::string& number, const xbase::Date& date) {
@@ -90,7 +90,7 @@ std::string trimmed_number_and_date(const std::string& number, const xbase::Date
 
 }  // namespace
 
-bool IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(std::vector<xbase::Value>& v, const xbase::Structure& layout) {
+const char* compute_line(std::vector<xbase::Value>& v, const xbase::Structure& layout) {
     struct Step {
         int target, a, b;
         const char* message;
@@ -105,19 +105,23 @@ bool IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(std::vector<xbase::Value>& v, co
     for (const Step& s : steps) {
         const double value = v[std::size_t(s.a)].number() * v[std::size_t(s.b)].number();
         const xbase::FieldDef& f = layout[std::size_t(s.target)];
-        if (!(value < kLimit) || !fits(value, f)) {
-            tolmir::C__GRESKA(s.message, "STOP upis u Trebovanje");
-            return false;
-        }
+        if (!(value < kLimit) || !fits(value, f)) return s.message;
         // Later steps see the value as the field keeps it.
         v[std::size_t(s.target)] = xbase::Value(round_to(value, f.decimals));
     }
-    return true;
+    return nullptr;
+}
+
+bool IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(std::vector<xbase::Value>& v, const xbase::Structure& layout) {
+    const char* refused = compute_line(v, layout);
+    if (refused) tolmir::C__GRESKA(refused, "STOP upis u Trebovanje");
+    return !refused;
 }
 
 MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, xbase::WorkArea& recipes,
-                            xbase::WorkArea& scratch, const RequisitionRun& run, std::string* failure) {
-    DocumentsState& st = documents_state();
+                            xbase::WorkArea& scratch, const RequisitionRun& run, MakeReport* report) {
+    MakeReport dropped;
+    MakeReport& told = report ? *report : dropped;
     scratch.zap();
 
     // The order's lines, in the items' number order.
@@ -157,9 +161,9 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
     for (const OrderLine& ol : order) {
         tolmir::PROGRES2(text::trim(ol.ROBN_));
         const auto found = book.find(recipe_key(ol.ROBS_, ol.DOBO_, run.variants));
-        st.ima_recepture = found != book.end() && !found->second.empty();
-        if (!st.ima_recepture) {
-            no_recipe_box(ol.ROBS_, run.variants);
+        told.last_had_recipe = found != book.end() && !found->second.empty();
+        if (!told.last_had_recipe) {
+            told.notes.push_back(no_recipe(ol.ROBS_, run.variants));
             continue;
         }
         const std::string warehouse = text::is_blank(ol.MAGS_) ? run.mag : ol.MAGS_;
@@ -181,7 +185,10 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
             v[line::CENA_FAK_] = xbase::Value(ol.CENA_VPR_);
             v[line::CENA_MPR_] = xbase::Value(ol.CENA_MPR_);
             // A wrong requisition must not be stored: one refused value stops the making.
-            if (!IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(v, layout)) return MakeResult::Overflow;
+            if (const char* refused = compute_line(v, layout)) {
+                told.notes.push_back(ops::Outcome::refused(refused, "STOP upis u Trebovanje"));
+                return MakeResult::Overflow;
+            }
             v[line::UUID_] = xbase::Value(run.identity);
             v[line::LINK_] = xbase::Value(os::new_uuid());
             out.push_back(std::move(v));
@@ -196,7 +203,7 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
         }
         scratch.commit();
     } catch (const xbase::Error& e) {
-        if (failure) *failure = e.what();
+        told.failure = e.what();
         // No part of a requisition stays: the scratch is a work table, emptied again.
         try {
             scratch.zap();
@@ -215,13 +222,13 @@ std::vector<xbase::TableSpec> making_tables(const session::Session& s, const Doc
             data_table(st.receptura_fajl, "RECEPTURA", xbase::OpenMode::Shared, {}, "Recepture Proizvoda ")};
 }
 
-ops::Outcome make_requisition(xbase::TableSet& t, const ops::OrderRef& order, const RequisitionRun& run) {
-    std::string failure;
-    switch (make_requisition(t[kOrderItems], order.BRJ0_, t[kRecipes], t[kScratch], run, &failure)) {
+ops::Outcome make_requisition(xbase::TableSet& t, const ops::OrderRef& order, const RequisitionRun& run,
+                              MakeReport& report) {
+    switch (make_requisition(t[kOrderItems], order.BRJ0_, t[kRecipes], t[kScratch], run, &report)) {
     case MakeResult::Made:
         return ops::Outcome::done();
     case MakeResult::WriteFailed:
-        return ops::Outcome::failed("NIJE UPISANO TREBOVANJE;" + failure, "STOP upis u Trebovanje");
+        return ops::Outcome::failed("NIJE UPISANO TREBOVANJE;" + report.failure, "STOP upis u Trebovanje");
     case MakeResult::NoLines:
     case MakeResult::Overflow:
         break;
@@ -264,8 +271,12 @@ ops::Outcome make_requisition_of(const ops::OrderRef& order, const std::string& 
     run.mag = s.MAG;
     run.variants = read_text(keys::ON_varijanta_proizvoda) == "DA";
     run.identity = identity;
-    ops::Outcome made = make_requisition(r.set, order, run);
+    MakeReport report;
+    ops::Outcome made = make_requisition(r.set, order, run, report);
     r.set.close();
+    st.ima_recepture = report.last_had_recipe;
+    // Told once the tables are free again.
+    for (const ops::Outcome& note : report.notes) (void)ops::show(note);
     return made;
 }
 

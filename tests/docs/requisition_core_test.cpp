@@ -148,8 +148,11 @@ TEST_F(RequisitionCores, TheMakingFillsTheScratchWholeOrLeavesItEmpty) {
     sweep("making", {"XT_01_T"}, scratch_state, [&] {
         xbase::SetResult r = xbase::open_set(docs::making_tables(session::session(), docs::documents_state(), order_.BRJ0_));
         if (!r) return ops::Outcome::of(r);
-        ops::Outcome o = docs::make_requisition(r.set, order_, run);
+        docs::MakeReport report;
+        ops::Outcome o = docs::make_requisition(r.set, order_, run, report);
         r.set.close();
+        EXPECT_TRUE(report.notes.empty());
+        EXPECT_TRUE(report.last_had_recipe);
         return o;
     });
     EXPECT_EQ(requisition_state().find(kNumber), std::string::npos) << "the stored requisitions untouched";
