@@ -158,6 +158,31 @@ TEST_F(RequisitionCores, TheMakingFillsTheScratchWholeOrLeavesItEmpty) {
     EXPECT_EQ(requisition_state().find(kNumber), std::string::npos) << "the stored requisitions untouched";
 }
 
+TEST_F(RequisitionCores, EachBusyTableOfTheMakingIsNamedWithNothingLeftOpen) {
+    struct Case {
+        const char* file;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"XT_01_T.DBF", "TREBOVANJE C01-0007    "},  // the scratch, when it is emptied
+        {"CT_01.DBF", "Proizvodni nalozi"},
+        {"YT_01.DBF", "Recepture Proizvoda "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        xbase::UseOptions ex;
+        ex.mode = xbase::OpenMode::Exclusive;
+        auto busy = xbase::use(tables::data_path(c.file), "BUSY", ex);
+        ASSERT_TRUE(busy);
+        xbase::select("oSPISAK");
+        const ops::Outcome o = make();
+        EXPECT_EQ(o.kind(), ops::Outcome::Kind::Busy);
+        EXPECT_EQ(o.message(), c.name);
+        for (const char* alias : {"oSTAVKE", "TREBOVANJE", "RECEPTURA"}) EXPECT_EQ(xbase::area(alias), nullptr) << alias;
+        EXPECT_EQ(xbase::current().alias(), "OSPISAK") << "the caller's selection";
+    }
+}
+
 TEST_F(RequisitionCores, TheFirstStoreOfANumberIsWholeOrNothing) {
     ASSERT_TRUE(make().ok());
     sweep("first store", {"TT_01", "TS_01"}, requisition_state, [&] { return store(); });
