@@ -194,7 +194,7 @@ ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<s
 bool ARHIVIRAJ_PORUDZBINU_REZERVACIJU(const std::vector<std::vector<xbase::Value>>& lines, const std::string& kind) {
     xbase::SelectionGuard keep;
     const auto order = ops::OrderRef::selected();
-    // The Part shows nothing here: the caller tells a list that was not stored.
+    // Nothing is shown here: the caller tells a list that was not stored.
     return order && store_material_list(*order, lines, session::session().MAG, kind).ok();
 }
 

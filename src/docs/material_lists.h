@@ -65,7 +65,7 @@ ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<s
                                  const std::string& mag, const std::string& kind);
 
 // The whole making for the order (the order list's record under oSPISAK
-// given apart, for its status): refused with the Part's message when the order
+// given apart, for its status): refused with its message when the order
 // has no stored requisition or no line names a warehouse; done otherwise,
 // also when a list could not be stored (told in its box).
 ops::Outcome make_material_lists(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,

@@ -19,8 +19,8 @@ public:
     static Outcome busy(std::string table);
     static Outcome refused(std::string message = {}, std::string title = {}, std::string style = {});
     static Outcome failed(std::string message, std::string title = {}, std::string style = {});
-    // A set that did not open: the network message naming its table, as the
-    // Parts give it for every table that cannot be opened.
+    // A set that did not open: the network message naming its table, which
+    // the documents give for any table that cannot be opened (busy or missing).
     static Outcome of(const xbase::SetResult& unopened);
 
     Kind kind() const { return kind_; }
