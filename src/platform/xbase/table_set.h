@@ -44,7 +44,7 @@ public:
 
     std::size_t size() const { return areas_.size(); }
     bool empty() const { return areas_.empty(); }
-    // The table of wanted i. Throws Error past the end or once the set is closed.
+    // The table opened for the i-th TableSpec. Throws Error past the end or once the set is closed.
     WorkArea& operator[](std::size_t i) const;
 
     // Writes pending changes and closes every table now (the last opened
@@ -63,7 +63,7 @@ private:
 // What opening a set gave.
 struct SetResult {
     OpenStatus status = OpenStatus::Ok;
-    std::optional<std::size_t> failed;  // the wanted that could not be opened
+    std::optional<std::size_t> failed;  // the index of the TableSpec that could not be opened
     std::string name;                   // its name for messages
     std::string reason;                 // why, for messages
     TableSet set;                       // every table when status is Ok, else empty
@@ -80,7 +80,7 @@ struct SetResult {
 // is selected again when open_set returns.
 SetResult open_set(const std::vector<TableSpec>& specs);
 
-// The name a wanted is called by in messages.
+// The name a table is called by in messages.
 std::string table_name(const TableSpec& wanted);
 
 }  // namespace xbase
