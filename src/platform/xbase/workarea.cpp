@@ -476,10 +476,17 @@ void WorkArea::put(int index, const Value& v) {
     char* at = buf_.data() + table_->offsets()[std::size_t(index)];
     if (f.type == 'M') {
         if (v.kind() != Value::Kind::Text) throw Error(path(), "type mismatch: memo field " + f.name + " takes text");
-        const std::uint32_t old_block = dbf::parse_memo_block(std::string_view(at, std::size_t(f.length)));
+        // The text goes to new blocks, so the record on disk keeps its own until
+        // it is written; only a text put since then (no record points to it)
+        // may be written over.
+        const auto field_bytes = [&](const std::string& rec) {
+            return std::string_view(rec.data() + (at - buf_.data()), std::size_t(f.length));
+        };
+        const std::uint32_t old_block = dbf::parse_memo_block(field_bytes(buf_));
+        const std::uint32_t on_disk = keys_pending_ ? 0 : dbf::parse_memo_block(field_bytes(dirty_ ? orig_ : buf_));
         std::uint32_t block = 0;
         try {
-            block = table_->memo()->write(text::to_cp1250(v.text()), old_block);
+            block = table_->memo()->write(text::to_cp1250(v.text()), old_block != on_disk ? old_block : 0);
         } catch (const Error&) {
             // The record is not written half filled: what was put since it was
             // last written is dropped.
