@@ -35,6 +35,10 @@ std::string upper_ascii(std::string_view s) {
     return out;
 }
 
+// How long opening an index waits for the other writers' changes to end so
+// that it can repair what a writer that died left half changed.
+constexpr std::chrono::milliseconds kRepairWait{5000};
+
 std::string index_path(const std::string& path) {
     std::string p = os::normalize_separators(path);
     if (!std::filesystem::path(p).has_extension()) p += ".NTX";
@@ -740,6 +744,19 @@ void WorkArea::add_indexes(const std::vector<std::string>& paths) {
             const bool unique = ix->unique();
             if (table_->shared()) table_->refresh_count();
             *ix = build_from_table(*found, key, unique);
+        } else if (ix->left_half_changed()) {
+            // A writer died in the middle while others still use the index:
+            // it lacks that change, so it is repaired before any seek trusts it.
+            std::uint32_t next = 1;
+            const auto reread = [&] {
+                table_->flush();
+                table_->refresh_count();
+                table_->drop_cache();
+                next = 1;
+            };
+            if (!ix->repair(structure(), reread, table_records(next), kRepairWait))
+                throw Error(*found, "index was left half changed by a program that stopped and is still in use by "
+                                    "other programs; try again in a moment");
         }
         if (!table_->shared()) ix->set_exclusive(true);
         indexes_.push_back(std::move(ix));
