@@ -1072,7 +1072,19 @@ void NtxIndex::begin_change() {
         return;
     }
     RangeLock l = s.take_lock(LockKind::Exclusive);
-    ChangeCounts c = read_counts(s.file);
+    // One read for the header's state and the counts. A file replaced while
+    // we waited for the lock (a repair elsewhere) is the one to count in.
+    PageBytes head;
+    const auto read_head = [&] {
+        if (s.file.read_some_at(0, head.data(), kPageSize) != kPageSize) s.damaged("header cut short");
+    };
+    read_head();
+    if (!(ntx::decode_header_state(head.data()) == s.seen) && s.refresh()) {
+        l = s.take_lock(LockKind::Exclusive);
+        read_head();
+    }
+    ChangeCounts c;
+    std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
     c.set_total(c.total() + 1);
     if (s.slot >= 0) c.set_slot(s.slot, c.slot(s.slot) + 1);
     write_counts(s.file, c);

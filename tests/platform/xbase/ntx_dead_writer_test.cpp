@@ -146,4 +146,15 @@ TEST_F(DeadWriters, AFreshOpenWaitsForTheOthersChangeInFlight) {
     EXPECT_EQ(busy.join(), 0);
 }
 
+TEST_F(DeadWriters, AChangeBegunAfterTheFileWasReplacedIsCountedInTheNewFile) {
+    NtxIndex writer = NtxIndex::open(index(), kLayout, true);
+    // Rebuilt meanwhile (as a repair elsewhere does); that builder stays open as a live writer.
+    NtxIndex builder =
+        NtxIndex::build(index(), "ID_", false, kLayout, [](std::uint32_t&, const char*&) { return false; });
+    writer.begin_change();
+    writer.close();  // gone with its change in flight
+    NtxIndex fresh = NtxIndex::open(index(), kLayout, true);
+    EXPECT_TRUE(fresh.left_half_changed());
+}
+
 }  // namespace
