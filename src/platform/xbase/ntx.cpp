@@ -92,7 +92,8 @@ bool left_by_dead_writer(const File& f, const ChangeCounts& c, int k) {
 int take_slot(const File& f) {
     const ChangeCounts c = read_counts(f);
     for (int k = 0; k < kSlots; ++k)
-        if (c.slot(k) == 0 && try_lock_range(f.fd(), kSlotLockBase + std::uint64_t(k), 1, LockKind::Exclusive)) return k;
+        if (c.slot(k) == 0 && try_lock_range(f.fd(), kSlotLockBase + std::uint64_t(k), 1, LockKind::Exclusive))
+            return k;
     return -1;
 }
 
