@@ -31,6 +31,31 @@ bool is_executable_file(const std::string& path) {
     ::_exit(127);
 }
 
+struct ChildEnd {
+    int exec_errno = 0;    // why exec failed in the child; 0 when the program ran
+    int exit_status = -1;  // its exit code when it exited normally
+};
+
+// Reads what the child wrote on its close-on-exec pipe (nothing once exec
+// succeeded), closes the pipe and reaps the child.
+ChildEnd wait_for_child(pid_t pid, int err_fd) {
+    ChildEnd end;
+    int child_errno = 0;
+    ssize_t n;
+    do {
+        n = ::read(err_fd, &child_errno, sizeof child_errno);
+    } while (n < 0 && errno == EINTR);
+    ::close(err_fd);
+    int status = 0;
+    pid_t w;
+    do {
+        w = ::waitpid(pid, &status, 0);
+    } while (w < 0 && errno == EINTR);
+    if (n == sizeof child_errno) end.exec_errno = child_errno;
+    if (w == pid && WIFEXITED(status)) end.exit_status = WEXITSTATUS(status);
+    return end;
+}
+
 // The program's path and its arguments as execv takes them; the strings live
 // as long as the vector.
 class ArgumentVector {
@@ -106,25 +131,13 @@ RunResult run(const std::string& path, const std::vector<std::string>& args, boo
         exec_child(argv.data()[0], argv.data(), pipefd[1]);
     }
     ::close(pipefd[1]);
-    int child_errno = 0;
-    ssize_t n;
-    do {
-        n = ::read(pipefd[0], &child_errno, sizeof child_errno);
-    } while (n < 0 && errno == EINTR);
-    ::close(pipefd[0]);
-
-    int status = 0;
-    pid_t w;
-    do {
-        w = ::waitpid(pid, &status, 0);
-    } while (w < 0 && errno == EINTR);
-
-    if (n == sizeof child_errno) {
-        r.error = std::string("cannot start ") + path + ": " + std::strerror(child_errno);
+    const ChildEnd end = wait_for_child(pid, pipefd[0]);
+    if (end.exec_errno != 0) {
+        r.error = std::string("cannot start ") + path + ": " + std::strerror(end.exec_errno);
         return r;
     }
     r.started = true;
-    if (wait && w == pid && WIFEXITED(status)) r.exit_status = WEXITSTATUS(status);
+    if (wait) r.exit_status = end.exit_status;
     return r;
 }
 
@@ -206,24 +219,14 @@ CaptureResult capture(const std::string& path, const std::vector<std::string>& a
         }
     }
     ::close(out[0]);
-    int child_errno = 0;
-    ssize_t n;
-    do {
-        n = ::read(err[0], &child_errno, sizeof child_errno);
-    } while (n < 0 && errno == EINTR);
-    ::close(err[0]);
-    int status = 0;
-    pid_t w;
-    do {
-        w = ::waitpid(pid, &status, 0);
-    } while (w < 0 && errno == EINTR);
-    if (n == sizeof child_errno) {
-        c.run.error = std::string("cannot start ") + path + ": " + std::strerror(child_errno);
+    const ChildEnd end = wait_for_child(pid, err[0]);
+    if (end.exec_errno != 0) {
+        c.run.error = std::string("cannot start ") + path + ": " + std::strerror(end.exec_errno);
         c.output.clear();
         return c;
     }
     c.run.started = true;
-    if (w == pid && WIFEXITED(status)) c.run.exit_status = WEXITSTATUS(status);
+    c.run.exit_status = end.exit_status;
     return c;
 }
 
