@@ -26,7 +26,8 @@
 // count is read and raised there without a system call.
 // Reads: a sequential run of reads (each record the one after the record read
 // before) is served from a block that reads further at each refill, twice as
-// far each time; any other read reads its one record.
+// far each time; a read that is neither in the block nor the next of a run
+// reads its one record.
 //  - exclusive open: blocks of up to 512 KB, and any record the block holds
 //    is served from it;
 //  - shared open: blocks of up to 64 KB, and a record is served from the
@@ -35,11 +36,12 @@
 //    read from the file (with the run's further records, when sequential).
 //    A record is therefore read fresh from the file when it is reached in any
 //    other way than as the next one of a run, when the block is older than
-//    the age, and after the block was dropped: drop_cache(), a lock taken,
-//    a record written, an append, and a changed record count all drop it
-//    (the work area drops it at every move but skip: go_top, go_bottom,
-//    go_to, seek, locate, and skip(0)). A block never holds a record beyond
-//    the record count this table had read when it read the block.
+//    the age, and after the block was dropped: drop_cache(), a record or file
+//    lock taken, a record written, an append, and a changed record count all
+//    drop it (the work area drops it at every move but a skip of one or more
+//    records: go_top, go_bottom, go_to, seek, locate and continue_locate, the
+//    start of a scope, skip(0)). A block never holds a record beyond the
+//    record count this table had read when it read the block.
 #include <chrono>
 #include <functional>
 #include <cstdint>

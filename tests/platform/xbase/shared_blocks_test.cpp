@@ -84,11 +84,12 @@ TEST_F(SharedBlocks, ForwardWalksReadTheTableInBlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.walk);
         WorkArea& a = open("A");
+        // So that a slow machine cannot make a block old midway (a read more each time).
+        a.table().set_read_block_age(std::chrono::hours(1));
         const auto before = xbase::testing::system_calls().reads;
         EXPECT_EQ(c.run(a), std::uint64_t(kRecords));
         const auto reads = xbase::testing::system_calls().reads - before;
-        // Blocks of 64 KB hold 464 of these records; the block age (5 ms) may
-        // run out on a slow machine, costing a read more now and then.
+        // Blocks of 64 KB hold 464 of these records.
         EXPECT_LE(double(reads) / kRecords, 0.05) << reads << " reads";
         close_area(a);
     }
