@@ -327,6 +327,7 @@ void WorkArea::flush_record() {
 
 void WorkArea::begin_move() {
     flush_record();
+    // The record moved to is read from the file, not from a block read before.
     if (table_->shared()) table_->drop_cache();
 }
 
@@ -400,11 +401,14 @@ void WorkArea::go_to(std::uint32_t r) {
 }
 
 void WorkArea::skip(long n) {
-    begin_move();
     if (n == 0) {
+        begin_move();
         if (!eof_) load(recno_);
         return;
     }
+    // A skip goes on with the table's read block: in a shared open a run of
+    // next records is served from it while it is young (table.h).
+    flush_record();
     bof_ = false;
     if (n > 0) {
         if (eof_) return;
