@@ -24,6 +24,7 @@ struct IndexSpec {
 
 struct TableSpec {
     char digit;
+    const char* name;  // as the network message names the table
     std::string file;
     const char* alias;
     std::vector<IndexSpec> indexes;
@@ -33,10 +34,10 @@ struct TableSpec {
 std::vector<TableSpec> document_tables() {
     const session::Session& s = session::session();
     return {
-        {'1', s.Spi_dok, "spi_dok", {{s.Spi_dokB, "BRJ0_"}, {s.Spi_dokD, "DAT0_"}}},
-        {'2', s.Sta_dok, "sta_dok", {{s.Sta_dokB, "BRJ0_"}, {s.Sta_dokL, "LINK_"}}},
-        {'3', s.Sta_memo, "sta_memo", {{s.Sta_memoL, "LINK_"}}},
-        {'4', s.Spi_dod, "spi_dod", {{s.Spi_dodU, "UUID_"}}},
+        {'1', "Spisak dokumenata", s.Spi_dok, "spi_dok", {{s.Spi_dokB, "BRJ0_"}, {s.Spi_dokD, "DAT0_"}}},
+        {'2', "Stavke artikala", s.Sta_dok, "sta_dok", {{s.Sta_dokB, "BRJ0_"}, {s.Sta_dokL, "LINK_"}}},
+        {'3', "Opis artikla", s.Sta_memo, "sta_memo", {{s.Sta_memoL, "LINK_"}}},
+        {'4', "Kupac-isporuka", s.Spi_dod, "spi_dod", {{s.Spi_dodU, "UUID_"}}},
     };
 }
 
@@ -67,15 +68,19 @@ DeleteResult run_deletion(const RowTest& doomed, const std::optional<std::string
     // committed already.
     const std::vector<TableSpec> specs = document_tables();
     std::vector<xbase::AreaHandle> areas;
+    std::string named;  // the busy tables by name, for the message
     for (const TableSpec& t : specs) {
         xbase::UseResult u = open_document_table(t.file, t.alias, xbase::OpenMode::Exclusive);
-        if (!u) r.busy.push_back(t.digit);
+        if (!u) {
+            r.busy.push_back(t.digit);
+            named += (named.empty() ? "" : ", ") + std::string(t.name);
+        }
         areas.push_back(std::move(u.area));
     }
     if (!r.busy.empty()) {
         areas.clear();
         if (wait) tolmir::EC_K();
-        tolmir::C_NET(r.busy);
+        tolmir::C_NET(named);
         return r;
     }
 

@@ -35,7 +35,8 @@ inline const std::optional<std::string> kDeleteWait = std::string("BRISANJE");
 
 // The document with that identity; an empty identity removes only the list
 // record number list_recno (records without identity never single one out).
-// A busy table shows C_NET with the digits and deletes nothing; a table that
+// A busy table shows C_NET naming the busy tables ("Spisak dokumenata",
+// "Stavke artikala", ...) and deletes nothing; a table that
 // fails while it is rewritten is reported in an error box (done stays false).
 DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
                              const std::optional<std::string>& wait = kDeleteWait);
