@@ -183,6 +183,35 @@ TEST_F(Workstations, ADeletionRefusedByTheOthersOpenListNamesTheTableAndTheListG
     EXPECT_EQ(numbers_in_list(), (std::vector<std::string>{"C01-0003", "C01-0001", "C01-0002"}));
 }
 
+TEST_F(Workstations, WhileADeletionsRefusalIsUpTheListIsOpenOnItsOrder) {
+    add_three();
+    testsupport::OtherProcess other([] { return open_list(); });
+    ASSERT_TRUE(other.holding());
+
+    bool checked = false;
+    scoped_.reset();
+    ui_ = std::make_unique<PausingUi>([](const dialogs::Box& b) { return b.title == "MREŽA"; },
+                                      [&checked] {
+                                          // The rows the list window draws behind the box.
+                                          xbase::WorkArea* list = xbase::area(orders::kListAlias);
+                                          ASSERT_NE(list, nullptr) << "the list is open again";
+                                          EXPECT_EQ(xbase::selected(), list->number());
+                                          EXPECT_EQ(text::trim(list->str("BRJ0_")), "C01-0002");
+                                          checked = true;
+                                      },
+                                      [](const std::string& m) { ADD_FAILURE() << m; });
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    ASSERT_TRUE(open_list());
+    xbase::current().go_to(3);
+    ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
+    EXPECT_FALSE(orders::SPISAK_BRISI_DOKUMENT());
+    ui_->expect_done();
+    EXPECT_TRUE(checked) << "the network message was shown";
+    EXPECT_EQ(text::trim(xbase::area(orders::kListAlias)->str("BRJ0_")), "C01-0002");
+    xbase::close_all();
+    other.end();
+}
+
 TEST_F(Workstations, TheOthersNewAndChangedOrdersShowInAnOpenListByItself) {
     add_three();
     testsupport::Workstation other([](testsupport::Workstation& self) {
