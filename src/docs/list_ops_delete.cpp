@@ -24,6 +24,7 @@ struct IndexSpec {
 
 struct TableSpec {
     char digit;
+    const char* name;  // as the network message names the table
     std::string file;
     const char* alias;
     std::vector<IndexSpec> indexes;
@@ -33,10 +34,10 @@ struct TableSpec {
 std::vector<TableSpec> document_tables() {
     const session::Session& s = session::session();
     return {
-        {'1', s.Spi_dok, "spi_dok", {{s.Spi_dokB, "BRJ0_"}, {s.Spi_dokD, "DAT0_"}}},
-        {'2', s.Sta_dok, "sta_dok", {{s.Sta_dokB, "BRJ0_"}, {s.Sta_dokL, "LINK_"}}},
-        {'3', s.Sta_memo, "sta_memo", {{s.Sta_memoL, "LINK_"}}},
-        {'4', s.Spi_dod, "spi_dod", {{s.Spi_dodU, "UUID_"}}},
+        {'1', "Spisak dokumenata", s.Spi_dok, "spi_dok", {{s.Spi_dokB, "BRJ0_"}, {s.Spi_dokD, "DAT0_"}}},
+        {'2', "Stavke artikala", s.Sta_dok, "sta_dok", {{s.Sta_dokB, "BRJ0_"}, {s.Sta_dokL, "LINK_"}}},
+        {'3', "Opis artikla", s.Sta_memo, "sta_memo", {{s.Sta_memoL, "LINK_"}}},
+        {'4', "Kupac-isporuka", s.Spi_dod, "spi_dod", {{s.Spi_dodU, "UUID_"}}},
     };
 }
 
@@ -52,7 +53,7 @@ struct CloseWait {
 // (the test sees the table's digit and the row); an empty test empties it.
 using RowTest = std::function<bool(char digit, xbase::WorkArea& row)>;
 
-DeleteResult run_deletion(const RowTest& doomed, const std::optional<std::string>& wait,
+DeleteResult run_deletion(const RowTest& doomed, const std::optional<std::string>& wait, const BeforeBox& before_box,
                           const std::function<std::uint64_t(xbase::WorkArea& list)>& count_list = {}) {
     xbase::SelectionGuard keep;
     DeleteResult r;
@@ -67,15 +68,20 @@ DeleteResult run_deletion(const RowTest& doomed, const std::optional<std::string
     // committed already.
     const std::vector<TableSpec> specs = document_tables();
     std::vector<xbase::AreaHandle> areas;
+    std::string named;  // the busy tables by name, for the message
     for (const TableSpec& t : specs) {
         xbase::UseResult u = open_document_table(t.file, t.alias, xbase::OpenMode::Exclusive);
-        if (!u) r.busy.push_back(t.digit);
+        if (!u) {
+            r.busy.push_back(t.digit);
+            named += (named.empty() ? "" : ", ") + std::string(t.name);
+        }
         areas.push_back(std::move(u.area));
     }
     if (!r.busy.empty()) {
         areas.clear();
         if (wait) tolmir::EC_K();
-        tolmir::C_NET(r.busy);
+        if (before_box) before_box();
+        tolmir::C_NET(named);
         return r;
     }
 
@@ -120,21 +126,23 @@ bool in_period(const xbase::Date& d, std::chrono::sys_days first, std::chrono::s
 }  // namespace
 
 DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
-                             const std::optional<std::string>& wait) {
+                             const std::optional<std::string>& wait, const BeforeBox& before_box) {
     const bool by_identity = !text::is_blank(uuid);
     return run_deletion(
         [&](char digit, xbase::WorkArea& row) {
             if (by_identity) return row.str("UUID_") == uuid;
             return digit == '1' && row.recno() == list_recno;
         },
-        wait,
+        wait, before_box,
         [&](xbase::WorkArea& list) {
             if (!by_identity) return std::uint64_t(list_recno >= 1 && list_recno <= list.reccount() ? 1 : 0);
             return list.count(xbase::Scope::all().where([&](xbase::WorkArea& a) { return a.str("UUID_") == uuid; }));
         });
 }
 
-DeleteResult delete_all_documents(const std::optional<std::string>& wait) { return run_deletion({}, wait); }
+DeleteResult delete_all_documents(const std::optional<std::string>& wait, const BeforeBox& before_box) {
+    return run_deletion({}, wait, before_box);
+}
 
 DeleteResult delete_documents_of_period(const xbase::Date& first, const xbase::Date& last,
                                         const std::optional<std::string>& wait) {
@@ -152,7 +160,7 @@ DeleteResult delete_documents_of_period(const xbase::Date& first, const xbase::D
             }
             return identities.count(row.str("UUID_")) > 0;
         },
-        wait,
+        wait, {},
         [&](xbase::WorkArea& list) {
             return list.count(xbase::Scope::all().where(
                 [&](xbase::WorkArea& r) { return !r.deleted() && in_period(r.date("DAT0_"), a, b); }));

@@ -12,6 +12,7 @@
 // Documents made from an order (offers, production orders, requisitions,
 // reservations) keep their rows.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,18 +34,25 @@ struct DeleteResult {
 // caller's own wait box (it is then neither replaced nor closed).
 inline const std::optional<std::string> kDeleteWait = std::string("BRISANJE");
 
+// Run when a busy table refuses the deletion, after every table is closed and
+// before the network message: a caller's list window reopens its list there,
+// so that its rows draw while the message is up.
+using BeforeBox = std::function<void()>;
+
 // The document with that identity; an empty identity removes only the list
 // record number list_recno (records without identity never single one out).
-// A busy table shows C_NET with the digits and deletes nothing; a table that
+// A busy table shows C_NET naming the busy tables ("Spisak dokumenata",
+// "Stavke artikala", ...) and deletes nothing; a table that
 // fails while it is rewritten is reported in an error box (done stays false).
 DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
-                             const std::optional<std::string>& wait = kDeleteWait);
+                             const std::optional<std::string>& wait = kDeleteWait, const BeforeBox& before_box = {});
 
 // Empties the four tables (their index files built anew, empty).
 // The maintenance window's "Brisanje svih dokumenata" after its questions
 // (passing std::nullopt, since it shows its own wait note); its completion box
 // follows only when done is true.
-DeleteResult delete_all_documents(const std::optional<std::string>& wait = kDeleteWait);
+DeleteResult delete_all_documents(const std::optional<std::string>& wait = kDeleteWait,
+                                  const BeforeBox& before_box = {});
 
 // The documents whose DAT0_ lies in first..last (both inclusive; a period given
 // backwards is taken the right way round), with their items, descriptions and

@@ -13,7 +13,9 @@
 namespace docs {
 
 // A lock on the list table that every workstation takes around "is the number
-// free? then append it", so two of them cannot create the same number. It is
+// free? then append it", so two of them cannot create the same number; the
+// production side takes it the same way around its own check-then-write of one
+// list (one production order per order, the free stock of a reservation). It is
 // a byte of the table's record-lock range that no record reaches, held through
 // a second handle of the table: the list's own record locks (the form's row
 // lock, the append's lock of the new record) neither conflict with it nor

@@ -98,7 +98,7 @@ void DOKUMENT_OBRAZAC_TABELA(const std::function<bool()>& form) {
             ListLockRelease release;
             form();
         } else {
-            tolmir::S_NET();
+            tolmir::S_NET("Dokument broj " + text::trim(a->str("BRJ0_")));
         }
     }
     dialogs::ui().drop_typeahead();

@@ -12,16 +12,19 @@ namespace orders {
 namespace {
 
 // A deletion refused by a table another user holds has closed every table:
-// the list is opened again where it stood, so that its window stays usable.
+// the list is opened again where it stood (before the network message, so
+// that its rows draw while the message is up), so that its window stays usable.
 // Should even that fail, the window finds the list closed and opens itself anew.
 void reopen_list(std::uint32_t recno) {
     const session::Session& s = session::session();
-    if (xbase::area(kListAlias) || !START___DBF_OSPISAK(s.REFERAT, s.MAG)) return;
-    xbase::WorkArea* list = xbase::area(kListAlias);
-    if (recno >= 1 && recno <= list->reccount())
-        list->go_to(recno);
-    else
-        list->go_top();
+    if (!xbase::area(kListAlias)) {
+        if (!START___DBF_OSPISAK(s.REFERAT, s.MAG)) return;
+        xbase::WorkArea* list = xbase::area(kListAlias);
+        if (recno >= 1 && recno <= list->reccount())
+            list->go_to(recno);
+        else
+            list->go_top();
+    }
     // The list was the selected area when the deletion began.
     xbase::select(kListAlias);
 }
@@ -35,7 +38,7 @@ bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
     const std::string number = list.str("BRJ0_");
     const std::uint32_t recno = list.recno();
     if (!docs::deletion_confirmed(mode, "Briše se dokument broj " + number)) return false;
-    const docs::DeleteResult r = docs::delete_document(uuid, recno);
+    const docs::DeleteResult r = docs::delete_document(uuid, recno, docs::kDeleteWait, [recno] { reopen_list(recno); });
     if (!r.done) {
         if (!r.busy.empty()) reopen_list(recno);
         return false;
@@ -48,7 +51,7 @@ bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
 bool SPISAK_BRISI_SVA_DOKUMENTA(int mode) {
     if (!docs::deletion_confirmed(mode, "Brišu se sva dokumenta iz spiska dokumenata")) return false;
     const std::uint32_t recno = list_current_record();
-    const docs::DeleteResult r = docs::delete_all_documents();
+    const docs::DeleteResult r = docs::delete_all_documents(docs::kDeleteWait, [recno] { reopen_list(recno); });
     if (!r.done) {
         if (!r.busy.empty()) reopen_list(recno);
         return false;

@@ -1,10 +1,9 @@
 #include "planning/production_order.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "articles/article_prices.h"
+#include "docs/numbering_lock.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "planning/planning_state.h"
@@ -167,7 +166,18 @@ WriteOutcome write_production_order(const ProductionOrderTables& t, xbase::WorkA
         if (!removed) out.error += std::string("\r") + "Deo upisanih zapisa nije uklonjen - Some records written were not removed";
         return out;
     };
+    // "Is there one? then append it" under the list's numbering lock, so two
+    // workstations making it at once make it once.
+    const docs::NumberingLock check(t.list);
+    if (!check.held()) {
+        out.busy = true;
+        return out;
+    }
     try {
+        if (std::optional<std::string> found = production_order_of(t.list, uuid)) {
+            out.existing = std::move(found);
+            return out;
+        }
         const ProductionPlan plan =
             plan_production(t.items, uuid, docs::read_product_reservations(t.reservations, state.MAG));
         if (plan.all_reserved()) {
@@ -381,21 +391,24 @@ std::optional<bool> PN1_NAPRAVI__() {
         xbase::select(entry);
         return std::nullopt;
     }
-    // Another workstation may have made it while the question was open.
-    if (const auto found = production_order_of(pn1, uuid)) {
-        refuse_existing(*found);
-        return std::nullopt;
-    }
-
     WriteOutcome written;
     {
         WaitNotice wait("PROIZVODNI NALOG");
         written = write_production_order({pn1, *areas[1], *areas[2], items, *areas[4], *areas[6]}, *order, state);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // Another workstation may have made it while the question was open.
+    if (written.existing) {
+        refuse_existing(*written.existing);
+        order->go_to(REK);
+        return std::nullopt;
     }
     areas.clear();
     xbase::select(entry);
     order->go_to(REK);
+    if (written.busy) {
+        tolmir::S_NET(opens[0].busy);
+        return false;
+    }
     if (written.all_reserved) {
         tell_all_reserved(order->str("BRJ0_"));
         return std::nullopt;

@@ -81,15 +81,19 @@ std::optional<std::string> production_order_of(xbase::WorkArea& list, const std:
 struct WriteOutcome {
     bool written = false;
     bool all_reserved = false;  // nothing to produce: nothing written
+    bool busy = false;          // the list's numbering lock stayed held elsewhere: nothing written
+    std::optional<std::string> existing;  // the order already has this production order: nothing written
     std::string error;  // why not, when not written
     std::uint32_t lines = 0;
     bool issuer = false;  // an issuer/receiver record was written
 };
 
 // Writes the production order of the order record into the tables, its lines
-// as plan_production gives them from the reservation list read now. Every
-// record it appends is removed again when a later step fails. When every item
-// is wholly reserved nothing is written (all_reserved).
+// as plan_production gives them from the reservation list read now. The check
+// that the order has none (else existing) and the appends run under the
+// list's numbering lock (docs::NumberingLock). Every record it appends is
+// removed again when a later step fails. When every item is wholly reserved
+// nothing is written (all_reserved).
 WriteOutcome write_production_order(const ProductionOrderTables& t, xbase::WorkArea& order,
                                     const ProductionState& state);
 

@@ -14,6 +14,9 @@
 // Rules:
 //  - a reservation is never below 0 nor above the free or the ordered quantity;
 //    an entry outside is corrected, and the correction told in a box;
+//  - an acceptance checks the entry against the free stock and writes it under
+//    one lock of the shared list, with the reserved quantities read again
+//    under it, so two workstations never reserve the same stock twice;
 //  - an acceptance finds and locks both records before it writes either; when
 //    a table cannot be opened or a record is held by another user nothing is
 //    written (the work-list row neither) and the network message is shown;
@@ -81,9 +84,14 @@ enum class AcceptResult { Accepted, Missing, ReservationBusy, ItemBusy };
 // Stores the row's reservation: the shared list's product record of the item
 // (KOLI_, KOLP_, DATETIME_, FLAG_), the order item (RUCD_, PPZD_, PPUD_ and
 // TARI_; its money fields RABD_, INTD_, EXTD_ are left as they are), then the
-// row's mark. Both records are locked before either is written and
-// unlocked after; on any failure nothing is written.
-AcceptResult accept_reservation(const AcceptTables& tables, const AcceptState& state);
+// row's figures and mark. Under the shared list's check lock (the lock of
+// docs::NumberingLock, on 0T_REZ.DBF) the quantity reserved by others and the
+// free quantity are worked out again from the list as it is then (the stock
+// is the row's); an entry above the new free quantity is corrected to it and
+// the correction returned through corrected. Both records are locked before
+// either is written and unlocked after; on any failure nothing is written.
+AcceptResult accept_reservation(const AcceptTables& tables, const AcceptState& state,
+                                std::optional<Correction>* corrected = nullptr);
 
 // Sets the row's reservation to 0 and accepts it; on failure the row gets its
 // figures back. The quantity cancelled is returned through cancelled.

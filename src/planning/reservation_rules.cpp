@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "articles/article_prices.h"
+#include "docs/numbering_lock.h"
 #include "docs/reservation_records.h"
 #include "maker/tolmir.h"
 #include "planning/planning_state.h"
@@ -145,26 +146,44 @@ std::string correction_text(const Correction& c, const std::string& unit) {
                    "is greater than the quantity that can be reserved " + b, "IT IS CORRECTED TO A QUANTITY OF " + b});
 }
 
-AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st) {
+AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, std::optional<Correction>* corrected) {
     xbase::WorkArea& row = t.list;
     const std::string link = row.str("LINK_");
     if (text::is_blank(link)) return AcceptResult::Missing;
-    const double reserved = row.num("PPUD_");
+    const std::string article = text::trim(row.str("ROBS_"));
+
+    // Every acceptance of the list takes this lock around its check and its
+    // write, so two workstations cannot both reserve the same free stock.
+    const docs::NumberingLock check(t.reservations);
+    if (!check.held()) return AcceptResult::ReservationBusy;
+    const docs::ReservationIndex index = docs::ReservationIndex::read(t.reservations, st.MAG);
+    const std::optional<std::uint32_t> record = index.product_record(link);
+    if (!record) return AcceptResult::Missing;
+    // Free stock as the list holds it now, not as the work list was built.
+    const double others = articles::R2(index.reserved(st.MAG, article) - index.product_quantity(link));
+    const double free = articles::R2(row.num("RABD_") - others);
+    const double entered = row.num("PPUD_");
+    const double reserved = std::clamp(entered, 0.0, std::max(0.0, std::min(free, row.num("KOLI_"))));
     const std::string mark = reserved == 0 ? " " : "R";
 
-    const bool on_record = t.reservations.locate([&](xbase::WorkArea& a) {
-        return !a.deleted() && docs::is_product_record_of(docs::reservation_record(a), link, st.MAG);
-    });
     const bool on_item =
         t.items.locate([&link](xbase::WorkArea& a) { return !a.deleted() && a.str("LINK_") == link; });
-    if (!on_record || !on_item) return AcceptResult::Missing;
+    if (!on_item) return AcceptResult::Missing;
+    t.reservations.go_to(*record);
     if (!t.reservations.rlock()) return AcceptResult::ReservationBusy;
     if (!t.items.rlock()) {
         t.reservations.unlock();
         return AcceptResult::ItemBusy;
     }
 
-    t.reservations.put("KOLI_", reserved);
+    store(row, "RUCD_", others);
+    store(row, "PPZD_", free);
+    if (reserved != entered) {
+        store(row, "PPUD_", reserved);
+        if (corrected) *corrected = Correction{entered, row.num("PPUD_")};
+    }
+    derive(row);
+    t.reservations.put("KOLI_", row.num("PPUD_"));
     t.reservations.put("KOLP_", row.num("EXTD_"));
     t.reservations.put("DATETIME_", st.datetime);
     t.reservations.put("FLAG_", mark == "R");
@@ -214,9 +233,12 @@ bool PRIHVATI_REZERVACIJU(int mode) {
     const std::string number = list->str("BRJ0_"), code = list->str("ROBS_"), name = list->str("ROBN_");
     const std::string unit = list->str("MERA_");
     const AcceptState st = accept_state();
-    const AcceptResult r =
-        with_accept_tables(*list, [&st](const AcceptTables& t) { return accept_reservation(t, st); });
+    std::optional<Correction> corrected;
+    const AcceptResult r = with_accept_tables(
+        *list, [&](const AcceptTables& t) { return accept_reservation(t, st, &corrected); });
     tell_busy(r);
+    // Another workstation reserved part of the free stock since the list was built.
+    if (corrected) tolmir::C_GRESKA(correction_text(*corrected, unit), "RESERVED");
     if (mode != 1) return r == AcceptResult::Accepted;
     if (r != AcceptResult::Accepted) {
         tolmir::C_GRESKA(joined({"GREŠKA: REZERVISANJE NIJE USPELO", "PONOVITI OPERACIJU REZERVISANJA.", " ",

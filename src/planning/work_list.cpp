@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "articles/article_prices.h"
+#include "docs/numbering_lock.h"
 #include "docs/reservation_records.h"
 #include "maker/tolmir.h"
 #include "planning/planning_state.h"
@@ -109,6 +110,11 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
     std::unordered_set<std::string> codes;
     for (list.go_top(); !list.eof(); list.skip()) codes.insert(text::trim(list.str("ROBS_")));
     const std::unordered_map<std::string, Article> articles = read_articles(t.articles, codes);
+    // "Has the item a record? else append one" and the figures under the list's
+    // check lock, which acceptances take too: no item gets two records and no
+    // figure mixes the list before and after another's acceptance. Without it
+    // the figures are computed all the same and nothing is appended.
+    const docs::NumberingLock check(rez);
     docs::ReservationIndex reserved = docs::ReservationIndex::read(rez, st.MAG);
 
     // Per article: what the items before in this build hold less what their records said.
@@ -131,11 +137,13 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
         if (!text::is_blank(link)) {
             const std::optional<std::uint32_t> recno = reserved.product_record(link);
             if (!recno) {
-                if (rez.append_blank()) {
+                if (check.held() && rez.append_blank()) {
                     rez.put("BRJ0_", number);
                     rez.put("DAT0_", date);
                     rez.put("KOLI_", 0.0);
                     rez.put("KOLP_", 0.0);
+                    // A blank logical reads as neither; a new record is not accepted.
+                    rez.put("FLAG_", false);
                     rez.put("DATETIME_", st.datetime);
                     refresh_record(rez, list, st.MAG, article, issuer, st.user);
                     const std::uint32_t added = rez.recno();

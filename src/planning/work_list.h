@@ -72,7 +72,10 @@ struct WorkListOutcome {
 // Fills the figures of every work-list record and refreshes (or appends) the
 // items' reservation records. The article list and the reserved-articles list
 // are each read once; the cost is linear in items + articles + reservations.
-// Locks are taken record by record and released before the next item.
+// The whole fill runs under the shared list's check lock (docs::NumberingLock
+// on it, as acceptances take it), so a missing record is appended once; when
+// that lock stays held elsewhere no record is appended (the items count as
+// busy). Record locks are taken record by record and released before the next item.
 // Throws xbase::Error on a damaged table or a failed write.
 WorkListOutcome fill_work_list(const WorkListTables& tables, const WorkListState& state);
 

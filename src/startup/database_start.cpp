@@ -9,6 +9,7 @@
 #include "database/maintenance.h"
 #include "database/update_flag.h"
 #include "maker/tolmir.h"
+#include "platform/dialogs/ui.h"
 #include "platform/os/folders.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -28,9 +29,15 @@ TableCreationLock::TableCreationLock() {
     waited_ = true;
     tolmir::EC_P(kCreationWait);
     // The other workstation's creation takes as long as it takes; its end,
-    // or the end of its process, frees the lock.
-    while (!(lock_ = xbase::RangeLock::try_take(fd_, 0, 1, xbase::LockKind::Exclusive)).held())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // or the end of its process, frees the lock. Meanwhile the windows get
+    // their events, so the wait box is drawn and stays drawn.
+    dialogs::Ui& ui = dialogs::ui();
+    ui.set_windows_enabled(false);
+    while (!(lock_ = xbase::RangeLock::try_take(fd_, 0, 1, xbase::LockKind::Exclusive)).held()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ui.set_windows_enabled(false);
+    }
+    ui.set_windows_enabled(true);
     tolmir::EC_K();
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "database/document_names.h"
@@ -106,11 +107,11 @@ StartEnd GLAVNI_MENI(const std::vector<std::string>& args) {
         return StartEnd::Refused;
     }
     bool list_table = true;
-    if (has_object && !tables::data_file_exists(s.Spi_dok)) {
-        // Another workstation may be making the tables just now: its work is
-        // waited for, and what it made is not asked for again.
-        { const TableCreationLock others; }
-    }
+    // One workstation at a time asks for, creates or updates the tables; the
+    // others wait behind the wait box and then find them made, so the
+    // question is asked only of tables still missing after the other's work.
+    std::optional<TableCreationLock> creation;
+    if (has_object && !tables::data_file_exists(s.Spi_dok)) creation.emplace();
     if (has_object && !tables::data_file_exists(s.Spi_dok)) {
         list_table = false;
         if (!ask_create_database()) {
@@ -124,9 +125,7 @@ StartEnd GLAVNI_MENI(const std::vector<std::string>& args) {
     if (!list_table) remove_marker("pro");
 
     if (has_object && !os::marker_exists("pro")) {
-        // One workstation at a time creates or updates tables; the others
-        // wait and then find them made.
-        const TableCreationLock creating;
+        if (!creation) creation.emplace();
         s.DATABAZA_OK = true;
         _3_START_DATABAZE();
         if (!s.DATABAZA_OK.value_or(false)) {
@@ -139,6 +138,7 @@ StartEnd GLAVNI_MENI(const std::vector<std::string>& args) {
             return StartEnd::Refused;
         }
     }
+    creation.reset();
 
     s.OBJEKATEXTERNICFG = objects::material_warehouse_file();
     s.OBJEKATEXTERNIPRO = objects::production_plant_file();

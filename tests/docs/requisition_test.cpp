@@ -13,6 +13,7 @@
 #include "docs/settings_keys.h"
 #include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"
+#include "support/other_process.h"
 
 namespace {
 
@@ -258,6 +259,36 @@ TEST_F(RequisitionFlow, AScratchInUseGivesTheNetworkMessage) {
     xbase::close_area(*busy.area);
     ASSERT_FALSE(shown().empty());
     EXPECT_NE(shown().back().find("TREBOVANJE C01-0007"), std::string::npos) << shown().back();
+}
+
+// Another workstation holds the scratch: the attempt is refused with the
+// network message; once it is free again the next attempt is made and archived.
+TEST_F(RequisitionFlow, AnAttemptRefusedByAHeldScratchLeavesNothingThatFailsTheNext) {
+    small_order();
+    {
+        testsupport::OtherProcess other([] {
+            // Open shared, as a user's archive has it while its question is up.
+            auto r = xbase::use(tables::data_path("XT_01_T.DBF"), "HELD", {});
+            if (!r) return false;
+            r.area.keep();
+            return true;
+        });
+        ASSERT_TRUE(other.holding());
+        ui_->answer_yes();
+        EXPECT_FALSE(run());
+        xbase::close_all();
+    }
+    const std::vector<std::string> refused = shown();
+    ASSERT_GE(refused.size(), 2u);
+    EXPECT_NE(refused[refused.size() - 2].find("TREBOVANJE C01-0007"), std::string::npos) << refused[0];
+
+    ui_->answer_yes();
+    EXPECT_TRUE(run()) << "the retry is made";
+    ui_->expect_done();
+    const std::vector<std::string> all = shown();
+    for (std::size_t i = refused.size(); i < all.size(); ++i)
+        EXPECT_EQ(all[i].find("NIJE FORMIRANO"), std::string::npos) << all[i];
+    EXPECT_EQ(rows("TT_01.DBF").size(), 3u);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(ListOpsDeleteTest, ABusyTableDeletesNothingAndNamesTheBusyTables) {
     EXPECT_FALSE(orders::SPISAK_BRISI_DOKUMENT());
     items->close();
     special->close();
-    EXPECT_EQ(shown().back(), net("24")) << "C_NET names the list, items, descriptions, special data by 1..4";
+    EXPECT_EQ(shown().back(), net("Stavke artikala, Kupac-isporuka")) << "the busy tables by name, never by digit";
     EXPECT_FALSE(session::session().RE_START1);
     EXPECT_FALSE(ui_->wait_open());
     EXPECT_EQ(rows('S').size(), 2u);
@@ -184,7 +184,7 @@ TEST_F(ListOpsDeleteTest, MaintenanceDeletesThePeriodsOrdersWithTheirRowsOrAll) 
     auto memo = xbase::WorkArea::open_detached(tables::data_path("CO_01.DBF"), {}, held);
     ASSERT_TRUE(held);
     EXPECT_FALSE(docs::delete_all_documents(std::nullopt).done);
-    EXPECT_EQ(shown().back(), net("3"));
+    EXPECT_EQ(shown().back(), net("Opis artikla"));
     memo->close();
     const docs::DeleteResult all = docs::delete_all_documents(std::nullopt);
     EXPECT_TRUE(all.done);

@@ -83,6 +83,8 @@ TEST_F(OrderListTest, AnOrderOpenOnAnotherWorkstationGivesTheNetworkMessageAndNo
     const auto b = boxes();
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0].title, "MREŽA");
+    ASSERT_EQ(b[0].lines.size(), 3u);
+    EXPECT_EQ(b[0].lines[1], "Dokument broj C01-0001") << "the held order by its number";
 }
 
 TEST_F(OrderListTest, AFormThatFailsStillReleasesTheRow) {

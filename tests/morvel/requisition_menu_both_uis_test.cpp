@@ -3,9 +3,12 @@
 // current order is made from the recipes and stored, and the order marked.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "order_list_fixture.h"
 #include "orders/order_list.h"
 #include "platform/text/text.h"
+#include "support/other_process.h"
 #include "support/qt_script_ui.h"
 
 namespace {
@@ -78,6 +81,53 @@ TEST_P(RequisitionMenuOnBothUis, TheMaterialMenuMakesAndStoresTheRequisitionOfTh
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0].title, "ARHIVA TREBOVANJA");
     EXPECT_EQ(info[0].lines[0], "FORMIRANO JE I ARHIVIRANO JE TREBOVANJE");
+}
+
+// Another workstation has the scratch open: the first press is refused with the
+// network message; pressed again once it is free, the requisition is made.
+TEST_P(RequisitionMenuOnBothUis, ARequisitionRefusedForAHeldScratchIsMadeOnTheNextPress) {
+    put("CS_01.DBF",
+        {{"BRJ0_", "C01-0005"}, {"DAT0_", day(2024, 5, 7)}, {"BRJ1_", "Ugovor 5"}, {"DAT1_", day(2024, 5, 6)},
+         {"VAL1_", day(2024, 6, 1)}, {"DOBN_", "Kupac"}, {"UUID_", "uuid-5"}},
+        index_files());
+    put("CT_01.DBF",
+        {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"ROBN_", "Sto"}, {"KOLI_", 3.0}, {"CENA_VPR_", 100.0},
+         {"UUID_", "uuid-5"}, {"LINK_", "l1"}},
+        {"CT_01_B.NTX", "CT_01_L.NTX"});
+    put("YT_01.DBF", {{"DOBS_", "00101"}, {"ROBS_", "10001"}, {"KOLI_", 0.5}, {"CENA_VPR_", 2.0}, {"OPST_", "11"}},
+        {"YT_01_B.NTX"});
+    xbase::close_all();
+    auto other = std::make_unique<testsupport::OtherProcess>([] {
+        auto r = xbase::use(tables::data_path("XT_01_T.DBF"), "HELD", {});
+        if (!r) return false;
+        r.area.keep();
+        return true;
+    });
+    ASSERT_TRUE(other->holding());
+
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )")
+        .press("ooMenu2.4")
+        .check_window([&](dialogs::Window&) {
+            other.reset();
+            ui_->answer_yes();
+        })
+        .press("ooMenu2.4")
+        .press("Exit");
+    ui_->answer_yes();
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+
+    std::vector<std::string> titles;
+    for (const dialogs::Box& b : boxes())
+        if (b.kind != dialogs::BoxKind::Progress) titles.push_back(b.title + ": " + (b.lines.empty() ? "" : b.lines[0]));
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "Formiraj trebovanje materijala: Formira se i arhivira se:",
+                          "MREŽA: Tabela ili fajl je u upotrebi na mreži.",
+                          "Formiraj trebovanje materijala: NIJE FORMIRANO TREBOVANJE",
+                          "Formiraj trebovanje materijala: Formira se i arhivira se:",
+                          "ARHIVA TREBOVANJA: FORMIRANO JE I ARHIVIRANO JE TREBOVANJE",
+                      }));
+    EXPECT_EQ(stored_lines(), (std::vector<std::pair<std::string, double>>{{"10001", 1.5}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, RequisitionMenuOnBothUis, ::testing::Values(false, true),

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/maintenance.h"
@@ -54,6 +58,10 @@ public:
     void wait_open(const std::string& text) override {
         TestUi::wait_open(text);
         pause_at(dialogs::Box{dialogs::BoxKind::Wait, "", {text}, "", {}});
+    }
+    bool ask_yes_no(const dialogs::Box& b) override {
+        pause_at(b);
+        return TestUi::ask_yes_no(b);
     }
 
 private:
@@ -156,7 +164,7 @@ TEST_F(Workstations, ADeletionRefusedByTheOthersOpenListNamesTheTableAndTheListG
             ASSERT_FALSE(boxes().empty());
             const dialogs::Box net = boxes().back();
             EXPECT_EQ(net.title, "MREŽA");
-            EXPECT_EQ(net.lines.at(1), "1") << "the list table is the one held";
+            EXPECT_EQ(net.lines.at(1), "Spisak dokumenata") << "the list table is the one held, by name";
             ASSERT_TRUE(xbase::area(orders::kListAlias)) << "the list is open again";
             EXPECT_EQ(xbase::selected(), xbase::area(orders::kListAlias)->number());
             EXPECT_EQ(browse_source(w)->row_count(), 3);
@@ -173,6 +181,35 @@ TEST_F(Workstations, ADeletionRefusedByTheOthersOpenListNamesTheTableAndTheListG
     for (const dialogs::Box& b : boxes()) EXPECT_NE(b.kind, dialogs::BoxKind::Stop) << b.title;
     other.end();
     EXPECT_EQ(numbers_in_list(), (std::vector<std::string>{"C01-0003", "C01-0001", "C01-0002"}));
+}
+
+TEST_F(Workstations, WhileADeletionsRefusalIsUpTheListIsOpenOnItsOrder) {
+    add_three();
+    testsupport::OtherProcess other([] { return open_list(); });
+    ASSERT_TRUE(other.holding());
+
+    bool checked = false;
+    scoped_.reset();
+    ui_ = std::make_unique<PausingUi>([](const dialogs::Box& b) { return b.title == "MREŽA"; },
+                                      [&checked] {
+                                          // The rows the list window draws behind the box.
+                                          xbase::WorkArea* list = xbase::area(orders::kListAlias);
+                                          ASSERT_NE(list, nullptr) << "the list is open again";
+                                          EXPECT_EQ(xbase::selected(), list->number());
+                                          EXPECT_EQ(text::trim(list->str("BRJ0_")), "C01-0002");
+                                          checked = true;
+                                      },
+                                      [](const std::string& m) { ADD_FAILURE() << m; });
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    ASSERT_TRUE(open_list());
+    xbase::current().go_to(3);
+    ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
+    EXPECT_FALSE(orders::SPISAK_BRISI_DOKUMENT());
+    ui_->expect_done();
+    EXPECT_TRUE(checked) << "the network message was shown";
+    EXPECT_EQ(text::trim(xbase::area(orders::kListAlias)->str("BRJ0_")), "C01-0002");
+    xbase::close_all();
+    other.end();
 }
 
 TEST_F(Workstations, TheOthersNewAndChangedOrdersShowInAnOpenListByItself) {
@@ -368,6 +405,99 @@ TEST_F(FirstStart, TheSecondWorkstationWaitsForTheFirstsTablesAndGoesOnWithThem)
     EXPECT_TRUE(first.join());
     for (tables::Family f : tables::kFamilyOrder)
         for (const auto& t : tables::family(f).tables) EXPECT_TRUE(has_data(tables::table_file(t, "01"))) << t.alias;
+}
+
+// The first workstation of two started at once: it is asked whether to make
+// the tables and stops there, its answer not given yet.
+testsupport::Workstation first_at_its_question() {
+    return testsupport::Workstation([](testsupport::Workstation& self) {
+        PausingUi ui([](const dialogs::Box& b) { return b.title == "FORMIRANJE BAZE PODATAKA PROGRAMA"; },
+                     [&self] { self.reached(); });
+        dialogs::ScopedUi scoped(ui);
+        ui.answer_yes();
+        const bool started = startup::GLAVNI_MENI({}) == startup::StartEnd::Closed;
+        return started && ui.failures().empty();
+    });
+}
+
+TEST_F(FirstStart, OfTwoStartedAtOnceOnlyTheFirstIsAskedAndTheSecondWaitsForItsAnswer) {
+    testsupport::Workstation first = first_at_its_question();
+    ASSERT_TRUE(first.wait_point()) << "the first workstation asks whether to make the tables";
+
+    scoped_.reset();
+    ui_ = std::make_unique<PausingUi>(
+        [](const dialogs::Box& b) {
+            return b.kind == dialogs::BoxKind::Wait && b.lines == std::vector<std::string>{startup::kCreationWait};
+        },
+        [&first] { first.go(); }, [](const std::string& m) { ADD_FAILURE() << m; });
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
+    ui_->expect_done();
+    EXPECT_EQ(main_window_runs_, 1);
+    EXPECT_TRUE(boxes().empty()) << "the second is not asked: the first made the tables meanwhile";
+    EXPECT_TRUE(first.join());
+    for (tables::Family f : tables::kFamilyOrder)
+        for (const auto& t : tables::family(f).tables) EXPECT_TRUE(has_data(tables::table_file(t, "01"))) << t.alias;
+}
+
+// Notes the paint events of the wait box's text.
+class WaitBoxPainted : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            if (auto* l = qobject_cast<QLabel*>(o); l && l->text() == QString::fromUtf8(startup::kCreationWait))
+                painted = true;
+        }
+        return false;
+    }
+    bool painted = false;
+};
+
+TEST_F(FirstStart, OnTheQtUiTheSecondWorkstationsWaitBoxIsDrawnWhileItWaits) {
+    testsupport::Workstation first = first_at_its_question();
+    ASSERT_TRUE(first.wait_point()) << "the first workstation asks whether to make the tables";
+
+    on_qt_ = true;
+    fresh_ui();
+    WaitBoxPainted seen;
+    qApp->installEventFilter(&seen);
+    // The first goes on once the box is drawn, or after a long while, so that a
+    // wait that draws nothing fails the test instead of hanging it.
+    std::mutex m;
+    std::condition_variable cv;
+    bool released = false;
+    // True for the one call that let it go.
+    auto release = [&] {
+        const std::lock_guard<std::mutex> hold(m);
+        const bool now = !std::exchange(released, true);
+        if (now) first.go();
+        cv.notify_all();
+        return now;
+    };
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(m);
+        if (!cv.wait_for(hold, std::chrono::seconds(60), [&] { return released; })) {
+            hold.unlock();
+            release();
+        }
+    });
+    bool drawn_in_time = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!seen.painted) return;
+        poll.stop();
+        drawn_in_time = release();
+    });
+    poll.start();
+    EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
+    poll.stop();
+    release();
+    watchdog.join();
+    qApp->removeEventFilter(&seen);
+    EXPECT_TRUE(drawn_in_time) << "the wait box was drawn while the second workstation waited";
+    EXPECT_TRUE(boxes().empty()) << "no question for the tables the first made";
+    EXPECT_TRUE(first.join());
 }
 
 TEST_F(FirstStart, ACreationLockOfAKilledWorkstationIsGoneWithIt) {

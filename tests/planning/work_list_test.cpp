@@ -103,6 +103,7 @@ TEST_F(WorkListTest, EveryItemGetsOneReservationRecordWhoseQuantitiesTheBuildNev
         }
         r["KOLI_"] = std::to_string(a.num("KOLI_"));
         r["CENA_"] = std::to_string(a.num("CENA_"));
+        r["FLAG_"] = std::string(a.raw(a.field_index("FLAG_")));
     });
     ASSERT_EQ(records.size(), 2u);
     const auto& a = records["link-a"];
@@ -118,6 +119,7 @@ TEST_F(WorkListTest, EveryItemGetsOneReservationRecordWhoseQuantitiesTheBuildNev
     EXPECT_EQ(a.at("KOLI_"), std::to_string(0.0));
     EXPECT_EQ(a.at("CENA_"), std::to_string(1500.0));
     EXPECT_EQ(a.at("DATETIME_").size(), 19u);
+    EXPECT_EQ(a.at("FLAG_"), "F") << "a new record is not accepted: false, not blank";
     const auto& b = records["link-b"];
     EXPECT_EQ(b.at("KOLI_"), std::to_string(0.75)) << "the reserved quantity belongs to the reservations";
     EXPECT_EQ(b.at("DATETIME_"), "01.01.2024 10:00:00");
