@@ -92,6 +92,8 @@ dialogs::Dialog console_dialog() {
               .with_key(dialogs::kEsc)
               .with_pointer(dialogs::Pointer::Hand));
     d.initial_focus = "exit";
+    // Two columns and a row of margin right of and below the buttons.
+    d.frame = dialogs::grid(0, 0, kColumn + kWidth + 2, x + kHeight + 1);
 
     d.add(dialogs::hot_key(dialogs::function_key(1), [](dialogs::Window&) {
         tolmir::O_PROGRAMU(deliverable_name());

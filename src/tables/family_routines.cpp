@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
 #include "platform/os/files.h"
 #include "platform/xbase/error.h"
@@ -23,9 +24,10 @@ bool has_indexes(const FamilyDef& def) {
     return false;
 }
 
-void clean(Cleanup c) {
+// A list record with an empty date that still has items stays.
+void clean(Cleanup c, const std::set<std::string>& with_items) {
     switch (c) {
-        case Cleanup::PONISTID: PONISTID(); break;
+        case Cleanup::PONISTID: PONISTID(with_items); break;
         case Cleanup::PONISTIS: PONISTIS(); break;
         case Cleanup::PONISTIO: PONISTIO(); break;
         case Cleanup::PONISTIT: PONISTIT(); break;
@@ -34,9 +36,16 @@ void clean(Cleanup c) {
     }
 }
 
+// The numbers of the family's items that carry an article, for the list's clean-up.
+std::set<std::string> family_item_numbers(const FamilyDef& def, const std::string& mag) {
+    for (const auto& t : def.tables)
+        if (t.cleanup == Cleanup::PONISTIS) return numbers_with_items(data_path(table_file(t, mag)));
+    return {};
+}
+
 // One table: exclusive open (false when in use elsewhere), clean-up, indexes.
 // Throws on any other failure.
-void reindex_table(const TableDef& t, const std::string& mag) {
+void reindex_table(const TableDef& t, const std::string& mag, const std::set<std::string>& with_items) {
     const std::string path = data_path(table_file(t, mag));
     finish_interrupted_conversion(path);
     xbase::UseOptions o;
@@ -47,7 +56,7 @@ void reindex_table(const TableDef& t, const std::string& mag) {
         return;
     }
     if (!r) throw xbase::Error(path, r.reason);
-    clean(t.cleanup);
+    clean(t.cleanup, with_items);
     for (const auto& i : t.indexes) r.area->create_index(data_path(file_name(i.file, mag)), i.key, i.unique);
     r.area.close();
 }
@@ -125,8 +134,9 @@ bool family_reindex_for(Family f, const std::string& mag) {
     xbase::SelectionGuard keep;
     const auto& def = family(f);
     try {
+        const std::set<std::string> with_items = family_item_numbers(def, mag);
         for (const auto& t : def.tables)
-            if (!t.indexes.empty()) reindex_table(t, mag);
+            if (!t.indexes.empty()) reindex_table(t, mag, with_items);
     } catch (const std::exception&) {
         boxes::indexing_failed(def.index_failure);
         return false;

@@ -121,6 +121,8 @@ dialogs::Dialog family_dialog(Family f) {
     double x = 5.4;
     for (auto& e : d.elements) e.place.row = (x += 2.0);
     d.initial_focus = "exit";
+    // Two columns and a row of margin right of and below the buttons, as the console.
+    d.frame = dialogs::grid(0, 0, 73, x + 1.3 + 1);
     return d;
 }
 

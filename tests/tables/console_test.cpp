@@ -5,6 +5,9 @@
 // and shows its documentation page in the memo window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "maker/tolmir.h"
 #include "platform/dialogs/keys.h"
 #include "service_fixture.h"
@@ -136,6 +139,86 @@ TEST_P(Console, AFamilyWindowExplainsCancelsAndShowsItsDocumentationPage) {
         EXPECT_EQ(boxes().back(), "OK|OPERATION CANCELED");
     }
     EXPECT_FALSE(has("YS_01.DBF"));
+}
+
+using EveryElement = svctest::ServiceTest;
+
+TEST_F(EveryElement, EachButtonAndHotKeyOfTheOpenConsoleReachesItsRoutine) {
+    session::Session& s = session::session();
+    s.MAG = "01";
+    s.UNBLOCKING = true;
+    auto& w = ui_->window(kConsole);
+    w.press("B");
+    ui_->answer_no();
+    w.press("C");
+    ui_->answer_code(tolmir::kConfirmationWord).answer_no();
+    w.press("D");
+    ui_->answer_no();
+    w.key(alt_key('B'));
+    ui_->answer_no();
+    w.key(alt_key('Q'));
+    ui_->answer_code(tolmir::kConfirmationWord).answer_no();
+    w.key(alt_key('W'));
+    ui_->answer_code(tolmir::kConfirmationWord).answer_no();
+    w.key(dialogs::function_key(1));
+    w.press("files");
+    ui_->window("").close();
+    w.press("content");
+    ui_->window("").close();
+    const std::pair<const char*, const char*> families[] = {
+        {"2", "DATABAZA NALOG"},      {"3", "DATABAZA TREBOVANJE"}, {"4", "DATABAZA MALOPRODAJA"},
+        {"6", "DATABAZA IZDATNICA"},  {"7", "DATABAZA LISTE"},      {"8", "DATABAZA NARUDŽBENICA"}};
+    for (const auto& [button, title] : families) {
+        w.press(button);
+        ui_->window(title).press("exit");
+    }
+    w.press("exit");
+    tables::DBF_PROIZVODNJA_MENI();
+    ui_->expect_done();
+    std::vector<std::string> questions;
+    for (const auto& b : ui_->boxes_of(dialogs::BoxKind::Question)) questions.push_back(b.title);
+    EXPECT_EQ(questions,
+              (std::vector<std::string>{"B. FULL DATABASE UPDATE", "C. FULL DATABASE DELETE", "D. FULL DATABASE INDEXING",
+                                        "B. FULL DATABASE UPDATE", "FULL DATABASE EMPTYING",
+                                        "B R I S A N J E  F A J L O V A  B A Z E  P O D A T A K A  P R O I Z V O D N J E"}));
+    EXPECT_EQ(ui_->boxes_of(dialogs::BoxKind::Code).size(), 3u);
+    const auto info = boxes_of(dialogs::BoxKind::Info);
+    EXPECT_NE(std::find(info.begin(), info.end(), "|UPDATE NO MESSAGE"), info.end());
+    EXPECT_TRUE(snapshot().count("SP_OB.DBF") == 0 && !has("CS_01.DBF"));
+}
+
+TEST_F(EveryElement, TheProductionListsWindowsFourthButtonOnlySaysThereAreNoIndexes) {
+    session::session().MAG = "01";
+    ui_->window("DATABAZA LISTE")
+        .expect_caption("4", "4. INDEKSI DBF LISTE" + std::string(7, ' '))
+        .press("4")
+        .key(dialogs::kEsc);
+    tables::C___LISTE();
+    ui_->expect_done();
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"OK|LISTE nemaju indekse i NTX fajlove"}));
+}
+
+TEST_F(EveryElement, AFamilyOperationAsksPermissionCodeAndQuestionAndIsDoneOnlyWhenWhole) {
+    session::session().MAG = "01";
+    ui_->answer_yes();
+    EXPECT_TRUE(tables::_PRIJEMNICA_DBF_CREATE());
+    EXPECT_EQ(boxes().back(), "OK|OPERATION IS DONE");
+    EXPECT_TRUE(has("KS_01.DBF") && has("KT_01_B.NTX"));
+    ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
+    EXPECT_TRUE(tables::_PRIJEMNICA_INDEKSI());
+    EXPECT_EQ(boxes().back(), "OK|OPERATION IS DONE");
+    // A failed rebuild is no success: its own box, and no "OPERATION IS DONE".
+    std::filesystem::remove(data("KT_01.DBF"));
+    ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
+    EXPECT_TRUE(tables::_PRIJEMNICA_INDEKSI());
+    EXPECT_EQ(boxes().back(), "INDEKSIRANJE NO|NEUSPELO INDEKSIRANJE PRIJEMNICE");
+    ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
+    EXPECT_TRUE(tables::_PRIJEMNICA_DBF_DELETE());
+    EXPECT_EQ(boxes().back(), "OK|OPERATION IS DONE");
+    EXPECT_FALSE(has("KS_01.DBF"));
+    ui_->expect_done();
+    const auto codes = ui_->boxes_of(dialogs::BoxKind::Code).size();
+    EXPECT_EQ(codes, 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, Console, ::testing::Values(false, true),

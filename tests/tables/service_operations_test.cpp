@@ -253,4 +253,33 @@ TEST_F(Operations, AHostWarehouseCodeThatIsNotTwoDigitsNamesNoFile) {
     EXPECT_TRUE(snapshot().empty());
 }
 
+TEST_F(Operations, TheCleanUpKeepsAListRecordWithoutADateThatStillHasItems) {
+    tables::NARU_DBF_CREATE({}, false, false);
+    xbase::UseOptions o;
+    o.mode = xbase::OpenMode::Exclusive;
+    {
+        xbase::UseResult r = xbase::use(data("CS_01.DBF"), "L", o);
+        ASSERT_TRUE(r);
+        for (const char* n : {"C01-0001", "C01-0002", "C01-0003"}) {
+            ASSERT_TRUE(r.area->append_blank());
+            r.area->put("BRJ0_", xbase::Value(n));  // no date
+        }
+        r.area.close();
+    }
+    {
+        xbase::UseResult r = xbase::use(data("CT_01.DBF"), "I", o);
+        ASSERT_TRUE(r);
+        const std::pair<const char*, const char*> items[] = {{"C01-0001", "00042"}, {"C01-0002", "     "}};
+        for (const auto& [n, article] : items) {
+            ASSERT_TRUE(r.area->append_blank());
+            r.area->put("BRJ0_", xbase::Value(n));
+            r.area->put("ROBS_", xbase::Value(article));
+        }
+        r.area.close();
+    }
+    EXPECT_TRUE(tables::NARU_INDEKSI());
+    EXPECT_EQ(numbers("CS_01.DBF"), (std::vector<std::string>{"C01-0001"}));
+    EXPECT_EQ(numbers("CT_01.DBF"), (std::vector<std::string>{"C01-0001"}));
+}
+
 }  // namespace
