@@ -24,12 +24,20 @@ void remove_records_with_empty(const std::string& field, const std::set<std::str
     const int index = a.field_index(field);
     if (index < 0) throw xbase::Error(a.path(), "no field " + field + " to clean the table on");
     const int number = kept.empty() ? -1 : a.field_index("BRJ0_");
+    bool marked = false;  // a record marked now or earlier
     a.eval([&](xbase::WorkArea& w) {
-        if (w.deleted() || !is_empty(w.get(index))) return;
+        if (w.deleted()) {
+            marked = true;
+            return;
+        }
+        if (!is_empty(w.get(index))) return;
         if (number >= 0 && kept.count(text::trim(w.get(number).text()))) return;
         w.delete_record();
+        marked = true;
     });
-    a.pack();
+    // With nothing marked the file already holds just the unmarked records in
+    // their order (while marked records are hidden, the walk cannot tell).
+    if (marked || xbase::deleted_hidden()) a.pack();
     xbase::commit_all();
 }
 

@@ -58,7 +58,8 @@ void show_listing(const std::string& path) {
     std::string text = bytes ? text::from_cp1250(*bytes) : std::string();
     dialogs::Dialog d;
     d.frame = dialogs::grid(0, 0, 100, 32);
-    d.add(dialogs::memo(dialogs::grid(0.5, 1, 98, 30.5), text).with_id("memo"));
+    // The listings are laid out in columns: a fixed-pitch font keeps them.
+    d.add(dialogs::memo(dialogs::grid(0.5, 1, 98, 30.5), text).with_id("memo").with_font(dialogs::font("9.Consolas")));
     dialogs::read(d);
 }
 

@@ -1,4 +1,4 @@
-// The console and a family window drawn by the Qt Ui on the offscreen
+// The console, a family window and a documentation page drawn by the Qt Ui on the offscreen
 // platform: every button inside the window, none over another, the captions
 // readable; the pictures are written for a look.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "session/session.h"
 #include "support/render_ui.h"
 #include "tables/console.h"
+#include "tables/family_docs.h"
 #include "tables/family_windows.h"
 
 namespace {
@@ -56,7 +57,19 @@ TEST_F(Render, TheConsoleAndAFamilyWindowKeepTheirButtonsApartAndInside) {
         dialogs::ScopedUi scoped(family);
         tables::C___NARUDZBENICA();
     }
-    EXPECT_EQ(console.windows_ + family.windows_, 2);
+    RenderUi page([](dialogs::QtWindow& w) {
+        QWidget* memo = w.widget("memo");
+        ASSERT_TRUE(memo);
+        EXPECT_TRUE(w.rect().contains(on_window(memo, &w)));
+        const QString path = QString::fromStdString(::testing::TempDir() + "sevrant_page.png");
+        EXPECT_TRUE(w.grab().save(path, "PNG"));
+        std::printf("rendered %s\n", path.toLocal8Bit().constData());
+    });
+    {
+        dialogs::ScopedUi scoped(page);
+        tables::_RECEPTURA_DOC();
+    }
+    EXPECT_EQ(console.windows_ + family.windows_ + page.windows_, 3);
 }
 
 }  // namespace
