@@ -27,12 +27,6 @@ xbase::AreaHandle open_exclusive(const std::string& file, const char* alias, con
 
 }  // namespace
 
-bool deletion_confirmed(int mode, const std::string& question) {
-    if (!tolmirx::DELCFG()) return false;
-    if (!tolmir::C__SIFRA()) return false;
-    return mode != 1 || tolmir::C__NEDA(question, "BRISANJE", 0, {}, tolmir::Question::Deletion);
-}
-
 void remove_document_rows(xbase::WorkArea& table, const std::string& number) {
     const std::string wanted = text::trim(number);
     table.eval([&](xbase::WorkArea& row) {
@@ -47,7 +41,7 @@ bool SPISAK_BRISI(int mode) {
     const int caller = xbase::selected();
     const xbase::WorkArea& here = xbase::current();
     const std::string number = here.eof() ? std::string() : text::trim(here.str("BRJ0_"));
-    if (!deletion_confirmed(mode, "Briše se dokument broj " + number)) return false;
+    if (!tolmirx::deletion_confirmed(mode, "Briše se dokument broj " + number)) return false;
 
     const session::Session& s = session::session();
     xbase::close_area(kList);

@@ -8,11 +8,6 @@
 
 namespace docs {
 
-// The checks every deletion of documents passes, in this order: the settings
-// allow deleting (DELCFG), the confirmation code, and with mode 1 a yes to the
-// question under "BRISANJE" (No proposed). False at the first refusal.
-bool deletion_confirmed(int mode, const std::string& question);
-
 // Marks deleted every record of the table whose trimmed BRJ0_ equals the
 // trimmed number, packs it, writes it out and rebuilds its open indexes. The
 // table must be open exclusively.

@@ -206,6 +206,18 @@ bool DELCFG() {
     return !v || text::trim(*v).empty() || os::ini_logical_from_text(*v);
 }
 
+bool deletion_confirmed(const std::function<bool()>& question) {
+    if (!DELCFG()) return false;
+    if (!tolmir::C__SIFRA()) return false;
+    return !question || question();
+}
+
+bool deletion_confirmed(int mode, const std::string& question) {
+    if (mode != 1) return deletion_confirmed(std::function<bool()>{});
+    return deletion_confirmed(
+        [&] { return tolmir::C__NEDA(question, "BRISANJE", 0, {}, tolmir::Question::Deletion); });
+}
+
 }  // namespace tolmirx
 
 // ---- Help, manual, server set-up and permissions ----

@@ -78,6 +78,15 @@ void FULLSCREENMENU(dialogs::Window& window);
 // brisanje; allowed unless it is set false).
 bool DELCFG();
 
+// The checks every destructive operation passes, in this order: the settings
+// allow deleting (DELCFG), the user's confirmation code (tolmir::C__SIFRA),
+// then the operation's own question. False at the first refusal, and nothing
+// further is asked.
+bool deletion_confirmed(const std::function<bool()>& question);
+// The same with the deletion question under "BRISANJE" (No proposed); a mode
+// other than 1 asks no question.
+bool deletion_confirmed(int mode, const std::string& question);
+
 }  // namespace tolmirx
 
 namespace tolmirx {

@@ -2,6 +2,7 @@
 #include "docs/document_delete.h"
 #include "docs/list_ops_delete.h"
 #include "maker/tolmir.h"
+#include "maker/tolmirx.h"
 #include "orders/list_commands.h"
 #include "orders/list_operations.h"
 #include "orders/order_list.h"
@@ -37,7 +38,7 @@ bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
     const std::string uuid = list.str("UUID_");
     const std::string number = list.str("BRJ0_");
     const std::uint32_t recno = list.recno();
-    if (!docs::deletion_confirmed(mode, "Briše se dokument broj " + number)) return false;
+    if (!tolmirx::deletion_confirmed(mode, "Briše se dokument broj " + number)) return false;
     const docs::DeleteResult r = docs::delete_document(uuid, recno, docs::kDeleteWait, [recno] { reopen_list(recno); });
     if (!r.done) {
         if (!r.busy.empty()) reopen_list(recno);
@@ -49,7 +50,7 @@ bool SPISAK_BRISI_DOKUMENT(const std::string&, const std::string&, int mode) {
 }
 
 bool SPISAK_BRISI_SVA_DOKUMENTA(int mode) {
-    if (!docs::deletion_confirmed(mode, "Brišu se sva dokumenta iz spiska dokumenata")) return false;
+    if (!tolmirx::deletion_confirmed(mode, "Brišu se sva dokumenta iz spiska dokumenata")) return false;
     const std::uint32_t recno = list_current_record();
     const docs::DeleteResult r = docs::delete_all_documents(docs::kDeleteWait, [recno] { reopen_list(recno); });
     if (!r.done) {

@@ -30,6 +30,9 @@ struct Session : StartupState, ObjectsState, OrdersState, ListOpsState, FormStat
     std::string MAG_NAZ;
     std::string OTIP;
     bool XRADI = false;
+    // The database service console's switch: true once a finished-goods
+    // warehouse has been accepted there (the service program sets it first).
+    bool UNBLOCKING = false;
 
     // Document kind of the running program and its letter.
     std::string REFERAT;

@@ -19,18 +19,44 @@ bool is_empty(const xbase::Value& v) {
 
 }  // namespace
 
-void remove_records_with_empty(const std::string& field) {
+void remove_records_with_empty(const std::string& field, const std::set<std::string>& kept) {
     xbase::WorkArea& a = xbase::current();
     const int index = a.field_index(field);
     if (index < 0) throw xbase::Error(a.path(), "no field " + field + " to clean the table on");
-    a.eval([index](xbase::WorkArea& w) {
-        if (!w.deleted() && is_empty(w.get(index))) w.delete_record();
+    const int number = kept.empty() ? -1 : a.field_index("BRJ0_");
+    bool marked = false;  // a record marked now or earlier
+    a.eval([&](xbase::WorkArea& w) {
+        if (w.deleted()) {
+            marked = true;
+            return;
+        }
+        if (!is_empty(w.get(index))) return;
+        if (number >= 0 && kept.count(text::trim(w.get(number).text()))) return;
+        w.delete_record();
+        marked = true;
     });
-    a.pack();
+    // With nothing marked the file already holds just the unmarked records in
+    // their order (while marked records are hidden, the walk cannot tell).
+    if (marked || xbase::deleted_hidden()) a.pack();
     xbase::commit_all();
 }
 
+std::set<std::string> numbers_with_items(const std::string& path) {
+    std::set<std::string> out;
+    xbase::UseOptions o;
+    o.read_only = true;
+    xbase::UseResult r;
+    const auto a = xbase::WorkArea::open_detached(path, o, r);
+    if (!a) return out;
+    const int number = a->field_index("BRJ0_"), article = a->field_index("ROBS_");
+    if (number < 0 || article < 0) return out;
+    for (a->go_top(); !a->eof(); a->skip())
+        if (!a->deleted() && !text::is_blank(a->get(article).text())) out.insert(text::trim(a->get(number).text()));
+    return out;
+}
+
 void PONISTID() { remove_records_with_empty("DAT0_"); }
+void PONISTID(const std::set<std::string>& numbers_with_items) { remove_records_with_empty("DAT0_", numbers_with_items); }
 void PONISTIS() { remove_records_with_empty("ROBS_"); }
 void PONISTIO() { PONISTIS(); }
 void PONISTIT() { PONISTIS(); }

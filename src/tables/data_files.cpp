@@ -22,9 +22,10 @@ std::string data_path(const std::string& name) {
 
 bool data_file_exists(const std::string& name) { return os::file_exists(data_path(name)); }
 
-void erase_data_file(const std::string& name) {
+bool erase_data_file(const std::string& name) {
     const std::string p = data_path(name);
     if (os::file_exists(p)) std::remove(p.c_str());
+    return !os::file_exists(p);
 }
 
 }  // namespace tables

@@ -15,7 +15,8 @@ std::string data_path(const std::string& name);
 bool data_file_exists(const std::string& name);
 
 // Erases the file; a missing file or one that cannot be erased stays as it is
-// (a refused name erases nothing).
-void erase_data_file(const std::string& name);
+// (a refused name erases nothing and throws as data_path does). True when no
+// file of that name is left.
+bool erase_data_file(const std::string& name);
 
 }  // namespace tables

@@ -1,8 +1,12 @@
 #pragma once
 // Whole-database operations over the eight families, in their fixed order, for
 // the working object's code in MAG. Each passes its arguments unchanged to the
-// families' routines and returns the seconds the run took. (The console that
-// offers them, with its explanation and completion boxes, lives elsewhere.)
+// families' routines and returns the seconds the run took; inside the service
+// program a run that did all its work whole ends with the completion box
+// (COMPLETED), a run that passed tables over or failed shows none (its caller
+// names what was left, through a PassedOver). While a BusyTableReturns lives a
+// busy table stops the run after the network message.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,31 @@ double DATABAZE_PROIZVODNJA_DELETE();
 double DATABAZE_PROIZVODNJA_NTX();
 // Each family's _DBF_UPDATE with no file name, messages off, recreation on.
 double DATABAZE_PROIZVODNJA_EMPTYNG();
+
+// The console's explanation routines: explanation box A, B, C or D, then on
+// Yes the operation, true; any other answer shows "OPERATION CANCELED", false,
+// nothing changed. A destructive run (the delete, an update with the
+// recreation switch, which has its own box saying that every record goes)
+// asks the deletion permission and the confirmation code before its box. Each
+// runs its operation with busy tables returning: a table another program
+// holds gives the network message before anything is changed; tables passed
+// over or files left meanwhile are named in a box afterwards.
+bool DATABAZE_PROIZVODNJA_CREATE_HELP(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+bool DATABAZE_PROIZVODNJA_UPDATE_HELP(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+bool DATABAZE_PROIZVODNJA_DELETE_HELP();
+bool DATABAZE_PROIZVODNJA_NTX_HELP();
+// The console's Alt+Q: the empty operation behind the permission, the code and
+// the emptying box, as the update with recreation.
+bool DATABAZE_PROIZVODNJA_EMPTYNG_HELP();
+
+// The completion box, only inside the service program (SEVRANT, letter case
+// and extension aside); absent seconds count as empty text.
+void COMPLETED(std::optional<double> seconds = std::nullopt);
+// Whether a program's file name (folder, letter case and extension aside) is
+// the database service program's, SEVRANT.
+bool is_service_program(const std::string& file_name);
+// Whether the running program is the database service program.
+bool running_service_program();
 
 // The tables that the operations run while a PassedOver lives passed over
 // because another user or program held them (a re-index needs the table

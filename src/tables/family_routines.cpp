@@ -1,6 +1,8 @@
 #include "tables/family_routines.h"
 
+#include <algorithm>
 #include <exception>
+#include <set>
 
 #include "platform/os/files.h"
 #include "platform/xbase/error.h"
@@ -10,6 +12,7 @@
 #include "tables/cleanup.h"
 #include "tables/data_files.h"
 #include "tables/database.h"
+#include "tables/shared_lists.h"
 #include "tables/structure_engine.h"
 
 namespace tables {
@@ -21,9 +24,10 @@ bool has_indexes(const FamilyDef& def) {
     return false;
 }
 
-void clean(Cleanup c) {
+// A list record with an empty date that still has items stays.
+void clean(Cleanup c, const std::set<std::string>& with_items) {
     switch (c) {
-        case Cleanup::PONISTID: PONISTID(); break;
+        case Cleanup::PONISTID: PONISTID(with_items); break;
         case Cleanup::PONISTIS: PONISTIS(); break;
         case Cleanup::PONISTIO: PONISTIO(); break;
         case Cleanup::PONISTIT: PONISTIT(); break;
@@ -32,9 +36,16 @@ void clean(Cleanup c) {
     }
 }
 
+// The numbers of the family's items that carry an article, for the list's clean-up.
+std::set<std::string> family_item_numbers(const FamilyDef& def, const std::string& mag) {
+    for (const auto& t : def.tables)
+        if (t.cleanup == Cleanup::PONISTIS) return numbers_with_items(data_path(table_file(t, mag)));
+    return {};
+}
+
 // One table: exclusive open (false when in use elsewhere), clean-up, indexes.
 // Throws on any other failure.
-void reindex_table(const TableDef& t, const std::string& mag) {
+void reindex_table(const TableDef& t, const std::string& mag, const std::set<std::string>& with_items) {
     const std::string path = data_path(table_file(t, mag));
     finish_interrupted_conversion(path);
     xbase::UseOptions o;
@@ -45,34 +56,67 @@ void reindex_table(const TableDef& t, const std::string& mag) {
         return;
     }
     if (!r) throw xbase::Error(path, r.reason);
-    clean(t.cleanup);
+    clean(t.cleanup, with_items);
     for (const auto& i : t.indexes) r.area->create_index(data_path(file_name(i.file, mag)), i.key, i.unique);
     r.area.close();
 }
 
+// The family's index rebuild, as a result of the family routine.
+FamilyResult reindex_result(Family f) {
+    const PassedOver passed;
+    const bool rebuilt = family_reindex(f);
+    return rebuilt && passed.tables().empty() ? FamilyResult::Whole : FamilyResult::Partial;
+}
+
 }  // namespace
 
-void family_create(Family f, OptFile file, OptSwitch messages, OptSwitch recreate) {
+FamilyResult family_create(Family f, OptFile file, OptSwitch messages, OptSwitch recreate) {
     xbase::SelectionGuard keep;
     const auto& def = family(f);
     const std::string mag = session::session().MAG;
     for (const auto& t : def.tables) {
         const std::string own = table_file(t, mag);
         finish_interrupted_conversion(own);
-        if (!data_file_exists(own)) table_routine(t, file, messages, recreate);
+        if (!data_file_exists(own) && !table_routine(t, file, messages, recreate)) return FamilyResult::Stopped;
     }
-    if (has_indexes(def) && family_indexes_missing(f)) family_reindex(f);
+    if (has_indexes(def) && family_indexes_missing(f)) return reindex_result(f);
+    return FamilyResult::Whole;
 }
 
-void family_update(Family f, OptFile file, OptSwitch messages, OptSwitch recreate) {
+FamilyResult family_update(Family f, OptFile file, OptSwitch messages, OptSwitch recreate) {
     xbase::SelectionGuard keep;
     const auto& def = family(f);
-    for (const auto& t : def.tables) table_routine(t, file, messages, recreate);
-    if (has_indexes(def)) family_reindex(f);
+    for (const auto& t : def.tables)
+        if (!table_routine(t, file, messages, recreate)) return FamilyResult::Stopped;
+    return has_indexes(def) ? reindex_result(f) : FamilyResult::Whole;
 }
 
-void family_delete(Family f) {
-    for (const auto& name : family_files(family(f), session::session().MAG)) erase_data_file(name);
+bool family_delete(Family f) {
+    const auto& def = family(f);
+    const std::string mag = session::session().MAG;
+    bool whole = true;
+    const auto kept = [&](const std::string& name) {
+        note_passed_over(name);
+        whole = false;
+    };
+    // A table another program holds keeps its memo and index files with it.
+    std::vector<std::string> held;
+    for (const auto& t : def.tables) {
+        const std::string dbf = table_file(t, mag);
+        if (is_shared_table(t)) {
+            if (!delete_warehouse_part(dbf, mag)) kept(dbf);
+        } else if (!tables_in_use({dbf}).empty()) {
+            held.push_back(dbf);
+            kept(dbf);
+            for (const auto& i : t.indexes) held.push_back(file_name(i.file, mag));
+            if (t.memo) held.push_back(memo_file(t, mag));
+        }
+    }
+    for (const auto& name : family_files(def, mag)) {
+        if (is_shared_list_file(name) || std::find(held.begin(), held.end(), name) != held.end()) continue;
+        if (!erase_data_file(name)) kept(name);
+    }
+    return whole;
 }
 
 bool family_indexes_missing(Family f) {
@@ -90,8 +134,9 @@ bool family_reindex_for(Family f, const std::string& mag) {
     xbase::SelectionGuard keep;
     const auto& def = family(f);
     try {
+        const std::set<std::string> with_items = family_item_numbers(def, mag);
         for (const auto& t : def.tables)
-            if (!t.indexes.empty()) reindex_table(t, mag);
+            if (!t.indexes.empty()) reindex_table(t, mag, with_items);
     } catch (const std::exception&) {
         boxes::indexing_failed(def.index_failure);
         return false;

@@ -6,8 +6,8 @@
 //  _DBF_UPDATE(file, messages, recreate): runs every table routine, then always
 //      the index rebuild.
 //  _DBF_DELETE(): erases every file of the family (tables, memo and index files,
-//      and the never-created description files), silently passing over files
-//      that are missing or in use.
+//      and the never-created description files), passing over files that are
+//      missing or in use (those in use are named to a live PassedOver).
 //  _INDEKSI_YESNO(): true when at least one index file of the family is missing.
 //  _INDEKSI(): each table opened exclusively under its alias (one in use
 //      elsewhere is passed over), cleaned, its index files built anew, closed.
@@ -21,9 +21,20 @@
 
 namespace tables {
 
-void family_create(Family f, OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
-void family_update(Family f, OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
-void family_delete(Family f);
+// How a family routine ended.
+enum class FamilyResult {
+    Whole,    // every table and index file done
+    Partial,  // the index rebuild failed or passed tables over (each named to a live PassedOver)
+    Stopped,  // a table was busy (BusyTableReturns): the network message was shown, the rest not run
+};
+
+FamilyResult family_create(Family f, OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+FamilyResult family_update(Family f, OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
+// False when a file could not be erased: each such file (a table another
+// program holds keeps its memo and index files too) is named to a live
+// PassedOver. The shared lists lose only MAG's records, and their files go
+// only when no other warehouse's records are left.
+bool family_delete(Family f);
 bool family_indexes_missing(Family f);
 bool family_reindex(Family f);
 // The same for the tables of another object code (a material warehouse's goods-issue book).
@@ -67,8 +78,9 @@ bool IZDATNICA_INDEKSI();
 // The goods-issue book of a material warehouse (two-digit code): FS_<code>, FT_<code>.
 bool IZDATNICA_INDEKSI_MAGACINA(const std::string& warehouse);
 
-// With the recreation switch the shared 0T_REZ.DBF and 0T_POR.DBF are emptied
-// for every warehouse.
+// With the recreation switch the shared 0T_REZ.DBF and 0T_POR.DBF lose MAG's
+// records (shared_lists.h); the delete erases them only when no other
+// warehouse's records are left.
 void LISTE_DBF_CREATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
 void LISTE_DBF_UPDATE(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
 void LISTE_DBF_DELETE();

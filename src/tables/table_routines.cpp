@@ -2,15 +2,19 @@
 
 #include <memory>
 
+#include "maker/tolmir.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "tables/boxes.h"
 #include "tables/data_files.h"
+#include "tables/shared_lists.h"
 #include "tables/structure_engine.h"
 
 namespace tables {
 namespace {
+
+bool g_busy_returns = false;  // a BusyTableReturns is alive
 
 // A table that a sibling program laid out keeps its structure; recreation
 // empties it in place.
@@ -37,22 +41,39 @@ bool run(Family f, std::size_t table, OptFile file, OptSwitch messages, OptSwitc
 
 }  // namespace
 
+BusyTableReturns::BusyTableReturns() : outer_(g_busy_returns) { g_busy_returns = true; }
+BusyTableReturns::~BusyTableReturns() { g_busy_returns = outer_; }
+bool busy_table_returns() { return g_busy_returns; }
+
 bool table_routine(const TableDef& t, OptFile file, OptSwitch messages, OptSwitch recreate) {
     xbase::SelectionGuard keep;
-    const std::string name = file.value_or(table_file(t, session::session().MAG));
+    const std::string mag = session::session().MAG;
+    const std::string name = file.value_or(table_file(t, mag));
     if (t.boxes_by_default) {
         messages = messages.value_or(true);
         recreate = recreate.value_or(false);
     }
 
-    TableOutcome out;
-    if (!t.layout_known && !name.empty() && data_file_exists(name)) {
-        finish_interrupted_conversion(name);
-        out = keep_or_empty(name, recreate.value_or(false), messages.value_or(false));
-    } else {
-        out = create_or_convert(name, t.layout(), messages, recreate);
+    TableOutcome out = TableOutcome::Ok;
+    if (is_shared_table(t) && recreate.value_or(false) && !name.empty()) {
+        // Other warehouses' records of a shared list survive an empty of this one.
+        const SharedListClear c = remove_warehouse_records(name, mag);
+        out = c.outcome;
+        if (c.others_remain) recreate = false;
     }
-    if (out == TableOutcome::Busy) boxes::busy_and_quit(name);
+    if (out == TableOutcome::Ok) {
+        if (!t.layout_known && !name.empty() && data_file_exists(name)) {
+            finish_interrupted_conversion(name);
+            out = keep_or_empty(name, recreate.value_or(false), messages.value_or(false));
+        } else {
+            out = create_or_convert(name, t.layout(), messages, recreate);
+        }
+    }
+    if (out == TableOutcome::Busy) {
+        if (!g_busy_returns) boxes::busy_and_quit(name);
+        tolmir::S_NET(name);
+        return false;
+    }
     if (out == TableOutcome::Failed) boxes::damaged_and_quit(name);
     return true;
 }

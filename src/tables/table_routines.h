@@ -23,7 +23,28 @@ namespace tables {
 using OptFile = std::optional<std::string>;
 using OptSwitch = std::optional<bool>;
 
-// The table routine of one table of a family.
+// While one lives, a table that another user or program holds makes a table
+// routine show the network message naming it and return false instead of
+// ending the program: the service console and the family windows stay open.
+// Start-up and the shared library's upkeep still end the program.
+class BusyTableReturns {
+public:
+    BusyTableReturns();
+    ~BusyTableReturns();
+    BusyTableReturns(const BusyTableReturns&) = delete;
+    BusyTableReturns& operator=(const BusyTableReturns&) = delete;
+
+private:
+    bool outer_;  // the setting before this guard
+};
+
+// Whether a BusyTableReturns is alive.
+bool busy_table_returns();
+
+// The table routine of one table of a family. With the recreation switch a
+// shared list loses only the working object's records, and is created anew
+// only when no other warehouse has records in it (else it is converted,
+// keeping theirs).
 bool table_routine(const TableDef& t, OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});
 
 bool RECEPTURA_SPISAK2(OptFile file = {}, OptSwitch messages = {}, OptSwitch recreate = {});

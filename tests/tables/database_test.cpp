@@ -273,12 +273,12 @@ TEST_F(Database, CustomerOrdersRecreatedEmptyWithTheirBoxes) {
     EXPECT_TRUE(tabtest::index_order(data("CS_01_B.NTX"), data("CS_01.DBF")).empty());
 }
 
-TEST_F(Database, EmptyingLeavesEveryTableEmptyAndTheSharedListsToo) {
+TEST_F(Database, EmptyingLeavesEveryTableEmptyAndOnlyOtherWarehousesRecordsInTheSharedLists) {
     tables::DATABAZE_PROIZVODNJA_CREATE({}, false, false);
-    append("0T_REZ.DBF", {{{"BRJ0_", "C02-0001"}, {"MAGS_", "02"}}});
+    append("0T_REZ.DBF", {{{"BRJ0_", "C02-0001"}, {"MAGS_", "02"}}, {{"BRJ0_", "C01-0005"}, {"MAGS_", "01"}}});
     append("XT_01_T.DBF", {{{"BRJ0_", "X"}, {"ROBS_", "00001"}}});
     tables::DATABAZE_PROIZVODNJA_EMPTYNG();
-    EXPECT_TRUE(column("0T_REZ.DBF", "BRJ0_").empty());
+    EXPECT_EQ(column("0T_REZ.DBF", "BRJ0_"), (std::vector<std::string>{"C02-0001    "}));
     EXPECT_TRUE(column("XT_01_T.DBF", "BRJ0_").empty());
     EXPECT_TRUE(boxes().empty());
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The finished-goods warehouse code prompt of the service console: asks for a
+// two-digit code, checks it against the firm's objects register SP_OB.DBF of
+// the data folder, and on success makes it the session's warehouse and opens
+// the console (UNBLOCKING). Only two digits are taken, and without the
+// register nothing is accepted: the console stays as it was.
+#include <string>
+
+#include "platform/dialogs/dialog.h"
+
+namespace tables {
+
+enum class WarehouseCheck {
+    Accepted,          // a finished-goods warehouse (type P1) of the register
+    NotTwoDigits,      // the entry is not two digits
+    NoRegister,        // SP_OB.DBF is missing
+    RegisterBusy,      // the register cannot be opened
+    NotFound,          // no object of that code
+    NotFinishedGoods,  // the object is not of type P1
+};
+
+struct WarehouseChoice {
+    WarehouseCheck result = WarehouseCheck::NotFound;
+    std::string code;  // the register's code (Accepted)
+    std::string name;  // its NAZIV1_ (Accepted)
+};
+
+// The entry's check against the register (a bare name in the data folder).
+// The register's code is compared without its padding blanks.
+WarehouseChoice check_warehouse_code(const std::string& entry, const std::string& register_file = "SP_OB.DBF");
+
+// The prompt's proposal: the numeric value of the code's leading digits as two
+// digits ("1" and "01" give "01"; no leading digits, "**", give "00").
+std::string warehouse_proposal(const std::string& mag);
+
+// Asks for the code ("Šifra", "Magacin GP") with the proposal from MAG. An
+// empty answer sets MAG to the proposal and changes nothing else. An accepted
+// code sets MAG, MAG_NAZ, OBJEKATIME (code, blank, name) and UNBLOCKING, and
+// refreshes the console window when given. A refused one shows why and leaves
+// the session as it was. The selected work area is selected again.
+void SIFRA_MAGACINA_GOTOVIH_PROIZVODA(dialogs::Window* console = nullptr);
+
+}  // namespace tables
