@@ -5,10 +5,12 @@
 #include <map>
 #include <set>
 
+#include "docs/numbering_lock.h"
 #include "docs/requisition.h"
 #include "docs/requisition_common.h"
 #include "docs/settings_keys.h"
 #include "maker/tolmir.h"
+#include "ops/undo.h"
 #include "platform/os/files.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
@@ -41,13 +43,31 @@ bool index_usable(const std::string& name) {
     return p && xbase::NtxIndex::usable(*p);
 }
 
-void damaged_book_box(const std::string& IMAG) {
-    tolmir::C__GRESKA(join({"OŠTEĆENI PODACI IZDATNICA MATERIJALA", "za objekat magacina materijala sa šifrom:",
-                            "                           " + IMAG, "Startuj program za IZDATNICE MATERIJALA",
-                            "iz tog objekta, pa iz tog programa izvrši", "operaciju:",
-                            "           [Rekonstrukcija podataka]", "zatim iz ovog programa ponovi ovu operaciju", ""}),
-                      "OSTEĆENJE PODATAKA IZDATNICA MATERIJALA", 0, "11.Verdana");
+ops::Outcome damaged_book(const std::string& IMAG) {
+    return ops::Outcome::refused(join({"OŠTEĆENI PODACI IZDATNICA MATERIJALA", "za objekat magacina materijala sa šifrom:",
+                                       "                           " + IMAG, "Startuj program za IZDATNICE MATERIJALA",
+                                       "iz tog objekta, pa iz tog programa izvrši", "operaciju:",
+                                       "           [Rekonstrukcija podataka]",
+                                       "zatim iz ovog programa ponovi ovu operaciju", ""}),
+                                 "OSTEĆENJE PODATAKA IZDATNICA MATERIJALA", "11.Verdana");
 }
+
+ops::Outcome number_taken(const std::string& warehouse, const std::string& number, const std::string& order,
+                          const std::string& name) {
+    const std::string n = text::trim(number);
+    return ops::Outcome::refused(join({"M A G A C I N  " + warehouse, " ", name, "dokument broj " + n,
+                                       "formiran je iz proizvodnog naloga: ", "               " + order,
+                                       "postoji u spisku dokumenata referata:", name, " ",
+                                       "Da bi se ponovo formirao pod istim brojem",
+                                       "dokument se prvo mora obrisati iz spiska."}),
+                                 "Postoji : " + name + " broj " + n, "V");
+}
+
+std::string unavailable(const std::string& warehouse) { return "Izdatnica za magacin " + warehouse + " nedostupna"; }
+
+struct WaitCloser {
+    ~WaitCloser() { tolmir::EC_K(); }
+};
 
 // Stores the values of a requisition line into the book's fields of the same
 // names (texts cut to the book's width); fields the book lacks are dropped.
@@ -114,43 +134,133 @@ std::string BROJ_IZDATNICE(const std::optional<std::string>& cMag, const std::op
     return "I" + *code + "-" + digits;
 }
 
-std::string PROMENI_BROJ_DOKUMENTA(const std::string& IBRJ0, const std::string& cOrder, const std::string& cName) {
-    xbase::SelectionGuard keep;
-    const DocumentsState& st = documents_state();
-    Opened list = open_table(st.ISpi_dok, "ISPISAK", xbase::OpenMode::Shared);
-    if (!list) {
-        tolmir::S_NET(cName);
-        return " ";
+ops::Outcome check_note_number(const std::string& book_list, const std::string& warehouse,
+                               const std::string& number, const std::string& order, const std::string& name) {
+    bool taken = false;
+    {
+        xbase::SetResult list = xbase::open_set({data_table(book_list, "ISPISAK", xbase::OpenMode::Shared, {}, name)});
+        if (!list) return ops::Outcome::of(list);
+        taken = note_number_taken(list.set[0], number);
     }
-    bool found = false;
-    for (list.table->go_top(); !list.table->eof(); list.table->skip()) {
-        if (!list.table->deleted() && same_number(list.table->str("BRJ0_"), IBRJ0)) {
-            found = true;
-            break;
-        }
-    }
-    list.table.close();
-    if (!found) return IBRJ0;
-    const std::string n = text::trim(IBRJ0);
-    tolmir::C__GRESKA(join({"M A G A C I N  " + st.IMAG, " ", cName, "dokument broj " + n,
-                            "formiran je iz proizvodnog naloga: ", "               " + cOrder,
-                            "postoji u spisku dokumenata referata:", cName, " ",
-                            "Da bi se ponovo formirao pod istim brojem",
-                            "dokument se prvo mora obrisati iz spiska."}),
-                      "Postoji : " + cName + " broj " + n, 0, "V");
-    return " ";
+    return taken ? number_taken(warehouse, number, order, name) : ops::Outcome::done();
 }
 
-bool IZDATNICA(const std::string& IMAG_in, std::string cNo, const std::string& cOrder, const WarehouseLines& w,
-               const Plant& plant) {
-    xbase::SelectionGuard keep;
-    const auto code = material_warehouse_code(IMAG_in);
+bool note_number_taken(xbase::WorkArea& list, const std::string& number) {
+    for (list.go_top(); !list.eof(); list.skip())
+        if (!list.deleted() && same_number(list.str("BRJ0_"), number)) return true;
+    return false;
+}
+
+std::string PROMENI_BROJ_DOKUMENTA(const std::string& IBRJ0, const std::string& cOrder, const std::string& cName) {
+    const DocumentsState& st = documents_state();
+    return ops::show(check_note_number(st.ISpi_dok, st.IMAG, IBRJ0, cOrder, cName)) ? IBRJ0 : " ";
+}
+
+Note note_of(const std::string& warehouse, const std::string& number, const std::string& order,
+             const WarehouseLines& w, const Plant& plant) {
+    Note n;
+    n.warehouse = warehouse;
+    n.number = number;
+    n.order = order;
+    n.plant = plant;
+    n.date = xbase::empty_date();
+    if (!w.lines.empty()) {
+        n.requisition = w.lines.front().values[line::BRJ0_].text();
+        n.date = w.lines.front().values[line::DAT0_].date();
+    }
+    const std::string mark = text::from_cp1250("\xFE");
+    for (const NoteLine& l : w.lines) {
+        std::vector<xbase::Value> v = l.values;
+        v[line::BRJ0_] = xbase::Value(number);
+        v[line::DAT0_] = xbase::Value(n.date);
+        v[line::BRJ1_] = v[line::SIFRA_];
+        v[line::DAT1_] = xbase::Value(n.date);
+        v[line::OPST_] = v[line::MAGS_];
+        v[line::DOBO_] = xbase::Value("R");
+        v[line::MAGS_] = xbase::Value(warehouse);
+        v[line::GRUP_] = xbase::Value(" ");
+        v[9] = xbase::Value("6");  // ZNAK_
+        v[line::FLAG_] = xbase::Value(mark);
+        v[11] = xbase::Value(mark);  // STAT_
+        n.total += v[line::VRED_VPR_].number();
+        n.lines.push_back(std::move(v));
+    }
+    return n;
+}
+
+std::vector<xbase::TableSpec> note_tables(const std::string& warehouse) {
+    return {data_table("FT_" + warehouse + ".DBF", "ISTAVKE", xbase::OpenMode::Shared,
+                       {{"FT_" + warehouse + "_B.NTX", "BRJ0_"}}, unavailable(warehouse)),
+            data_table("FS_" + warehouse + ".DBF", "ISPISAK", xbase::OpenMode::Shared,
+                       {{"FS_" + warehouse + "_B.NTX", "BRJ0_"}, {"FS_" + warehouse + "_D.NTX", "DAT0_"}},
+                       unavailable(warehouse))};
+}
+
+ops::Outcome store_note(xbase::TableSet& book, const Note& note) {
+    xbase::WorkArea& items = book[kNoteItems];
+    xbase::WorkArea& list = book[kNoteList];
+    // Another workstation making a note of the number waits for this lock, so
+    // the number checked below stays free until the note is in.
+    NumberingLock numbering(list);
+    if (!numbering.held()) return ops::Outcome::busy(unavailable(note.warehouse));
+    if (note_number_taken(list, note.number)) return number_taken(note.warehouse, note.number, note.order, kNoteName);
+
+    const xbase::Structure layout = tables::TREBOVANJE_STAVKE1();
+    ops::UndoList undo;
+    try {
+        undo.appending(items);
+        for (const auto& v : note.lines) {
+            if (!items.append_blank()) throw xbase::Error(items.path(), "append refused");
+            put_by_name(items, layout, v);
+        }
+        items.unlock();
+        items.commit();
+        undo.appending(list);
+        if (!list.append_blank()) throw xbase::Error(list.path(), "append refused");
+        list.put("BRJ0_", xbase::Value(note.number));
+        list.put("DAT0_", xbase::Value(note.date));
+        list.put("BRJ1_", xbase::Value(note.requisition));
+        list.put("DAT1_", xbase::Value(note.date));
+        list.put("VAL1_", xbase::Value(note.date));
+        list.put("DOBS_", xbase::Value(note.plant.code));
+        list.put("DOBO_", xbase::Value("R"));
+        list.put("DOBN_", xbase::Value(note.plant.name));
+        list.put("MAGS_", xbase::Value(note.warehouse));
+        list.put("MAGN_", xbase::Value("MATERIJAL ZA PROIZVODNJU"));
+        list.put("OPST_", xbase::Value("00"));
+        list.put("ZNAK_", xbase::Value(" "));
+        list.put("FLAG_", xbase::Value(" "));
+        list.put("STAT_", xbase::Value(" "));
+        list.put("DKUR_", xbase::Value(0.0));
+        list.put("ZBIR_", xbase::Value(note.total));
+        list.unlock();
+        list.commit();
+    } catch (const xbase::Error& e) {
+        // An index whose write failed refuses further use, which would stop
+        // the undo at its first move: the book is taken back without its
+        // indexes (a deletion changes no key), and the set closes it after.
+        for (xbase::WorkArea* a : {&items, &list}) {
+            try {
+                a->clear_indexes();
+            } catch (const xbase::Error&) {
+            }
+        }
+        undo.undo();
+        return ops::Outcome::failed("NIJE FORMIRANA IZDATNICA MATERIJALA " + text::trim(note.number) + ";" + e.what(),
+                                    kNoteName);
+    }
+    undo.commit();
+    return ops::Outcome::done();
+}
+
+ops::Outcome make_note(const std::string& warehouse, const std::string& number, const std::string& order,
+                       const WarehouseLines& w, const NoteRun& run, DocumentsState& st) {
+    const auto code = material_warehouse_code(warehouse);
     if (!code) {
-        refuse_warehouse_code(IMAG_in);
-        return false;
+        refuse_warehouse_code(warehouse);
+        return ops::Outcome::refused();
     }
     const std::string& IMAG = *code;
-    DocumentsState& st = documents_state();
     st.IMAG = IMAG;
     st.ISpi_dok = "FS_" + IMAG + ".DBF";
     st.ISpi_dokB = "FS_" + IMAG + "_B.NTX";
@@ -159,192 +269,134 @@ bool IZDATNICA(const std::string& IMAG_in, std::string cNo, const std::string& c
     st.ISta_dokB = "FT_" + IMAG + "_B.NTX";
 
     if (!tables::data_file_exists(st.ISpi_dok)) {
-        tolmir::C__GRESKA(join({"NEMA KNJIGE IZDATNICA MATERIJALA", "za objekat magacina materijala sa šifrom:",
-                                "                           " + IMAG, " ", "Startuj program za IZDATNICE MATERIJALA",
-                                "iz tog objekta, a on će formirati tu knjigu,",
-                                "pa iz ovog programa ponovi ovu operaciju.", ""}),
-                          "NEMA KNJIGE IZDATNICA MATERIJALA", 0, "11.Verdana");
-        return false;
+        return ops::Outcome::refused(
+            join({"NEMA KNJIGE IZDATNICA MATERIJALA", "za objekat magacina materijala sa šifrom:",
+                  "                           " + IMAG, " ", "Startuj program za IZDATNICE MATERIJALA",
+                  "iz tog objekta, a on će formirati tu knjigu,", "pa iz ovog programa ponovi ovu operaciju.", ""}),
+            "NEMA KNJIGE IZDATNICA MATERIJALA", "11.Verdana");
     }
-    if (!tables::data_file_exists(st.ISta_dok)) {
-        damaged_book_box(IMAG);
-        return false;
-    }
+    if (!tables::data_file_exists(st.ISta_dok)) return damaged_book(IMAG);
     // A book whose index files are gone is indexed again for its own warehouse.
-    const bool indexes_whole = index_usable(st.ISpi_dokB) && index_usable(st.ISpi_dokD) && index_usable(st.ISta_dokB);
-    if (!indexes_whole && (!tables::IZDATNICA_INDEKSI_MAGACINA(IMAG) || !index_usable(st.ISpi_dokB) ||
-                           !index_usable(st.ISpi_dokD) || !index_usable(st.ISta_dokB))) {
-        damaged_book_box(IMAG);
-        return false;
-    }
+    const auto indexes_whole = [&] {
+        return index_usable(st.ISpi_dokB) && index_usable(st.ISpi_dokD) && index_usable(st.ISta_dokB);
+    };
+    if (!indexes_whole() && (!tables::IZDATNICA_INDEKSI_MAGACINA(IMAG) || !indexes_whole())) return damaged_book(IMAG);
 
-    cNo = PROMENI_BROJ_DOKUMENTA(cNo, cOrder, kNoteName);
-    if (text::is_blank(cNo)) return false;
+    if (ops::Outcome free = check_note_number(st.ISpi_dok, IMAG, number, order, kNoteName); !free.ok()) return free;
 
-    const std::string& referat = session::session().REFERAT;
     std::string source;
-    if (referat == "PROIZVODNI NALOG") {
+    if (run.referat == "PROIZVODNI NALOG") {
         source = "iz PROIZVODNOG NALOGA ";
-    } else if (referat == "PROIZVODNO TREBOVANJE") {
+    } else if (run.referat == "PROIZVODNO TREBOVANJE") {
         source = "iz PROIZVODNOG TREBOVANJA ";
     } else {
         tolmir::STOP("Programer se negde zezno", 1);
-        return false;
+        return ops::Outcome::refused();
     }
-    if (!tolmir::C__NEDA("Formira se:;" + std::string(kNoteName) + " " + text::trim(cNo) + ";za magacin materijala " +
-                             IMAG + ";" + source + text::trim(cOrder),
+    if (!tolmir::C__NEDA("Formira se:;" + std::string(kNoteName) + " " + text::trim(number) + ";za magacin materijala " +
+                             IMAG + ";" + source + text::trim(order),
                          std::string("Formira se ") + kNoteName, 0, "V"))
-        return false;
+        return ops::Outcome::refused();
 
-    const std::string wait = "FORMIRANJE IZDATNICE MATERIJALA " + cNo;
-    tolmir::EC_P(wait);
-    struct WaitCloser {
-        ~WaitCloser() { tolmir::EC_K(); }
-    } wait_closer;
-
-    const xbase::Structure layout = tables::TREBOVANJE_STAVKE1();
-    const std::string mark = text::from_cp1250("\xFE");
-    std::string req_number;
-    xbase::Date req_date = xbase::empty_date();
-    if (!w.lines.empty()) {
-        req_number = w.lines.front().values[line::BRJ0_].text();
-        req_date = w.lines.front().values[line::DAT0_].date();
+    const Note note = note_of(IMAG, number, order, w, run.plant);
+    {
+        WaitCloser wait;
+        tolmir::EC_P("FORMIRANJE IZDATNICE MATERIJALA " + number);
+        xbase::SetResult book = xbase::open_set(note_tables(IMAG));
+        if (!book) return ops::Outcome::of(book);
+        ops::Outcome stored = store_note(book.set, note);
+        book.set.close();
+        if (!stored.ok()) return stored;
+        tolmir::EC_K("GENERISANJE IZDATNICE MATERIJALA " + number + " ZAVRSENO");
     }
-    std::vector<std::vector<xbase::Value>> note;
-    double total = 0;
-    for (const NoteLine& l : w.lines) {
-        std::vector<xbase::Value> v = l.values;
-        v[line::BRJ0_] = xbase::Value(cNo);
-        v[line::DAT0_] = xbase::Value(req_date);
-        v[line::BRJ1_] = v[line::SIFRA_];
-        v[line::DAT1_] = xbase::Value(req_date);
-        v[line::OPST_] = v[line::MAGS_];
-        v[line::DOBO_] = xbase::Value("R");
-        v[line::MAGS_] = xbase::Value(IMAG);
-        v[line::GRUP_] = xbase::Value(" ");
-        v[9] = xbase::Value("6");  // ZNAK_
-        v[line::FLAG_] = xbase::Value(mark);
-        v[11] = xbase::Value(mark);  // STAT_
-        total += v[line::VRED_VPR_].number();
-        note.push_back(std::move(v));
-    }
-
-    Opened items = open_table(st.ISta_dok, "ISTAVKE", xbase::OpenMode::Shared, {{st.ISta_dokB, "BRJ0_"}});
-    Opened list = items ? open_table(st.ISpi_dok, "ISPISAK", xbase::OpenMode::Shared,
-                                     {{st.ISpi_dokB, "BRJ0_"}, {st.ISpi_dokD, "DAT0_"}})
-                        : Opened{};
-    if (!items || !list) {
-        items.table = TableHandle();
-        tolmir::EC_K();
-        tolmir::S_NET("Izdatnica za magacin " + IMAG + " nedostupna");
-        return false;
-    }
-    const std::uint32_t items_before = items.table->reccount();
-    const std::uint32_t list_before = list.table->reccount();
-    try {
-        for (const auto& v : note) {
-            if (!items.table->append_blank()) throw xbase::Error(st.ISta_dok, "append refused");
-            put_by_name(*items.table, layout, v);
-        }
-        items.table->unlock();
-        items.table->commit();
-        xbase::WorkArea& h = *list.table;
-        if (!h.append_blank()) throw xbase::Error(st.ISpi_dok, "append refused");
-        h.put("BRJ0_", xbase::Value(cNo));
-        h.put("DAT0_", xbase::Value(req_date));
-        h.put("BRJ1_", xbase::Value(req_number));
-        h.put("DAT1_", xbase::Value(req_date));
-        h.put("VAL1_", xbase::Value(req_date));
-        h.put("DOBS_", xbase::Value(plant.code));
-        h.put("DOBO_", xbase::Value("R"));
-        h.put("DOBN_", xbase::Value(plant.name));
-        h.put("MAGS_", xbase::Value(IMAG));
-        h.put("MAGN_", xbase::Value("MATERIJAL ZA PROIZVODNJU"));
-        h.put("OPST_", xbase::Value("00"));
-        h.put("ZNAK_", xbase::Value(" "));
-        h.put("FLAG_", xbase::Value(" "));
-        h.put("STAT_", xbase::Value(" "));
-        h.put("DKUR_", xbase::Value(0.0));
-        h.put("ZBIR_", xbase::Value(total));
-        h.unlock();
-        h.commit();
-        items.table.close();
-        list.table.close();
-    } catch (const xbase::Error& e) {
-        drop_appended(*items.table, items_before + 1);
-        drop_appended(*list.table, list_before + 1);
-        items.table = TableHandle();
-        list.table = TableHandle();
-        tolmir::EC_K();
-        tolmir::C__GRESKA("NIJE FORMIRANA IZDATNICA MATERIJALA " + text::trim(cNo) + ";" + e.what(), kNoteName);
-        return false;
-    }
-    tolmir::EC_K("GENERISANJE IZDATNICE MATERIJALA " + cNo + " ZAVRSENO");
     st.izdaj = true;
-    const std::string n = text::trim(cNo);
-    tolmir::C__PORUKA(join({"FORMIRANA JE IZDATNICA MATERIJALA " + n, "Izdatnica se nalazi kao dokument u programu:",
-                            "IZDATNICA MATERIJALA za magacin materijala " + IMAG, " ",
-                            "Iz programa IZDATNICA MATERIJALA izdatnica se može",
-                            "pregledati, menjati, obrisati i automatski knjižiti", "u poslovne knjige firme.", ""}),
-                      "IZDATNICA MATERIJALA Br." + n, 0, "V");
-    return true;
+    const std::string n = text::trim(number);
+    return ops::Outcome::done(join({"FORMIRANA JE IZDATNICA MATERIJALA " + n, "Izdatnica se nalazi kao dokument u programu:",
+                                    "IZDATNICA MATERIJALA za magacin materijala " + IMAG, " ",
+                                    "Iz programa IZDATNICA MATERIJALA izdatnica se može",
+                                    "pregledati, menjati, obrisati i automatski knjižiti", "u poslovne knjige firme.", ""}),
+                              "IZDATNICA MATERIJALA Br." + n, "V");
 }
 
-bool IZDATNICU_NAPRAVI(const std::string& BRJ0, const Plant& plant) {
-    xbase::SelectionGuard keep;
-    const auto& s = session::session();
-    Opened req = open_table("TT_" + s.MAG + ".DBF", "TREBOVANJA", xbase::OpenMode::Shared);
-    if (!req) {
-        tolmir::S_NET("ARHIVA TREBOVANJA");
-        return false;
-    }
-    tolmir::EC_P();
+bool IZDATNICA(const std::string& IMAG, std::string cNo, const std::string& cOrder, const WarehouseLines& w,
+               const Plant& plant) {
+    const session::Session& s = session::session();
+    return ops::show(make_note(IMAG, cNo, cOrder, w, NoteRun{s.MAG, s.REFERAT, plant}, documents_state()));
+}
+
+ops::Outcome issue_notes(const std::string& number, const NoteRun& run, DocumentsState& st) {
     std::vector<std::vector<xbase::Value>> lines;
-    for (req.table->go_top(); !req.table->eof(); req.table->skip()) {
-        if (!req.table->deleted() && req.table->str("BRJ0_") == BRJ0) {
-            lines.push_back(req.table->scatter());
-            lines.back().resize(line::kFields);
+    {
+        xbase::SetResult req = xbase::open_set(
+            {data_table("TT_" + run.mag + ".DBF", "TREBOVANJA", xbase::OpenMode::Shared, {}, "ARHIVA TREBOVANJA")});
+        if (!req) return ops::Outcome::of(req);
+        WaitCloser wait;
+        tolmir::EC_P();
+        for (xbase::WorkArea& r = req.set[0]; !r.eof(); r.skip()) {
+            if (!r.deleted() && r.str("BRJ0_") == number) {
+                lines.push_back(r.scatter());
+                lines.back().resize(line::kFields);
+            }
         }
     }
-    req.table.close();
-    tolmir::EC_K();
     if (lines.empty()) {
-        tolmir::C__GRESKA("Ne postoji Trebovanje materijala broj: " + BRJ0 + ";" +
-                              "Izdatnica materijala se ne može formirati." + ";" + " ",
-                          "NE POSTOJI TREBOVANJE");
-        return false;
+        return ops::Outcome::refused("Ne postoji Trebovanje materijala broj: " + number + ";" +
+                                         "Izdatnica materijala se ne može formirati." + ";" + " ",
+                                     "NE POSTOJI TREBOVANJE");
     }
     std::vector<std::string> refused;
     const auto warehouses = total_by_warehouse(lines, tables::TREBOVANJE_STAVKE1(), refused);
     for (const std::string& code : refused) refuse_warehouse_code(code);
     for (const WarehouseLines& w : warehouses) {
-        DocumentsState& st = documents_state();
-        st.IBRJ0 = BROJ_IZDATNICE(w.code, BRJ0);
+        st.IBRJ0 = BROJ_IZDATNICE(w.code, number);
         st.IMAG = w.code;
-        IZDATNICA(st.IMAG, st.IBRJ0, BRJ0, w, plant);
+        // Each warehouse's outcome is told before the next one is asked.
+        ops::show(make_note(st.IMAG, st.IBRJ0, number, w, run, st));
     }
-    return true;
+    return ops::Outcome::done();
+}
+
+bool IZDATNICU_NAPRAVI(const std::string& BRJ0, const Plant& plant) {
+    const session::Session& s = session::session();
+    return ops::show(issue_notes(BRJ0, NoteRun{s.MAG, s.REFERAT, plant}, documents_state()));
+}
+
+ops::Outcome issue_notes_of(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                            const NoteRun& run, DocumentsState& st) {
+    ops::Outcome made = ops::Outcome::done();
+    try {
+        made = issue_notes(order.BRJ0_, run, st);
+    } catch (const xbase::Error& e) {
+        made = ops::Outcome::failed(std::string("NIJE FORMIRANA IZDATNICA MATERIJALA;") + e.what(), kNoteName);
+    }
+    // The notes stored before a failure are marked all the same.
+    if (!st.izdaj || !order_list) return made;
+    try {
+        mark_order(*order_list->list, order_list->recno, "IM");
+    } catch (const xbase::Error& e) {
+        // The record went back as it was; its lock is not kept.
+        try {
+            order_list->list->unlock();
+        } catch (const xbase::Error&) {
+        }
+        if (made.ok()) return ops::Outcome::failed(e.what(), kNoteName);
+    }
+    return made;
 }
 
 void IZDATNICU_NAPRAVI_() {
-    xbase::SelectionGuard keep;
-    xbase::WorkArea* cur = xbase::area(xbase::selected());
-    if (!cur || cur->eof()) return;
-    const std::string number = cur->str("BRJ0_");
-    documents_state().izdaj = false;
+    const auto order = ops::OrderRef::selected();
+    if (!order) return;
+    DocumentsState& st = documents_state();
+    st.izdaj = false;
     const session::Session& s = session::session();
     const std::optional<Plant> plant = working_plant(s.SIF_MAGPRO, s.NAZ_MAGPRO);
     if (!plant) {
         tolmir::C_GRESKA("Nije upisana šifra proizvodnog pogona", "Stop");
         return;
     }
-    try {
-        IZDATNICU_NAPRAVI(number, *plant);
-    } catch (const xbase::Error& e) {
-        tolmir::EC_K();
-        tolmir::C__GRESKA(std::string("NIJE FORMIRANA IZDATNICA MATERIJALA;") + e.what(), kNoteName);
-    }
-    if (documents_state().izdaj) mark_order("IM");
+    xbase::WorkArea* list = xbase::area("oSPISAK");
+    ops::show(issue_notes_of(*order, list ? ops::OrderRef::at(*list) : std::nullopt, NoteRun{s.MAG, s.REFERAT, *plant}, st));
 }
 
 }  // namespace docs

@@ -16,6 +16,7 @@
 #include "platform/os/folders.h"
 #include "platform/os/process.h"
 #include "platform/text/text.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -119,45 +120,143 @@ bool with_list_record(xbase::WorkArea& list, const std::function<void(xbase::Wor
     return true;
 }
 
-CopyOutcome copy_summary(xbase::WorkArea& list, xbase::WorkArea& dp, const WorkingObject& object) {
-    if (list.eof() || dp.eof()) return CopyOutcome::Copied;
-    // Read before the lock, so that the lock covers the writes alone.
+namespace {
+
+// What the list record takes over from the special data.
+struct Summary {
     struct Text {
         const char* to;
         std::string value;
     };
-    const Text texts[] = {{"DOBS_", dp.str("OBJ0_")}, {"DOBN_", dp.str("NAZ0_")}, {"MAGS_", object.code},
-                          {"MAGN_", object.name},     {"BRJ1_", dp.str("BRO0_")}, {"DOBI_", dp.str("OBJ3_")},
-                          {"DOBM_", dp.str("NAZ3_")}};
     struct Day {
         const char* to;
         xbase::Date value;
     };
-    const Day days[] = {{"DAT1_", dp.date("DTD0_")}, {"VAL1_", dp.date("DTI0_")}};
-    const bool copied = with_list_record(list, [&](xbase::WorkArea& a) {
-        // Empty special data leaves what the list record holds, so an orderer set
-        // in the order form survives a look at the window.
-        for (const Text& t : texts) {
-            if (!text::is_blank(t.value)) a.put(t.to, t.value);
+    std::vector<Text> texts;
+    std::vector<Day> days;
+};
+
+Summary summary_of(xbase::WorkArea& dp, const WorkingObject& object) {
+    return {{{"DOBS_", dp.str("OBJ0_")},
+             {"DOBN_", dp.str("NAZ0_")},
+             {"MAGS_", object.code},
+             {"MAGN_", object.name},
+             {"BRJ1_", dp.str("BRO0_")},
+             {"DOBI_", dp.str("OBJ3_")},
+             {"DOBM_", dp.str("NAZ3_")}},
+            {{"DAT1_", dp.date("DTD0_")}, {"VAL1_", dp.date("DTI0_")}}};
+}
+
+void put_summary(xbase::WorkArea& list, const Summary& s) {
+    // Empty special data leaves what the list record holds, so an orderer set
+    // in the order form survives a look at the window.
+    for (const Summary::Text& t : s.texts) {
+        if (!text::is_blank(t.value)) list.put(t.to, t.value);
+    }
+    for (const Summary::Day& d : s.days) {
+        if (!blank_date(d.value)) list.put(d.to, d.value);
+    }
+}
+
+// The lock of the list's current record for one save: taken unless the list
+// holds it already, and released only when taken here.
+class ListRecordLock {
+public:
+    explicit ListRecordLock(xbase::WorkArea& list) : list_(list) {
+        if (list.eof()) return;
+        rec_ = list.recno();
+        const bool had = list.is_locked(rec_);
+        held_ = had || list.lock_record(rec_);
+        taken_ = held_ && !had;
+    }
+    ~ListRecordLock() {
+        if (taken_) list_.table().unlock_record(rec_);
+    }
+    ListRecordLock(const ListRecordLock&) = delete;
+    ListRecordLock& operator=(const ListRecordLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    xbase::WorkArea& list_;
+    std::uint32_t rec_ = 0;
+    bool held_ = false, taken_ = false;
+};
+
+// Writes the texts and dp's record as one step. A failed write (of a text,
+// the record or the header after it) puts the record back as the disk held it
+// before: its fields, and its texts, which a text shortened in its own blocks
+// has written over already.
+void write_special_record(xbase::WorkArea& dp, const SpecialTexts& texts) {
+    const xbase::Structure& fields = dp.structure();
+    std::string disk(std::size_t(dp.table().record_length()), ' ');
+    dp.table().read_record(dp.recno(), disk.data());
+    std::map<int, std::string> memos;
+    for (int i = 0; i < int(fields.size()); ++i)
+        if (fields[std::size_t(i)].type == 'M') memos[i] = dp.field_in(disk, i).text();
+    try {
+        for (const auto& [field, value] : texts) {
+            if (dp.str(field) != value) dp.put(field, value);
         }
-        for (const Day& d : days) {
-            if (!blank_date(d.value)) a.put(d.to, d.value);
+        dp.commit();
+    } catch (const xbase::Error&) {
+        try {
+            for (int i = 0; i < int(fields.size()); ++i) {
+                if (const auto m = memos.find(i); m != memos.end()) {
+                    if (dp.get(i).text() != m->second) dp.put(i, m->second);
+                    continue;
+                }
+                const std::string_view was(disk.data() + dp.table().offsets()[std::size_t(i)],
+                                           std::size_t(fields[std::size_t(i)].length));
+                if (dp.raw(i) != was) dp.put_raw(i, was);
+            }
+            dp.commit();
+        } catch (const xbase::Error&) {
         }
-    });
+        throw;
+    }
+}
+
+}  // namespace
+
+CopyOutcome copy_summary(xbase::WorkArea& list, xbase::WorkArea& dp, const WorkingObject& object) {
+    if (list.eof() || dp.eof()) return CopyOutcome::Copied;
+    // Read before the lock, so that the lock covers the writes alone.
+    const Summary s = summary_of(dp, object);
+    const bool copied = with_list_record(list, [&](xbase::WorkArea& a) { put_summary(a, s); });
     return copied ? CopyOutcome::Copied : CopyOutcome::Busy;
 }
 
-void UPDATETOTALS() {
-    xbase::SelectionGuard keep;
+ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, const SpecialTexts& texts,
+                               const WorkingObject& object) {
+    if (dp.eof()) return ops::Outcome::done();
+    xbase::WorkArea& list = *order.list;
+    if (list.eof() || list.recno() != order.recno) list.go_to(order.recno);
+    const ListRecordLock lock(list);
+    try {
+        write_special_record(dp, texts);
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(e.what());
+    }
+    if (list.eof()) return ops::Outcome::done();
+    if (!lock.held()) return ops::Outcome::busy(kOrderListName);
+    try {
+        put_summary(list, summary_of(dp, object));
+        list.commit();
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(e.what());
+    }
+    return ops::Outcome::done();
+}
+
+void UPDATETOTALS(const SpecialTexts& texts) {
     xbase::WorkArea* list = xbase::area(kListAlias);
     xbase::WorkArea* dp = xbase::area(kSpecialAlias);
-    CopyOutcome outcome = CopyOutcome::Copied;
-    if (list && dp) {
-        const session::Session& s = session::session();
-        outcome = copy_summary(*list, *dp, {s.MAG, s.MAG_NAZ});
-    }
+    const session::Session& s = session::session();
+    const std::optional<ops::OrderRef> order = list ? ops::OrderRef::at(*list) : std::nullopt;
+    const ops::Outcome saved =
+        dp && order ? save_special_data(*dp, *order, texts, {s.MAG, s.MAG_NAZ}) : ops::Outcome::done();
     xbase::commit_all();
-    if (outcome == CopyOutcome::Busy) tolmir::S_NET("Spisak dokumenata");
+    ops::show(saved);
 }
 
 // ---------------------------------------------------------------- registers

@@ -9,9 +9,13 @@
 // Each routine named by the system reads the selected work area and the
 // session and calls a core function here that takes its tables as parameters.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ops/order_ref.h"
+#include "ops/outcome.h"
 
 namespace dialogs {
 class Window;
@@ -61,11 +65,35 @@ CopyOutcome copy_summary(xbase::WorkArea& list, xbase::WorkArea& dp, const Worki
 // False, with fn not run, when the lock is refused.
 bool with_list_record(xbase::WorkArea& list, const std::function<void(xbase::WorkArea&)>& fn);
 
-// Copies the summary from DP into oSPISAK (copy_summary with the session's
-// MAG and MAG_NAZ), then commits every open work area, so that what the window
-// has entered so far reaches the disk too. A busy list record shows the
-// network message naming the list. The selected work area stays selected.
-void UPDATETOTALS();
+// ---- The save ----
+
+// Texts of memo fields by field name, as the record keeps them.
+using SpecialTexts = std::map<std::string, std::string>;
+
+// The name the network message gives the order list.
+inline constexpr const char* kOrderListName = "Spisak dokumenata";
+
+// Saves the special data of the order: with the order's list record locked
+// (taken for the save alone unless the list holds it, and read again under
+// the lock), the texts go into dp's memo fields and dp's record is written,
+// then the summary is copied into the list record as copy_summary does.
+// Precondition: dp stands on the order's special-data record and holds its
+// lock. A failed write of dp leaves it as the disk held it before the save
+// (texts written over in place are put back; the changes not yet written are
+// dropped, as the engine drops a record change it could not write), the list
+// untouched, and gives failed with the message. The list's copy is a step of
+// its own: when another workstation holds the list record the special data is
+// saved alone and the outcome is busy naming the list; a failed write of the
+// list record leaves it as it was and gives failed.
+ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, const SpecialTexts& texts,
+                               const WorkingObject& object);
+
+// Saves DP's record with the texts and copies the summary into oSPISAK's
+// current record (save_special_data with the session's MAG and MAG_NAZ), then
+// commits every open work area, so that what the window has entered so far
+// reaches the disk too; shows the outcome (a busy list record: the network
+// message naming the list).
+void UPDATETOTALS(const SpecialTexts& texts = {});
 
 // ---- Register records ----
 

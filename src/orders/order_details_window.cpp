@@ -99,22 +99,26 @@ std::string shown_text(const std::string& stored) {
     return out;
 }
 
+// The typed texts as the record keeps them, taken out of the state.
+SpecialTexts take_texts(State& st) {
+    SpecialTexts texts;
+    for (const auto& [field, typed] : st.texts) texts[field] = stored_text(typed);
+    st.texts.clear();
+    return texts;
+}
+
 // Writes the typed texts into the locked record (the edits report every key;
 // the memo file takes a text once, when the user moves on).
 void write_texts(State& st) {
     xbase::WorkArea* dp = xbase::area(kSpecialAlias);
     if (!dp || dp->eof()) return;
-    for (const auto& [field, typed] : st.texts) {
-        const std::string value = stored_text(typed);
+    for (const auto& [field, value] : take_texts(st)) {
         if (dp->str(field) != value) dp->put(field, value);
     }
-    st.texts.clear();
 }
 
-void update_totals(State& st) {
-    write_texts(st);
-    UPDATETOTALS();
-}
+// The save: the texts, the record and the summary in the list record.
+void update_totals(State& st) { UPDATETOTALS(take_texts(st)); }
 
 // ---------------------------------------------------------------- elements
 
@@ -562,7 +566,8 @@ const char* page_focus(int n) {
 }
 
 void show_page(dialogs::Window& w, State& st, int n) {
-    write_texts(st);
+    // The pages that save take the texts with them.
+    if (n != 1 && n != 7) write_texts(st);
     st.message.clear();
     st.page = n;
     w.read_into(kPanel, build_page(st, n));
@@ -683,8 +688,7 @@ bool DODATNI_PODACI_UPIS(const std::string& number, const std::string& uuid) {
     dialogs::read(d);
     st->window = nullptr;
 
-    write_texts(*st);
-    UPDATETOTALS();
+    update_totals(*st);
     xbase::select(kSpecialAlias);
     opened.area.close();
     dialogs::ui().drop_typeahead();

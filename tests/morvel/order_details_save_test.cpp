@@ -1,0 +1,126 @@
+// The special-data save called directly with the order's special-data record
+// and the order reference: each write made to fail in turn leaves the record
+// as before or as saved, texts included, and the list's summary as before or
+// copied; a list record held elsewhere gets nothing and says so.
+#include <gtest/gtest.h>
+
+#include "docs/requisition_common.h"
+#include "order_details_fixture.h"
+#include "support/held_table.h"
+#include "support/write_fault_sweep.h"
+
+namespace {
+
+using namespace sdtest;
+
+constexpr const char* kSplit = "-- list\n";
+const char* const kSummary[] = {"DOBS_", "DOBN_", "MAGS_", "MAGN_", "BRJ1_", "DAT1_", "VAL1_", "DOBI_", "DOBM_"};
+
+// A field's value as text: dates as their day count, blank ones as "-".
+std::string value_text(const xbase::Value& v) {
+    if (v.kind() != xbase::Value::Kind::Date) return v.text();
+    const xbase::Date d = v.date();
+    return d.ok() ? std::to_string(std::chrono::sys_days(d).time_since_epoch().count()) : "-";
+}
+
+class SpecialDataSave : public SpecialDataTest {
+protected:
+    // The order's record holds a long text, to be shortened in its own blocks,
+    // and a short one, which grows into new blocks.
+    void SetUp() override {
+        SpecialDataTest::SetUp();
+        put('C', {{"BRJ0_", "C01-0001"},
+                  {"UUID_", "uuid-0001"},
+                  {"NAZ0_", "Stari naručilac"},
+                  {"NOTE1_", std::string(700, 'h')},
+                  {"NOTE_", "kratko"}});
+        order_ = *ops::OrderRef::at(list());
+        for (const char* f : kSummary) list_before_[f] = std::string(list().raw(list().field_index(f)));
+    }
+
+    // Opens the special data as the window does, on the order's locked record,
+    // enters what the window would, and saves.
+    ops::Outcome save() const {
+        const session::Session& s = session::session();
+        xbase::SetResult r =
+            xbase::open_set({docs::data_table(s.Spi_dod, orders::kSpecialAlias, xbase::OpenMode::Shared, {{s.Spi_dodU, "UUID_"}})});
+        if (!r) return ops::Outcome::of(r);
+        xbase::WorkArea& dp = r.set[0];
+        EXPECT_EQ(orders::find_special_record(dp, order_.BRJ0_, order_.UUID_), orders::SpecialRecord::Found);
+        EXPECT_TRUE(dp.rlock());
+        dp.put("NAZ0_", "Novi naručilac");
+        dp.put("OBJ0_", "0042");
+        dp.put("BRO0_", "UG-7");
+        dp.put("DTI0_", day(2024, 7, 1));
+        ops::Outcome o = orders::save_special_data(dp, order_, {{"NOTE1_", "Kraći tekst\r\nu dva reda"}, {"NOTE_", std::string(900, 'n')}},
+                                                   {"01", "Magacin gotovih proizvoda"});
+        r.set.close();
+        return o;
+    }
+
+    static std::string record_state() {
+        std::string s;
+        for (const Fields& f : rows('C')) {
+            if (trimmed(f, "UUID_") != "uuid-0001") continue;
+            for (const char* name : {"NAZ0_", "OBJ0_", "BRO0_", "DTI0_", "NOTE1_", "NOTE_"}) s += value_text(f.at(name)) + "|";
+        }
+        return s + "\n";
+    }
+    static std::string list_state() {
+        std::string s;
+        const Fields f = rows('S').at(0);
+        for (const char* name : kSummary) s += value_text(f.at(name)) + "|";
+        return s + "\n";
+    }
+    static std::string state() { return record_state() + kSplit + list_state(); }
+
+    // The special-data files as set up, and the list record's summary as it was.
+    void reset(const std::map<std::string, std::string>& files) {
+        testsupport::put_back_files(data_dir_, files, {"CC_01"});
+        xbase::WorkArea& l = list();
+        l.go_to(order_.recno);
+        ASSERT_TRUE(l.rlock());
+        for (const auto& [f, raw] : list_before_) l.put_raw(l.field_index(f), raw);
+        l.unlock();
+    }
+
+    ops::OrderRef order_;
+    std::map<std::string, std::string> list_before_;
+};
+
+TEST_F(SpecialDataSave, EachFailedWriteLeavesTheRecordAndTheSummaryWholeBeforeOrAfter) {
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01"});
+    const int writes = testsupport::sweep_write_faults(
+        {"save", [&] { reset(files); }, state, [&] { return save().ok(); },
+         // The list's copy is a step of its own: the special data saved with the
+         // list as it was is whole, as when another workstation holds the list record.
+         [](const std::string& before, const std::string& after) {
+             return std::vector<std::string>{after.substr(0, after.find(kSplit)) + before.substr(before.find(kSplit))};
+         }});
+    EXPECT_GE(writes, 4) << "two texts, the record and the list record";
+    ASSERT_TRUE(save().ok());
+    const std::string saved = record_state();
+    EXPECT_NE(saved.find("Novi naručilac"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Kraći tekst\r\nu dva reda|" + std::string(900, 'n')), std::string::npos) << saved;
+    EXPECT_EQ(trimmed(rows('S').at(0), "DOBN_"), "Novi naručilac");
+    EXPECT_EQ(trimmed(rows('S').at(0), "BRJ1_"), "UG-7");
+}
+
+TEST_F(SpecialDataSave, AListRecordHeldElsewhereGetsNothingWhileTheSpecialDataIsSaved) {
+    const std::string list_before = list_state();
+    {
+        xbase::SelectionGuard keep;
+        ASSERT_TRUE(testsupport::hold_table(tables::data_path("CS_01.DBF"), "OTHER"));
+        xbase::WorkArea& other = *xbase::area("OTHER");
+        other.go_top();
+        ASSERT_TRUE(other.rlock());
+    }
+    const ops::Outcome o = save();
+    EXPECT_EQ(o.kind(), ops::Outcome::Kind::Busy);
+    EXPECT_EQ(o.message(), "Spisak dokumenata");
+    EXPECT_EQ(list_state(), list_before);
+    EXPECT_NE(record_state().find("Novi naručilac"), std::string::npos);
+    EXPECT_FALSE(list().is_locked(order_.recno));
+}
+
+}  // namespace
