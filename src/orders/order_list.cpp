@@ -24,6 +24,7 @@
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
 #include "platform/xbase/workarea.h"
+#include "printouts/order_printout.h"
 #include "session/session.h"
 #include "settings/settings_window.h"
 #include "tables/data_files.h"
@@ -387,6 +388,7 @@ ListOperations default_list_operations() {
         return SPISAK_FILTER_LISTA(period, list);
     };
     ops._DOKUMENT_OBRAZAC_TABELA = [] { return _DOKUMENT_OBRAZAC_TABELA(); };
+    ops._PREGLEDSTAMPA_TXT_DOKUMENTA = [](int mode) { printouts::_PREGLEDSTAMPA_TXT_DOKUMENTA(mode); };
     ops.CFG_NARUDZBENICA = [] { return settings::CFG_NARUDZBENICA(); };
     ops.RADNA_LISTA_PROIZVODA = [] { return planning::RADNA_LISTA_PROIZVODA().value_or(false); };
     ops.PROIZVODI_PREMA_NARUDZBINI = [] { planning::PROIZVODI_PREMA_NARUDZBINI(); };
