@@ -25,6 +25,7 @@
 #include "platform/dialogs/ui.h"
 #include "platform/xbase/workarea.h"
 #include "printouts/order_printout.h"
+#include "printouts/ordered_products.h"
 #include "session/session.h"
 #include "settings/settings_window.h"
 #include "tables/data_files.h"
@@ -399,6 +400,9 @@ ListOperations default_list_operations() {
     ops.PROIZVODI_REZERVISANJE = [] { planning::PROIZVODI_REZERVISANJE(); };
     ops.UKINI_REZERVACIJU_ALL = [](dialogs::Window&) { planning::UKINI_REZERVACIJU_ALL(); };
     ops.VIDI_LISTU_REZERVACIJA = [] { planning::VIDI_LISTU_REZERVACIJA(); };
+    ops.VIDI_LISTU_PORUCENIH_PROIZVODA = [] {
+        printouts::VIDI_LISTU_PORUCENIH_PROIZVODA([] { planning::VIDI_LISTU_PORUCENIH_PROIZVODA__(); });
+    };
     ops.UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA = [](dialogs::Window& list) {
         planning::UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA(list);
     };
