@@ -26,6 +26,7 @@
 #include "platform/xbase/workarea.h"
 #include "printouts/order_printout.h"
 #include "printouts/ordered_products.h"
+#include "printouts/production_order_printout.h"
 #include "session/session.h"
 #include "settings/settings_window.h"
 #include "tables/data_files.h"
@@ -396,6 +397,9 @@ ListOperations default_list_operations() {
     ops.PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI = [] { planning::PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI(); };
     ops.PN1_NAPRAVI = [] { planning::PN1_NAPRAVI(); };
     ops.PN1_OBRISI = [] { planning::PN1_OBRISI(); };
+    ops.STAMPA_TXT_DOKUMENTA_NALOGA = [](const std::string& uuid, const std::string& number) {
+        return printouts::STAMPA_TXT_DOKUMENTA_NALOGA(uuid, number);
+    };
     ops.TREBOVANJE_NAPRAVI_OBRISI = [] { return docs::TREBOVANJE_NAPRAVI_OBRISI(); };
     ops.PROIZVODI_REZERVISANJE = [] { planning::PROIZVODI_REZERVISANJE(); };
     ops.UKINI_REZERVACIJU_ALL = [](dialogs::Window&) { planning::UKINI_REZERVACIJU_ALL(); };

@@ -64,6 +64,37 @@ TEST_P(OrderPrintoutsOnBothUis, AnOrderWithoutItemsShowsItsBoxAndTheListGoesOn) 
     EXPECT_EQ(boxes()[0].lines, std::vector<std::string>{"DOKUMENT C01-0007 NEMA PODATAKA O ARTIKLIMA"});
 }
 
+TEST_P(OrderPrintoutsOnBothUis, TheOrderedProductsAndTheProductionOrderAreSeenFromTheMenus) {
+    reservation("01", "00101", "link-1", 1, "C01-0001");  // the item's product record
+    with_table("XS_01.DBF", [](xbase::WorkArea& a) {
+        ASSERT_TRUE(a.append_blank());
+        a.put("BRJ0_", "C01-0001");
+        a.put("UUID_", "order-0001");
+    }, {"XS_01_B.NTX", "XS_01_D.NTX"});
+    ui_->window(kList)
+        .press("Vidi porudžbinu proizvoda")
+        .press("Vidi porudžbinu proizvoda")
+        .press("Vidi Proizvodni nalog")
+        .press("Exit");
+    ui_->answer_no().answer_yes();
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    ASSERT_EQ(shown_.previews.size(), 2u);
+    EXPECT_EQ(shown_.previews[0].title, "PORUČENI PROIZVODI PO NARUDŽBINI - C01-0001");
+    EXPECT_EQ(shown_.previews[1].title, "PROIZVODNI NALOG ZA PROIZVODNJU - C01-0001");
+    const auto questions = boxes_of(dialogs::BoxKind::Question);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].title, "LISTA PORUČENIH PROIZVODA - LIST ORDER PRODUCTS");
+    ASSERT_GT(questions[0].lines.size(), 22u);
+    EXPECT_EQ(questions[0].lines[0], "PORUČIVANJE PROIZVODA ZA NARUDŽBENICU KUPCA:");
+    EXPECT_EQ(questions[0].lines[1], "  C01-0001      07.05.2024");
+    EXPECT_EQ(questions[0].lines[2], "  0001  Prvi kupac" + std::string(30, ' ')) << "code and name as stored";
+    EXPECT_EQ(questions[0].lines[20], "ORDERING PRODUCTS FOR A BUYER'S ORDER:");
+    EXPECT_EQ(questions[0].lines[21], "  C01-0001     07.05.2024");
+    const auto& s = session::session();
+    EXPECT_EQ(s.Sta_dok, "CT_01.DBF");
+}
+
 INSTANTIATE_TEST_SUITE_P(Uis, OrderPrintoutsOnBothUis, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("QtUi") : std::string("TestUi"); });
 
