@@ -172,6 +172,13 @@ TEST_F(OrderPrintout, ModeTwoPrintsAndAnyOtherModePreviews) {
     EXPECT_EQ(shown_.previews.size(), 1u);
 }
 
+TEST_F(OrderPrintout, AMissingTemplateIsToldAndNothingIsShown) {
+    std::filesystem::remove(program_dir_ + "/REPORT/NARUDZBENICA1.FR3");
+    print(1);
+    EXPECT_TRUE(shown_.previews.empty());
+    EXPECT_EQ(shown_.messages.size() + boxes().size(), 1u) << "one message names the template";
+}
+
 TEST_F(OrderPrintout, AnAmountTooWideForItsColumnShowsStars) {
     money_items("C01-0003", {{"00109", "", "VELIKO", 1, 123456789, 0, 0, 0, 123456789, 0, 0, 0, "big"}});
     with_table("CS_01.DBF", [](xbase::WorkArea& a) {

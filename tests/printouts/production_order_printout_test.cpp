@@ -214,6 +214,24 @@ TEST_F(ProductionOrderPrintout, TheSerbianTextsStandInTheSamePlaces) {
     EXPECT_EQ(lines[52], "IZDAO:                                                                     PRIMIO:");
 }
 
+TEST_F(ProductionOrderPrintout, OnlyWinPrintsAndAnyOtherModePreviews) {
+    xbase::UseOptions o;
+    o.indexes = {tables::data_path("XS_01_B.NTX")};
+    auto list = xbase::use(tables::data_path("XS_01.DBF"), "XLIST", o);
+    ASSERT_TRUE(list);
+    auto& s = session::session();
+    s.Sta_dok = "XT_01.DBF";
+    s.Sta_dokB = "XT_01_B.NTX";
+    for (const char* mode : {"PREGLED", "pregled", "DOS", "", "WIN"}) {
+        SCOPED_TRACE(mode);
+        xbase::select(list.area->number());
+        list.area->go_top();
+        EXPECT_TRUE(printouts::STAMPA_TXT_DOKUMENTA(mode));
+    }
+    EXPECT_EQ(shown_.previews.size(), 4u);
+    EXPECT_EQ(shown_.prints.size(), 1u);
+}
+
 TEST_F(ProductionOrderPrintout, LongNotesReachTheSectionWrapped) {
     with_table("XX_01.DBF", [](xbase::WorkArea& a) {
         a.go_top();
