@@ -24,6 +24,9 @@
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
 #include "platform/xbase/workarea.h"
+#include "printouts/order_printout.h"
+#include "printouts/ordered_products.h"
+#include "printouts/production_order_printout.h"
 #include "session/session.h"
 #include "settings/settings_window.h"
 #include "tables/data_files.h"
@@ -387,16 +390,23 @@ ListOperations default_list_operations() {
         return SPISAK_FILTER_LISTA(period, list);
     };
     ops._DOKUMENT_OBRAZAC_TABELA = [] { return _DOKUMENT_OBRAZAC_TABELA(); };
+    ops._PREGLEDSTAMPA_TXT_DOKUMENTA = [](int mode) { printouts::_PREGLEDSTAMPA_TXT_DOKUMENTA(mode); };
     ops.CFG_NARUDZBENICA = [] { return settings::CFG_NARUDZBENICA(); };
     ops.RADNA_LISTA_PROIZVODA = [] { return planning::RADNA_LISTA_PROIZVODA().value_or(false); };
     ops.PROIZVODI_PREMA_NARUDZBINI = [] { planning::PROIZVODI_PREMA_NARUDZBINI(); };
     ops.PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI = [] { planning::PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI(); };
     ops.PN1_NAPRAVI = [] { planning::PN1_NAPRAVI(); };
     ops.PN1_OBRISI = [] { planning::PN1_OBRISI(); };
+    ops.STAMPA_TXT_DOKUMENTA_NALOGA = [](const std::string& uuid, const std::string& number) {
+        return printouts::STAMPA_TXT_DOKUMENTA_NALOGA(uuid, number);
+    };
     ops.TREBOVANJE_NAPRAVI_OBRISI = [] { return docs::TREBOVANJE_NAPRAVI_OBRISI(); };
     ops.PROIZVODI_REZERVISANJE = [] { planning::PROIZVODI_REZERVISANJE(); };
     ops.UKINI_REZERVACIJU_ALL = [](dialogs::Window&) { planning::UKINI_REZERVACIJU_ALL(); };
     ops.VIDI_LISTU_REZERVACIJA = [] { planning::VIDI_LISTU_REZERVACIJA(); };
+    ops.VIDI_LISTU_PORUCENIH_PROIZVODA = [] {
+        printouts::VIDI_LISTU_PORUCENIH_PROIZVODA([] { planning::VIDI_LISTU_PORUCENIH_PROIZVODA__(); });
+    };
     ops.UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA = [](dialogs::Window& list) {
         planning::UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA(list);
     };
