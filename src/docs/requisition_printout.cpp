@@ -11,6 +11,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "maker/tolmirx_text_file.h"
+#include "platform/dialogs/ui.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -272,6 +273,7 @@ bool TREBOVANJE_STAMPAJ_PROIZVOD_MAGACIN(const std::string& action, const std::o
     if (file.empty()) return false;
     const int mode = action == "STAMPA" ? 2 : 1;
     tolmirx::ETXTFILE2FASTREPORT(file, {}, mode, "Consolas", 10, "P");
+    dialogs::ui().drop_typeahead();
     return true;
 }
 

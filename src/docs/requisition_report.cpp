@@ -141,10 +141,11 @@ ops::Outcome requisition_report(const ops::OrderRef& doc, const std::string& lin
     }
     scope.declare("BCOD", tolmir::MAKE_EAN13_FROM_BRJ0(doc.BRJ0_));
     scope.declare("broj_fakture", text::trim(doc.BRJ0_));
-    const bool variants = read_text(keys::ON_varijanta_proizvoda) == "DA";
+    const std::string variant_switch = read_text(keys::ON_varijanta_proizvoda);
+    const bool variants = variant_switch == "DA";
     const bool hide_prices = read_logical(keys::ne_prikazuj_cene);
     const double rate = DEVIZNI___KURS();
-    scope.declare("ON_varijanta_proizvoda", variants ? "DA" : read_text(keys::ON_varijanta_proizvoda));
+    scope.declare("ON_varijanta_proizvoda", variant_switch);
     scope.declare("ne_prikazuj_cene", hide_prices);
     scope.declare("devizni_kurs", rate);
     scope.declare("kurs", rate);
