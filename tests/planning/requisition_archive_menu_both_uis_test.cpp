@@ -30,7 +30,7 @@ public:
     int previews = 0, prints = 0;
 };
 
-class RequisitionMenuOnBothUis : public PlanningTest, public ::testing::WithParamInterface<bool> {
+class RequisitionArchiveMenuOnBothUis : public PlanningTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         PlanningTest::SetUp();
@@ -67,7 +67,7 @@ protected:
     report::fr::ScopedPresenter scoped_reports_{reports_};
 };
 
-TEST_P(RequisitionMenuOnBothUis, TheReportOfTheOrderThenTheArchiveByItsKeys) {
+TEST_P(RequisitionArchiveMenuOnBothUis, TheReportOfTheOrderThenTheArchiveByItsKeys) {
     const int del = dialogs::special_key(dialogs::vk::Delete);
     ui_->window(kListTitle)
         .press("Štampaj Trebovanje Materijala")
@@ -101,7 +101,7 @@ TEST_P(RequisitionMenuOnBothUis, TheReportOfTheOrderThenTheArchiveByItsKeys) {
     EXPECT_EQ(boxes_of(dialogs::BoxKind::Error).size(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Uis, RequisitionMenuOnBothUis, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Uis, RequisitionArchiveMenuOnBothUis, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("QtUi") : std::string("TestUi"); });
 
 }  // namespace
