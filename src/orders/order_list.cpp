@@ -5,6 +5,8 @@
 
 #include "database/document_names.h"
 #include "docs/requisition.h"
+#include "docs/requisition_archive_window.h"
+#include "docs/requisition_report.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -401,6 +403,8 @@ ListOperations default_list_operations() {
         return printouts::STAMPA_TXT_DOKUMENTA_NALOGA(uuid, number);
     };
     ops.TREBOVANJE_NAPRAVI_OBRISI = [] { return docs::TREBOVANJE_NAPRAVI_OBRISI(); };
+    ops.PRINT_TREBOVANJE = [](const std::string& action) { docs::PRINT_TREBOVANJE(action); };
+    ops.ARHIVA_TREBOVANJA = [] { docs::ARHIVA_TREBOVANJA(); };
     ops.PROIZVODI_REZERVISANJE = [] { planning::PROIZVODI_REZERVISANJE(); };
     ops.UKINI_REZERVACIJU_ALL = [](dialogs::Window&) { planning::UKINI_REZERVACIJU_ALL(); };
     ops.VIDI_LISTU_REZERVACIJA = [] { planning::VIDI_LISTU_REZERVACIJA(); };

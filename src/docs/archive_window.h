@@ -1,0 +1,57 @@
+#pragma once
+// The window of an archive of stored documents: a three-line header (title,
+// firm, active working object), a browse of the archive's list table, a
+// toolbar of preview, print, delete, number search, date search, help and exit
+// and a message area. What the buttons do, the list and its columns are the
+// archive's own; the window opens the list, builds a temporary number index
+// when it can have the table alone, and opens itself again after a deletion.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace docs {
+
+inline constexpr const char* kArchiveAlias = "xSPISAK";
+inline constexpr const char* kArchiveBrowseId = "oBrowse";
+
+// A browse column over a field of the list.
+struct ArchiveColumn {
+    std::string heading;  // ";" breaks it into two lines
+    std::string field;
+    int width = 0;        // characters; 0: the picture's or the field's width
+    std::string picture;  // numbers only; empty: the field as it shows itself
+    double divisor = 1;   // a number shown divided by it (rounded to 2 decimals) when above 1
+    std::string message;
+};
+
+// The record the delete button stands on.
+struct ArchiveRecord {
+    std::string number;  // BRJ0_ as stored
+    unsigned recno = 0;
+};
+
+struct ArchiveWindow {
+    std::string title;         // the window's title
+    std::string heading;       // the first header line
+    std::string list_file;     // the list table, a bare name in the data folder
+    std::string busy_name;     // the network message's name when the list cannot be opened
+    std::string index_key = "BRJ0_";
+    std::vector<ArchiveColumn> columns;
+    // Preview ("PREGLED") and print ("STAMPA") of the list's current record.
+    std::function<void(const std::string& action)> print;
+    // The deletion of the record: close_list() closes the window's open list
+    // before tables are taken exclusively. The window opens again afterwards,
+    // whatever came of it.
+    std::function<void(const ArchiveRecord& record, const std::function<void()>& close_list)> remove;
+    // The searches move the list; the help changes nothing.
+    std::function<void()> by_number, by_date, help;
+    std::string date_message = "Traži po datumu dokumenta [F3]";
+};
+
+// Opens the list and runs the window until it is closed other than by a
+// deletion; each deletion ends the window and opens a new one over the list
+// as it is then. False when the list cannot be opened (after the network
+// message). The caller's selected work area is selected again.
+bool run_archive(const ArchiveWindow& archive);
+
+}  // namespace docs
