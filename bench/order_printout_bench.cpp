@@ -5,10 +5,12 @@
 // description of three lines, among 20,000 descriptions of other orders; the
 // smaller cases halve the items or the descriptions. The preview itself is a
 // presenter that only takes the laid-out document. Run from a Release build.
+// --short: 20 items among 150 descriptions, the last five items without one.
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -19,9 +21,11 @@
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "platform/report/presenter.h"
+#include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "printouts/order_printout.h"
 #include "session/session.h"
+#include "support/bench.h"
 #include "tables/data_files.h"
 #include "tables/family_routines.h"
 
@@ -29,14 +33,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Takes the document to check it afterwards.
 class TakingPresenter : public report::Presenter {
 public:
-    void preview(const report::Document& d) override { pages += d.layout.pages.size(); }
+    void preview(const report::Document& d) override {
+        ++previews;
+        last = d;
+    }
     report::PrintResult print(const report::Document&) override { return report::PrintResult::printed; }
     void message(const std::string& text, const std::string&) override { said = text; }
-    std::size_t pages = 0;
+    std::int64_t previews = 0;
+    report::Document last;
     std::string said;
 };
+
+// The three lines of every description the setup writes.
+const char* const kDescription[] = {"Prvi red opisa", "Drugi red opisa", "Treći red opisa"};
 
 // The layout needs a Qt application; offscreen, no display.
 void qt_application() {
@@ -121,7 +133,7 @@ public:
                 // Every tenth description is one of the order's items, the rest other orders'.
                 const bool ours = i % 10 == 0 && i / 10 < items;
                 r.area->put("LINK_", ours ? "item-" + std::to_string(i / 10) : "other-" + std::to_string(i));
-                r.area->put("OPIS_", std::string("Prvi red opisa\r\nDrugi red opisa\r\nTreći red opisa"));
+                r.area->put("OPIS_", std::string(kDescription[0]) + "\r\n" + kDescription[1] + "\r\n" + kDescription[2]);
             }
             xbase::close_all();
         }
@@ -159,20 +171,82 @@ private:
     dialogs::TestUi ui_;
 };
 
+// Whether an item has a description in the table the setup made: the
+// descriptions are written with every tenth one the order's.
+bool has_description(int item, int descriptions) { return std::int64_t(item) * 10 < descriptions; }
+
+// Whether the document prints every item once, in order, each followed by
+// its description's lines when it has one, no other description, the total
+// of the items, and whether its pages hold all its lines in order.
+void check_document(benchmark::State& state, const report::Document& d, int items, int descriptions) {
+    // Each section starts a page, and a full page goes on to the next.
+    const std::size_t rows = std::size_t(std::max(1, d.layout.rows));
+    std::vector<std::string> lines;
+    std::size_t want_pages = 0;
+    for (const report::TextSection& section : d.text) {
+        for (const report::TextLine& l : section) lines.push_back(l.text);
+        want_pages += std::max<std::size_t>(1, (section.size() + rows - 1) / rows);
+    }
+    // The writer's margin of two blanks, then the description's twelve.
+    const std::string indent(2 + 12, ' ');
+    const auto description_line = [&](const std::string& l, int k) { return text::trim_right(l) == indent + kDescription[k]; };
+
+    std::size_t at = 0;
+    for (int i = 0; i < items; ++i) {
+        const std::string name = "PROIZVOD " + Fixture::code(i);
+        while (at < lines.size() && lines[at].find(name) == std::string::npos) ++at;
+        if (!bench::check(state, at < lines.size(), "the line of item " + std::to_string(i) + " in order")) return;
+        ++at;
+        if (has_description(i, descriptions)) {
+            for (int k = 0; k < 3; ++k, ++at)
+                if (!bench::check(state, at < lines.size() && description_line(lines[at], k),
+                                  "line " + std::to_string(k + 1) + " of item " + std::to_string(i) + "'s description"))
+                    return;
+        }
+    }
+    int printed = 0, want = 0;
+    for (const std::string& l : lines) printed += description_line(l, 0);
+    for (int i = 0; i < items; ++i) want += has_description(i, descriptions);
+    if (!bench::check_eq(state, printed, want, "descriptions printed")) return;
+    bool total = false;
+    for (const std::string& l : lines)
+        if (l.find("SVEGA") != std::string::npos) total = text::trim(l).rfind(std::to_string(items) + " ", 0) == 0;
+    if (!bench::check(state, total, "the total line counts " + std::to_string(items) + " items")) return;
+
+    // Every line fits (none continues), so the pages hold the lines as
+    // written, their trailing blanks cut.
+    const report::Layout& layout = d.layout;
+    if (!bench::check_eq(state, layout.continued_lines.size(), std::size_t(0), "lines continued")) return;
+    if (!bench::check_eq(state, layout.pages.size(), want_pages, "pages laid out")) return;
+    std::vector<std::string> laid;
+    for (const auto& page : layout.pages) {
+        if (!bench::check(state, page.size() <= rows, "a page within its rows")) return;
+        laid.insert(laid.end(), page.begin(), page.end());
+    }
+    for (std::string& l : lines) l = text::trim_right(l);
+    bench::check(state, laid == lines, "the pages hold the document's lines in order");
+}
+
 void BM_OrderPrintoutToPreview(benchmark::State& state) {
-    Fixture f(int(state.range(0)), int(state.range(1)));
+    const int items = int(state.range(0)), descriptions = int(state.range(1));
+    Fixture f(items, descriptions);
     TakingPresenter shown;
     report::ScopedPresenter scoped(shown);
     f.stand_on_order();
     for (auto _ : state) printouts::_PREGLEDSTAMPA_TXT_DOKUMENTA(1);
-    if (shown.pages == 0) state.SkipWithError(("nothing was previewed: " + f.first_box() + " / " + shown.said).c_str());
+    if (bench::check_eq(state, shown.previews, std::int64_t(state.iterations()),
+                        "previews (" + f.first_box() + " / " + shown.said + ")"))
+        check_document(state, shown.last, items, descriptions);
     xbase::close_all();
 }
-BENCHMARK(BM_OrderPrintoutToPreview)
-    ->Args({500, 20000})
-    ->Args({250, 20000})
-    ->Args({500, 10000})
-    ->ArgNames({"items", "descriptions"})
-    ->Unit(benchmark::kMillisecond);
+
+void register_cases() {
+    auto* b = bench::add("BM_OrderPrintoutToPreview", BM_OrderPrintoutToPreview);
+    if (bench::short_run()) b->Args({20, 150});
+    else b->Args({500, 20000})->Args({250, 20000})->Args({500, 10000});
+    b->ArgNames({"items", "descriptions"})->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::main(argc, argv, register_cases); }
