@@ -139,11 +139,17 @@ std::string correction_text(const Correction& c, const std::string& unit) {
     const char* pic = "99,999,999,999.99";
     const std::string a = quantity_with_unit(c.entered, pic, unit);
     const std::string b = quantity_with_unit(c.value, pic, unit);
+    // A negative entry is not "greater than" what can be reserved: it gets a line of its own.
+    const bool negative = c.entered < 0;
     return joined({"R E Z E R V A C I J A  N I J E  U  R E D U",
                    "Rezervisana količina proizvoda koja je upisana " + a,
-                   "veća je od količine koju je moguće rezervisati " + b, "KORIGUJE SE NA KOLIČINU OD " + b, " ",
-                   "R E S E R V A T I O N  I S  N O T  O K ", "Reserved quantity of product that is entered here " + a,
-                   "is greater than the quantity that can be reserved " + b, "IT IS CORRECTED TO A QUANTITY OF " + b});
+                   negative ? "manja je od nule, a rezervisati se ne može manje od nule"
+                            : "veća je od količine koju je moguće rezervisati " + b,
+                   "KORIGUJE SE NA KOLIČINU OD " + b, " ", "R E S E R V A T I O N  I S  N O T  O K ",
+                   "Reserved quantity of product that is entered here " + a,
+                   negative ? "is less than zero, and no less than zero can be reserved"
+                            : "is greater than the quantity that can be reserved " + b,
+                   "IT IS CORRECTED TO A QUANTITY OF " + b});
 }
 
 AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, std::optional<Correction>* corrected) {

@@ -296,8 +296,13 @@ TEST_F(ReservationTest, AnEntryAboveTheFreeQuantityOrBelowZeroIsCorrectedInTheDi
     EXPECT_EQ(errors[0].lines[1], "Rezervisana količina proizvoda koja je upisana 5.00 [ kom ]");
     EXPECT_EQ(errors[0].lines[3], "KORIGUJE SE NA KOLIČINU OD 1.00 [ kom ]");
     EXPECT_EQ(errors[0].lines[8], "IT IS CORRECTED TO A QUANTITY OF 1.00 [ kom ]");
+    EXPECT_EQ(errors[0].lines[2], "veća je od količine koju je moguće rezervisati 1.00 [ kom ]");
     EXPECT_EQ(errors[1].lines[1], "Rezervisana količina proizvoda koja je upisana -2.00 [ kom ]");
+    // A negative entry is not called greater than what can be reserved.
+    ASSERT_GE(errors[1].lines.size(), 9u);
+    EXPECT_EQ(errors[1].lines[2], "manja je od nule, a rezervisati se ne može manje od nule");
     EXPECT_EQ(errors[1].lines[3], "KORIGUJE SE NA KOLIČINU OD 0.00 [ kom ]");
+    EXPECT_EQ(errors[1].lines[7], "is less than zero, and no less than zero can be reserved");
     // Left by Exit: nothing is stored.
     EXPECT_DOUBLE_EQ(stored("b").koli, 0);
     EXPECT_DOUBLE_EQ(item("b").ppud, 0);
