@@ -9,6 +9,14 @@ platform folder, "-" none). A folder may always include its own headers.
 Fails (exit 1) on an include of a src/ header whose folder the including
 folder may not use, on a folder of src/ with sources but no row, and on a
 row that names a folder the table does not have.
+
+Also holds the business folders to their ceilings of hidden reads: calls of
+xbase::select/current/selected/area, which read the process-wide selection or
+look a table up by alias instead of taking it as a parameter. The ceilings lie
+in the same file between "<!-- hidden reads: begin -->" and
+"<!-- hidden reads: end -->" (folder, ceiling); a business folder without a
+row has a ceiling of 0. A count above its ceiling fails; one below it is
+reported so that the ceiling can be lowered.
 """
 import argparse
 import os
@@ -19,6 +27,12 @@ BEGIN = "<!-- layers: begin -->"
 END = "<!-- layers: end -->"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
+READS_BEGIN = "<!-- hidden reads: begin -->"
+READS_END = "<!-- hidden reads: end -->"
+HIDDEN_READ = re.compile(r"\bxbase::(?:select|current|selected|area)\s*\(")
+# Folders below the business code: the engine, the dialog pack and the maker's
+# libraries may read the selection; they are what the edge is built on.
+BELOW_BUSINESS = ("platform", "maker", "session")
 
 
 def read_table(path):
@@ -107,6 +121,60 @@ def check(src, table_path):
     return faults
 
 
+def read_ceilings(path):
+    """The ceilings as {folder: int}; raises ValueError."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if READS_BEGIN not in text or READS_END not in text:
+        raise ValueError(f"{path}: no table of hidden reads between {READS_BEGIN} and {READS_END}")
+    body = text.split(READS_BEGIN, 1)[1].split(READS_END, 1)[0]
+    ceilings = {}
+    for line in body.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) < 2 or not cells[0].startswith("`"):
+            continue
+        try:
+            ceilings[cells[0].strip("`")] = int(cells[1])
+        except ValueError:
+            raise ValueError(f"{path}: hidden reads of {cells[0]}: {cells[1]!r} is not a number") from None
+    return ceilings
+
+
+def count_hidden_reads(src):
+    """{business folder: number of hidden reads in its sources}, comments left out."""
+    counts = {}
+    for root, _dirs, files in os.walk(src):
+        folder = os.path.relpath(root, src).replace(os.sep, "/")
+        if folder == "." or folder.split("/")[0] in BELOW_BUSINESS:
+            continue
+        for name in files:
+            if not name.endswith(SOURCES):
+                continue
+            with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    code = line.split("//", 1)[0]
+                    counts[folder] = counts.get(folder, 0) + len(HIDDEN_READ.findall(code))
+    return counts
+
+
+def check_hidden_reads(src, table_path):
+    """(faults, notes): counts above their ceilings, and ceilings that can come down."""
+    try:
+        ceilings = read_ceilings(table_path)
+    except (OSError, ValueError) as e:
+        return [str(e)], []
+    faults, notes = [], []
+    counts = count_hidden_reads(src)
+    for folder in sorted(set(counts) | set(ceilings)):
+        count, ceiling = counts.get(folder, 0), ceilings.get(folder, 0)
+        if count > ceiling:
+            faults.append(f"src/{folder}: {count} hidden reads (xbase::select/current/selected/area), "
+                          f"ceiling {ceiling} in {table_path}: pass the table or record in instead")
+        elif count < ceiling:
+            notes.append(f"src/{folder}: {count} hidden reads, below its ceiling {ceiling}: lower it")
+    return faults, notes
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(here)
@@ -115,6 +183,10 @@ def main():
     parser.add_argument("--table", default=os.path.join(root, "docs", "ARCHITECTURE.md"))
     args = parser.parse_args()
     faults = check(args.src, args.table)
+    read_faults, notes = check_hidden_reads(args.src, args.table)
+    faults += read_faults
+    for note in notes:
+        print(note, file=sys.stderr)
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:

@@ -73,5 +73,53 @@ class LayeringCheck(unittest.TestCase):
         self.assertIn("no layering table", faults[0])
 
 
+class HiddenReads(unittest.TestCase):
+    READS = """<!-- hidden reads: begin -->
+| folder | ceiling |
+|---|---|
+| `docs` | 2 |
+<!-- hidden reads: end -->
+"""
+
+    def run_check(self, files, table=READS):
+        self.dir = tempfile.TemporaryDirectory()
+        src = os.path.join(self.dir.name, "src")
+        for path, text in files.items():
+            full = os.path.join(src, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+        table_path = os.path.join(self.dir.name, "ARCHITECTURE.md")
+        with open(table_path, "w", encoding="utf-8") as f:
+            f.write(table)
+        return check_layers.check_hidden_reads(src, table_path)
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_counts_up_to_the_ceiling_pass_and_the_platform_is_not_counted(self):
+        faults, notes = self.run_check({
+            "docs/a.cpp": "xbase::select(1);\nauto& t = xbase::area(\"oSPISAK\"); // xbase::current()\n",
+            "platform/xbase/w.cpp": "xbase::select(2); xbase::current(); xbase::selected();\n",
+        })
+        self.assertEqual((faults, notes), ([], []))
+
+    def test_a_count_above_its_ceiling_or_in_a_folder_without_a_row_fails(self):
+        faults, _ = self.run_check({
+            "docs/a.cpp": "xbase::select(1); xbase::current(); xbase::selected();\n",
+            "orders/b.cpp": "int n = xbase::selected ();\n",
+        })
+        self.assertEqual(len(faults), 2, faults)
+        self.assertIn("src/docs: 3 hidden reads", faults[0])
+        self.assertIn("src/orders: 1 hidden reads", faults[1])
+
+    def test_a_count_below_its_ceiling_is_a_note_and_a_missing_table_a_fault(self):
+        faults, notes = self.run_check({"docs/a.cpp": "xbase::select(1);\n"})
+        self.assertEqual(faults, [])
+        self.assertIn("lower it", notes[0])
+        faults, _ = self.run_check({"docs/a.cpp": ""}, "# no table\n")
+        self.assertIn("no table of hidden reads", faults[0])
+
+
 if __name__ == "__main__":
     unittest.main()
