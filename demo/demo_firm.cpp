@@ -16,11 +16,13 @@
 #include "docs/article_register.h"
 #include "docs/average_prices.h"
 #include "objects/working_objects.h"
+#include "orders/work_table.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/ini.h"
 #include "platform/os/system.h"
+#include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
@@ -396,6 +398,9 @@ void write_orders(const std::string& data) {
     xbase::AreaHandle items = open("CT_01.DBF", {"CT_01_B.NTX", "CT_01_L.NTX"});
     xbase::AreaHandle special = open("CC_01.DBF", {"CC_01.NTX"});
     xbase::AreaHandle reserved = open("0T_REZ.DBF", {});
+    orders::DocumentContext finished_goods_orders;
+    finished_goods_orders.REFERAT = "NARUDZBENICA KUPCA";
+    finished_goods_orders.OTIP = "P1";  // the type of object 01
     for (const Order& o : orders) {
         const std::string uuid = os::new_uuid();
         const xbase::Date date{std::chrono::sys_days{kToday} - std::chrono::days{o.days_ago}};
@@ -403,7 +408,6 @@ void write_orders(const std::string& data) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "%02u.%02u.%04d 08:00:00", unsigned(date.day()), unsigned(date.month()),
                       int(date.year()));
-        double total = 0;
         for (const Item& i : o.items) {
             const Article& p = *i.product;
             const std::string link = os::new_uuid();
@@ -418,7 +422,6 @@ void write_orders(const std::string& data) {
                             {"PPZD_", free},           {"PPUD_", i.reserved},     {"INTD_", free - i.reserved},
                             {"EXTD_", i.ordered - i.reserved}, {"TARI_", i.reserved > 0 ? "R" : " "},
                             {"UUID_", uuid},           {"LINK_", link}});
-            total += p.sale * i.ordered;
             if (i.reserved > 0)
                 append(*reserved, {{"BRJ0_", o.number},
                                    {"DAT0_", date},
@@ -435,10 +438,15 @@ void write_orders(const std::string& data) {
                                    {"DATETIME_", std::string(stamp)},
                                    {"FLAG_", true}});
         }
+        // The totals as the order form writes them when it closes.
+        const std::string number = o.number;
+        const orders::OrderTotals t = orders::sum_totals(
+            *items, finished_goods_orders, [&](const xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == number; });
         append(*list, {{"BRJ0_", o.number}, {"DAT0_", date},       {"BRJ1_", o.contract},
                        {"DAT1_", date},     {"VAL1_", due},        {"DOBS_", o.customer},
                        {"DOBN_", o.name},   {"MAGS_", "01"},       {"MAGN_", "MAGACIN GOTOVIH PROIZVODA"},
-                       {"ZNAK_", "R - U RADU"}, {"ZBIR_", total},  {"UUID_", uuid}});
+                       {"ZNAK_", "R - U RADU"}, {"ZBIR_", t.ZBIR_}, {"DKUP_", t.DKUP_},
+                       {"PDV1_", t.PDV1_},  {"PDV2_", t.PDV2_},   {"UUID_", uuid}});
         append(*special, {{"BRJ0_", o.number}, {"KOTREBA_", "NARUČILAC"}, {"OBJ0_", o.customer},
                           {"NAZ0_", o.name},   {"KOPRAVI_", "IZDAVALAC"}, {"OBJ1_", "01"},
                           {"NAZ1_", "MAGACIN GOTOVIH PROIZVODA"},      {"UUID_", uuid}});
