@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "docs/reservation_records.h"
 #include "orders/order_list.h"
 #include "planning/work_list.h"
+#include "platform/dialogs/keys.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/process.h"
 #include "platform/report/presenter.h"
@@ -423,6 +425,35 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
         return out;
     }();
     EXPECT_NE(std::find(infos.begin(), infos.end(), "PROIZVODNI NALOG JE OBRISAN"), infos.end());
+}
+
+// The demo's orders hold the totals that their form writes when it closes: the
+// list shows them before any order is opened, and opening and closing each
+// changes none of them.
+TEST_P(DemoPlanningFlow, TheDemoOrdersHoldTheTotalsTheirFormWrites) {
+    session::session().OTIP = "P1";  // the finished-goods warehouse 01, as its start sets it
+    const std::vector<Record> before = rows("CS_01.DBF");
+    ASSERT_EQ(before.size(), 2u);
+    const auto form_title = [](const Record& r) {
+        const xbase::Date d = r.at("DAT0_").date();
+        char date[16];
+        std::snprintf(date, sizeof date, "%02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
+        return "LOC | NARUDŽBENICA " + text_of(r, "BRJ0_") + " od " + date;
+    };
+    ui_->window(kListTitle).go_to_row("oBrowse", 0).key(9).go_to_row("oBrowse", 1).key(9).press("Exit");
+    ui_->window(form_title(before[0])).key(dialogs::kEsc);
+    ui_->window(form_title(before[1])).key(dialogs::kEsc);
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    const std::vector<Record> after = rows("CS_01.DBF");
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(text_of(after[i], "BRJ0_"));
+        for (const char* f : {"ZBIR_", "DKUP_", "PDV1_", "PDV2_"}) {
+            EXPECT_DOUBLE_EQ(before[i].at(f).number(), after[i].at(f).number()) << f;
+        }
+        EXPECT_GT(before[i].at("DKUP_").number(), 0) << "the price-list value shows before the order is opened";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, DemoPlanningFlow, ::testing::Values(false, true),
