@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "docs/article_register.h"
 #include "docs/average_prices.h"
 #include "objects/working_objects.h"
+#include "orders/pricing.h"
 #include "orders/work_table.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
@@ -412,12 +414,24 @@ void write_orders(const std::string& data) {
             const Article& p = *i.product;
             const std::string link = os::new_uuid();
             const double free = p.stock - i.reserved_elsewhere;
+            // The amounts as the item dialog works them out, the agreed price
+            // being the planned one; the reservation's figures are no excise.
+            orders::ItemInputs in;
+            in.KOLI_ = i.ordered;
+            in.has_code = true;
+            in.CENA_VPR_ = p.sale;
+            in.CENA_MPR_ = p.sale * 1.2;
+            in.CENA_FBR_ = p.sale;
+            in.PPUP_ = 20;
+            const orders::ItemAmounts a = orders::calculate_item(in, std::nullopt, std::nullopt);
             append(*items, {{"BRJ0_", o.number},       {"DAT0_", date},           {"BRJ1_", o.contract},
                             {"DAT1_", date},           {"VAL1_", due},            {"DOBS_", o.customer},
                             {"MAGS_", "01"},           {"ZNAK_", "R - U RADU"},   {"GRUP_", p.group},
                             {"ROBS_", p.code},         {"ROBN_", p.name},         {"MERA_", p.unit},
-                            {"KOLI_", i.ordered},      {"CENA_VPR_", p.sale},     {"VRED_VPR_", p.sale * i.ordered},
-                            {"CENA_MPR_", p.sale * 1.2}, {"VRED_MPR_", p.sale * 1.2 * i.ordered},
+                            {"KOLI_", a.KOLI_},        {"CENA_VPR_", a.CENA_VPR_}, {"VRED_VPR_", a.VRED_VPR_},
+                            {"CENA_MPR_", a.CENA_MPR_}, {"VRED_MPR_", a.VRED_MPR_}, {"CENA_FBR_", p.sale},
+                            {"VRED_FBR_", a.VRED_FBR_}, {"PPOD_", a.PPOD_},      {"CENA_DEV_", a.CENA_DEV_},
+                            {"DKUR_", a.DKUR_},
                             {"PPUP_", 20.0},           {"RABD_", p.stock},        {"RUCD_", i.reserved_elsewhere},
                             {"PPZD_", free},           {"PPUD_", i.reserved},     {"INTD_", free - i.reserved},
                             {"EXTD_", i.ordered - i.reserved}, {"TARI_", i.reserved > 0 ? "R" : " "},

@@ -453,6 +453,7 @@ TEST_P(DemoPlanningFlow, TheDemoOrdersHoldTheTotalsTheirFormWrites) {
             EXPECT_DOUBLE_EQ(before[i].at(f).number(), after[i].at(f).number()) << f;
         }
         EXPECT_GT(before[i].at("DKUP_").number(), 0) << "the price-list value shows before the order is opened";
+        EXPECT_GT(before[i].at("PDV2_").number(), 0) << "and so does the agreed one";
     }
 }
 
