@@ -6,8 +6,10 @@
 // order; refresh_object_prices is that pass alone, on the indexes built.
 // Each figure is one run from a Release build; the files go to
 // $XBASE_BENCH_DIR (default: the temporary folder). Aims (README): the whole
-// run <= 4 s, the pass <= 3 s.
+// run <= 4 s, the pass <= 3 s. --short: 500 articles of 10 cards, in a folder
+// of its own.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
+#include "support/bench.h"
 #include "tables/layouts.h"
 
 namespace {
@@ -29,18 +32,23 @@ namespace {
 using namespace xbase;
 namespace fs = std::filesystem;
 
-constexpr int kArticles = 20000;
-constexpr int kCardsPerArticle = 50;
+int articles() { return int(bench::size(20000, 500)); }
+int cards_per_article() { return int(bench::size(50, 10)); }
+
+fs::path folder_path() {
+    if (bench::short_run()) return fs::temp_directory_path() / ("average-prices-bench-" + std::to_string(::getpid()));
+    const char* env = std::getenv("XBASE_BENCH_DIR");
+    return env && *env ? fs::path(env) : fs::temp_directory_path() / "average-prices-bench";
+}
 
 std::string folder() {
-    const char* env = std::getenv("XBASE_BENCH_DIR");
-    const fs::path p = env && *env ? fs::path(env) : fs::temp_directory_path() / "average-prices-bench";
+    const fs::path p = folder_path();
     fs::create_directories(p);
     return p.string();
 }
 
 std::string code(int i) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%05d", i + 1);
     return buf;
 }
@@ -57,7 +65,7 @@ void make_object() {
     ::setenv(os::kDataDirVar, dir.c_str(), 1);
     os::reset_folders();
     WorkArea& reg = open_new(dir + "/OS_77.DBF", docs::article_register_layout());
-    for (int i = 0; i < kArticles; ++i) {
+    for (int i = 0; i < articles(); ++i) {
         reg.append_blank();
         reg.put("ROBS_", code(i));
         reg.put("ROBN_", "ARTIKAL " + code(i));
@@ -67,9 +75,9 @@ void make_object() {
     close_area(reg);
     WorkArea& cards = open_new(dir + "/OT_77.DBF", tables::stock_card_layout());
     const Date start{std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{1}};
-    for (int d = 0; d < kCardsPerArticle; ++d) {
+    for (int d = 0; d < cards_per_article(); ++d) {
         const Date on{std::chrono::sys_days{start} + std::chrono::days{d * 7}};
-        for (int i = 0; i < kArticles; ++i) {
+        for (int i = 0; i < articles(); ++i) {
             cards.append_blank();
             cards.put("ROBS_", code(i));
             cards.put("DAT0_", on);
@@ -93,7 +101,11 @@ void make_object() {
 class SilentUi : public dialogs::Ui {
 public:
     void read(dialogs::Dialog&) override {}
-    void message(const dialogs::Box& b) override { std::fprintf(stderr, "box: %s\n", b.title.c_str()); }
+    void message(const dialogs::Box& b) override {
+        std::fprintf(stderr, "box: %s\n", b.title.c_str());
+        ++boxes;
+    }
+    int boxes = 0;  // boxes shown
     bool ask_yes_no(const dialogs::Box&) override { return false; }
     int ask_choice(const dialogs::Box&, const std::vector<std::string>&) override { return 0; }
     std::optional<std::string> ask_text(const dialogs::Prompt&) override { return std::nullopt; }
@@ -115,8 +127,9 @@ void whole_object(benchmark::State& state) {
     dialogs::set_ui(&ui);
     make_object();
     for (auto _ : state) {
-        if (!docs::PROSECNECENE("77", "BENCH", "M1")) state.SkipWithError("refused");
+        if (!bench::check(state, docs::PROSECNECENE("77", "BENCH", "M1"), "refused")) break;
     }
+    bench::check_eq(state, ui.boxes, 0, "boxes shown");
     dialogs::set_ui(nullptr);
 }
 
@@ -126,18 +139,28 @@ void one_pass(benchmark::State& state) {
     const std::string dir = folder();
     auto reg = use(dir + "/OS_77.DBF", "ooREGK", {OpenMode::Exclusive, false, {dir + "/OS_77_S.NTX"}});
     auto cards = use(dir + "/OT_77.DBF", "ooRMFK", {OpenMode::Exclusive, false, {dir + "/OT_77_S.NTX"}});
-    if (!reg || !cards) {
-        state.SkipWithError("tables not there");
-        return;
-    }
+    if (!bench::check(state, reg && cards, "tables not there")) return;
     docs::ObjectRefreshResult r;
     for (auto _ : state) r = docs::refresh_object_prices(*reg.area, *cards.area, {"77", "M1", false});
     state.counters["articles"] = double(r.articles);
+    bench::check_eq(state, r.articles, std::size_t(articles()), "articles refreshed");
+    bench::check_eq(state, r.rows_added, 0u, "register rows added");
     close_all();
     dialogs::set_ui(nullptr);
 }
 
-BENCHMARK(whole_object)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(one_pass)->Iterations(1)->Unit(benchmark::kMillisecond);
+void register_cases() {
+    bench::add("whole_object", whole_object, 1)->Unit(benchmark::kMillisecond);
+    bench::add("one_pass", one_pass, 1)->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    const int status = bench::main(argc, argv, register_cases);
+    if (bench::short_run()) {
+        std::error_code ec;
+        fs::remove_all(folder_path(), ec);
+    }
+    return status;
+}

@@ -7,7 +7,8 @@
 // argument vector, no shell) with --append: it opens the table shared with
 // its index and appends one record under the usual locks, as another
 // workstation does. Run from a Release build; the tables go to a folder of
-// their own in the temporary folder and are removed at the end.
+// their own in the temporary folder and are removed at the end. --short: one
+// table of 1,000 records.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "platform/xbase/file_io.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
+#include "support/bench.h"
 
 namespace {
 
@@ -84,18 +86,18 @@ void make_table(int n) {
 // The table open shared with its index, standing on its first record, and
 // a browse over it.
 struct OpenBrowse {
-    explicit OpenBrowse(int n) {
+    explicit OpenBrowse(int n) : n_made(n) {
         xbase::UseOptions o;
         o.indexes = {index_path(n)};
         auto r = xbase::use(table_path(n), kAlias, o);
         if (!r) throw xbase::Error(table_path(n), r.reason);
-        r.area->go_top();
+        area = std::move(r.area);
+        area->go_top();
         source = std::make_shared<dialogs::WorkAreaSource>(kAlias);
         for (const char* f : {"BRJ0_", "DAT0_", "DOBN_", "PDV2_"}) {
             columns.push_back(dialogs::field_column(source, f, f, 12));
         }
     }
-    ~OpenBrowse() { xbase::close_all(); }
 
     // Every cell of the screen from row first, as the view paints it.
     std::size_t paint(int first) const {
@@ -106,6 +108,24 @@ struct OpenBrowse {
         return bytes;
     }
 
+    // The number a row shows, blanks cut.
+    std::string number_at(int row) const {
+        std::string t = columns.front().text(row);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    }
+
+    // Whether the browse shows rows rows and the screen from first shows its
+    // numbers in the index order: row r (from 0) is number r + 1.
+    bool shows(benchmark::State& state, int rows, int first) const {
+        if (!bench::check_eq(state, source->row_count(), rows, "rows")) return false;
+        for (int r = first; r < first + kScreenRows && r < std::min(rows, n_made); ++r)
+            if (!bench::check_eq(state, number_at(r), number(r + 1), "row " + std::to_string(r))) return false;
+        return bench::check(state, paint(first) > 0, "the screen shows cells");
+    }
+
+    int n_made;              // records the setup made (rows after them are other processes')
+    xbase::AreaHandle area;  // the table, open while the browse is
     std::shared_ptr<dialogs::WorkAreaSource> source;
     std::vector<dialogs::Column> columns;
 };
@@ -128,37 +148,51 @@ private:
 void BM_OpenAndFirstPaint(benchmark::State& state) {
     const int n = int(state.range(0));
     make_table(n);
+    int rows = -1;
+    std::string first;
+    std::size_t bytes = 0;
     for (auto _ : state) {
         OpenBrowse b(n);
-        benchmark::DoNotOptimize(b.paint(b.source->current_row()));
+        bytes = b.paint(b.source->current_row());
+        rows = b.source->row_count();
+        first = rows > 0 && b.source->current_row() == 0 ? b.number_at(0) : std::string();
     }
+    bench::check_eq(state, rows, n, "rows");
+    bench::check_eq(state, first, number(1), "the first row");
+    bench::check(state, bytes > 0, "the screen shows cells");
 }
-BENCHMARK(BM_OpenAndFirstPaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_PageThrough(benchmark::State& state) {
     const int n = int(state.range(0));
     make_table(n);
     OpenBrowse b(n);
+    int screens = 0;
     for (auto _ : state) {
         std::size_t bytes = 0;
+        screens = 0;
         for (int first = 0; first < b.source->row_count(); first += kScreenRows) {
             // Page Down: the record moves to the new screen's first row, the
             // window refreshes and paints it.
             b.source->go_to_row(first);
             b.source->refresh();
             bytes += b.paint(first);
+            ++screens;
         }
         benchmark::DoNotOptimize(bytes);
     }
-    state.counters["screens"] = double((n + kScreenRows - 1) / kScreenRows);
+    state.counters["screens"] = screens;
+    bench::check_eq(state, screens, (n + kScreenRows - 1) / kScreenRows, "screens painted");
+    const int last_screen = (n - 1) / kScreenRows * kScreenRows;
+    b.shows(state, n, last_screen);
+    bench::check_eq(state, b.area->recno(), b.source->record_of(last_screen), "the record on the last screen");
 }
-BENCHMARK(BM_PageThrough)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshUnchanged(benchmark::State& state) {
     const int n = int(state.range(0));
     make_table(n);
     OpenBrowse b(n);
     b.source->go_to_row(n / 2);
+    const std::uint64_t walks = b.source->walks();
     const Calls calls;
     for (auto _ : state) {
         b.source->refresh();
@@ -166,8 +200,10 @@ void BM_RefreshUnchanged(benchmark::State& state) {
     }
     calls.report(state);
     state.counters["walks"] = double(b.source->walks());
+    bench::check_eq(state, b.source->walks(), walks, "walks of an unchanged list");
+    bench::check_eq(state, b.source->current_row(), n / 2, "the current row");
+    b.shows(state, n, n / 2);
 }
-BENCHMARK(BM_RefreshUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 std::string self_path() { return fs::read_symlink("/proc/self/exe").string(); }
 
@@ -176,22 +212,34 @@ void BM_RefreshAfterAnotherProcessAppended(benchmark::State& state) {
     make_table(n);
     OpenBrowse b(n);
     b.source->go_to_row(n / 2);
+    const int rows_before = b.source->row_count();
     std::int64_t next = n + 1;
     for (auto _ : state) {
         state.PauseTiming();
         const os::RunResult run =
             os::run(self_path(), {"--append", table_path(n), index_path(n), number(next++)}, true);
-        if (!run.started || run.exit_status != 0) {
-            state.SkipWithError("the appending process failed");
-            break;
-        }
+        if (!bench::check(state, run.started && run.exit_status == 0, "the appending process failed")) break;
         state.ResumeTiming();
         b.source->refresh();
         benchmark::DoNotOptimize(b.paint(b.source->current_row()));
     }
     state.counters["rows"] = double(b.source->row_count());
+    bench::check_eq(state, b.source->row_count(), rows_before + int(state.iterations()), "rows after the appends");
+    bench::check_eq(state, b.number_at(b.source->row_count() - 1), number(next - 1), "the last row");
 }
-BENCHMARK(BM_RefreshAfterAnotherProcessAppended)->Arg(10000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void register_cases() {
+    const std::vector<std::int64_t> sizes =
+        bench::short_run() ? std::vector<std::int64_t>{1000} : std::vector<std::int64_t>{10000, 100000};
+    for (auto n : sizes) {
+        bench::add("BM_OpenAndFirstPaint", BM_OpenAndFirstPaint)->Arg(n)->Unit(benchmark::kMillisecond);
+        bench::add("BM_PageThrough", BM_PageThrough)->Arg(n)->Unit(benchmark::kMillisecond);
+        bench::add("BM_RefreshUnchanged", BM_RefreshUnchanged)->Arg(n)->Unit(benchmark::kMicrosecond);
+        bench::add("BM_RefreshAfterAnotherProcessAppended", BM_RefreshAfterAnotherProcessAppended, 20)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
 
 // The other workstation: one record appended to the shared table.
 int append_one(const std::string& table, const std::string& index, const std::string& key) {
@@ -215,11 +263,8 @@ int append_one(const std::string& table, const std::string& index, const std::st
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string_view(argv[1]) == "--append") return append_one(argv[2], argv[3], argv[4]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::main(argc, argv, register_cases);
     std::error_code ec;
     fs::remove_all(folder(), ec);
-    return 0;
+    return status;
 }

@@ -3,6 +3,7 @@
 // painting the last screen, paging through the whole list, and the refresh of
 // an unchanged list that every action of the window ends with. Run from a
 // Release build; the tables go to a folder of their own in the temporary folder.
+// --short: 2,000 orders.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,15 +17,17 @@
 #include "orders/order_list.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "support/bench.h"
 #include "tables/data_files.h"
 #include "tables/family_routines.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kOrders = 50000;
+int orders_made() { return int(bench::size(50000, 2000)); }
 constexpr int kScreenRows = 14;  // rows of the browse box
 
 // The list of working object "01" with kOrders orders, made once per run.
@@ -49,10 +52,11 @@ public:
             xbase::UseOptions excl;
             excl.mode = xbase::OpenMode::Exclusive;
             auto r = xbase::use(tables::data_path("CS_01.DBF"), "FILL", excl);
+            if (!r) throw xbase::Error("CS_01.DBF", r.reason);
             xbase::WorkArea& a = *r.area;
-            for (int i = 0; i < kOrders; ++i) {
+            for (int i = 0; i < orders_made(); ++i) {
                 // Numbers in a shuffled order, so the index order is not the record order.
-                const int n = int((std::int64_t(i) * 7919) % kOrders) + 1;
+                const int n = int((std::int64_t(i) * 7919) % orders_made()) + 1;
                 char num[16];
                 std::snprintf(num, sizeof num, "C01-%05d", n);
                 a.append_blank();
@@ -98,17 +102,23 @@ std::size_t paint(const std::vector<dialogs::Column>& columns, int first, int ro
 void BM_OpenAndFirstPaint(benchmark::State& state) {
     fixture();
     auto& s = session::session();
+    std::size_t bytes = 0;
+    int rows = -1, row = -1;
     for (auto _ : state) {
         orders::START___DBF_OSPISAK(s.REFERAT, s.MAG);
         xbase::select(orders::kListAlias);
         xbase::current().go_top();
         auto source = std::make_shared<orders::OrderRowSource>(orders::kListAlias);
         const auto columns = orders::order_columns(source);
-        benchmark::DoNotOptimize(paint(columns, source->current_row(), kScreenRows));
+        bytes = paint(columns, source->current_row(), kScreenRows);
+        rows = source->row_count();
+        row = source->current_row();
         xbase::close_all();
     }
+    bench::check_eq(state, rows, orders_made(), "rows");
+    bench::check_eq(state, row, 0, "the current row");
+    bench::check(state, bytes > 0, "the first screen shows cells");
 }
-BENCHMARK(BM_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
 
 struct OpenList {
     OpenList() {
@@ -121,6 +131,11 @@ struct OpenList {
         columns = orders::order_columns(source);
     }
     ~OpenList() { xbase::close_all(); }
+    // Whether the list shows every order, painting cells.
+    bool shows_all(benchmark::State& state) const {
+        return bench::check_eq(state, source->row_count(), orders_made(), "rows") &&
+               bench::check(state, paint(columns, 0, kScreenRows) > 0, "the screen shows cells");
+    }
     std::shared_ptr<orders::OrderRowSource> source;
     std::vector<dialogs::Column> columns;
 };
@@ -133,22 +148,30 @@ void BM_JumpToEndAndPaint(benchmark::State& state) {
         benchmark::DoNotOptimize(paint(list.columns, last - kScreenRows + 1, kScreenRows));
         list.source->go_to_row(0);
     }
+    if (list.shows_all(state)) {
+        list.source->go_to_row(orders_made() - 1);
+        bench::check_eq(state, list.source->current_row(), orders_made() - 1, "the row jumped to");
+    }
 }
-BENCHMARK(BM_JumpToEndAndPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_PageThroughToTheEnd(benchmark::State& state) {
     OpenList list;
+    int screens = 0;
     for (auto _ : state) {
         const int n = list.source->row_count();
         std::size_t bytes = 0;
+        screens = 0;
         for (int first = 0; first + kScreenRows <= n; first += kScreenRows) {
             list.source->refresh();  // a new page is a new paint: nothing kept from the last
             bytes += paint(list.columns, first, kScreenRows);
+            ++screens;
         }
         benchmark::DoNotOptimize(bytes);
     }
+    state.counters["screens"] = screens;
+    bench::check_eq(state, screens, orders_made() / kScreenRows, "screens painted");
+    list.shows_all(state);
 }
-BENCHMARK(BM_PageThroughToTheEnd)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshUnchanged(benchmark::State& state) {
     OpenList list;
@@ -156,7 +179,16 @@ void BM_RefreshUnchanged(benchmark::State& state) {
         list.source->refresh();
         benchmark::DoNotOptimize(list.source->row_count());
     }
+    list.shows_all(state);
 }
-BENCHMARK(BM_RefreshUnchanged)->Unit(benchmark::kMicrosecond);
+
+void register_cases() {
+    bench::add("BM_OpenAndFirstPaint", BM_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
+    bench::add("BM_JumpToEndAndPaint", BM_JumpToEndAndPaint)->Unit(benchmark::kMicrosecond);
+    bench::add("BM_PageThroughToTheEnd", BM_PageThroughToTheEnd)->Unit(benchmark::kMillisecond);
+    bench::add("BM_RefreshUnchanged", BM_RefreshUnchanged)->Unit(benchmark::kMicrosecond);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::main(argc, argv, register_cases); }

@@ -5,10 +5,12 @@
 // 200 items over an article list of 20,000 articles and a reservation list of
 // 100,000 records; the smaller cases halve one of the three at a time, so the
 // figures show how the cost grows with each. Run from a Release build; the
-// tables go to a folder of their own in the temporary folder.
+// tables go to a folder of their own in the temporary folder. --short: 20
+// items, 500 articles, 2,000 reservation records.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,9 +22,11 @@
 #include "planning/work_list.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "support/bench.h"
 #include "tables/data_files.h"
 #include "tables/family_routines.h"
 
@@ -31,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string code(int n) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%05d", n);
     return buf;
 }
@@ -93,6 +97,8 @@ public:
             auto r = xbase::use(tables::data_path("CS_01.DBF"), "FILL", excl);
             r.area->append_blank();
             r.area->put("BRJ0_", "C01-0001");
+            // A list record without a date is removed when the indexes are rebuilt.
+            r.area->put("DAT0_", xbase::Date{std::chrono::year{2024}, std::chrono::month{5}, std::chrono::day{17}});
             r.area->put("UUID_", "order-0001");
             xbase::close_all();
         }
@@ -119,11 +125,20 @@ public:
         fs::remove_all(dir_, ec);
     }
 
-    // Opens the order list on the order and selects it.
-    void stand_on_order() {
+    // Opens the order list on the order and selects it; open until the handle goes.
+    xbase::AreaHandle stand_on_order() {
         session::session().MAG = "01";
         auto r = xbase::use(tables::data_path("CS_01.DBF"), "oSPISAK");
+        if (!r) throw xbase::Error("CS_01.DBF", r.reason);
         r.area->go_top();
+        return std::move(r.area);
+    }
+
+    // Records in a table.
+    static std::uint32_t records_in(const std::string& path) {
+        auto r = xbase::use(path, "COUNT", {xbase::OpenMode::Shared, true, {}, true});
+        if (!r) throw xbase::Error(path, r.reason);
+        return r.area->reccount();
     }
 
 private:
@@ -132,20 +147,28 @@ private:
 };
 
 void BM_WorkList(benchmark::State& state) {
-    Fixture f(int(state.range(0)), int(state.range(1)), int(state.range(2)));
-    f.stand_on_order();
-    planning::RADNA_LISTA_PROIZVODA__();  // the first build appends the items' records
+    const int items = int(state.range(0)), reservations = int(state.range(2));
+    Fixture f(items, int(state.range(1)), reservations);
+    const xbase::AreaHandle order = f.stand_on_order();
+    // The first build appends the items' reservation records.
+    bench::check(state, planning::RADNA_LISTA_PROIZVODA__(), "the first build failed");
     for (auto _ : state) {
-        if (!planning::RADNA_LISTA_PROIZVODA__()) state.SkipWithError("the build failed");
+        if (!bench::check(state, planning::RADNA_LISTA_PROIZVODA__(), "the build failed")) break;
     }
-    xbase::close_all();
+    // The list holds every item; the builds after the first refreshed the
+    // items' records and added none.
+    bench::check_eq(state, Fixture::records_in(planning::work_list_file()), std::uint32_t(items), "items in the work list");
+    bench::check_eq(state, Fixture::records_in(tables::data_path(docs::kReservationsFile)), std::uint32_t(reservations + items),
+                    "reservation records");
 }
-BENCHMARK(BM_WorkList)
-    ->Args({200, 20000, 100000})
-    ->Args({100, 20000, 100000})
-    ->Args({200, 10000, 100000})
-    ->Args({200, 20000, 50000})
-    ->ArgNames({"items", "articles", "reservations"})
-    ->Unit(benchmark::kMillisecond);
+
+void register_cases() {
+    auto* b = bench::add("BM_WorkList", BM_WorkList);
+    if (bench::short_run()) b->Args({20, 500, 2000});
+    else b->Args({200, 20000, 100000})->Args({100, 20000, 100000})->Args({200, 10000, 100000})->Args({200, 20000, 50000});
+    b->ArgNames({"items", "articles", "reservations"})->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::main(argc, argv, register_cases); }

@@ -8,8 +8,11 @@
 // later run with --benchmark_filter can time (or strace) one step alone.
 // Aims (README): exclusive skip <= 0.1 s, seeks <= 0.2 s, index <= 0.3 s,
 // scan <= 0.3 s, append <= 1.5 s; shared skip <= 1.5 s, seeks <= 0.35 s,
-// append <= 4.5 s.
+// append <= 4.5 s, scan <= 3 x the exclusive scan, index <= 1.5 x the
+// exclusive index. --short: 20,000 records and 5,000 seeks in a folder of its
+// own, removed at the end.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "platform/xbase/error.h"
+#include "support/bench.h"
 #include "platform/xbase/file_io.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
@@ -28,12 +32,17 @@ namespace {
 using namespace xbase;
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kRecords = 1000000;
-constexpr std::uint32_t kSeeks = 100000;
+std::uint32_t records() { return std::uint32_t(bench::size(1000000, 20000)); }
+std::uint32_t seeks() { return std::uint32_t(bench::size(100000, 5000)); }
+
+fs::path folder_path() {
+    if (bench::short_run()) return fs::temp_directory_path() / ("xbase-workarea-bench-" + std::to_string(::getpid()));
+    const char* env = std::getenv("XBASE_BENCH_DIR");
+    return env && *env ? fs::path(env) : fs::temp_directory_path() / "xbase-workarea-bench";
+}
 
 std::string folder() {
-    const char* env = std::getenv("XBASE_BENCH_DIR");
-    const fs::path p = env && *env ? fs::path(env) : fs::temp_directory_path() / "xbase-workarea-bench";
+    const fs::path p = folder_path();
     fs::create_directories(p);
     return p.string();
 }
@@ -47,7 +56,7 @@ std::string index_path(OpenMode mode) {
 
 std::string number_key(std::uint64_t v) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "C01-%08llu", static_cast<unsigned long long>(v % kRecords));
+    std::snprintf(buf, sizeof buf, "C01-%08llu", static_cast<unsigned long long>(v % records()));
     return buf;
 }
 
@@ -83,9 +92,10 @@ void append(benchmark::State& state, OpenMode mode) {
         const int brj = a.field_index("BRJ0_"), koli = a.field_index("KOLI_"), robs = a.field_index("ROBS_"),
                   dat = a.field_index("DAT0_");
         const auto today = std::chrono::sys_days(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-        char robs_text[8];
+        char robs_text[16];
         const Calls calls;
-        for (std::uint32_t i = 0; i < kRecords; ++i) {
+        const std::uint32_t n = records();
+        for (std::uint32_t i = 0; i < n; ++i) {
             if (!a.append_blank()) throw Error(a.path(), "append refused");
             a.put(brj, Value(number_key(std::uint64_t(i) * 7919)));
             a.put(koli, double(i % 1000));
@@ -94,7 +104,8 @@ void append(benchmark::State& state, OpenMode mode) {
             a.put(dat, Value(Date(today - std::chrono::days(i % 400))));
         }
         a.commit();
-        calls.report(state, kRecords);
+        calls.report(state, n);
+        bench::check_eq(state, a.reccount(), n, "records appended");
         close_all();
     }
 }
@@ -111,15 +122,25 @@ void scan(benchmark::State& state, OpenMode mode) {
             ++n;
         }
         calls.report(state, n);
-        benchmark::DoNotOptimize(sum);
-        if (n != kRecords) state.SkipWithError("records missing");
+        bench::check_eq(state, n, records(), "records scanned");
+        // KOLI_ is i mod 1000 for record i + 1.
+        double want = 0;
+        for (std::uint32_t i = 0; i < records(); ++i) want += double(i % 1000);
+        bench::check_eq(state, sum, want, "sum of KOLI_");
     }
     close_all();
 }
 
 void index(benchmark::State& state, OpenMode mode) {
     WorkArea& a = open(mode, false);
+    const Calls calls;
     for (auto _ : state) a.create_index(index_path(mode), "BRJ0_");
+    calls.report(state, double(records()));
+    // The keys are a permutation of 0 .. n - 1: the first and the last.
+    a.go_top();
+    bench::check_eq(state, a.str("BRJ0_"), number_key(0), "first key");
+    a.go_bottom();
+    bench::check_eq(state, a.str("BRJ0_"), number_key(records() - 1), "last key");
     close_all();
 }
 
@@ -128,9 +149,9 @@ void seek(benchmark::State& state, OpenMode mode) {
     for (auto _ : state) {
         const Calls calls;
         std::uint32_t found = 0;
-        for (std::uint32_t i = 0; i < kSeeks; ++i) found += a.seek(Value(number_key(std::uint64_t(i) * 104729))) ? 1 : 0;
-        calls.report(state, kSeeks);
-        if (found != kSeeks) state.SkipWithError("keys not found");
+        for (std::uint32_t i = 0; i < seeks(); ++i) found += a.seek(Value(number_key(std::uint64_t(i) * 104729))) ? 1 : 0;
+        calls.report(state, seeks());
+        bench::check_eq(state, found, seeks(), "keys found");
     }
     close_all();
 }
@@ -140,31 +161,47 @@ void skip(benchmark::State& state, OpenMode mode) {
     for (auto _ : state) {
         const Calls calls;
         std::uint32_t n = 0;
-        for (a.go_top(); !a.eof(); a.skip()) ++n;
+        std::string last;
+        bool ordered = true;
+        for (a.go_top(); !a.eof(); a.skip()) {
+            ++n;
+            if (n % 1024 == 0) {
+                // Every so often a key, to see the order is the index's.
+                std::string k = a.str("BRJ0_");
+                ordered = ordered && last < k;
+                last = std::move(k);
+            }
+        }
         calls.report(state, n);
-        if (n != kRecords) state.SkipWithError("keys missing");
+        bench::check_eq(state, n, records(), "keys skipped through");
+        bench::check(state, ordered, "the skip follows the key order");
     }
     close_all();
 }
 
-void register_all() {
+void register_cases() {
     for (OpenMode mode : {OpenMode::Exclusive, OpenMode::Shared}) {
         const std::string m = mode == OpenMode::Exclusive ? "exclusive" : "shared";
-        const auto add = [&](const char* name, void (*fn)(benchmark::State&, OpenMode)) {
-            benchmark::RegisterBenchmark((std::string(name) + "/" + m).c_str(), [fn, mode](benchmark::State& s) {
-                fn(s, mode);
-            })
-                ->Iterations(1)
+        const std::string size = std::to_string(records());
+        const auto add = [&](const std::string& name, void (*fn)(benchmark::State&, OpenMode)) {
+            bench::add(name + "/" + m, [fn, mode](benchmark::State& s) { fn(s, mode); }, 1)
                 ->Unit(benchmark::kMillisecond);
         };
-        add("append_1000000", append);
+        add("append_" + size, append);
         add("scan_sum_KOLI", scan);
         add("index_BRJ0", index);
-        add("seek_100000", seek);
+        add("seek_" + std::to_string(seeks()), seek);
         add("skip_whole_index", skip);
     }
 }
 
-const bool registered = (register_all(), true);
-
 }  // namespace
+
+int main(int argc, char** argv) {
+    const int status = bench::main(argc, argv, register_cases);
+    if (bench::short_run()) {
+        std::error_code ec;
+        fs::remove_all(folder_path(), ec);
+    }
+    return status;
+}

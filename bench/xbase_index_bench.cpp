@@ -1,11 +1,13 @@
 // Index speed: bulk build on a 12-character key, 100,000 random seeks, and a
 // skip through the whole index, for 100,000 and 1,000,000 records.
 // Aims: build of 1,000,000 keys under 0.4 s, 100,000 random seeks under 0.2 s.
+// --short: 5,000 records and 5,000 seeks.
 #include <benchmark/benchmark.h>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/xbase/ntx.h"
+#include "support/bench.h"
 
 namespace {
 
@@ -93,6 +96,16 @@ void BM_Build(benchmark::State& state) {
         benchmark::DoNotOptimize(ix);
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(n));
+    // The built file holds every key, the smallest first.
+    xbase::NtxIndex ix = xbase::NtxIndex::open((work_dir() / "build.ntx").string(), kLayout, false);
+    std::vector<std::string> keys = records(n).keys;
+    std::sort(keys.begin(), keys.end());
+    bool hit = false;
+    ix.seek(keys.front(), hit);
+    bench::check(state, hit && ix.current_key() == keys.front(), "the smallest key is first");
+    std::size_t seen = 0;
+    for (auto rec = ix.first(); rec; rec = ix.next()) ++seen;
+    bench::check_eq(state, seen, n, "keys in the built index");
 }
 
 xbase::NtxIndex& shared_index(std::size_t n) {
@@ -116,7 +129,7 @@ void BM_RandomSeeks100k(benchmark::State& state) {
     ix.set_exclusive(state.range(1) != 0);
     const Records& r = records(n);
     std::mt19937 rng(1);
-    std::vector<std::size_t> pick(100000);
+    std::vector<std::size_t> pick(std::size_t(bench::size(100000, 5000)));
     for (auto& p : pick) p = rng() % n;
     for (auto _ : state) {
         std::size_t hits = 0;
@@ -125,9 +138,9 @@ void BM_RandomSeeks100k(benchmark::State& state) {
             ix.seek(r.keys[p], found);
             hits += found;
         }
-        if (hits != pick.size()) state.SkipWithError("a key was not found");
+        bench::check_eq(state, hits, pick.size(), "keys found");
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * 100000);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(pick.size()));
 }
 
 void BM_SkipWholeIndex(benchmark::State& state) {
@@ -141,16 +154,20 @@ void BM_SkipWholeIndex(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t seen = 0;
         for (auto rec = ix.first(); rec; rec = ix.next()) ++seen;
-        if (seen != n) state.SkipWithError("skip did not see every key");
+        bench::check_eq(state, seen, n, "keys skipped through");
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(n));
 }
 
-BENCHMARK(BM_Build)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-// Second argument: 0 shared use (index lock and header check on every call),
-// 1 exclusive use of the table.
-BENCHMARK(BM_RandomSeeks100k)->ArgsProduct({{100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SkipWholeIndex)->ArgsProduct({{100000, 1000000}, {0, 1}})->Unit(benchmark::kMillisecond);
+void register_cases() {
+    const std::vector<std::int64_t> sizes =
+        bench::short_run() ? std::vector<std::int64_t>{5000} : std::vector<std::int64_t>{100000, 1000000};
+    bench::add("BM_Build", BM_Build)->ArgsProduct({sizes})->Unit(benchmark::kMillisecond);
+    // Second argument: 0 shared use (index lock and header check on every call),
+    // 1 exclusive use of the table.
+    bench::add("BM_RandomSeeks100k", BM_RandomSeeks100k)->ArgsProduct({sizes, {0, 1}})->Unit(benchmark::kMillisecond);
+    bench::add("BM_SkipWholeIndex", BM_SkipWholeIndex)->ArgsProduct({sizes, {0, 1}})->Unit(benchmark::kMillisecond);
+}
 
 // Removes the work folder when the program ends.
 struct Cleanup {
@@ -161,3 +178,5 @@ struct Cleanup {
 } cleanup;
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::main(argc, argv, register_cases); }

@@ -4,16 +4,19 @@
 // and pack. Run from a Release build; the files go to the temporary folder, and
 // the large size is skipped when the disk lacks room.
 // Aims: 1,000,000 appends under 1 s, an exclusive scan of them under 0.15 s.
+// --short: 5,000 records.
 #include <benchmark/benchmark.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
+#include "support/bench.h"
 #include "tables/layouts.h"
 
 namespace {
@@ -74,6 +77,8 @@ void BM_Append(benchmark::State& state) {
     const std::string dir = bench_dir();
     for (auto _ : state) fill(dir + "/APPEND.DBF", n, false);
     state.SetItemsProcessed(state.iterations() * n);
+    bench::check_eq(state, open_exclusive(dir + "/APPEND.DBF").reccount(), std::uint32_t(n), "records appended");
+    close_all();
     fs::remove_all(dir);
 }
 
@@ -92,12 +97,20 @@ void BM_Scan(benchmark::State& state) {
     auto r = use(dir + "/SCAN.DBF", "BENCH", o);
     if (!r) throw Error(dir, r.reason);
     WorkArea& a = *r.area;
+    double sum = 0;
+    std::int64_t seen = 0;
     for (auto _ : state) {
-        double sum = 0;
-        for (a.go_top(); !a.eof(); a.skip()) sum += a.num("KOLI_");
+        sum = 0;
+        seen = 0;
+        for (a.go_top(); !a.eof(); a.skip(), ++seen) sum += a.num("KOLI_");
         benchmark::DoNotOptimize(sum);
     }
     close_all();
+    bench::check_eq(state, seen, n, "records scanned");
+    // KOLI_ is (i mod 1000) + 0.125 for record i + 1.
+    double want = 0;
+    for (std::int64_t i = 0; i < n; ++i) want += double(i % 1000) + 0.125;
+    bench::check_eq(state, sum, want, "sum of KOLI_");
     state.SetItemsProcessed(state.iterations() * n);
     fs::remove_all(dir);
 }
@@ -110,6 +123,7 @@ void BM_Pack(benchmark::State& state) {
     }
     const std::string dir = bench_dir();
     fill(dir + "/SOURCE.DBF", n, true);
+    std::uint32_t kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::copy_file(dir + "/SOURCE.DBF", dir + "/PACK.DBF", fs::copy_options::overwrite_existing);
@@ -117,15 +131,24 @@ void BM_Pack(benchmark::State& state) {
         state.ResumeTiming();
         a.pack();
         state.PauseTiming();
+        kept = a.reccount();
         close_all();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
+    // Every tenth record, from the first, was deleted.
+    bench::check_eq(state, kept, std::uint32_t(n - (n + 9) / 10), "records kept by the pack");
     fs::remove_all(dir);
 }
 
-BENCHMARK(BM_Append)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Scan)->ArgsProduct({{100000, 1000000}, {1, 0}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pack)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+void register_cases() {
+    const std::vector<std::int64_t> sizes =
+        bench::short_run() ? std::vector<std::int64_t>{5000} : std::vector<std::int64_t>{100000, 1000000};
+    for (auto n : sizes) bench::add("BM_Append", BM_Append, 1)->Arg(n)->Unit(benchmark::kMillisecond);
+    bench::add("BM_Scan", BM_Scan)->ArgsProduct({sizes, {1, 0}})->Unit(benchmark::kMillisecond);
+    for (auto n : sizes) bench::add("BM_Pack", BM_Pack, 2)->Arg(n)->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::main(argc, argv, register_cases); }

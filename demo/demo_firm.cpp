@@ -360,9 +360,12 @@ void write_recipes(const std::string& data) {
 // Two customer orders of the finished-goods warehouse whose product
 // reservations were accepted: C01-0002 holds every chest of drawers in stock,
 // so C01-0001 gets its tables from stock in part, its chairs wholly and its
-// chests not at all. An item keeps the figures of its last accepted
-// reservation (stock, reserved elsewhere, free, reserved here, free after it,
-// missing); the shared list 0T_REZ.DBF holds the reserved quantities.
+// chests not at all. An accepted reservation is written as the program writes
+// it: the item keeps what has no other meaning there (reserved elsewhere, free,
+// reserved here and the mark) and keeps the money fields the item
+// calculation works out (RABD_ the discount amount, INTD_ the excise rate,
+// EXTD_ the excise per unit: none here); the shared list 0T_REZ.DBF holds the
+// reserved quantity, the quantity to produce and the acceptance's mark.
 void write_orders(const std::string& data) {
     session::session().MAG = "01";
     tables::NARU_DBF_CREATE(std::nullopt, false);
@@ -415,7 +418,7 @@ void write_orders(const std::string& data) {
             const std::string link = os::new_uuid();
             const double free = p.stock - i.reserved_elsewhere;
             // The amounts as the item dialog works them out, the agreed price
-            // being the planned one; the reservation's figures are no excise.
+            // being the planned one, with no discount and no excise.
             orders::ItemInputs in;
             in.KOLI_ = i.ordered;
             in.has_code = true;
@@ -430,11 +433,11 @@ void write_orders(const std::string& data) {
                             {"ROBS_", p.code},         {"ROBN_", p.name},         {"MERA_", p.unit},
                             {"KOLI_", a.KOLI_},        {"CENA_VPR_", a.CENA_VPR_}, {"VRED_VPR_", a.VRED_VPR_},
                             {"CENA_MPR_", a.CENA_MPR_}, {"VRED_MPR_", a.VRED_MPR_}, {"CENA_FBR_", p.sale},
-                            {"VRED_FBR_", a.VRED_FBR_}, {"PPOD_", a.PPOD_},      {"CENA_DEV_", a.CENA_DEV_},
+                            {"VRED_FBR_", a.VRED_FBR_}, {"RABD_", a.RABD_},      {"VRED_FAK_", a.VRED_FAK_},
+                            {"VRED_NAB_", a.VRED_NAB_}, {"PPOD_", a.PPOD_},      {"CENA_DEV_", a.CENA_DEV_},
                             {"DKUR_", a.DKUR_},
-                            {"PPUP_", 20.0},           {"RABD_", p.stock},        {"RUCD_", i.reserved_elsewhere},
-                            {"PPZD_", free},           {"PPUD_", i.reserved},     {"INTD_", free - i.reserved},
-                            {"EXTD_", i.ordered - i.reserved}, {"TARI_", i.reserved > 0 ? "R" : " "},
+                            {"PPUP_", 20.0},           {"RUCD_", i.reserved_elsewhere},
+                            {"PPZD_", free},           {"PPUD_", i.reserved},     {"TARI_", i.reserved > 0 ? "R" : " "},
                             {"UUID_", uuid},           {"LINK_", link}});
             if (i.reserved > 0)
                 append(*reserved, {{"BRJ0_", o.number},

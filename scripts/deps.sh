@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkgconf
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-dbfread python3-dbf
+  python3 python3-dbfread python3-dbf python3-openpyxl
   poppler-utils fonts-dejavu-core fonts-liberation
+  samba-common-bin
 )
 
 missing=()

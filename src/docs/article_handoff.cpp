@@ -20,6 +20,9 @@ std::string safe_user() { return os::safe_file_component(text::trim(tolmir::USER
 
 std::string user_folder_path() { return os::join(tolmir::GDE_EXE(), safe_user()); }
 
+// ARTIKAL.CFG holds one line of a code and a bar code; a longer file is not one.
+constexpr std::size_t kArticleChoiceMost = 512;
+
 }  // namespace
 
 std::optional<std::string> user_folder() {
@@ -55,7 +58,10 @@ std::string ARTIKAL_CFG_CITAJ() {
     s.cfg_asifra = std::string(5, ' ');
     s.cfg_abarcod = std::string(25, ' ');
     if (!os::file_exists(artikal_cfg_path()) && !ARTIKAL_CFG_UPISI()) return text::trim(s.cfg_asifra);
-    const std::string content = text::trim(text::from_cp1250(os::read_file(artikal_cfg_path()).value_or("")));
+    std::string content =
+        text::trim(text::from_cp1250(os::read_small_file(artikal_cfg_path(), kArticleChoiceMost).value_or("")));
+    // A damaged file hands over no code at all rather than one with control bytes in it.
+    if (os::has_control_char(content)) content.clear();
     s.cfg_asifra = text::trim(text::mid(content, 0, 5));
     s.cfg_abarcod = text::trim(text::mid(content, 6, 25));
     return s.cfg_asifra;

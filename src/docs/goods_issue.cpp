@@ -61,6 +61,12 @@ void put_by_name(xbase::WorkArea& dst, const xbase::Structure& layout, const std
 
 }  // namespace
 
+std::optional<Plant> working_plant(const std::string& SIF_MAGPRO, const std::string& NAZ_MAGPRO) {
+    const std::string code = text::trim(SIF_MAGPRO);
+    if (code.empty() || code == "00") return std::nullopt;
+    return Plant{code, text::trim(NAZ_MAGPRO)};
+}
+
 std::vector<WarehouseLines> total_by_warehouse(const std::vector<std::vector<xbase::Value>>& lines,
                                                const xbase::Structure& layout, std::vector<std::string>& refused) {
     static const char* const summed[] = {"KOLI_", "VRED_FAK_", "VRED_NAB_", "VRED_VPR_", "VRED_MPR_", "DKUR_", "RABD_"};
@@ -135,7 +141,8 @@ std::string PROMENI_BROJ_DOKUMENTA(const std::string& IBRJ0, const std::string& 
     return " ";
 }
 
-bool IZDATNICA(const std::string& IMAG_in, std::string cNo, const std::string& cOrder, const WarehouseLines& w) {
+bool IZDATNICA(const std::string& IMAG_in, std::string cNo, const std::string& cOrder, const WarehouseLines& w,
+               const Plant& plant) {
     xbase::SelectionGuard keep;
     const auto code = material_warehouse_code(IMAG_in);
     if (!code) {
@@ -188,12 +195,6 @@ bool IZDATNICA(const std::string& IMAG_in, std::string cNo, const std::string& c
                              IMAG + ";" + source + text::trim(cOrder),
                          std::string("Formira se ") + kNoteName, 0, "V"))
         return false;
-
-    std::string plant_code, plant_name;
-    if (xbase::WorkArea* list = xbase::area("oSPISAK"); list && !list->eof()) {
-        plant_code = list->str("DOBS_");
-        plant_name = list->str("DOBN_");
-    }
 
     const std::string wait = "FORMIRANJE IZDATNICE MATERIJALA " + cNo;
     tolmir::EC_P(wait);
@@ -254,9 +255,9 @@ bool IZDATNICA(const std::string& IMAG_in, std::string cNo, const std::string& c
         h.put("BRJ1_", xbase::Value(req_number));
         h.put("DAT1_", xbase::Value(req_date));
         h.put("VAL1_", xbase::Value(req_date));
-        h.put("DOBS_", xbase::Value(plant_code));
+        h.put("DOBS_", xbase::Value(plant.code));
         h.put("DOBO_", xbase::Value("R"));
-        h.put("DOBN_", xbase::Value(plant_name));
+        h.put("DOBN_", xbase::Value(plant.name));
         h.put("MAGS_", xbase::Value(IMAG));
         h.put("MAGN_", xbase::Value("MATERIJAL ZA PROIZVODNJU"));
         h.put("OPST_", xbase::Value("00"));
@@ -289,7 +290,7 @@ bool IZDATNICA(const std::string& IMAG_in, std::string cNo, const std::string& c
     return true;
 }
 
-bool IZDATNICU_NAPRAVI(const std::string& BRJ0) {
+bool IZDATNICU_NAPRAVI(const std::string& BRJ0, const Plant& plant) {
     xbase::SelectionGuard keep;
     const auto& s = session::session();
     Opened req = open_table("TT_" + s.MAG + ".DBF", "TREBOVANJA", xbase::OpenMode::Shared);
@@ -320,7 +321,7 @@ bool IZDATNICU_NAPRAVI(const std::string& BRJ0) {
         DocumentsState& st = documents_state();
         st.IBRJ0 = BROJ_IZDATNICE(w.code, BRJ0);
         st.IMAG = w.code;
-        IZDATNICA(st.IMAG, st.IBRJ0, BRJ0, w);
+        IZDATNICA(st.IMAG, st.IBRJ0, BRJ0, w, plant);
     }
     return true;
 }
@@ -331,12 +332,14 @@ void IZDATNICU_NAPRAVI_() {
     if (!cur || cur->eof()) return;
     const std::string number = cur->str("BRJ0_");
     documents_state().izdaj = false;
-    if (text::is_blank(cur->str("DOBS_"))) {
+    const session::Session& s = session::session();
+    const std::optional<Plant> plant = working_plant(s.SIF_MAGPRO, s.NAZ_MAGPRO);
+    if (!plant) {
         tolmir::C_GRESKA("Nije upisana šifra proizvodnog pogona", "Stop");
         return;
     }
     try {
-        IZDATNICU_NAPRAVI(number);
+        IZDATNICU_NAPRAVI(number, *plant);
     } catch (const xbase::Error& e) {
         tolmir::EC_K();
         tolmir::C__GRESKA(std::string("NIJE FORMIRANA IZDATNICA MATERIJALA;") + e.what(), kNoteName);

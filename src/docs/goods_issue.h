@@ -4,8 +4,11 @@
 // article, and each warehouse gets one note in its own goods-issue book
 // FS_<mm>.DBF / FT_<mm>.DBF after a question; the order's status gains "IM".
 // A line whose warehouse code is not a code is refused with a message and
-// never names a file. The books' index files stay open while a note is
-// appended; a missing one is rebuilt for that warehouse first.
+// never names a file. The note's plant (its header's DOBS_ and DOBN_) is the
+// user's working production plant (SIF_MAGPRO, NAZ_MAGPRO of subsystem 4), not
+// the order list's DOBS_/DOBN_, which in a production order are the orderer.
+// The books' index files stay open while a note is appended; a missing one is
+// rebuilt for that warehouse first.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +17,16 @@
 #include "platform/xbase/value.h"
 
 namespace docs {
+
+// The production plant a note is issued to: the working plant's code and name.
+struct Plant {
+    std::string code;  // SIF_MAGPRO
+    std::string name;  // NAZ_MAGPRO
+};
+
+// The working production plant of the session's values; none when no plant is
+// chosen (a blank code, or "00", which start-up puts when there is none).
+std::optional<Plant> working_plant(const std::string& SIF_MAGPRO, const std::string& NAZ_MAGPRO);
 
 // One note line before the book's marks: a requisition line (all its fields)
 // with the quantity and values summed over the lines of one article.
@@ -47,15 +60,20 @@ std::string BROJ_IZDATNICE(const std::optional<std::string>& cMag = std::nullopt
 // comparison) or cannot be opened (the box has told why).
 std::string PROMENI_BROJ_DOKUMENTA(const std::string& IBRJ0, const std::string& cOrder, const std::string& cName);
 
-// Writes one note of the warehouse into its book after the question; true when stored.
-bool IZDATNICA(const std::string& IMAG, std::string cNo, const std::string& cOrder, const WarehouseLines& lines);
+// Writes one note of the warehouse into its book after the question, issued to
+// the plant; true when stored.
+bool IZDATNICA(const std::string& IMAG, std::string cNo, const std::string& cOrder, const WarehouseLines& lines,
+               const Plant& plant);
 
 // The notes of the requisition of the order number (as stored, compared
-// exactly). False when the requisition cannot be read or has no line.
-bool IZDATNICU_NAPRAVI(const std::string& BRJ0);
+// exactly), issued to the plant. False when the requisition cannot be read or
+// has no line.
+bool IZDATNICU_NAPRAVI(const std::string& BRJ0, const Plant& plant);
 
 // Entry for the production programs: the order at the selected work area's
-// current record, its list open under oSPISAK.
+// current record, its list open under oSPISAK; the plant is the session's
+// working production plant. With none chosen: the box "Nije upisana šifra
+// proizvodnog pogona", nothing made.
 void IZDATNICU_NAPRAVI_();
 
 }  // namespace docs

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "docs/item_variables.h"
+#include "docs/record_lock.h"
 #include "maker/tolmir.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -91,13 +92,14 @@ HeaderCarryResult carry_header_into_items(xbase::WorkArea& list, xbase::WorkArea
         result.total += items.num("VRED_VPR_");
     }
     items.go_top();
-    if (list.rlock()) {
-        struct Unlock {
-            xbase::WorkArea& a;
-            ~Unlock() { a.unlock(); }
-        } unlock{list};
-        list.put("ZBIR_", result.total);
-        result.total_stored = true;
+    {
+        // The calling form keeps its list record locked while it runs: that
+        // lock counts as granted and stays; one taken here is released.
+        const RecordLock lock(list);
+        if (lock.held()) {
+            list.put("ZBIR_", result.total);
+            result.total_stored = true;
+        }
     }
     xbase::commit_all();
     return result;

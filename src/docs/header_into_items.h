@@ -31,8 +31,10 @@ struct HeaderCarryResult {
 // Writes the header fields of the kind into every record of the items table,
 // whatever its order or filter, without record locks (the caller's exclusive
 // work table), then stores the total in the list record under its record lock
-// (one attempt). Commits every work area; leaves the items on their first
-// record. A list without one of the header fields reads it as empty.
+// (one attempt). A list record that this area holds locked already (the
+// calling form's lock) is written under that lock, which stays held; a lock
+// taken here is released. Commits every work area; leaves the items on their
+// first record. A list without one of the header fields reads it as empty.
 HeaderCarryResult carry_header_into_items(xbase::WorkArea& list, xbase::WorkArea& items, const HeaderCarry& carry);
 
 // The library's routine over the aliases of the list and the items. Does

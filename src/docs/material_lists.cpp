@@ -48,9 +48,8 @@ std::vector<xbase::Value> split_line(const std::vector<xbase::Value>& requisitio
 
 // Reservations of materials in the shared list, per warehouse and article,
 // that other documents hold (the order's own reservation list left out).
-Reservations read_reservations(xbase::WorkArea& rez, const std::string& number) {
+Reservations read_reservations(xbase::WorkArea& rez, const std::string& number, const std::string& finished_goods) {
     Reservations out;
-    const std::string& finished_goods = session::session().MAG;
     for (rez.go_top(); !rez.eof(); rez.skip()) {
         if (rez.deleted()) continue;
         const ReservationRecord r = reservation_record(rez);
@@ -142,32 +141,24 @@ MaterialLists split_requisition(const std::vector<std::vector<xbase::Value>>& li
     return out;
 }
 
-bool ARHIVIRAJ_PORUDZBINU_REZERVACIJU(const std::vector<std::vector<xbase::Value>>& lines, const std::string& kind) {
-    xbase::SelectionGuard keep;
-    const auto& s = session::session();
-    xbase::WorkArea& cur = xbase::current();
-    const std::string number = cur.str("BRJ0_");
+std::vector<xbase::TableSpec> material_list_tables(const std::string& mag, const std::string& kind) {
+    const std::string digit = kind == "PORUDZBINA" ? "2" : "1";
+    return {data_table(digit + "T_" + mag + ".DBF", "xSTAVKE", xbase::OpenMode::Exclusive),
+            data_table(digit + "S_" + mag + ".DBF", "xSPISAK", xbase::OpenMode::Exclusive)};
+}
+
+ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
+                                 const std::vector<std::vector<xbase::Value>>& lines) {
     static const char* const header_fields[] = {"BRJ0_", "DAT0_", "BRJ1_", "DAT1_", "VAL1_",
                                                 "DOBO_", "KLON_", "DOBS_", "MAGS_"};
     std::vector<std::pair<const char*, xbase::Value>> header;
     // A customer-order list has no variant description: it stays blank.
     for (const char* f : header_fields)
-        if (cur.field_index(f) >= 0) header.emplace_back(f, cur.get(f));
-
-    const char digit = kind == "PORUDZBINA" ? '2' : '1';
-    tolmir::EC_P();
-    struct WaitCloser {
-        ~WaitCloser() { tolmir::EC_K(); }
-    } wait;
-    Opened items = open_table(std::string(1, digit) + "T_" + s.MAG + ".DBF", "xSTAVKE", xbase::OpenMode::Exclusive);
-    if (!items) return false;
-    Opened list = open_table(std::string(1, digit) + "S_" + s.MAG + ".DBF", "xSPISAK", xbase::OpenMode::Exclusive);
-    if (!list) return false;
-    xbase::WorkArea& it = *items.table;
-    xbase::WorkArea& ls = *list.table;
-    const std::uint32_t items_before = it.reccount();
-    const std::uint32_t list_before = ls.reccount();
-    try {
+        if (order.has(f)) header.emplace_back(f, order.get(f));
+    const std::string& number = order.BRJ0_;
+    xbase::WorkArea& it = t[kListItems];
+    xbase::WorkArea& ls = t[kListHeads];
+    const auto write_new = [&] {
         double total = 0;
         for (const auto& v : lines) {
             if (!it.append_blank()) throw xbase::Error(it.path(), "append refused");
@@ -178,62 +169,105 @@ bool ARHIVIRAJ_PORUDZBINU_REZERVACIJU(const std::vector<std::vector<xbase::Value
         if (!ls.append_blank()) throw xbase::Error(ls.path(), "append refused");
         for (const auto& [field, value] : header) ls.put(field, value);
         ls.put("ZBIR_", xbase::Value(total));
-        ls.commit();
-        // The earlier list of the number goes only once the new one is whole.
-        for (xbase::WorkArea* a : {&it, &ls}) {
-            const std::uint32_t before = a == &it ? items_before : list_before;
-            bool any = false;
-            for (std::uint32_t r = 1; r <= before; ++r) {
-                a->go_to(r);
-                if (!a->deleted() && a->str("BRJ0_") == number) {
-                    a->delete_record();
-                    any = true;
-                }
-            }
-            if (any) a->pack();
-            a->commit();
-        }
-        items.table.close();
-        list.table.close();
+    };
+    try {
+        replace_document(it, ls, [&](std::string_view stored) { return stored == number; }, write_new);
     } catch (const xbase::Error&) {
-        drop_appended(it, items_before + 1);
-        drop_appended(ls, list_before + 1);
-        try {
-            it.pack();
-            ls.pack();
-        } catch (const xbase::Error&) {
-        }
-        return false;
+        return ops::Outcome::failed({});
     }
-    return true;
+    return ops::Outcome::done();
 }
 
-bool REZERVACIJU_NAPRAVI() {
-    xbase::SelectionGuard keep;
-    const auto& s = session::session();
-    const int remembered = xbase::selected();
-    xbase::WorkArea& cur = xbase::current();
-    const std::string number = cur.str("BRJ0_");
+ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
+                                 const std::string& mag, const std::string& kind) {
+    tolmir::EC_P();
+    struct WaitCloser {
+        ~WaitCloser() { tolmir::EC_K(); }
+    } wait;
+    xbase::SetResult r = xbase::open_set(material_list_tables(mag, kind));
+    if (!r) return ops::Outcome::of(r);
+    ops::Outcome stored = store_material_list(r.set, order, lines);
+    r.set.close();
+    return stored;
+}
 
+bool ARHIVIRAJ_PORUDZBINU_REZERVACIJU(const std::vector<std::vector<xbase::Value>>& lines, const std::string& kind) {
+    xbase::SelectionGuard keep;
+    const auto order = ops::OrderRef::selected();
+    // Nothing is shown here: the caller tells a list that was not stored.
+    return order && store_material_list(*order, lines, session::session().MAG, kind).ok();
+}
+
+namespace {
+
+// The order's requisition lines as stored (exact number), each of the full layout.
+std::vector<std::vector<xbase::Value>> stored_requisition(const std::string& mag, const std::string& number) {
     std::vector<std::vector<xbase::Value>> lines;
-    {
-        Opened ts = open_table("TT_" + s.MAG + ".DBF", "TS", xbase::OpenMode::Shared);
-        if (ts) {
-            for (ts.table->go_top(); !ts.table->eof(); ts.table->skip()) {
-                if (!ts.table->deleted() && ts.table->str("BRJ0_") == number) {
-                    lines.push_back(ts.table->scatter());
-                    lines.back().resize(line::kFields);
-                }
-            }
+    xbase::SetResult ts = xbase::open_set({data_table("TT_" + mag + ".DBF", "TS", xbase::OpenMode::Shared)});
+    if (!ts) return lines;
+    xbase::WorkArea& a = ts.set[0];
+    for (a.go_top(); !a.eof(); a.skip()) {
+        if (!a.deleted() && a.str("BRJ0_") == number) {
+            lines.push_back(a.scatter());
+            lines.back().resize(line::kFields);
         }
     }
+    return lines;
+}
+
+// Stores one list and tells how it went; marks the order when stored.
+void store_and_tell(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                    const std::vector<std::vector<xbase::Value>>& lines, const std::string& mag, bool to_order) {
+    const std::string& number = order.BRJ0_;
+    const std::string underline47(47, '_');
+    if (to_order) {
+        if (lines.empty()) {
+            tolmir::C__PORUKA(join({"ZA PROIZVODNI NALOG " + number, "LISTA MATERIJALA ZA PORUDŽBINU NIJE NAPRAVLJENA",
+                                    std::string(53, '_'), "Nema materijala koji nedostaje i koga treba nabaviti.",
+                                    "Sav potreban materijal trenutno postoji na zalihama,",
+                                    "pa treba izvršiti rezervisanje tog meterijala."}),
+                              "Lista materijala za Porudžbinu", 0, "V");
+        } else if (store_material_list(order, lines, mag, "PORUDZBINA").ok()) {
+            tolmir::C__PROCITAJ(join({"ZA PROIZVODNI NALOG " + number, "NAPRAVLJENA JE LISTA MATERIJALA ZA PORUDŽBINU  ",
+                                      underline47, "Formirana je i arhivirana je lista materijala  ",
+                                      "koji nedostaje i koji treba poručiti i nabaviti"}),
+                                "Lista materijala za Porudžbinu", 0, "V");
+            if (order_list) mark_order(*order_list->list, order_list->recno, "PM");
+        } else {
+            tolmir::C__GRESKA("NEUSPELO FORMIRANJE LISTE MATERIJALA ZA PORUDŽBINU;ZA PROIZVODNI NALOG " + number);
+        }
+        return;
+    }
     if (lines.empty()) {
-        tolmir::C__GRESKA("Za Proizvodni nalog broj " + text::trim(number) + ";" +
-                              "nije formirano i arhivirano Trebovanje materijala" + ";" +
-                              "pa nema podataka za formiranje listi materijala" + ";" +
-                              "za poručivanje (nabavku) i za rezervaciju zaliha." + ";",
-                          "NEMA TREBOVANJA MATERIJALA", 0, "V");
-        return false;
+        tolmir::C__PORUKA(join({"ZA PROIZVODNI NALOG " + number, "LISTA MATERIJALA ZA REZERVISANJE NIJE NAPRAVLJENA  ",
+                                std::string(51, '_'), "Nema na zalihama materijala specificiranog u ovom  ",
+                                "proizvodnom nalogu i njegovom trebovanju materijala",
+                                "Sav materijal dat u trebovanju mora se nabaviti."}),
+                          "Lista materijala za Rezervisanje", 0, "V");
+    } else if (store_material_list(order, lines, mag, "REZERVACIJA").ok()) {
+        tolmir::C__PROCITAJ(join({"ZA PROIZVODNI NALOG " + number, "NAPRAVLJENA JE LISTA MATERIJALA ZA REZERVISANJE",
+                                  underline47, "Formirana je i arhivirana je lista materijala  ",
+                                  "koji trenutno postoji na zalihama i treba ga   ",
+                                  "rezervisati u zalihama za ovaj proizvodni nalog"}),
+                            "Lista materijala za Rezervisanje", 0, "V");
+        if (order_list) mark_order(*order_list->list, order_list->recno, "RM");
+    } else {
+        tolmir::C__GRESKA("NEUSPELO FORMIRANJE LISTE MATERIJALA ZA REZERVISANJE;ZA PROIZVODNI NALOG " + number);
+    }
+}
+
+}  // namespace
+
+ops::Outcome make_material_lists(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                                 const std::string& mag) {
+    const std::string& number = order.BRJ0_;
+    const std::vector<std::vector<xbase::Value>> lines = stored_requisition(mag, number);
+    if (lines.empty()) {
+        return ops::Outcome::refused("Za Proizvodni nalog broj " + text::trim(number) + ";" +
+                                         "nije formirano i arhivirano Trebovanje materijala" + ";" +
+                                         "pa nema podataka za formiranje listi materijala" + ";" +
+                                         "za poručivanje (nabavku) i za rezervaciju zaliha." + ";",
+                                     "NEMA TREBOVANJA MATERIJALA", "V");
     }
 
     // The warehouses in the order their lines name them; a code that is not one names no file.
@@ -249,28 +283,27 @@ bool REZERVACIJU_NAPRAVI() {
             codes.push_back(*code);
         }
     }
-    if (codes.empty()) {
-        tolmir::C__GRESKA("Uz stavke materijala nema upisane šifre magacina materijala");
-        return false;
-    }
+    if (codes.empty()) return ops::Outcome::refused("Uz stavke materijala nema upisane šifre magacina materijala");
 
     MaterialLists made;
     {
-        std::vector<TableHandle> open_cards;
+        // Each warehouse's cards on their own: one that cannot be opened marks its lines.
+        std::vector<xbase::TableSet> open_cards;
         std::map<std::string, xbase::WorkArea*> cards;
         for (const std::string& code : codes) {
             cards[code] = nullptr;
             const std::string index = "OT_" + code + "_S.NTX";
             if (!tables::data_file_exists("OT_" + code + ".DBF") || !index_usable(index)) continue;
-            Opened c = open_table("OT_" + code + ".DBF", "OT_" + code, xbase::OpenMode::Shared, {{index, "ROBS_+DTOS(DAT0_)"}});
+            xbase::SetResult c = xbase::open_set(
+                {data_table("OT_" + code + ".DBF", "OT_" + code, xbase::OpenMode::Shared, {{index, "ROBS_+DTOS(DAT0_)"}})});
             if (!c) continue;
-            cards[code] = c.table.get();
-            open_cards.push_back(std::move(c.table));
+            cards[code] = &c.set[0];
+            open_cards.push_back(std::move(c.set));
         }
         Reservations reserved;
         {
-            Opened rez = open_table(kReservationsFile, "RESERVED", xbase::OpenMode::Shared);
-            if (rez) reserved = read_reservations(*rez.table, number);
+            xbase::SetResult rez = xbase::open_set({data_table(kReservationsFile, "RESERVED", xbase::OpenMode::Shared)});
+            if (rez) reserved = read_reservations(rez.set[0], number, mag);
         }
         tolmir::PROGRES1(int(lines.size()));
         struct ProgressCloser {
@@ -278,46 +311,17 @@ bool REZERVACIJU_NAPRAVI() {
         } progress;
         made = split_requisition(lines, cards, reserved);
     }
-    xbase::select(remembered);
+    store_and_tell(order, order_list, made.to_order, mag, true);
+    store_and_tell(order, order_list, made.to_reserve, mag, false);
+    return ops::Outcome::done();
+}
 
-    const std::string underline47(47, '_');
-    if (!made.to_order.empty()) {
-        if (ARHIVIRAJ_PORUDZBINU_REZERVACIJU(made.to_order, "PORUDZBINA")) {
-            tolmir::C__PROCITAJ(join({"ZA PROIZVODNI NALOG " + number, "NAPRAVLJENA JE LISTA MATERIJALA ZA PORUDŽBINU  ",
-                                      underline47, "Formirana je i arhivirana je lista materijala  ",
-                                      "koji nedostaje i koji treba poručiti i nabaviti"}),
-                                "Lista materijala za Porudžbinu", 0, "V");
-            mark_order("PM");
-        } else {
-            tolmir::C__GRESKA("NEUSPELO FORMIRANJE LISTE MATERIJALA ZA PORUDŽBINU;ZA PROIZVODNI NALOG " + number);
-        }
-    } else {
-        tolmir::C__PORUKA(join({"ZA PROIZVODNI NALOG " + number, "LISTA MATERIJALA ZA PORUDŽBINU NIJE NAPRAVLJENA",
-                                std::string(53, '_'), "Nema materijala koji nedostaje i koga treba nabaviti.",
-                                "Sav potreban materijal trenutno postoji na zalihama,",
-                                "pa treba izvršiti rezervisanje tog meterijala."}),
-                          "Lista materijala za Porudžbinu", 0, "V");
-    }
-    xbase::select(remembered);
-    if (!made.to_reserve.empty()) {
-        if (ARHIVIRAJ_PORUDZBINU_REZERVACIJU(made.to_reserve, "REZERVACIJA")) {
-            tolmir::C__PROCITAJ(join({"ZA PROIZVODNI NALOG " + number, "NAPRAVLJENA JE LISTA MATERIJALA ZA REZERVISANJE",
-                                      underline47, "Formirana je i arhivirana je lista materijala  ",
-                                      "koji trenutno postoji na zalihama i treba ga   ",
-                                      "rezervisati u zalihama za ovaj proizvodni nalog"}),
-                                "Lista materijala za Rezervisanje", 0, "V");
-            mark_order("RM");
-        } else {
-            tolmir::C__GRESKA("NEUSPELO FORMIRANJE LISTE MATERIJALA ZA REZERVISANJE;ZA PROIZVODNI NALOG " + number);
-        }
-    } else {
-        tolmir::C__PORUKA(join({"ZA PROIZVODNI NALOG " + number, "LISTA MATERIJALA ZA REZERVISANJE NIJE NAPRAVLJENA  ",
-                                std::string(51, '_'), "Nema na zalihama materijala specificiranog u ovom  ",
-                                "proizvodnom nalogu i njegovom trebovanju materijala",
-                                "Sav materijal dat u trebovanju mora se nabaviti."}),
-                          "Lista materijala za Rezervisanje", 0, "V");
-    }
-    return true;
+bool REZERVACIJU_NAPRAVI() {
+    xbase::SelectionGuard keep;
+    const auto order = ops::OrderRef::selected();
+    xbase::WorkArea* list = xbase::area("oSPISAK");
+    return order && ops::show(make_material_lists(*order, list ? ops::OrderRef::at(*list) : std::nullopt,
+                                                  session::session().MAG));
 }
 
 }  // namespace docs

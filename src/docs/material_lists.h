@@ -7,10 +7,14 @@
 // comes out non-empty replaces the stored list of the number; the order's
 // status gains "PM" / "RM".
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ops/order_ref.h"
+#include "ops/outcome.h"
+#include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
 
@@ -45,6 +49,27 @@ struct MaterialLists {
 MaterialLists split_requisition(const std::vector<std::vector<xbase::Value>>& lines,
                                 const std::map<std::string, xbase::WorkArea*>& cards,
                                 const Reservations& reserved);
+
+// The tables of one list: its items and its list table, both exclusive.
+// "PORUDZBINA" names the order tables 2T_/2S_, any other kind the reservation
+// tables 1T_/1S_.
+enum ListTable : std::size_t { kListItems, kListHeads };
+std::vector<xbase::TableSpec> material_list_tables(const std::string& mag, const std::string& kind);
+// Stores the lines over those tables as the order's list: its header takes
+// the order record's fields, the list stored before under the number goes.
+// On a failed write both tables stay as they were and the outcome is failed.
+ops::Outcome store_material_list(xbase::TableSet& tables, const ops::OrderRef& order,
+                                 const std::vector<std::vector<xbase::Value>>& lines);
+// The same opening the tables (busy when one is in use).
+ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
+                                 const std::string& mag, const std::string& kind);
+
+// The whole making for the order (the order list's record under oSPISAK
+// given apart, for its status): refused with its message when the order
+// has no stored requisition or no line names a warehouse; done otherwise,
+// also when a list could not be stored (told in its box).
+ops::Outcome make_material_lists(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                                 const std::string& mag);
 
 // Stores one list under the number of the order at the selected work area's
 // current record: "PORUDZBINA" the order tables 2S_/2T_, any other kind the

@@ -5,6 +5,7 @@
 
 #include "docs/requisition_common.h"
 #include "maker/tolmir.h"
+#include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -56,8 +57,18 @@ bool COPY_TO_FOR_BRJ0(const std::string& cSource, const std::string& cTarget, co
     const auto target = allowed_target(cTarget);
     const std::string source_path = has_folder_part(cSource) ? cSource : tables::data_path(cSource);
     std::error_code ec;
-    if (!target || fs::weakly_canonical(fs::path(*target), ec) == fs::weakly_canonical(fs::path(source_path), ec)) {
+    if (!target) {
         tolmir::C__GRESKA("Fajl " + cTarget + ";nije u folderu podataka ni u privremenom folderu,;pa se u njega ne kopira.;",
+                          "Export selekcije", 0, "V");
+        return false;
+    }
+    // Found without regard to case, as the table would be opened.
+    const auto same_file = [&ec](const std::string& a, const std::string& b) {
+        return fs::weakly_canonical(fs::path(os::resolve_path(a)), ec) ==
+               fs::weakly_canonical(fs::path(os::resolve_path(b)), ec);
+    };
+    if (same_file(*target, source_path)) {
+        tolmir::C__GRESKA("Fajl " + cTarget + ";je tabela iz koje se kopira,;pa se u njega ne kopira.;",
                           "Export selekcije", 0, "V");
         return false;
     }

@@ -10,7 +10,8 @@ namespace docs {
 // replacing a file of that name; every field by position, memos included, in
 // the source's record order. A bare name is taken in the data folder. The
 // target must lie in the data folder or the temporary folder: any other place
-// (or the source itself) is refused with a box and false. False after the
+// is refused with a box and false, and so is the source itself (found without
+// regard to case), with a box that names that. False after the
 // network message when the source cannot be opened exclusively; true
 // otherwise (also when no record matched). The records written go to
 // documents_state().brojac. The selected work area is restored; a failed

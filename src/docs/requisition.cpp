@@ -65,7 +65,7 @@ bool fits(double v, const xbase::FieldDef& f) {
     return n > 0 && n <= f.length;
 }
 
-void no_recipe_box(const std::string& product, bool variants) {
+ops::Outcome no_recipe(const std::string& product, bool variants) {
     std::vector<std::string> lines;
     if (variants) {
         lines = {"Proizvod " + product + " ili nema RECEPTURU", "ili recepture treba REKONSTRIISATI,",
@@ -81,7 +81,7 @@ void no_recipe_box(const std::string& product, bool variants) {
     }
     std::string text;
     for (const auto& l : lines) text += l + ";";
-    tolmir::C__GRESKA(text, "NEDOSTAJU ILI SU NEDOSTUPNI PODACI");
+    return ops::Outcome::refused(text, "NEDOSTAJU ILI SU NEDOSTUPNI PODACI");
 }
 
 std::string trimmed_number_and_date(const std::string& number, const xbase::Date& date) {
@@ -90,7 +90,7 @@ std::string trimmed_number_and_date(const std::string& number, const xbase::Date
 
 }  // namespace
 
-bool IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(std::vector<xbase::Value>& v, const xbase::Structure& layout) {
+const char* compute_line(std::vector<xbase::Value>& v, const xbase::Structure& layout) {
     struct Step {
         int target, a, b;
         const char* message;
@@ -105,19 +105,23 @@ bool IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(std::vector<xbase::Value>& v, co
     for (const Step& s : steps) {
         const double value = v[std::size_t(s.a)].number() * v[std::size_t(s.b)].number();
         const xbase::FieldDef& f = layout[std::size_t(s.target)];
-        if (!(value < kLimit) || !fits(value, f)) {
-            tolmir::C__GRESKA(s.message, "STOP upis u Trebovanje");
-            return false;
-        }
+        if (!(value < kLimit) || !fits(value, f)) return s.message;
         // Later steps see the value as the field keeps it.
         v[std::size_t(s.target)] = xbase::Value(round_to(value, f.decimals));
     }
-    return true;
+    return nullptr;
+}
+
+bool IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(std::vector<xbase::Value>& v, const xbase::Structure& layout) {
+    const char* refused = compute_line(v, layout);
+    if (refused) tolmir::C__GRESKA(refused, "STOP upis u Trebovanje");
+    return !refused;
 }
 
 MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, xbase::WorkArea& recipes,
-                            xbase::WorkArea& scratch, const RequisitionRun& run) {
-    DocumentsState& st = documents_state();
+                            xbase::WorkArea& scratch, const RequisitionRun& run, MakeReport* report) {
+    MakeReport dropped;
+    MakeReport& told = report ? *report : dropped;
     scratch.zap();
 
     // The order's lines, in the items' number order.
@@ -157,9 +161,9 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
     for (const OrderLine& ol : order) {
         tolmir::PROGRES2(text::trim(ol.ROBN_));
         const auto found = book.find(recipe_key(ol.ROBS_, ol.DOBO_, run.variants));
-        st.ima_recepture = found != book.end() && !found->second.empty();
-        if (!st.ima_recepture) {
-            no_recipe_box(ol.ROBS_, run.variants);
+        told.last_had_recipe = found != book.end() && !found->second.empty();
+        if (!told.last_had_recipe) {
+            told.notes.push_back(no_recipe(ol.ROBS_, run.variants));
             continue;
         }
         const std::string warehouse = text::is_blank(ol.MAGS_) ? run.mag : ol.MAGS_;
@@ -181,7 +185,10 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
             v[line::CENA_FAK_] = xbase::Value(ol.CENA_VPR_);
             v[line::CENA_MPR_] = xbase::Value(ol.CENA_MPR_);
             // A wrong requisition must not be stored: one refused value stops the making.
-            if (!IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(v, layout)) return MakeResult::Overflow;
+            if (const char* refused = compute_line(v, layout)) {
+                told.notes.push_back(ops::Outcome::refused(refused, "STOP upis u Trebovanje"));
+                return MakeResult::Overflow;
+            }
             v[line::UUID_] = xbase::Value(run.identity);
             v[line::LINK_] = xbase::Value(os::new_uuid());
             out.push_back(std::move(v));
@@ -196,20 +203,40 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
         }
         scratch.commit();
     } catch (const xbase::Error& e) {
-        const std::string reason = e.what();
+        told.failure = e.what();
+        // No part of a requisition stays: the scratch is a work table, emptied again.
         try {
             scratch.zap();
         } catch (const xbase::Error&) {
+            scratch.zap();
         }
-        tolmir::C__GRESKA("NIJE UPISANO TREBOVANJE;" + reason, "STOP upis u Trebovanje");
         return MakeResult::WriteFailed;
     }
     return MakeResult::Made;
 }
 
-bool KONTROLA_PODATAKA_RECEPTURE(const std::string& number, const std::string&) {
-    auto& s = session::session();
-    DocumentsState& st = documents_state();
+std::vector<xbase::TableSpec> making_tables(const session::Session& s, const DocumentsState& st,
+                                            const std::string& number) {
+    return {data_table(s.Sta_dok, "oSTAVKE", xbase::OpenMode::Shared, {{s.Sta_dokB, "BRJ0_"}}, "Proizvodni nalozi"),
+            data_table(st.Zsta_dok, "TREBOVANJE", xbase::OpenMode::Exclusive, {}, "Trebovanja materijala " + number),
+            data_table(st.receptura_fajl, "RECEPTURA", xbase::OpenMode::Shared, {}, "Recepture Proizvoda ")};
+}
+
+ops::Outcome make_requisition(xbase::TableSet& t, const ops::OrderRef& order, const RequisitionRun& run,
+                              MakeReport& report) {
+    switch (make_requisition(t[kOrderItems], order.BRJ0_, t[kRecipes], t[kScratch], run, &report)) {
+    case MakeResult::Made:
+        return ops::Outcome::done();
+    case MakeResult::WriteFailed:
+        return ops::Outcome::failed("NIJE UPISANO TREBOVANJE;" + report.failure, "STOP upis u Trebovanje");
+    case MakeResult::NoLines:
+    case MakeResult::Overflow:
+        break;
+    }
+    return ops::Outcome::refused();
+}
+
+ops::Outcome check_recipes(const std::string& number, session::Session& s, DocumentsState& st) {
     s.ON_varijanta_proizvoda = "NE";
     st.receptura_fajl = "YT_" + s.MAG + ".DBF";
     if (!tables::data_file_exists(st.receptura_fajl)) {
@@ -217,110 +244,104 @@ bool KONTROLA_PODATAKA_RECEPTURE(const std::string& number, const std::string&) 
                              ";nisu nađene, pa se ne može formirati;TREBOVANJE MATERIJALA po Proizvodnom;nalogu broj " +
                              number,
                          {" Prekid "}, "STOP nema RECEPTURA");
-        return false;
+        return ops::Outcome::refused();
     }
     s.ON_varijanta_proizvoda = read_text(keys::ON_varijanta_proizvoda);
-    return true;
+    return ops::Outcome::done();
 }
 
-bool KONTROLA_PODATAKA_TREBOVANJA(const std::string& number, const std::string&) {
-    DocumentsState& st = documents_state();
-    st.Zsta_dok = "XT_" + session::session().MAG + "_T.DBF";
-    Opened scratch = open_table(st.Zsta_dok, "TREBOVANJE", xbase::OpenMode::Exclusive);
-    if (!scratch) {
-        tolmir::S_NET("TREBOVANJE " + number);
-        return false;
-    }
-    scratch.table->zap();
-    scratch.table->commit();
-    return true;
+ops::Outcome empty_scratch(const std::string& number, const session::Session& s, DocumentsState& st) {
+    st.Zsta_dok = "XT_" + s.MAG + "_T.DBF";
+    xbase::SetResult r =
+        xbase::open_set({data_table(st.Zsta_dok, "TREBOVANJE", xbase::OpenMode::Exclusive, {}, "TREBOVANJE " + number)});
+    if (!r) return ops::Outcome::of(r);
+    r.set[0].zap();
+    r.set[0].commit();
+    r.set.close();
+    return ops::Outcome::done();
 }
 
-bool TREBOVANJE_NAPRAVI(const std::string& number, const std::string& identity) {
-    xbase::SelectionGuard keep;
-    const auto& s = session::session();
-    if (!KONTROLA_PODATAKA_RECEPTURE(number, identity)) return false;
-    if (!KONTROLA_PODATAKA_TREBOVANJA(number, identity)) return false;
-    const std::string N = xbase::current().str("BRJ0_");
-    DocumentsState& st = documents_state();
-
-    Opened items = open_table(s.Sta_dok, "oSTAVKE", xbase::OpenMode::Shared, {{s.Sta_dokB, "BRJ0_"}});
-    if (!items) {
-        tolmir::S_NET("Proizvodni nalozi");
-        return false;
-    }
-    Opened scratch = open_table(st.Zsta_dok, "TREBOVANJE", xbase::OpenMode::Exclusive);
-    if (!scratch) {
-        tolmir::S_NET("Trebovanja materijala " + N);
-        return false;
-    }
-    Opened recipes = open_table(st.receptura_fajl, "RECEPTURA", xbase::OpenMode::Shared);
-    if (!recipes) {
-        tolmir::S_NET("Recepture Proizvoda ");
-        return false;
-    }
+ops::Outcome make_requisition_of(const ops::OrderRef& order, const std::string& number, const std::string& identity,
+                                 session::Session& s, DocumentsState& st) {
+    if (ops::Outcome o = check_recipes(number, s, st); !o.ok()) return o;
+    if (ops::Outcome o = empty_scratch(number, s, st); !o.ok()) return o;
+    xbase::SetResult r = xbase::open_set(making_tables(s, st, order.BRJ0_));
+    if (!r) return ops::Outcome::of(r);
     RequisitionRun run;
     run.mag = s.MAG;
     run.variants = read_text(keys::ON_varijanta_proizvoda) == "DA";
     run.identity = identity;
-    const MakeResult r = make_requisition(*items.table, N, *recipes.table, *scratch.table, run);
-    return r == MakeResult::Made;
+    MakeReport report;
+    ops::Outcome made = make_requisition(r.set, order, run, report);
+    r.set.close();
+    st.ima_recepture = report.last_had_recipe;
+    // Told once the tables are free again.
+    for (const ops::Outcome& note : report.notes) (void)ops::show(note);
+    return made;
+}
+
+namespace {
+
+ops::Outcome check_header(const ops::OrderRef& order) {
+    const auto stop = [](const char* message) { return ops::Outcome::refused(message, "Stop"); };
+    if (blank_date(order.DAT0_)) return stop("Nije upisan datum dokumenta proizvodnog naloga");
+    if (text::is_blank(order.str("BRJ1_"))) return stop("Nije upisan broj-opis dokumenta za vezu proizvodnog naloga");
+    if (blank_date(order.date("DAT1_"))) return stop("Nije upisan datum dokumenta za vezu proizvodnog naloga");
+    if (blank_date(order.date("VAL1_"))) return stop("Nije upisan datum roka isporuke proizvoda");
+    return ops::Outcome::done();
+}
+
+}  // namespace
+
+ops::Outcome make_and_store_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                                        session::Session& s, DocumentsState& st) {
+    if (ops::Outcome o = check_header(order); !o.ok()) return o;
+    const bool production_order = text::left(s.Spi_dok, 2) == "XS";
+    const std::string n8 = "        " + text::trim(order.BRJ0_);
+    const std::string question = "Formira se i arhivira se:;TREBOVANJE MATERIJALA ;" + n8 +
+                                 ";za proizvode specificirane;" +
+                                 (production_order ? "po PROIZVODNOM NALOGU " : "po NARUDŽBENICI OD KUPCA ") + ";" + n8;
+    if (!tolmir::C__NEDA(question, "Formiraj trebovanje materijala", 0, "V")) return ops::Outcome::refused();
+
+    const std::string tail = trimmed_number_and_date(order.BRJ0_, order.DAT0_) + ";";
+    try {
+        if (!ops::show(make_requisition_of(order, order.BRJ0_, order.UUID_, s, st)))
+            return ops::Outcome::failed("NIJE FORMIRANO TREBOVANJE;   " + tail, "Formiraj trebovanje materijala", "V");
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(std::string("NIJE FORMIRANO TREBOVANJE;") + e.what(), "Formiraj trebovanje materijala");
+    }
+    ArchiveRun run;
+    run.mag = s.MAG;
+    run.scratch_file = "XT_" + s.MAG + "_T.DBF";
+    run.production_order = production_order;
+    run.tip_trebovanja = read_number(keys::tip_trebovanja);
+    st.Zsta_dok = run.scratch_file;
+    // Nothing stored is no requisition, whatever the scratch holds.
+    if (!ops::show(archive_requisition(order, order_list, run)))
+        return ops::Outcome::failed("NIJE ARHIVIRANO TREBOVANJE;   " + tail, "ARHIVA TREBOVANJA", "V");
+    return ops::Outcome::done("FORMIRANO JE I ARHIVIRANO JE TREBOVANJE;          " + tail, "ARHIVA TREBOVANJA", "V");
+}
+
+bool KONTROLA_PODATAKA_RECEPTURE(const std::string& number, const std::string&) {
+    return ops::show(check_recipes(number, session::session(), documents_state()));
+}
+
+bool KONTROLA_PODATAKA_TREBOVANJA(const std::string& number, const std::string&) {
+    return ops::show(empty_scratch(number, session::session(), documents_state()));
+}
+
+bool TREBOVANJE_NAPRAVI(const std::string& number, const std::string& identity) {
+    xbase::SelectionGuard keep;
+    const auto order = ops::OrderRef::selected();
+    return order && ops::show(make_requisition_of(*order, number, identity, session::session(), documents_state()));
 }
 
 bool TREBOVANJE_NAPRAVI_OBRISI() {
     xbase::SelectionGuard keep;
-    xbase::WorkArea* list = xbase::area(xbase::selected());
-    if (!list || list->eof()) return false;
-    const std::string number = list->str("BRJ0_");
-    const xbase::Date date = list->date("DAT0_");
-    const std::string uuid = list->str("UUID_");
-
-    if (blank_date(date)) {
-        tolmir::C_GRESKA("Nije upisan datum dokumenta proizvodnog naloga", "Stop");
-        return false;
-    }
-    if (text::is_blank(list->str("BRJ1_"))) {
-        tolmir::C_GRESKA("Nije upisan broj-opis dokumenta za vezu proizvodnog naloga", "Stop");
-        return false;
-    }
-    if (blank_date(list->date("DAT1_"))) {
-        tolmir::C_GRESKA("Nije upisan datum dokumenta za vezu proizvodnog naloga", "Stop");
-        return false;
-    }
-    if (blank_date(list->date("VAL1_"))) {
-        tolmir::C_GRESKA("Nije upisan datum roka isporuke proizvoda", "Stop");
-        return false;
-    }
-    const bool production_order = text::left(session::session().Spi_dok, 2) == "XS";
-    const std::string n8 = "        " + text::trim(number);
-    const std::string question = "Formira se i arhivira se:;TREBOVANJE MATERIJALA ;" + n8 +
-                                 ";za proizvode specificirane;" +
-                                 (production_order ? "po PROIZVODNOM NALOGU " : "po NARUDŽBENICI OD KUPCA ") + ";" + n8;
-    if (!tolmir::C__NEDA(question, "Formiraj trebovanje materijala", 0, "V")) return false;
-
-    const int remembered = xbase::selected();
-    bool made = false;
-    try {
-        made = TREBOVANJE_NAPRAVI(number, uuid);
-    } catch (const xbase::Error& e) {
-        tolmir::C__GRESKA(std::string("NIJE FORMIRANO TREBOVANJE;") + e.what(), "Formiraj trebovanje materijala");
-        return false;
-    }
-    xbase::select(remembered);
-    const std::string tail = trimmed_number_and_date(number, date) + ";";
-    if (!made) {
-        tolmir::C__GRESKA("NIJE FORMIRANO TREBOVANJE;   " + tail, "Formiraj trebovanje materijala", 0, "V");
-        return false;
-    }
-    const bool stored = ARHIVIRAJ_TREBOVANJE();
-    xbase::select(remembered);
-    if (stored) {
-        tolmir::C__PORUKA("FORMIRANO JE I ARHIVIRANO JE TREBOVANJE;          " + tail, "ARHIVA TREBOVANJA", 0, "V");
-    } else {
-        tolmir::C__GRESKA("NIJE ARHIVIRANO TREBOVANJE;   " + tail, "ARHIVA TREBOVANJA", 0, "V");
-    }
-    // Nothing stored is no requisition, whatever the scratch holds.
-    return stored;
+    const auto order = ops::OrderRef::selected();
+    xbase::WorkArea* list = xbase::area("oSPISAK");
+    return order && ops::show(make_and_store_requisition(*order, list ? ops::OrderRef::at(*list) : std::nullopt,
+                                                         session::session(), documents_state()));
 }
 
 }  // namespace docs

@@ -6,13 +6,20 @@
 // XT_<MAG>_T.DBF and then stored by the archive (requisition_archive.h).
 //
 // The routines with the system's names read the selected work area (the
-// document list positioned on the order) and the session, and restore the
-// selected work area. The core (make_requisition) takes its tables.
+// document list positioned on the order) and the session, build the order
+// reference and call the cores, which take the order, their tables and the
+// state they use and return an outcome.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "docs/requisition_common.h"
+#include "ops/order_ref.h"
+#include "ops/outcome.h"
+#include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
+#include "session/session.h"
 
 namespace docs {
 
@@ -37,8 +44,15 @@ struct RequisitionRun {
 enum class MakeResult {
     Made,         // the scratch holds the lines
     NoLines,      // no order line gave a line (scratch left empty)
-    Overflow,     // a value does not fit its field: message shown, scratch left empty
-    WriteFailed,  // a write failed: message shown, scratch left empty
+    Overflow,     // a value does not fit its field: scratch left empty
+    WriteFailed,  // a write failed: scratch left empty
+};
+
+// What the making has to tell once its tables are closed.
+struct MakeReport {
+    std::vector<ops::Outcome> notes;  // the boxes of lines without a recipe and of a refused value, in order
+    std::string failure;              // the engine's message of a failed write
+    bool last_had_recipe = false;     // the last order line processed had a recipe (ima_recepture)
 };
 
 // The core. Reads the order lines of `number` (BRJ0_ as stored, compared
@@ -46,15 +60,43 @@ enum class MakeResult {
 // without one), groups the recipe items once by product code (and variant code
 // in variant mode, both with the blanks at their ends removed), and writes the
 // lines into `scratch`, which it empties first (precondition: exclusive).
-// Shows the recipe message for an order line without a recipe and the
-// overflow message; advances a progress bar of items + 1 steps.
+// The recipe message for an order line without a recipe and the overflow
+// message go into the report (when given); advances a progress bar of items +
+// 1 steps.
 MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, xbase::WorkArea& recipes,
-                            xbase::WorkArea& scratch, const RequisitionRun& run);
+                            xbase::WorkArea& scratch, const RequisitionRun& run, MakeReport* report = nullptr);
+
+// The tables of the making, in this order: the order's items (shared, index on
+// BRJ0_), the scratch (exclusive), the recipe items (shared).
+enum MakingTable : std::size_t { kOrderItems, kScratch, kRecipes };
+std::vector<xbase::TableSpec> making_tables(const session::Session& s, const DocumentsState& st,
+                                            const std::string& number);
+// The making over those tables for the order's lines: done when the scratch
+// holds the lines; refused when none came out or a value overflowed (the
+// report's notes tell why); failed with the message of a failed write.
+ops::Outcome make_requisition(xbase::TableSet& tables, const ops::OrderRef& order, const RequisitionRun& run,
+                              MakeReport& report);
+
+// The recipe check (names the recipe items, reads the variant switch; the
+// stop box when there are none) and the emptying of the scratch (names it).
+ops::Outcome check_recipes(const std::string& number, session::Session& s, DocumentsState& st);
+ops::Outcome empty_scratch(const std::string& number, const session::Session& s, DocumentsState& st);
+// Both checks, then the making for the order (its notes shown once its tables
+// are closed); number goes into messages, identity into every line.
+ops::Outcome make_requisition_of(const ops::OrderRef& order, const std::string& number, const std::string& identity,
+                                 session::Session& s, DocumentsState& st);
+// The user's operation on the order (the order list's record under oSPISAK
+// given apart, for its status): the header checks, the question, the making,
+// the archive; done with the closing message, or what stopped it.
+ops::Outcome make_and_store_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                                        session::Session& s, DocumentsState& st);
 
 // The line computation on a requisition line held as values: KOLI_ ×= KOLIC_,
 // then VRED_NAB_, VRED_VPR_ (material) and VRED_FAK_, VRED_MPR_ (product).
-// False, after the step's message, when a value is 999999999 or more or does
-// not fit its field; the line is then not to be stored.
+// The message of the step whose value is 999999999 or more or does not fit its
+// field (the line is then not to be stored), nullptr when every step went.
+const char* compute_line(std::vector<xbase::Value>& values, const xbase::Structure& layout);
+// The same, showing the step's message; false then.
 bool IZRACUNAJ_KOLICINU_MATERIJALA_ZA_PROIZVODE(std::vector<xbase::Value>& values, const xbase::Structure& layout);
 
 // Checks that the recipe items exist (the stop box when not) and reads the

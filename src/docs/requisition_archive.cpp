@@ -15,48 +15,17 @@ struct WaitCloser {
     ~WaitCloser() { tolmir::EC_K(); }
 };
 
-// Removes the records 1..before of the number and packs when any went.
-void remove_old(xbase::WorkArea& a, std::uint32_t before, const std::string& number) {
-    bool any = false;
-    for (std::uint32_t r = 1; r <= before; ++r) {
-        a.go_to(r);
-        if (!a.deleted() && same_number(a.str("BRJ0_"), number)) {
-            a.delete_record();
-            any = true;
-        }
-    }
-    if (any) a.pack();
-}
-
-void undo(xbase::WorkArea& a, std::uint32_t before) {
-    drop_appended(a, before + 1);
-    try {
-        a.pack();
-    } catch (const xbase::Error&) {
-    }
-}
-
-bool has_lines_of(const std::string& file, const std::string& number, bool& busy) {
-    Opened t = open_table(file, "xSTAVKE", xbase::OpenMode::Shared);
-    busy = !t;
-    if (!t) return false;
-    for (t.table->go_top(); !t.table->eof(); t.table->skip())
-        if (!t.table->deleted() && same_number(t.table->str("BRJ0_"), number)) return true;
-    return false;
-}
-
 // The order's issuer and receiver record: the production order's by number,
 // the customer order's by identity; blank fields when there is none.
-Requisitioner find_requisitioner(const std::string& number, const std::string& uuid) {
-    const auto& s = session::session();
-    const bool production_order = text::left(s.Spi_dok, 2) == "XS";
+Requisitioner find_requisitioner(const std::string& number, const std::string& uuid, const ArchiveRun& run) {
     Requisitioner r;
-    Opened dod = open_table((production_order ? "XX_" : "CC_") + s.MAG + ".DBF", "DOD", xbase::OpenMode::Shared);
+    xbase::SetResult dod = xbase::open_set(
+        {data_table((run.production_order ? "XX_" : "CC_") + run.mag + ".DBF", "DOD", xbase::OpenMode::Shared)});
     if (!dod) return r;
-    xbase::WorkArea& a = *dod.table;
+    xbase::WorkArea& a = dod.set[0];
     for (a.go_top(); !a.eof(); a.skip()) {
         if (a.deleted()) continue;
-        const bool match = production_order ? same_number(a.str("BRJ0_"), number)
+        const bool match = run.production_order ? same_number(a.str("BRJ0_"), number)
                                             : (!text::is_blank(uuid) && a.str("UUID_") == uuid);
         if (!match) continue;
         r.OBJ0_ = a.str("OBJ0_");
@@ -73,26 +42,50 @@ Requisitioner find_requisitioner(const std::string& number, const std::string& u
 
 std::string requisition_status(std::string_view stat) { return with_status_code(stat, "TM", true); }
 
-StoreResult store_requisition(const ArchiveOrder& order, xbase::WorkArea& scratch, xbase::WorkArea& items,
-                              xbase::WorkArea& list, const std::optional<Requisitioner>& requisitioner) {
-    const std::uint32_t items_before = items.reccount();
-    const std::uint32_t list_before = list.reccount();
-    std::vector<xbase::Value> first;
+ArchiveOrder archive_order(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list) {
+    ArchiveOrder o;
+    o.BRJ0_ = order.BRJ0_;
+    o.DAT0_ = order.DAT0_;
+    o.BRJ1_ = order.str("BRJ1_");
+    o.DAT1_ = order.date("DAT1_");
+    o.VAL1_ = order.date("VAL1_");
+    o.DOBS_ = order.str("DOBS_");
+    o.MAGS_ = order.str("MAGS_");
+    o.DOBN_ = order_list ? order_list->str("DOBN_") : std::string();
+    return o;
+}
+
+std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::string& scratch_file) {
+    return {data_table(scratch_file, "TREBOVANJE", xbase::OpenMode::Shared),
+            data_table("TT_" + mag + ".DBF", "xSTAVKE", xbase::OpenMode::Exclusive, {{"TT_" + mag + "_B.NTX", "BRJ0_"}}),
+            data_table("TS_" + mag + ".DBF", "xSPISAK", xbase::OpenMode::Exclusive,
+                       {{"TS_" + mag + "_B.NTX", "BRJ0_"}, {"TS_" + mag + "_D.NTX", "DAT0_"}})};
+}
+
+ops::Outcome store_requisition(xbase::TableSet& t, const ArchiveOrder& order,
+                               const std::optional<Requisitioner>& requisitioner) {
+    xbase::WorkArea& scratch = t[kArchiveScratch];
+    xbase::WorkArea& items = t[kArchiveItems];
+    xbase::WorkArea& list = t[kArchiveList];
+    std::vector<std::vector<xbase::Value>> lines;
     double total = 0;
-    try {
-        scratch.set_order(0);
-        for (scratch.go_top(); !scratch.eof(); scratch.skip()) {
-            std::vector<xbase::Value> v = scratch.scatter();
-            if (first.empty()) first = v;
-            if (v.size() > std::size_t(line::VRED_VPR_) && same_number(v[line::BRJ0_].text(), order.BRJ0_))
-                total += v[line::VRED_VPR_].number();
+    scratch.set_order(0);
+    for (scratch.go_top(); !scratch.eof(); scratch.skip()) {
+        lines.push_back(scratch.scatter());
+        const auto& v = lines.back();
+        if (v.size() > std::size_t(line::VRED_VPR_) && same_number(v[line::BRJ0_].text(), order.BRJ0_))
+            total += v[line::VRED_VPR_].number();
+    }
+    if (lines.empty()) return ops::Outcome::refused();
+    std::vector<xbase::Value> first = lines.front();
+    first.resize(line::kFields);
+
+    const auto write_new = [&] {
+        for (const auto& v : lines) {
             if (!items.append_blank()) throw xbase::Error(items.path(), "append refused");
             put_by_position(items, v, v.size());
         }
-        if (first.empty()) return StoreResult::Empty;
-        first.resize(line::kFields);
         items.commit();
-
         if (!list.append_blank()) throw xbase::Error(list.path(), "append refused");
         list.put("BRJ0_", xbase::Value(order.BRJ0_));
         list.put("DAT0_", xbase::Value(order.DAT0_));
@@ -118,79 +111,68 @@ StoreResult store_requisition(const ArchiveOrder& order, xbase::WorkArea& scratc
             list.put("KLON_", xbase::Value(text::trim(requisitioner->NAZ0_) + " ; " + text::trim(requisitioner->MES0_) +
                                            " ; " + text::trim(requisitioner->ADR0_)));
         }
-        list.commit();
-
-        remove_old(items, items_before, order.BRJ0_);
-        remove_old(list, list_before, order.BRJ0_);
-        items.commit();
-        list.commit();
+    };
+    try {
+        replace_document(
+            items, list, [&](std::string_view stored) { return same_number(stored, order.BRJ0_); }, write_new);
     } catch (const xbase::Error&) {
-        undo(items, items_before);
-        undo(list, list_before);
-        return StoreResult::WriteFailed;
+        return ops::Outcome::failed({});
     }
-    return StoreResult::Stored;
+    return ops::Outcome::done();
+}
+
+ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                                 const ArchiveRun& run) {
+    const ArchiveOrder head = archive_order(order, order_list);
+    WaitCloser wait;
+    tolmir::EC_P();
+    try {
+        {
+            // The scratch must hold the requisition; a stored one of the number is replaced only when the user says so.
+            xbase::SetResult probe =
+                xbase::open_set({data_table(run.scratch_file, "TREBOVANJE", xbase::OpenMode::Shared),
+                                 data_table("TT_" + run.mag + ".DBF", "xSTAVKE", xbase::OpenMode::Shared)});
+            if (!probe || probe.set[0].reccount() == 0) return ops::Outcome::refused();
+            bool stored = false;
+            xbase::WorkArea& items = probe.set[1];
+            for (items.go_top(); !items.eof() && !stored; items.skip())
+                stored = !items.deleted() && same_number(items.str("BRJ0_"), head.BRJ0_);
+            probe.set.close();
+            if (stored) {
+                tolmir::EC_K();
+                const std::string n = text::trim(head.BRJ0_);
+                if (!tolmir::C__SIFRA(1)) return ops::Outcome::refused();
+                if (!tolmir::C__NEDA("Postoji Trebovanje broj " + n + ";koje ova operacija briše;i pravi novo Trebovanje " +
+                                         n + ";",
+                                     "IZMENA POSTOJEĆEG TREBOVANJA", 0, "V", tolmir::Question::Deletion))
+                    return ops::Outcome::refused();
+            }
+        }
+        std::optional<Requisitioner> who;
+        if (run.tip_trebovanja != 0) who = find_requisitioner(head.BRJ0_, order.UUID_, run);
+        xbase::SetResult r = xbase::open_set(archive_tables(run.mag, run.scratch_file));
+        if (!r) return ops::Outcome::refused();
+        ops::Outcome stored = store_requisition(r.set, head, who);
+        r.set.close();
+        if (!stored.ok()) return stored;
+    } catch (const xbase::Error& e) {
+        tolmir::EC_K();
+        return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
+    }
+    if (order_list) mark_order(*order_list->list, order_list->recno, "TM", true);
+    return ops::Outcome::done();
 }
 
 bool ARHIVIRAJ_TREBOVANJE_(const std::optional<std::string>& scratch_file) {
     xbase::SelectionGuard keep;
     const auto& s = session::session();
-    xbase::WorkArea& cur = xbase::current();
-    ArchiveOrder order;
-    order.BRJ0_ = cur.str("BRJ0_");
-    order.DAT0_ = cur.date("DAT0_");
-    order.BRJ1_ = cur.str("BRJ1_");
-    order.DAT1_ = cur.date("DAT1_");
-    order.VAL1_ = cur.date("VAL1_");
-    order.DOBS_ = cur.str("DOBS_");
-    order.MAGS_ = cur.str("MAGS_");
-    const std::string uuid = cur.str("UUID_");
-    xbase::WorkArea* list_of_orders = xbase::area("oSPISAK");
-    order.DOBN_ = list_of_orders && !list_of_orders->eof() ? list_of_orders->str("DOBN_") : std::string();
-
-    const std::string items_file = "TT_" + s.MAG + ".DBF";
-    const std::string list_file = "TS_" + s.MAG + ".DBF";
-    DocumentsState& st = documents_state();
-    st.Zsta_dok = scratch_file.value_or("XT_" + s.MAG + "_T.DBF");
-
-    WaitCloser wait;
-    tolmir::EC_P();
-    try {
-        Opened scratch = open_table(st.Zsta_dok, "TREBOVANJE", xbase::OpenMode::Shared);
-        if (!scratch || scratch.table->reccount() == 0) return false;
-
-        bool busy = false;
-        if (has_lines_of(items_file, order.BRJ0_, busy)) {
-            tolmir::EC_K();
-            const std::string n = text::trim(order.BRJ0_);
-            if (!tolmir::C__SIFRA(1)) return false;
-            if (!tolmir::C__NEDA("Postoji Trebovanje broj " + n + ";koje ova operacija briše;i pravi novo Trebovanje " +
-                                     n + ";",
-                                 "IZMENA POSTOJEĆEG TREBOVANJA", 0, "V", tolmir::Question::Deletion))
-                return false;
-        }
-        if (busy) return false;
-
-        Opened items = open_table(items_file, "xSTAVKE", xbase::OpenMode::Exclusive, {{"TT_" + s.MAG + "_B.NTX", "BRJ0_"}});
-        if (!items) return false;
-        Opened list = open_table(list_file, "xSPISAK", xbase::OpenMode::Exclusive,
-                                 {{"TS_" + s.MAG + "_B.NTX", "BRJ0_"}, {"TS_" + s.MAG + "_D.NTX", "DAT0_"}});
-        if (!list) return false;
-
-        std::optional<Requisitioner> who;
-        if (read_number(keys::tip_trebovanja) != 0) who = find_requisitioner(order.BRJ0_, uuid);
-        if (store_requisition(order, *scratch.table, *items.table, *list.table, who) != StoreResult::Stored)
-            return false;
-        scratch.table.close();
-        items.table.close();
-        list.table.close();
-    } catch (const xbase::Error& e) {
-        tolmir::EC_K();
-        tolmir::C__GRESKA(std::string("NIJE ARHIVIRANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
-        return false;
-    }
-    mark_order("TM", true);
-    return true;
+    const auto order = ops::OrderRef::selected();
+    if (!order) return false;
+    xbase::WorkArea* list = xbase::area("oSPISAK");
+    ArchiveRun run{s.MAG, scratch_file.value_or("XT_" + s.MAG + "_T.DBF"), text::left(s.Spi_dok, 2) == "XS",
+                   read_number(keys::tip_trebovanja)};
+    documents_state().Zsta_dok = run.scratch_file;
+    return ops::show(archive_requisition(*order, list ? ops::OrderRef::at(*list) : std::nullopt, run));
 }
 
 bool ARHIVIRAJ_TREBOVANJE(const std::optional<std::string>& scratch_file) {

@@ -12,8 +12,13 @@
 #include <optional>
 #include <string>
 
+#include "docs/requisition_common.h"
+#include "ops/order_ref.h"
+#include "ops/outcome.h"
+#include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
+#include "session/session.h"
 
 namespace docs {
 
@@ -29,16 +34,37 @@ struct Requisitioner {
     std::string OBJ0_, KOTREBA_, NAZ0_, MES0_, ADR0_;
 };
 
-enum class StoreResult { Stored, Empty, WriteFailed };
+// The order's fields of the header: from the order's record, DOBN_ from the
+// order list's record (blank without one).
+ArchiveOrder archive_order(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list);
 
-// The core. Appends every scratch record to `items` (all fields by position)
-// and one header to `list`, then removes the records of the order's number
-// (trimmed comparison) that were there before, and packs. Preconditions:
-// both exclusive; the scratch holds the requisition. On a failed write the
-// appended records are removed again and WriteFailed comes back (the tables
-// as before). `requisitioner` set selects the second header form.
-StoreResult store_requisition(const ArchiveOrder& order, xbase::WorkArea& scratch, xbase::WorkArea& items,
-                              xbase::WorkArea& list, const std::optional<Requisitioner>& requisitioner);
+// The tables of the store, in this order: the scratch (shared), the
+// requisition items and the requisition list (exclusive, with their indexes).
+enum ArchiveTable : std::size_t { kArchiveScratch, kArchiveItems, kArchiveList };
+std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::string& scratch_file);
+
+// The store. Appends every scratch record to the items (all fields by
+// position) and one header to the list, then removes the records of the
+// order's number (trimmed comparison) that were there before, and packs.
+// Refused (nothing shown) when the scratch is empty; on a failed write both
+// tables are left as they were and the outcome is failed (nothing shown).
+// `requisitioner` set selects the second header form.
+ops::Outcome store_requisition(xbase::TableSet& tables, const ArchiveOrder& order,
+                               const std::optional<Requisitioner>& requisitioner);
+
+// What the archive reads besides the order.
+struct ArchiveRun {
+    std::string mag;
+    std::string scratch_file;     // bare name of the scratch in the data folder
+    bool production_order = false;  // the order list is a production-order list
+    double tip_trebovanja = 0;      // other than 0: the header names who requisitions
+};
+// The whole archive of the order: the checks, the question before replacing,
+// the store and the order's mark. Done when stored; refused (nothing shown)
+// when the scratch is missing, busy or empty, a table is in use or the user
+// declined; failed with the message of a damaged file.
+ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                                 const ArchiveRun& run);
 
 // The status field after the requisition is stored: "TM" added to the codes
 // there ("PP" becomes "PP-TM", blank "TM"), the other codes kept.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "maker/tolmir.h"
+#include "ops/undo.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -55,6 +56,17 @@ Opened open_path(const std::string& path, const std::string& alias, xbase::OpenM
     return out;
 }
 
+xbase::TableSpec data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
+                            const std::vector<IndexFile>& indexes, const std::string& caption) {
+    xbase::TableSpec t;
+    t.path = tables::data_path(name);
+    t.alias = alias;
+    t.mode = mode;
+    for (const IndexFile& ix : indexes) t.indexes.push_back({tables::data_path(ix.file), ix.key});
+    t.name = caption;
+    return t;
+}
+
 std::optional<std::string> material_warehouse_code(std::string_view text) {
     const std::string t = text::trim(text);
     if (t.empty() || t.size() > 2) return std::nullopt;
@@ -80,12 +92,70 @@ std::string with_status_code(std::string_view stat, std::string_view code, bool 
 bool mark_order(std::string_view code, bool first_alone) {
     xbase::SelectionGuard keep;
     xbase::WorkArea* list = xbase::area("oSPISAK");
-    if (!list || list->eof() || !list->rlock()) return false;
-    const std::string before = list->str("STAT_");
+    return list && !list->eof() && mark_order(*list, list->recno(), code, first_alone);
+}
+
+bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone) {
+    if (list.eof() || list.recno() != recno) list.go_to(recno);
+    if (list.eof() || !list.rlock()) return false;
+    const std::string before = list.str("STAT_");
     const std::string after = with_status_code(before, code, first_alone);
-    if (after != before) list->put("STAT_", xbase::Value(after));
-    list->unlock();
+    if (after != before) list.put("STAT_", xbase::Value(after));
+    list.unlock();
     return true;
+}
+
+namespace {
+
+// Marks the records 1..before that is_old accepts; whether any were.
+bool mark_old(xbase::WorkArea& a, std::uint32_t before, const std::function<bool(std::string_view)>& is_old,
+              ops::UndoList& undo) {
+    bool any = false;
+    for (std::uint32_t r = 1; r <= before; ++r) {
+        a.go_to(r);
+        if (a.deleted() || !is_old(a.str("BRJ0_"))) continue;
+        undo.deleting(a, r);
+        a.delete_record();
+        any = true;
+    }
+    return any;
+}
+
+void pack_finishing(xbase::WorkArea& a) {
+    try {
+        a.pack();
+    } catch (const xbase::Error&) {
+        a.pack();
+    }
+}
+
+}  // namespace
+
+void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
+                      const std::function<bool(std::string_view stored)>& is_old,
+                      const std::function<void()>& write_new) {
+    ops::UndoList undo;
+    const std::uint32_t items_before = items.reccount();
+    const std::uint32_t list_before = list.reccount();
+    bool items_old = false, list_old = false;
+    try {
+        undo.appending(items);
+        undo.appending(list);
+        write_new();
+        items.commit();
+        list.commit();
+        items_old = mark_old(items, items_before, is_old, undo);
+        list_old = mark_old(list, list_before, is_old, undo);
+        items.commit();
+        list.commit();
+    } catch (const xbase::Error&) {
+        undo.undo();
+        throw;
+    }
+    // The new document is whole and the old one marked: from here it is finished.
+    undo.commit();
+    if (items_old) pack_finishing(items);
+    if (list_old) pack_finishing(list);
 }
 
 bool same_number(std::string_view a, std::string_view b) { return text::trim(a) == text::trim(b); }

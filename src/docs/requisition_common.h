@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
 
@@ -50,6 +51,12 @@ Opened open_table(const std::string& name, const std::string& alias, xbase::Open
 // The same for a full path (temporary files, caller-given names).
 Opened open_path(const std::string& path, const std::string& alias, xbase::OpenMode mode);
 
+// A table of the data folder (bare name) in a table set, with its index files
+// in order (bare names; built when missing and the table is exclusive) and the
+// name the network message gives it.
+xbase::TableSpec data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
+                            const std::vector<IndexFile>& indexes = {}, const std::string& caption = {});
+
 // The two digits of a material-warehouse code: a text of one or two digits
 // between blanks ("3", " 3", "03"); nothing for anything else (blank, letters,
 // signs, three digits). Every file name built from such a code goes through it.
@@ -65,6 +72,19 @@ std::string with_status_code(std::string_view stat, std::string_view code, bool 
 // under a record lock; a refused lock changes nothing and shows nothing.
 // The selected work area is restored. False when not marked.
 bool mark_order(std::string_view code, bool first_alone = false);
+// The same on the list's record recno (the list is left on it).
+bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone = false);
+
+// Replaces the document of a number in its items and list tables (both
+// exclusive): write_new appends the new records, then the records stored
+// before whose BRJ0_ is_old accepts are marked as deleted and the tables that
+// had any are packed. A failed write before the packs takes back everything
+// written, leaving both tables as they were, and throws again; once the old
+// records are marked the work is finished instead (a failed pack is tried
+// once more).
+void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
+                      const std::function<bool(std::string_view stored)>& is_old,
+                      const std::function<void()>& write_new);
 
 // Numbers compared with the blanks at both ends removed.
 bool same_number(std::string_view a, std::string_view b);

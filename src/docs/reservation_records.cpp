@@ -26,6 +26,18 @@ bool is_material_record_of(const ReservationRecord& r, std::string_view material
     return !warehouse.empty() && r.warehouse == warehouse && warehouse != text::trim(finished_goods);
 }
 
+std::unordered_map<std::string, ProductReservation> read_product_reservations(xbase::WorkArea& list,
+                                                                              std::string_view finished_goods) {
+    std::unordered_map<std::string, ProductReservation> out;
+    for (list.go_top(); !list.eof(); list.skip()) {
+        if (list.deleted()) continue;
+        const ReservationRecord r = reservation_record(list);
+        if (!is_product_record_of(r, r.identity, finished_goods)) continue;
+        out.try_emplace(r.identity, ProductReservation{list.logical("FLAG_"), r.quantity, list.num("KOLP_")});
+    }
+    return out;
+}
+
 std::string ReservationIndex::key(std::string_view warehouse, std::string_view article) {
     std::string k = text::trim(warehouse);
     k += '\x1f';

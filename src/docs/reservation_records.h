@@ -54,6 +54,21 @@ bool is_product_record_of(const ReservationRecord& r, std::string_view item_link
 bool is_material_record_of(const ReservationRecord& r, std::string_view material_warehouse,
                            std::string_view finished_goods);
 
+// What the shared list holds of one item's product: whether a reservation was
+// accepted for it (FLAG_), the quantity reserved (KOLI_) and the quantity to
+// produce that the acceptance stored (KOLP_).
+struct ProductReservation {
+    bool accepted = false;   // FLAG_
+    double reserved = 0;     // KOLI_
+    double to_produce = 0;   // KOLP_
+};
+
+// The first product record (in record order) of each item of the finished-goods
+// warehouse, by the item's LINK_ trimmed; records marked as deleted are left out.
+// Reads the area from its first record to its last; the area is left at its end.
+std::unordered_map<std::string, ProductReservation> read_product_reservations(xbase::WorkArea& list,
+                                                                              std::string_view finished_goods);
+
 // The list read once: the reserved quantity per (warehouse, article) over every
 // record of either kind, and the first product record of each item identity of
 // one finished-goods warehouse. Records marked as deleted are left out (a tidy

@@ -20,7 +20,10 @@ bool XOKVIR2(int mode, bool flag) {
     const std::string path = stock_panel_switch_path();
     if (!os::file_exists(path)) os::write_file_atomic(path, kSwitchCreated);
     if (mode == 0) {
-        s.cTxt = text::trim(text::from_cp1250(os::read_file(path).value_or("")));
+        // One line of a switch and its description; a longer or damaged file reads as none.
+        constexpr std::size_t kMost = 512;
+        s.cTxt = text::trim(text::from_cp1250(os::read_small_file(path, kMost).value_or("")));
+        if (os::has_control_char(s.cTxt)) s.cTxt.clear();
         s.xOkvir2 = s.cTxt.find(".F.") == std::string::npos;
     } else if (mode == 1) {
         s.cTxt = flag ? kSwitchOn : kSwitchOff;

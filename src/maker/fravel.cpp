@@ -58,7 +58,7 @@ std::optional<std::string> FR_EXCEL(const std::string& format, const std::string
                          "Excel");
         return std::nullopt;
     }
-    return export_report(document_number, ".XLS", &fr::write_spreadsheet, "Excel");
+    return export_report(document_number, ".XLSX", &fr::write_spreadsheet, "Excel");
 }
 
 }  // namespace fravel

@@ -11,8 +11,9 @@ namespace fravel {
 
 // Exports as PDF; the written file's path, nullopt on failure.
 std::optional<std::string> FR_PDF(const std::string& document_number);
-// Exports as a spreadsheet; the format name "XLSExport" (any other is reported
-// and nothing is written). The written file's path, nullopt on failure.
+// Exports as an Excel workbook (".XLSX"); the format name "XLSExport" (any
+// other is reported and nothing is written). The written file's path, nullopt
+// on failure.
 std::optional<std::string> FR_EXCEL(const std::string& format, const std::string& document_number);
 
 }  // namespace fravel

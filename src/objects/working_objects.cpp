@@ -49,12 +49,17 @@ StoredObject parse_object_line(const std::string& content) {
 }
 
 StoredObject read_object_file(const std::string& path) {
+    // One line of a code, a name and a kind; a longer file is not one.
+    constexpr std::size_t kMost = 512;
     const auto found = os::find_file(path);
     if (!found) return {};
-    const auto bytes = os::read_file(*found);
+    const auto bytes = os::read_small_file(*found, kMost);
     if (!bytes) return {};
     // The file holds the register's texts as they are stored: Windows-1250.
-    return parse_object_line(text::from_cp1250(*bytes));
+    const std::string content = text::trim(text::from_cp1250(*bytes));
+    // A damaged file names no object rather than one with control bytes in its code.
+    if (os::has_control_char(content)) return {};
+    return parse_object_line(content);
 }
 
 std::string object_line(const std::string& code, const std::string& name, const std::string& kind) {

@@ -26,6 +26,8 @@ namespace {
 
 constexpr const char* kEmployeesProgram = "LUMERKA.EXE";
 constexpr const char* kAnswerFile = "lumerka.txt";
+// The answer is a number and a name or two; a longer file is not one.
+constexpr std::size_t kAnswerMost = 4096;
 constexpr std::size_t kStatWidth = 25;
 
 bool blank_date(const xbase::Date& d) { return !d.ok(); }
@@ -330,7 +332,7 @@ void LICE1(dialogs::Window& GetList, int card) {
     }
     if (!tolmir::START_EXE_PROGRAMA(kEmployeesProgram, {}, "Registar zaposlenih", &GetList)) return;
     const std::optional<std::string> found = os::find_file(answer);
-    const std::optional<int> number = employee_answer(found ? os::read_file(*found) : std::nullopt);
+    const std::optional<int> number = employee_answer(found ? os::read_small_file(*found, kAnswerMost) : std::nullopt);
     if (!number) return;
 
     Employee e;

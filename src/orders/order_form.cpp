@@ -8,6 +8,7 @@
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "orders/help_texts.h"
 #include "orders/item_common.h"
 #include "orders/item_dialog.h"
 #include "orders/item_lines.h"
@@ -259,7 +260,7 @@ void run_window(const std::string& title, const std::string& number, const xbase
             if (!work.eof()) REKAPITULACIJA_POJEDINACNA();
         }),
         command(src, [&] { special_operations(work, articles); }),
-        {},  // the article-table help text comes with the help texts of the program
+        command(src, [] { LISTA_ARTIKALA_HELP(); }, false),
         [](dialogs::Window& w) { w.close(); },
     };
     auto add_toolbar = [&](const char* id, int row, const ToolButton* buttons, const std::vector<dialogs::Action>& actions) {

@@ -10,6 +10,7 @@
 #include "maker/tolmirx.h"
 #include "maker/ventorixo.h"
 #include "orders/currency_view.h"
+#include "orders/help_texts.h"
 #include "orders/list_commands.h"
 #include "orders/list_operations.h"
 #include "orders/order_browse.h"
@@ -414,6 +415,9 @@ ListOperations default_list_operations() {
     ops.DODATNI_PODACI_UPIS = [](const std::string& number, const std::string& uuid) {
         DODATNI_PODACI_UPIS(number, uuid);
     };
+    ops.SPISAK_DOKUMENATA_HELP = [] { SPISAK_DOKUMENATA_HELP(); };
+    ops.HLP1 = [] { HLP1(); };
+    ops.HLP2 = [] { HLP2(); };
     return ops;
 }
 

@@ -88,7 +88,7 @@ void write_and_hand_off(const std::vector<std::string>& lines, const HandoffOrde
         out.close();
     }
     tolmir::EC_K(kProcessing);
-    printouts::hand_off(file, order.number, order.uuid, title);
+    printouts::hand_off(file, order.number, order.uuid, title, 1, "Consolas", 10);
 }
 
 }  // namespace

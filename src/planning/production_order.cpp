@@ -8,6 +8,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "planning/planning_state.h"
+#include "planning/work_list.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -29,8 +30,9 @@ std::string lines_text(const std::vector<std::string>& lines) {
 // The fields an item's line takes over under their own names.
 constexpr const char* kLineTexts[] = {"DAT0_", "BRJ1_", "DAT1_", "VAL1_", "DOBS_", "DOBO_", "MAGS_", "OPST_", "FLAG_",
                                       "STAT_", "GRUP_", "ROBS_", "ROBN_", "MERA_", "KLON_", "BCOD_", "UUID_", "LINK_"};
-constexpr const char* kLineNumbers[] = {"RABD_", "RUCD_", "PPZD_", "INTD_", "RABP_", "CENA_FAK_", "VRED_FAK_",
-                                        "CENA_NAB_", "VRED_NAB_", "CENA_VPR_", "CENA_MPR_", "PPUP_", "PPOD_", "DKUR_",
+// RABD_ and INTD_ come from the work list, KOLI_ and EXTD_ are the two quantities.
+constexpr const char* kLineNumbers[] = {"RUCD_", "PPZD_", "RABP_", "CENA_FAK_", "VRED_FAK_", "CENA_NAB_",
+                                        "VRED_NAB_", "CENA_VPR_", "CENA_MPR_", "PPUP_", "PPOD_", "DKUR_",
                                         "CENA_DEV_", "DRAL_"};
 // The fields the list record takes over from the order's list record.
 constexpr const char* kListFields[] = {"DAT0_", "DAT1_", "VAL1_", "BRJ1_", "DOBS_", "DOBO_", "DOBN_", "MAGS_",
@@ -72,9 +74,76 @@ struct Appended {
     }
 };
 
+// The box of an order whose every product is reserved from stock, in the
+// session's language.
+const char* const kAllReservedSr[] = {"SVI PROIZVODI SU REZERVISANI SA ZALIHA", " ",
+                                      "Svi proizvodi iz narudžbenice kupca broj: ",
+                                      "rezervisani su sa zaliha gotovih proizvoda.",
+                                      "Nema proizvoda za proizvodnju:", "proizvodni nalog se ne pravi."};
+const char* const kAllReservedEn[] = {"ALL PRODUCTS ARE RESERVED FROM STOCK", " ",
+                                      "All products of the customer's order number: ",
+                                      "are reserved from the finished-goods stock.",
+                                      "There is nothing to produce:", "no production order is made."};
+constexpr const char* kAllReservedTitleSr = "PROIZVODNI NALOG";
+constexpr const char* kAllReservedTitleEn = "PRODUCTION ORDER";
+constexpr const char* kNetReservations = "LISTA REZERVACIJA";
+
+void tell_all_reserved(const std::string& number) {
+    const bool en = session::session().english();
+    const char* const* t = en ? kAllReservedEn : kAllReservedSr;
+    tolmir::C_PORUKA(lines_text({t[0], t[1], t[2] + text::trim(number), t[3], t[4], t[5]}),
+                     en ? kAllReservedTitleEn : kAllReservedTitleSr);
+}
+
+// The work-list figures of the user's work list, by item identity.
+std::optional<std::unordered_map<std::string, WorkListFigures>> read_work_list_figures() {
+    std::unordered_map<std::string, WorkListFigures> out;
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    xbase::SelectionGuard keep;
+    try {
+        xbase::UseResult opened = xbase::use(work_list_file(), "PN1LISTA", exclusive);
+        if (!opened) return std::nullopt;
+        xbase::AreaHandle list = std::move(opened.area);
+        for (list->go_top(); !list->eof(); list->skip()) {
+            if (list->deleted()) continue;
+            out.try_emplace(text::trim(list->str("LINK_")), WorkListFigures{list->num("RABD_"), list->num("INTD_")});
+        }
+    } catch (const xbase::Error&) {
+        return std::nullopt;
+    }
+    return out;
+}
+
 }  // namespace
 
-double quantity_to_produce(double ordered, double missing) { return missing == 0 ? ordered : missing; }
+double quantity_to_produce(double ordered, const std::optional<docs::ProductReservation>& r) {
+    return r && r->accepted ? r->to_produce : ordered;
+}
+
+bool wholly_reserved(const std::optional<docs::ProductReservation>& r) {
+    return r && r->accepted && r->to_produce <= 0;
+}
+
+ProductionPlan plan_production(xbase::WorkArea& items, const std::string& uuid,
+                               const std::unordered_map<std::string, docs::ProductReservation>& reservations) {
+    ProductionPlan plan;
+    const std::string key = text::trim(uuid);
+    if (key.empty()) return plan;
+    for (items.go_top(); !items.eof(); items.skip()) {
+        if (items.deleted() || text::trim(items.str("UUID_")) != key) continue;
+        ++plan.items;
+        std::optional<docs::ProductReservation> r;
+        if (const auto it = reservations.find(text::trim(items.str("LINK_")));
+            it != reservations.end() && !text::is_blank(items.str("LINK_"))) {
+            r = it->second;
+        }
+        if (wholly_reserved(r)) continue;
+        const double ordered = items.num("KOLI_");
+        plan.lines.push_back(PlannedLine{items.recno(), ordered, quantity_to_produce(ordered, r)});
+    }
+    return plan;
+}
 
 std::optional<std::string> production_order_of(xbase::WorkArea& list, const std::string& uuid) {
     if (text::is_blank(uuid)) return std::nullopt;
@@ -84,7 +153,8 @@ std::optional<std::string> production_order_of(xbase::WorkArea& list, const std:
     return std::nullopt;
 }
 
-WriteOutcome write_production_order(const ProductionOrderTables& t, xbase::WorkArea& order) {
+WriteOutcome write_production_order(const ProductionOrderTables& t, xbase::WorkArea& order,
+                                    const ProductionState& state) {
     WriteOutcome out;
     const std::string number = order.str("BRJ0_");
     const std::string uuid = order.str("UUID_");
@@ -98,33 +168,38 @@ WriteOutcome write_production_order(const ProductionOrderTables& t, xbase::WorkA
         return out;
     };
     try {
+        const ProductionPlan plan =
+            plan_production(t.items, uuid, docs::read_product_reservations(t.reservations, state.MAG));
+        if (plan.all_reserved()) {
+            out.all_reserved = true;
+            return out;
+        }
         if (!list.append()) return fail("Spisak naloga");
         for (const char* f : kListFields) t.list.put(f, order.get(f));
         t.list.put("BRJ0_", number);
         t.list.put("ZNAK_", std::string("N"));
         t.list.unlock();
 
-        // Items blanked by deletion carry no identity and are not taken.
-        if (!key.empty()) {
-            for (t.items.go_top(); !t.items.eof(); t.items.skip()) {
-                if (text::trim(t.items.str("UUID_")) != key) continue;
-                if (!lines.append()) return fail("Stavke naloga");
-                xbase::WorkArea& line = t.lines;
-                for (const char* f : kLineTexts) line.put(f, t.items.get(f));
-                for (const char* f : kLineNumbers) line.put(f, t.items.get(f));
-                line.put("BRJ0_", number);
-                line.put("ZNAK_", text::left(t.items.str("ZNAK_"), 1));
-                const double ordered = t.items.num("KOLI_");
-                const double produce = quantity_to_produce(ordered, t.items.num("EXTD_"));
-                line.put("KOLI_", produce);
-                line.put("EXTD_", ordered);
-                const double koli = line.num("KOLI_");
-                line.put("VRED_VPR_", articles::R2(koli * line.num("CENA_VPR_")));
-                line.put("VRED_MPR_", articles::R2(koli * line.num("CENA_MPR_")));
-                ++out.lines;
-            }
-            t.lines.unlock();
+        for (const PlannedLine& planned : plan.lines) {
+            t.items.go_to(planned.item);
+            if (!lines.append()) return fail("Stavke naloga");
+            xbase::WorkArea& line = t.lines;
+            for (const char* f : kLineTexts) line.put(f, t.items.get(f));
+            for (const char* f : kLineNumbers) line.put(f, t.items.get(f));
+            line.put("BRJ0_", number);
+            line.put("ZNAK_", text::left(t.items.str("ZNAK_"), 1));
+            const auto figures = state.work_list.find(text::trim(t.items.str("LINK_")));
+            const WorkListFigures wl = figures == state.work_list.end() ? WorkListFigures{} : figures->second;
+            line.put("RABD_", wl.stock);
+            line.put("INTD_", wl.free_after);
+            line.put("KOLI_", planned.produce);
+            line.put("EXTD_", planned.ordered);
+            const double koli = line.num("KOLI_");
+            line.put("VRED_VPR_", articles::R2(koli * line.num("CENA_VPR_")));
+            line.put("VRED_MPR_", articles::R2(koli * line.num("CENA_MPR_")));
+            ++out.lines;
         }
+        t.lines.unlock();
 
         if (!key.empty() && t.special.locate([&uuid](xbase::WorkArea& a) { return a.str("UUID_") == uuid; })) {
             if (!issuer.append()) return fail("Dodatno za nalog");
@@ -217,6 +292,23 @@ std::optional<bool> PN1_NAPRAVI__() {
     const session::Session& s = session::session();
     const std::string mag = s.MAG;
 
+    // The order's work list, built first (its tables are its own): the stock
+    // and the free stock after each item's reservation for its line. The build
+    // tells its own failures.
+    ProductionState state;
+    state.MAG = mag;
+    {
+        const bool built = RADNA_LISTA_PROIZVODA__();
+        xbase::select(entry);
+        std::optional<std::unordered_map<std::string, WorkListFigures>> figures;
+        if (built) figures = read_work_list_figures();
+        if (!figures) {
+            if (built) tolmir::S_NET("RADNA LISTA PROIZVODA;PRODUCT WORKLIST");
+            return false;
+        }
+        state.work_list = std::move(*figures);
+    }
+
     struct Open {
         const char* alias;
         std::vector<std::string> indexes;
@@ -229,9 +321,11 @@ std::optional<bool> PN1_NAPRAVI__() {
         {"oSTAVKE", {}, "Artikli iz narudžbine"},
         {"CCPN3", {}, "Ko iz narudžbine"},
         {"CCPN4", {}, "Opis artikala iz narudžbine"},
+        {"PN1REZ", {}, kNetReservations},
     };
     const std::vector<std::string> files = {"XS_" + mag + ".DBF", "XT_" + mag + ".DBF", "XX_" + mag + ".DBF",
-                                            s.Sta_dok,           "CC_" + mag + ".DBF", "CO_" + mag + ".DBF"};
+                                            s.Sta_dok,           "CC_" + mag + ".DBF", "CO_" + mag + ".DBF",
+                                            docs::kReservationsFile};
     std::vector<xbase::AreaHandle> areas;
     for (std::size_t i = 0; i < opens.size(); ++i) {
         xbase::UseResult r;
@@ -269,6 +363,14 @@ std::optional<bool> PN1_NAPRAVI__() {
         return std::nullopt;
     }
     pn1.go_top();
+
+    xbase::WorkArea& items = *areas[3];
+    if (plan_production(items, uuid, docs::read_product_reservations(*areas[6], mag)).all_reserved()) {
+        areas.clear();
+        xbase::select(entry);
+        tell_all_reserved(order->str("BRJ0_"));
+        return std::nullopt;
+    }
     xbase::select(entry);
     if (!tolmir::C_NEDA(lines_text({"NAPRAVI PROIZVODNI NALOG", "Biće napravljen novi PROIZVODNI NALOG: " + trimmed,
                                     "iz podataka NARUDŽBENICE: " + trimmed, " ", "CREATE PRODUCTION ORDER",
@@ -288,12 +390,16 @@ std::optional<bool> PN1_NAPRAVI__() {
     WriteOutcome written;
     {
         WaitNotice wait("PROIZVODNI NALOG");
-        written = write_production_order({pn1, *areas[1], *areas[2], *areas[3], *areas[4]}, *order);
+        written = write_production_order({pn1, *areas[1], *areas[2], items, *areas[4], *areas[6]}, *order, state);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     areas.clear();
     xbase::select(entry);
     order->go_to(REK);
+    if (written.all_reserved) {
+        tell_all_reserved(order->str("BRJ0_"));
+        return std::nullopt;
+    }
     if (!written.written) {
         tolmir::C_GRESKA(lines_text({"PROIZVODNI NALOG NIJE NAPRAVLJEN", written.error, " ",
                                      "THE PRODUCTION ORDER HAS NOT BEEN CREATED"}),

@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "docs/reservation_records.h"
 
 namespace xbase {
 class WorkArea;
@@ -25,15 +28,51 @@ namespace planning {
 // ---- The core ----
 
 // The open tables of one making: the production order's list, lines and
-// issuer/receiver table (shared, with their index files), the order items and
-// the order's special data (shared). The order is the current record of order.
+// issuer/receiver table (shared, with their index files), the order items, the
+// order's special data and the shared reservation list (shared). The order is
+// the current record of order.
 struct ProductionOrderTables {
     xbase::WorkArea& list;
     xbase::WorkArea& lines;
     xbase::WorkArea& issuer;
     xbase::WorkArea& items;
     xbase::WorkArea& special;
+    xbase::WorkArea& reservations;
 };
+
+// What the work list of the making's build says of an item's product.
+struct WorkListFigures {
+    double stock = 0;       // RABD_ of the work list
+    double free_after = 0;  // INTD_ of the work list
+};
+
+// The state of one making: the finished-goods warehouse and the work-list
+// figures of each item by its LINK_ (trimmed); an item without figures gets 0.
+struct ProductionState {
+    std::string MAG;
+    std::unordered_map<std::string, WorkListFigures> work_list;
+};
+
+// One line the production order will have: the item (its record number in the
+// items table) with its ordered quantity and the quantity to produce.
+struct PlannedLine {
+    std::uint32_t item = 0;
+    double ordered = 0;
+    double produce = 0;
+};
+struct ProductionPlan {
+    std::uint32_t items = 0;         // items of the order
+    std::vector<PlannedLine> lines;  // those that are not wholly reserved, in record order
+    // Every item of the order is reserved from stock: no production order.
+    bool all_reserved() const { return items > 0 && lines.empty(); }
+};
+
+// The lines of the order of that identity (items whose trimmed UUID_ is the
+// trimmed identity; blanked items carry none): the quantity to produce of each
+// from its reservation record (reservations by LINK_, as read by
+// docs::read_product_reservations), the wholly reserved ones left out.
+ProductionPlan plan_production(xbase::WorkArea& items, const std::string& uuid,
+                               const std::unordered_map<std::string, docs::ProductReservation>& reservations);
 
 // The number of the production order of that identity, when there is one
 // (records marked for deletion do not count; a blank identity has none).
@@ -41,18 +80,26 @@ std::optional<std::string> production_order_of(xbase::WorkArea& list, const std:
 
 struct WriteOutcome {
     bool written = false;
+    bool all_reserved = false;  // nothing to produce: nothing written
     std::string error;  // why not, when not written
     std::uint32_t lines = 0;
     bool issuer = false;  // an issuer/receiver record was written
 };
 
-// Writes the production order of the order record into the tables. Every
-// record it appends is removed again when a later step fails.
-WriteOutcome write_production_order(const ProductionOrderTables& t, xbase::WorkArea& order);
+// Writes the production order of the order record into the tables, its lines
+// as plan_production gives them from the reservation list read now. Every
+// record it appends is removed again when a later step fails. When every item
+// is wholly reserved nothing is written (all_reserved).
+WriteOutcome write_production_order(const ProductionOrderTables& t, xbase::WorkArea& order,
+                                    const ProductionState& state);
 
-// The quantity a line of an item orders from production: the item's missing
-// quantity EXTD_, or the ordered quantity when that is exactly 0.
-double quantity_to_produce(double ordered, double missing);
+// The quantity an item orders from production: with an accepted reservation
+// (FLAG_ true) the quantity to produce it stored (KOLP_), otherwise (no record,
+// or FLAG_ false: a duplicated order copies an item's marks but has no
+// reservation behind them) the ordered quantity.
+double quantity_to_produce(double ordered, const std::optional<docs::ProductReservation>& reservation);
+// True when an accepted reservation leaves nothing to produce.
+bool wholly_reserved(const std::optional<docs::ProductReservation>& reservation);
 
 // Removes from the three production-order tables (open exclusively) every
 // record whose UUID_ is the identity, packs them and keeps their open indexes
@@ -68,9 +115,12 @@ DeleteCounts delete_production_order(xbase::WorkArea& list, xbase::WorkArea& lin
 // "Napravi Proizvodni nalog": the explanation question, then PN1_NAPRAVI__;
 // the selected work area is kept.
 void PN1_NAPRAVI();
-// Opens the six tables (a busy one: the network message naming it, false),
-// refuses an order that has a production order, asks again, writes it and
-// tells the outcome; the order list stands on the order's record afterwards.
+// Opens the six tables and the reservation list (a busy one: the network
+// message naming it, false), refuses an order that has a production order,
+// builds the order's work list (its failure told by the build: false), tells
+// an order whose every product is reserved from stock (nothing made), asks
+// again, writes it and tells the outcome; the order list stands on the order's
+// record afterwards.
 std::optional<bool> PN1_NAPRAVI__();
 
 // "Ukini Proizvodni nalog": the deletion permission, the confirmation code and

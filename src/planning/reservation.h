@@ -3,8 +3,13 @@
 // the order on which the order list stands. The order's work list of products
 // (work_list.h) is open as CSTAVKE while a reservation runs; its row is checked
 // and corrected here, then accepted into the shared reserved-articles list
-// 0T_REZ.DBF (which stays the record of what is reserved) and into the order
-// item, whose seven reservation fields keep the figures of the last acceptance.
+// 0T_REZ.DBF (which stays the record of what is reserved and of what is to be
+// produced: KOLI_, KOLP_, FLAG_) and into the order item, which keeps of the
+// last acceptance only what has no other meaning there: RUCD_ (reserved by other
+// orders), PPZD_ (free stock), PPUD_ (reserved for the item, which the next
+// work-list build reads) and TARI_ (the mark). The item's RABD_, INTD_ and
+// EXTD_ are its discount amount, excise rate and excise per unit (the item
+// calculation's) and are never written here.
 //
 // Rules:
 //  - a reservation is never below 0 nor above the free or the ordered quantity;
@@ -74,8 +79,9 @@ struct AcceptState {
 enum class AcceptResult { Accepted, Missing, ReservationBusy, ItemBusy };
 
 // Stores the row's reservation: the shared list's product record of the item
-// (KOLI_, KOLP_, DATETIME_, FLAG_), the order item (the six figures and TARI_),
-// then the row's mark. Both records are locked before either is written and
+// (KOLI_, KOLP_, DATETIME_, FLAG_), the order item (RUCD_, PPZD_, PPUD_ and
+// TARI_; its money fields RABD_, INTD_, EXTD_ are left as they are), then the
+// row's mark. Both records are locked before either is written and
 // unlocked after; on any failure nothing is written.
 AcceptResult accept_reservation(const AcceptTables& tables, const AcceptState& state);
 

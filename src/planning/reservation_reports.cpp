@@ -151,7 +151,7 @@ void write_and_hand_off(int caller, const std::vector<std::string>& lines, const
     xbase::WorkArea* current = xbase::area(xbase::selected());
     const bool on = current && !current->eof();
     printouts::hand_off(file, on ? current->str("BRJ0_") : std::string(), on ? current->str("UUID_") : std::string(),
-                        session::session().english() ? en_title : sr_title);
+                        session::session().english() ? en_title : sr_title, 1, "Consolas", 10);
 }
 
 // Product descriptions of the general article descriptions, read once; empty

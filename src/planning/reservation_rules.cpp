@@ -43,8 +43,12 @@ std::string quantity_with_unit(double v, const char* picture, const std::string&
     return text::trim(text::transform(v, picture)) + " [ " + text::trim(unit) + " ]";
 }
 
-// The six figures of a row in the order the item stores them.
-constexpr const char* kFigures[] = {"RABD_", "RUCD_", "PPZD_", "PPUD_", "INTD_", "EXTD_"};
+// The figures of a row that the order item keeps: reserved by other orders,
+// free stock and reserved for the item. The item's RABD_, INTD_ and EXTD_ are
+// its discount amount, excise rate and excise per unit (the item calculation's);
+// the stock, the free stock after the reservation and the missing quantity stay
+// in the work list's row and the item's reservation record.
+constexpr const char* kItemFigures[] = {"RUCD_", "PPZD_", "PPUD_"};
 
 // What a row held, to put back when a cancellation could not be stored.
 struct RowFigures {
@@ -164,7 +168,7 @@ AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st) {
     t.reservations.put("KOLP_", row.num("EXTD_"));
     t.reservations.put("DATETIME_", st.datetime);
     t.reservations.put("FLAG_", mark == "R");
-    for (const char* f : kFigures) t.items.put(f, row.num(f));
+    for (const char* f : kItemFigures) t.items.put(f, row.num(f));
     t.items.put("TARI_", mark);
     t.reservations.unlock();
     t.items.unlock();

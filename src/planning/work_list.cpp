@@ -113,6 +113,12 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
 
     // Per article: what the items before in this build hold less what their records said.
     std::unordered_map<std::string, double> held_before;
+    std::unordered_set<std::string> named;
+    auto busy = [&](xbase::WorkArea& item) {
+        outcome.refreshed = false;
+        std::string name = text::trim(item.str("ROBS_")) + " " + text::trim(item.str("ROBN_"));
+        if (named.insert(name).second) outcome.busy_items.push_back(std::move(name));
+    };
 
     for (list.go_top(); !list.eof(); list.skip()) {
         const std::string code = text::trim(list.str("ROBS_"));
@@ -137,7 +143,7 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
                     rez.go_to(added);
                     reserved.changed(added, std::nullopt, docs::reservation_record(rez));
                 } else {
-                    outcome.refreshed = false;
+                    busy(list);
                 }
             } else {
                 rez.go_to(*recno);
@@ -148,7 +154,7 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
                     rez.go_to(*recno);
                     reserved.changed(*recno, before, docs::reservation_record(rez));
                 } else {
-                    outcome.refreshed = false;
+                    busy(list);
                 }
             }
         }
@@ -258,16 +264,19 @@ bool RADNA_LISTA_PROIZVODA__() {
             tolmir::C_GRESKA("KOREKCIJA REZERVACIJE NA IZNOS " + number_text(corrected),
                              "KOREKCIJA");
         }
-        if (!outcome.refreshed) {
-            std::filesystem::remove(side, ec);
-            tolmir::S_NET(kNetReservations);
-            return false;
-        }
         std::filesystem::rename(side, target, ec);
         if (ec) {
             std::filesystem::remove(side, ec);
             tolmir::C_GRESKA(std::string("RADNA LISTA PROIZVODA NIJE ISPRAVNA") + kCr + target, "RADNA LISTA PROIZVODA");
             return false;
+        }
+        // A record locked elsewhere (or not appended) keeps its descriptive
+        // fields; the list has the item's figures all the same.
+        if (!outcome.busy_items.empty()) {
+            std::string named = kNetReservations;
+            for (std::size_t i = 0; i < outcome.busy_items.size(); ++i)
+                named += (i ? ", " : ": ") + outcome.busy_items[i];
+            tolmir::S_NET(named);
         }
         return true;
     } catch (const xbase::Error& e) {

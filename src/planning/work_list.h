@@ -17,7 +17,8 @@
 //  - two items of one article share the free quantity: an item counts what the
 //    items before it in this build hold for it, not what their records said.
 // The list becomes the user's work list only when the build has completed; a
-// failed build leaves no work list behind.
+// failed build leaves no work list behind. One busy reservation record does not
+// fail the build.
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,6 +62,9 @@ struct WorkListOutcome {
     // False when a reservation record could not be locked or appended; the
     // figures are computed all the same.
     bool refreshed = true;
+    // The items (trimmed article code, a blank, trimmed name) whose record could
+    // not be locked or appended, each named once, in list order.
+    std::vector<std::string> busy_items;
     // The corrected reservation of each item whose stored one did not fit, in list order.
     std::vector<double> corrections;
 };
@@ -75,10 +79,13 @@ WorkListOutcome fill_work_list(const WorkListTables& tables, const WorkListState
 // ---- The routines of the order list ----
 
 // Builds the work list of the order on which the selected work area (the
-// order list) stands. True when the list is built and every item's reservation
-// record was refreshed. False after the network message when a table cannot
-// be opened, or when a reservation record could not be locked (the same
-// message, once, after the build). The selected work area is kept.
+// order list) stands. True when the list is built, also when an item's
+// reservation record is locked elsewhere or cannot be appended: the list then
+// holds that item's figures all the same (the record's current quantity, or 0
+// without a record) and the network message names the items once, after every
+// table is closed. False after the network message when a table cannot be
+// opened, or after the error box when the list cannot be written. The selected
+// work area is kept.
 bool RADNA_LISTA_PROIZVODA__();
 
 // The entry: with 1 it asks first and tells the outcome afterwards. No value

@@ -1,39 +1,13 @@
 #include "printouts/text_report.h"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
-#include "platform/text/codepage.h"
 #include "platform/text/text.h"
 #include "session/session.h"
 
 namespace printouts {
-
-ReportFile::ReportFile(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    out_.open(path, std::ios::binary | std::ios::trunc);
-}
-
-ReportFile::~ReportFile() {
-    if (out_.is_open()) out_.close();
-}
-
-void ReportFile::line(const std::string& text) {
-    if (!out_) return;
-    out_ << "\r\n" << text::to_cp1250(text);
-}
-
-bool ReportFile::close() {
-    if (!out_.is_open()) return false;
-    out_.flush();
-    const bool good = bool(out_);
-    out_.close();
-    return good && !out_.fail();
-}
 
 ReportHandoff& report_handoff() {
     static ReportHandoff values;
@@ -43,38 +17,86 @@ ReportHandoff& report_handoff() {
 std::string orders_template() { return tolmir::GDE_EXE() + "\\REPORT\\NARUDZBENICA1.FR3"; }
 
 bool hand_off(const std::string& text_file, const std::string& number, const std::string& uuid,
-              const std::string& title) {
+              const std::string& title, int mode, const std::string& font_name, double font_size) {
     ReportHandoff& h = report_handoff();
     h.cBROJ_DOK = text::trim(number);
     h.cBROJ_UID = text::trim(uuid);
     h.cBROJ_TIT = title + text::trim(number);
     h.cBROJ_FR3 = orders_template();
-    return tolmirx::ETXTFILE2FASTREPORT(text_file, h.cBROJ_FR3, 1, "Consolas", 10, "P", h.cBROJ_TIT,
+    return tolmirx::ETXTFILE2FASTREPORT(text_file, h.cBROJ_FR3, mode, font_name, font_size, "P", h.cBROJ_TIT,
                                         session::session().english());
 }
 
 namespace {
 
-// Cuts one line into pieces of at most width characters at its last blanks.
-void wrap_line(const std::string& line, std::size_t width, std::vector<std::string>& out) {
-    std::string rest = line;
-    while (text::length(rest) > width) {
-        std::size_t cut = 0;  // characters before the blank the piece ends at
-        for (std::size_t i = width; i > 0; --i) {
-            if (text::mid(rest, i, 1) == " ") {
-                cut = i;
-                break;
-            }
+// The separator characters, each one a (UTF-8) character of its own.
+std::vector<std::string> separator_characters(const std::string& separators) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0, n = text::length(separators); i < n; ++i) out.push_back(text::mid(separators, i, 1));
+    return out;
+}
+
+// The pieces between separator characters; a run of them is one break, so no
+// piece is empty.
+std::vector<std::string> split_at_separators(const std::string& t, const std::string& separators) {
+    const std::vector<std::string> seps = separator_characters(separators);
+    const auto separator_at = [&](std::size_t at) -> std::size_t {
+        for (const std::string& s : seps) {
+            if (t.compare(at, s.size(), s) == 0) return s.size();
         }
-        if (cut == 0) {
-            out.push_back(text::left(rest, width));
-            rest = text::mid(rest, width);
+        return 0;
+    };
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (std::size_t i = 0; i < t.size();) {
+        if (const std::size_t n = separator_at(i)) {
+            if (!piece.empty()) pieces.push_back(std::move(piece));
+            piece.clear();
+            i += n;
         } else {
-            out.push_back(text::trim_right(text::left(rest, cut)));
-            rest = text::mid(rest, cut + 1);
+            piece.push_back(t[i++]);
         }
     }
-    out.push_back(rest);
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    return pieces;
+}
+
+// Breaks one trimmed line longer than the width into pieces, appended to
+// aRedovi. A piece ends before its last blank, so a word that ends right at the
+// width moves on too; a piece without a blank (one word longer than the
+// width) is cut at the width, so that the rest always shrinks.
+void NAPRAVI_REDOVE3(const std::string& line, std::size_t width, std::vector<std::string>& aRedovi) {
+    std::string rest = line;
+    while (text::length(rest) > width) {
+        std::string piece = text::trim_right(text::left(rest, width));
+        const std::size_t blank = piece.rfind(' ');
+        if (blank != std::string::npos && blank > 0) piece.resize(blank);
+        if (piece.empty()) piece = text::left(rest, width);
+        rest = text::trim(rest.substr(piece.size()));
+        aRedovi.push_back(std::move(piece));
+    }
+    aRedovi.push_back(rest);
+}
+
+// Every line trimmed; the lines longer than the width broken.
+std::vector<std::string> NAPRAVI_REDOVE2(const std::vector<std::string>& lines, std::size_t width) {
+    std::vector<std::string> aRedovi;
+    for (const std::string& l : lines) {
+        const std::string line = text::trim(l);
+        if (text::length(line) <= width) {
+            aRedovi.push_back(line);
+        } else {
+            NAPRAVI_REDOVE3(line, width, aRedovi);
+        }
+    }
+    return aRedovi;
+}
+
+// The lines, each followed by CR LF.
+std::string NAPRAVI_REDOVE4(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
 }
 
 }  // namespace
@@ -86,20 +108,7 @@ std::string NAPRAVI_REDOVE1(const std::string& text, int width, const std::strin
     for (char& c : t) {
         if (c == '|') c = ' ';
     }
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = separator.empty() ? std::string::npos : t.find(separator, start);
-        wrap_line(t.substr(start, at == std::string::npos ? std::string::npos : at - start), w, pieces);
-        if (at == std::string::npos) break;
-        start = at + separator.size();
-    }
-    std::string joined;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i) joined += separator;
-        joined += pieces[i];
-    }
-    return joined;
+    return NAPRAVI_REDOVE4(NAPRAVI_REDOVE2(split_at_separators(t, separator), w));
 }
 
 }  // namespace printouts

@@ -2,33 +2,15 @@
 // The text reports of orders and production lists: the report text file each
 // one writes, the word wrap of their long texts, and the hand-off of the file
 // to the report engine through the orders' report template.
-#include <fstream>
 #include <string>
+
+#include "maker/tolmirx_text_file.h"
 
 namespace printouts {
 
-// A report text file being written. The file of that name is erased first;
-// every line is written as a line break (CR LF) followed by the line's text in
-// the printouts' code page, so the file begins with an empty line and ends
-// without a line break after its last line. The file is closed by close() or
-// by the destructor.
-class ReportFile {
-public:
-    // Erases and creates the file. ok() tells whether it could be created.
-    explicit ReportFile(const std::string& path);
-    ~ReportFile();
-    ReportFile(const ReportFile&) = delete;
-    ReportFile& operator=(const ReportFile&) = delete;
-
-    bool ok() const { return bool(out_); }
-    // Writes CR LF and the line (UTF-8 text; lines may hold line breaks of their own).
-    void line(const std::string& text);
-    // Flushes and closes; false when any write failed.
-    bool close();
-
-private:
-    std::ofstream out_;  // the open file
-};
+// The report text file lives with the maker's report engine, below the shared
+// library's printouts too.
+using tolmirx::ReportFile;
 
 // The session-wide hand-off values a text report sets just before it hands its
 // file to the report engine; they keep the last report's values until another
@@ -46,17 +28,20 @@ std::string orders_template();
 
 // Sets the hand-off values from the order's number and identity and the title
 // (the trimmed number is appended to it), then hands the file to the report
-// engine through the orders' template: preview, "Consolas" 10, portrait. The
-// engine's result is returned; the callers of the reports do not use it.
+// engine through the orders' template, portrait, in the printout's font and
+// size: mode 2 prints, 1 (or any other) previews. The engine's result is
+// returned; the callers of the reports do not use it.
 bool hand_off(const std::string& text_file, const std::string& number, const std::string& uuid,
-              const std::string& title);
+              const std::string& title, int mode, const std::string& font_name, double font_size);
 
-// Word wrap for the text printouts. A text longer than the width has every "|"
-// turned into a blank, is split into lines at the separator, each line longer
-// than the width is cut into pieces at its last blanks (a piece without a
-// blank at the width itself), and the pieces are joined again with the
-// separator; a text no longer than the width is returned unchanged. Widths
-// count characters.
+// Word wrap for the text printouts. A text no longer than the width is
+// returned unchanged. A longer one has every "|" turned into a blank and is
+// split into lines at the separator characters (each of them ends a line, a run
+// of them is one break, so empty lines go); each line is trimmed, a line longer
+// than the width is cut into pieces before their last blank (a word ending
+// right at the width moves on; a word longer than the width is cut at the
+// width), and every resulting line is followed by CR LF, the last one too.
+// Widths count characters.
 std::string NAPRAVI_REDOVE1(const std::string& text = "NO TEXT", int width = 120, const std::string& separator = "\r\n");
 
 }  // namespace printouts

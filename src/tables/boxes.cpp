@@ -6,8 +6,10 @@ namespace tables::boxes {
 
 void created(const std::string& file) { tolmir::C_PORUKA("Create: " + file); }
 void converted(const std::string& file) { tolmir::C__PORUKA("Promenjena struktura za: " + file, "OK", 0, "G1"); }
-void conversion_failed(const std::string& file) {
-    tolmir::C__GRESKA("Neuspela promena strukture za: " + file, "STOP", 0, "G1");
+void conversion_failed(const std::string& file, bool disk_full) {
+    std::string text = "Neuspela promena strukture za: " + file;
+    if (disk_full) text += ";Na disku nema dovoljno mesta.";
+    tolmir::C__GRESKA(text, "STOP", 0, "G1");
 }
 void check_failed(const std::string& file) { tolmir::S_NET("Neuspela kontrola strukture za: " + file); }
 void programmer_error() { tolmir::STOP("GREŠKA PROGRAMERA"); }

@@ -11,8 +11,9 @@ namespace tables::boxes {
 void created(const std::string& file);
 // "Promenjena struktura za: " + file, title "OK", after a conversion.
 void converted(const std::string& file);
-// "Neuspela promena strukture za: " + file, title "STOP".
-void conversion_failed(const std::string& file);
+// "Neuspela promena strukture za: " + file, title "STOP"; with disk_full a
+// second line tells that the disk has no room left for the new copy.
+void conversion_failed(const std::string& file, bool disk_full = false);
 // The network-busy message "Neuspela kontrola strukture za: " + file.
 void check_failed(const std::string& file);
 // The stop note "GREŠKA PROGRAMERA" (a table routine called without a file name).

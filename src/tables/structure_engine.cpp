@@ -160,8 +160,10 @@ void finish_from_mark(const ConversionFiles& files) {
 }
 
 // The conversion proper. The table is held exclusively throughout, so no other
-// program opens the old pair while it is replaced.
-TableOutcome convert(const std::string& path, const xbase::Structure& layout) {
+// program opens the old pair while it is replaced. disk_full tells a failure
+// for a full disk.
+TableOutcome convert(const std::string& path, const xbase::Structure& layout, bool& disk_full) {
+    disk_full = false;
     xbase::UseResult r;
     auto old = open_detached(path, xbase::OpenMode::Exclusive, r);
     if (!old) return r.status == xbase::OpenStatus::InUse ? TableOutcome::Busy : TableOutcome::Failed;
@@ -183,7 +185,8 @@ TableOutcome convert(const std::string& path, const xbase::Structure& layout) {
         copy_into(files.new_table, layout, *copy);
         copy->close();
         reached(ConversionStep::NewTableBuilt);
-    } catch (const xbase::Error&) {
+    } catch (const xbase::Error& e) {
+        disk_full = dynamic_cast<const xbase::DiskFullError*>(&e) != nullptr;
         // Nothing is left behind to fill a full disk: the side copy goes too.
         remove_file(files.new_table);
         remove_file(files.new_memo);
@@ -196,7 +199,8 @@ TableOutcome convert(const std::string& path, const xbase::Structure& layout) {
     for (const auto& f : layout) memo = memo || f.type == 'M';
     try {
         xbase::write_commit_mark(files.mark, mark_steps(path, files, memo, index_files_of(path)));
-    } catch (const xbase::Error&) {
+    } catch (const xbase::Error& e) {
+        disk_full = dynamic_cast<const xbase::DiskFullError*>(&e) != nullptr;
         remove_file(files.new_table);
         remove_file(files.new_memo);
         return TableOutcome::Failed;
@@ -311,12 +315,13 @@ TableOutcome create_or_convert(const std::string& file, const xbase::Structure& 
     }
     if (same_layout(have, layout)) return TableOutcome::Ok;
 
-    const TableOutcome out = convert(path, layout);
+    bool disk_full = false;
+    const TableOutcome out = convert(path, layout, disk_full);
     if (msg) {
         if (out == TableOutcome::Ok)
             boxes::converted(file);
         else
-            boxes::conversion_failed(file);
+            boxes::conversion_failed(file, disk_full);
     }
     return out;
 }
@@ -331,7 +336,8 @@ bool STRUCTURE_UPDATE(const std::string& file, const xbase::Structure& layout, c
     const std::string path = data_path(file);
     finish_interrupted_conversion(path);
     if (!exists(path)) return false;
-    return convert(path, layout) == TableOutcome::Ok;
+    bool disk_full = false;
+    return convert(path, layout, disk_full) == TableOutcome::Ok;
 }
 
 }  // namespace tables

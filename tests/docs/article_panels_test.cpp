@@ -151,9 +151,36 @@ TEST_F(PanelsTest, SwitchFileDecidesWhichPanelIsShown) {
         EXPECT_EQ(docs::XOKVIR2(0), c.shown);
         EXPECT_EQ(session::session().cTxt, c.text);
     }
+    // A damaged file (control bytes, or longer than any switch line) reads as the empty text.
+    for (const std::string& bad : {std::string(".F.\x01 Prikaz"), ".F. " + std::string(600, 'x')}) {
+        testsupport::spit(os::join(program_dir_, "DBF/okvir3.cfg"), bad);
+        EXPECT_TRUE(docs::XOKVIR2(0)) << bad.size();
+        EXPECT_EQ(session::session().cTxt, "");
+    }
     // Without the DBF folder nothing can be written and the empty text reads as true.
     std::filesystem::remove_all(os::join(program_dir_, "DBF"));
     EXPECT_TRUE(docs::XOKVIR2(0));
+}
+
+TEST_F(PanelsTest, TheArticleChoiceFileHandsOverACodeOnlyFromASoundLine) {
+    struct Case {
+        std::string content;
+        const char* code;
+        const char* barcode;
+    };
+    const std::vector<Case> cases = {
+        {"LEP01 8600123456789\r\n", "LEP01", "8600123456789"},
+        {"LEP\x01" "1 8600123456789", "", ""},              // a control byte in the code
+        {std::string("LEP01 86\0 0123", 15), "", ""},       // a NUL in the bar code
+        {"LEP01 8600123456789" + std::string(600, ' '), "", ""},  // longer than any such line
+    };
+    ASSERT_TRUE(docs::user_folder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content.size());
+        testsupport::spit(docs::artikal_cfg_path(), c.content);
+        EXPECT_EQ(docs::ARTIKAL_CFG_CITAJ(), c.code);
+        EXPECT_EQ(session::session().cfg_abarcod, c.barcode);
+    }
 }
 
 TEST_F(PanelsTest, PicturesAndColoursOfTheSwitchStockAndListRows) {

@@ -18,6 +18,13 @@ using namespace reqtest;
 
 class GoodsIssue : public RequisitionTest {
 protected:
+    // The user's working production plant (subsystem 4), which the notes are
+    // issued to; the production order's DOBS_/DOBN_ stay the orderer.
+    void SetUp() override {
+        RequisitionTest::SetUp();
+        session::session().SIF_MAGPRO = "21";
+        session::session().NAZ_MAGPRO = "PROIZVODNI POGON";
+    }
     // The requisition of two products over materials of warehouses 11 and 12;
     // material 10001 of warehouse 11 is needed by both products.
     void stored_requisition() {
@@ -76,8 +83,9 @@ TEST_F(GoodsIssue, OneNotePerWarehouseWithItsArticlesTotalledAndTheOrderMarked) 
     EXPECT_EQ(trimmed(head11[0], "BRJ0_"), "I11-0007");
     EXPECT_EQ(trimmed(head11[0], "BRJ1_"), "C01-0007");
     EXPECT_DOUBLE_EQ(num(head11[0], "ZBIR_"), 156);
-    EXPECT_EQ(trimmed(head11[0], "DOBS_"), "0042");
-    EXPECT_EQ(trimmed(head11[0], "DOBN_"), "Kupac d.o.o.");
+    // The working plant, not the order list's orderer 0042 Kupac d.o.o.
+    EXPECT_EQ(trimmed(head11[0], "DOBS_"), "21");
+    EXPECT_EQ(trimmed(head11[0], "DOBN_"), "PROIZVODNI POGON");
     EXPECT_EQ(trimmed(head11[0], "MAGN_"), "MATERIJAL ZA PROIZVODNJU");
     EXPECT_EQ(trimmed(head11[0], "OPST_"), "00");
     const auto lines12 = rows("FT_12.DBF");
@@ -148,17 +156,42 @@ TEST_F(GoodsIssue, ABookWithoutItsIndexIsIndexedForItsOwnWarehouseFirst) {
     EXPECT_EQ(found_by_index("FT_12.DBF", "FT_12_B.NTX", "I12-0007    "), 1);
 }
 
-TEST_F(GoodsIssue, WithoutARequisitionOrAPlantNothingIsMade) {
+TEST_F(GoodsIssue, WithoutARequisitionOrAWorkingPlantNothingIsMade) {
     open_order_list();
     docs::IZDATNICU_NAPRAVI_();
     EXPECT_EQ(titles(), (std::vector<std::string>{"error NE POSTOJI TREBOVANJE"}));
+    // The order list's DOBS_ is the orderer and decides nothing.
     xbase::WorkArea& list = xbase::current();
     ASSERT_TRUE(list.rlock());
     list.put("DOBS_", xbase::Value(""));
     list.unlock();
     first_box_ = ui_->boxes().size();
     docs::IZDATNICU_NAPRAVI_();
-    EXPECT_EQ(shown(), (std::vector<std::string>{"error Stop: [Nije upisana šifra proizvodnog pogona]"}));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"error NE POSTOJI TREBOVANJE"}));
+    // No working plant chosen: a blank code, or the "00" start-up puts for none.
+    xbase::close_area("oSPISAK");
+    stored_requisition();
+    for (const char* code : {"", "  ", "00"}) {
+        SCOPED_TRACE(std::string("[") + code + "]");
+        session::session().SIF_MAGPRO = code;
+        first_box_ = ui_->boxes().size();
+        docs::IZDATNICU_NAPRAVI_();
+        EXPECT_EQ(shown(), (std::vector<std::string>{"error Stop: [Nije upisana šifra proizvodnog pogona]"}));
+    }
+    ui_->expect_done();
+    EXPECT_TRUE(rows("FS_11.DBF").empty());
+    EXPECT_TRUE(rows("FS_12.DBF").empty());
+    EXPECT_EQ(text::trim(order_status()), "TM");
+}
+
+TEST(WorkingPlant, ACodeOtherThanBlankOrNoneIsThePlant) {
+    EXPECT_FALSE(docs::working_plant("", "PROIZVODNI POGON"));
+    EXPECT_FALSE(docs::working_plant("   ", "PROIZVODNI POGON"));
+    EXPECT_FALSE(docs::working_plant("00", ""));
+    const auto p = docs::working_plant(" 21 ", "PROIZVODNI POGON   ");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->code, "21");
+    EXPECT_EQ(p->name, "PROIZVODNI POGON");
 }
 
 TEST(GoodsIssueNumber, WarehouseTwoDigitsAndTheOrdersFourDigits) {

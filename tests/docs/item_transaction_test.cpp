@@ -11,6 +11,7 @@
 #include "docs/item_variables.h"
 #include "docs/item_work_table.h"
 #include "platform/os/ini.h"
+#include "support/other_process.h"
 
 namespace {
 
@@ -319,6 +320,69 @@ TEST_F(HeaderIntoItems, SalesChangeNothingAndAnEmptyTableTotalsZero) {
     docs::D_SRAVNI("oSPISAK", "oRADNA");
     list().skip(0);
     EXPECT_EQ(list().num("ZBIR_"), 0);
+}
+
+// The calling form holds its list record locked while D_SRAVNI completes the
+// items: the total is written under that lock and the lock stays, so a second
+// workstation cannot take the same document; once the form lets go it can.
+TEST_F(HeaderIntoItems, TheFormsLockOnTheListRecordStaysAndASecondWorkstationIsRefused) {
+    session::session().REFERAT = "PROIZVODNI NALOG";
+    stand_on("N01-0005");
+    const std::uint32_t record = list().recno();
+    ASSERT_TRUE(list().rlock());  // the form's lock
+    docs::D_SRAVNI("oSPISAK", "oRADNA");
+    EXPECT_TRUE(list().is_locked(record)) << "the form still holds its record";
+    list().skip(0);
+    EXPECT_DOUBLE_EQ(list().num("ZBIR_"), 150.75);
+    const auto try_record = [this, record] {
+        return testsupport::OtherProcess([this, record] {
+            auto r = xbase::use(list_path_, "other", {xbase::OpenMode::Shared, false, {}});
+            if (!r) return false;
+            r.area->go_to(record);
+            return r.area.keep().rlock();
+        });
+    };
+    {
+        testsupport::OtherProcess second = try_record();
+        EXPECT_FALSE(second.holding()) << "the second workstation is refused the record";
+    }
+    // The core alike: under the held lock the total is stored and the lock stays.
+    fill_rows();
+    const docs::HeaderCarryResult r = docs::carry_header_into_items(list(), work(), {"PROIZVODNI NALOG", true});
+    EXPECT_TRUE(r.total_stored);
+    EXPECT_DOUBLE_EQ(r.total, 150.75);
+    EXPECT_TRUE(list().is_locked(record));
+    // The next header write of the form goes through under its lock.
+    list().put("ZBIR_", 1.0);
+    list().unlock();
+    {
+        testsupport::OtherProcess second = try_record();
+        EXPECT_TRUE(second.holding()) << "released by the form, not by D_SRAVNI";
+    }
+    EXPECT_TRUE(ui_.boxes().empty());
+}
+
+// A second process holds the list record while D_SRAVNI runs: the items are
+// completed, the total is not written, and the network message says why.
+TEST_F(HeaderIntoItems, ARecordHeldByAnotherProcessKeepsItsTotalAndTheItemsAreCompleted) {
+    session::session().REFERAT = "PROIZVODNI NALOG";
+    stand_on("N01-0005");
+    const std::uint32_t record = list().recno();
+    testsupport::OtherProcess other([this, record] {
+        auto r = xbase::use(list_path_, "other", {xbase::OpenMode::Shared, false, {}});
+        if (!r) return false;
+        r.area->go_to(record);
+        return r.area.keep().rlock();
+    });
+    ASSERT_TRUE(other.holding());
+    docs::D_SRAVNI("oSPISAK", "oRADNA");
+    other.end();
+    all_rows([&] { EXPECT_EQ(trimmed(work().str("BRJ0_")), "N01-0005"); });
+    list().skip(0);
+    EXPECT_EQ(list().num("ZBIR_"), 99);
+    ASSERT_EQ(ui_.boxes().size(), 1u);
+    EXPECT_EQ(ui_.boxes()[0].title, "MREŽA");
+    EXPECT_THAT(ui_.boxes()[0].lines, ::testing::Contains("spisak dokumenata"));
 }
 
 TEST_F(HeaderIntoItems, ALockedListRecordKeepsItsTotalAndSaysSo) {

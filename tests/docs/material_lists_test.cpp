@@ -190,13 +190,28 @@ TEST_F(DocumentCopy, CopiesTheNumbersRecordsWithEveryFieldIntoTheTemporaryOrData
     EXPECT_EQ(docs::documents_state().brojac, 0);
     EXPECT_TRUE(rows("KOPIJA2.DBF").empty());
 
-    // Anywhere else, or onto the source, is refused and nothing is written.
-    first_box_ = ui_->boxes().size();
-    for (const std::string& bad : {root_ + "/KOPIJA.DBF", data_dir_ + "/../KOPIJA3.DBF", std::string("TT_01.DBF"),
-                                   data_dir_ + "/sub/KOPIJA.DBF"}) {
-        EXPECT_FALSE(docs::COPY_TO_FOR_BRJ0("TT_01.DBF", bad, kNumber)) << bad;
+    // Anywhere else, or onto the source, is refused with the box of its reason and nothing is written.
+    struct Refused {
+        std::string target;
+        const char* reason;  // the box's second line
+    };
+    const Refused refused[] = {
+        {root_ + "/KOPIJA.DBF", "nije u folderu podataka ni u privremenom folderu,"},
+        {data_dir_ + "/../KOPIJA3.DBF", "nije u folderu podataka ni u privremenom folderu,"},
+        {data_dir_ + "/sub/KOPIJA.DBF", "nije u folderu podataka ni u privremenom folderu,"},
+        {"TT_01.DBF", "je tabela iz koje se kopira,"},
+        {"tt_01.dbf", "je tabela iz koje se kopira,"},
+        {data_dir_ + "/TT_01.DBF", "je tabela iz koje se kopira,"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.target);
+        first_box_ = ui_->boxes().size();
+        EXPECT_FALSE(docs::COPY_TO_FOR_BRJ0("TT_01.DBF", c.target, kNumber));
+        const auto errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        ASSERT_GE(errors[0].lines.size(), 2u);
+        EXPECT_EQ(errors[0].lines[1], c.reason);
     }
-    EXPECT_EQ(boxes_of(dialogs::BoxKind::Error).size(), 4u);
     EXPECT_FALSE(std::filesystem::exists(root_ + "/KOPIJA.DBF"));
     EXPECT_FALSE(std::filesystem::exists(root_ + "/KOPIJA3.DBF"));
     EXPECT_EQ(rows("TT_01.DBF").size(), 3u);

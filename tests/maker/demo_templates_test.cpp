@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
+#include "platform/os/files.h"
+#include "platform/os/folders.h"
 #include "platform/report/fr_engine.h"
 #include "platform/report/xml_tree.h"
 #include "report_templates.h"
@@ -103,6 +106,16 @@ TEST(DemoTemplates, MaterialListsAndRequisitionsShowLinesHeaderAndTotals) {
     const bool barcode = std::any_of(requisition.pages.front().items.begin(), requisition.pages.front().items.end(),
                                      [](const auto& i) { return i.kind == report::fr::Item::Kind::barcode && !i.bars.empty(); });
     EXPECT_TRUE(barcode);
+}
+
+TEST(DemoTemplates, TheBuildCopiesTheTemplatesIntoTheReportFolderBesideThePrograms) {
+    const std::string report = (std::filesystem::path(os::running_program_file()).parent_path() / "REPORT").string();
+    ASSERT_FALSE(demo::report_templates().empty());
+    for (const auto& [name, content] : demo::report_templates()) {
+        const auto copy = os::read_file(report + "/" + name);
+        ASSERT_TRUE(copy.has_value()) << report << "/" << name;
+        EXPECT_EQ(*copy, content) << name;
+    }
 }
 
 TEST(DemoTemplates, AValueThePrintoutDoesNotDeclareIsReported) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "maker/tolmirx.h"
+#include "maker/tolmirx_text_file.h"
 #include "platform/report/presenter.h"
 #include "platform/text/codepage.h"
 #include "support/folders_fixture.h"
@@ -41,6 +42,32 @@ TEST_F(ReportHandOff, ModeChoosesPreviewOrPrintAndAMissingTemplateGivesNoReport)
     EXPECT_EQ(presenter_.previews.size(), 2u);
     EXPECT_EQ(presenter_.messages.size(), 1u);
     EXPECT_FALSE(tolmirx::ETXTFILE2FASTREPORT(temp_dir_ + "/none.txt", "", 1, "Consolas", 7, "P"));
+}
+
+TEST_F(ReportHandOff, AReportFileHasALineBreakAndTheMarginBeforeEveryLineInThePrintoutsCodePage) {
+    const std::string file = tolmirx::CTXT();
+    testsupport::spit(file, "old content");
+    {
+        tolmirx::ReportFile out(file);
+        ASSERT_TRUE(out.ok());
+        out.line(" ");
+        out.line("Šifra");
+        EXPECT_TRUE(out.close());
+    }
+    EXPECT_EQ(testsupport::slurp(file), "\r\n \r\n" + text::to_cp1250("Šifra"));
+
+    {
+        tolmirx::ReportFile out(file, 2);
+        out.line("FOOTER TEKST:");
+        out.line("prvi\r\ndrugi");
+        EXPECT_TRUE(out.close());
+    }
+    EXPECT_EQ(testsupport::slurp(file), "\r\n  FOOTER TEKST:\r\n  prvi\r\ndrugi") << "inner breaks carry no margin";
+
+    tolmirx::ReportFile none(temp_dir_ + "/nema/x.txt");
+    EXPECT_FALSE(none.ok());
+    none.line("x");
+    EXPECT_FALSE(none.close());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
+#include "support/python.h"
 
 namespace {
 
@@ -511,7 +512,7 @@ TEST_F(ReportManager, TheSpreadsheetExportTakesOnlyItsFormat) {
     fr.SetVisualActions(2);
     fr.SetWorkArea("FR_DBF", t.number());
     fr.LoadFromFile(template_);
-    const std::string xls = os::join(os::temp_folder(), "01-000123.XLS");
+    const std::string xls = os::join(os::temp_folder(), "01-000123.XLSX");
 
     EXPECT_FALSE(fravel::FR_EXCEL("PDFExport", "01-000123"));
     ASSERT_NE(error_box(), nullptr);
@@ -523,9 +524,16 @@ TEST_F(ReportManager, TheSpreadsheetExportTakesOnlyItsFormat) {
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, xls);
     EXPECT_THAT(opened_, ElementsAre(xls));
-    const std::string sheet = os::read_file(xls).value_or("");
-    EXPECT_THAT(sheet, HasSubstr("Lampa"));
-    EXPECT_THAT(sheet, HasSubstr("Čaša"));
+    // Read back by an independent reader: every text of the sheet.
+    const auto sheet = testsupport::run_python(
+        "import sys, openpyxl\n"
+        "sys.stdout.reconfigure(encoding='utf-8')\n"
+        "for row in openpyxl.load_workbook(sys.argv[1]).worksheets[0].iter_rows(values_only=True):\n"
+        "    print(' '.join(str(v) for v in row if v is not None))\n",
+        {xls});
+    EXPECT_EQ(sheet.status, 0) << sheet.output;
+    EXPECT_THAT(sheet.output, HasSubstr("Lampa"));
+    EXPECT_THAT(sheet.output, HasSubstr("Čaša"));
     EXPECT_EQ(ui_.boxes().size(), 1u);
 }
 

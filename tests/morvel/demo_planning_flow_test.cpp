@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <ostream>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@
 #include "docs/material_lists.h"
 #include "docs/requisition.h"
 #include "docs/reservation_records.h"
+#include "objects/working_objects.h"
+#include "orders/item_dialog.h"
+#include "orders/list_commands.h"
 #include "orders/order_list.h"
 #include "planning/work_list.h"
 #include "platform/dialogs/keys.h"
@@ -83,6 +88,9 @@ protected:
         s.slova = "C";
         s.APLIKACIJA = "LOC";
         s.P_NAZIV = "STOLARIJA MORAVA DOO";
+        // The user's working production plant, from the file the demo wrote.
+        objects::SIF_MAG_PRO();
+        EXPECT_EQ(s.SIF_MAGPRO, "21");
         if (GetParam()) {
             ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
         } else {
@@ -200,6 +208,24 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
     ASSERT_EQ(order_before.size(), 1u);
     ASSERT_EQ(items_before.size(), 3u);
     EXPECT_EQ(text_of(order_before[0], "STAT_"), "");
+    // The demo's accepted reservations are written as the program writes them:
+    // the items keep their money fields (no discount, no excise here) and the
+    // reservation list holds the reserved quantity and the quantity to produce.
+    for (const Record& item : items_before) {
+        SCOPED_TRACE(text_of(item, "ROBS_"));
+        EXPECT_DOUBLE_EQ(number_of(item, "RABD_"), 0);
+        EXPECT_DOUBLE_EQ(number_of(item, "INTD_"), 0);
+        EXPECT_DOUBLE_EQ(number_of(item, "EXTD_"), 0);
+    }
+    EXPECT_DOUBLE_EQ(number_of(items_before[0], "PPUD_"), 6);
+    EXPECT_EQ(text_of(items_before[1], "TARI_"), "R");
+    std::map<std::string, std::tuple<double, double, bool>> accepted;
+    for (const Record& r : rows(docs::kReservationsFile))
+        accepted[text_of(r, "BRJ0_") + " " + text_of(r, "ROBS_")] = {number_of(r, "KOLI_"), number_of(r, "KOLP_"),
+                                                                     r.at("FLAG_").logical()};
+    EXPECT_EQ(accepted, (std::map<std::string, std::tuple<double, double, bool>>{{"C01-0001 00101", {6, 4, true}},
+                                                                                 {"C01-0001 00102", {12, 0, true}},
+                                                                                 {"C01-0002 00103", {4, 0, true}}}));
 
     // ---- The order list: the work list, then the production order. ----
     // Finished goods in stock: tables 6, chairs 24, chests 4, and order C01-0002
@@ -235,18 +261,30 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
         EXPECT_TRUE(list.area->eof());
         EXPECT_EQ(status("CS_01.DBF", kOrder), "");
     };
-    // The production order asks each item's missing quantity of production; an
-    // item with nothing missing recorded asks its whole ordered quantity.
+    // The production order asks of production what each item's reservation
+    // record leaves to produce: the tables' accepted reservation 4, the chests
+    // without one all 2; the chairs are all reserved from stock and left out.
     const auto check_production_order = [](dialogs::Window&) {
         const std::vector<Record> lines = of_number("XT_01.DBF", kOrder);
         expect_lines(lines, {{"00101", 4, 154000},   // 4 × 38,500
-                             {"00102", 12, 94800},   // 12 × 7,900
                              {"00103", 2, 42800}},   // 2 × 21,400
                      "VRED_VPR_", "production order");
-        ASSERT_EQ(lines.size(), 3u);
-        EXPECT_DOUBLE_EQ(number_of(lines[0], "EXTD_"), 10);  // the ordered quantity, for information
-        EXPECT_DOUBLE_EQ(number_of(lines[1], "EXTD_"), 12);
-        EXPECT_DOUBLE_EQ(number_of(lines[2], "EXTD_"), 2);
+        ASSERT_EQ(lines.size(), 2u);
+        // The six figures: the ordered quantity, the work list's stock and free
+        // stock after the reservation, the item's reserved-by-others and free.
+        struct Six {
+            double produce, ordered, stock, others, free, free_after;
+        };
+        const Six want[] = {{4, 10, 6, 0, 6, 0}, {2, 2, 4, 4, 0, 0}};
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(text_of(lines[i], "ROBS_"));
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "KOLI_"), want[i].produce);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "EXTD_"), want[i].ordered);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "RABD_"), want[i].stock);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "RUCD_"), want[i].others);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "PPZD_"), want[i].free);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "INTD_"), want[i].free_after);
+        }
         EXPECT_EQ(status("XS_01.DBF", kOrder), "");
         EXPECT_EQ(of_number("XX_01.DBF", kOrder).size(), 1u);
         EXPECT_EQ(status("CS_01.DBF", kOrder), "");
@@ -289,12 +327,6 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
         {"10005", 0.8, 312},     // 0.2 × 4 × 390
         {"20001", 18, 2610},     // 4.5 × 4 m2 × 145
         {"20002", 1.2, 492},     // 0.3 × 4 kg × 410
-        // 12 chairs
-        {"10001", 0.144, 16992},  // 0.012 × 12 × 118,000
-        {"10006", 3, 3540},       // 0.25 × 12 × 1,180
-        {"10007", 7.2, 11880},    // 0.6 × 12 × 1,650
-        {"10003", 1.2, 768},      // 0.1 × 12 × 640
-        {"20002", 1.2, 492},      // 0.1 × 12 × 410
         // 2 chests of drawers
         {"10002", 6.4, 6272},  // 3.2 × 2 × 980
         {"10008", 6, 5340},    // 3 × 2 × 890
@@ -306,7 +338,7 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
     expect_lines(stored, requisition, "VRED_VPR_", "requisition, average value");
     // The product side of each line: the quantity to produce at its planned price.
     const std::map<std::string, std::pair<double, double>> products = {
-        {"00101", {4, 154000}}, {"00102", {12, 94800}}, {"00103", {2, 42800}}};
+        {"00101", {4, 154000}}, {"00103", {2, 42800}}};
     for (const Record& r : stored) {
         const auto& [quantity, value] = products.at(text_of(r, "SIFRA_"));
         EXPECT_DOUBLE_EQ(number_of(r, "KOLIC_"), quantity);
@@ -317,37 +349,41 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
         for (const Record& r : stored) out.push_back(text_of(r, "OPST_"));
         return out;
     }();
-    EXPECT_EQ(warehouses, (std::vector<std::string>{"11", "11", "11", "11", "12", "12", "11", "11", "11", "11", "12",
-                                                    "11", "11", "11", "12"}));
+    EXPECT_EQ(warehouses, (std::vector<std::string>{"11", "11", "11", "11", "12", "12", "11", "11", "11", "12"}));
     const std::vector<Record> header = of_number("TS_01.DBF", kOrder);
     ASSERT_EQ(header.size(), 1u);
-    EXPECT_DOUBLE_EQ(number_of(header[0], "ZBIR_"), 95818);  // 49,198 + 33,672 + 12,948
+    EXPECT_DOUBLE_EQ(number_of(header[0], "ZBIR_"), 62146);  // 49,198 + 12,948
     EXPECT_EQ(status("XS_01.DBF", kOrder), "TM");
 
-    // One note per material warehouse, one line per article in article order.
+    // One note per material warehouse, one line per article in article order,
+    // issued to the user's working production plant (21, as the demo's plant
+    // file names it), not to the production order's orderer.
     ui_->answer_yes().answer_yes();
     docs::IZDATNICU_NAPRAVI_();
     expect_lines(of_number("FT_11.DBF", "I11-0001"),
-                 {{"10001", 0.484, 57112},  // 0.34 + 0.144; 40,120 + 16,992
+                 {{"10001", 0.34, 40120},
                   {"10002", 6.4, 6272},
-                  {"10003", 2.8, 1792},  // 1.6 + 1.2; 1,024 + 768
+                  {"10003", 1.6, 1024},
                   {"10004", 3.2, 4640},
                   {"10005", 1.4, 546},  // 0.8 + 0.6; 312 + 234
-                  {"10006", 3, 3540},
-                  {"10007", 7.2, 11880},
                   {"10008", 6, 5340}},
                  "VRED_VPR_", "goods-issue note of 11");
     expect_lines(of_number("FT_12.DBF", "I12-0001"),
                  {{"20001", 25.6, 3712},  // 18 + 7.6; 2,610 + 1,102
-                  {"20002", 2.4, 984}},   // 1.2 + 1.2; 492 + 492
+                  {"20002", 1.2, 492}},
                  "VRED_VPR_", "goods-issue note of 12");
     const std::vector<Record> note11 = of_number("FS_11.DBF", "I11-0001");
     const std::vector<Record> note12 = of_number("FS_12.DBF", "I12-0001");
     ASSERT_EQ(note11.size(), 1u);
     ASSERT_EQ(note12.size(), 1u);
-    EXPECT_DOUBLE_EQ(number_of(note11[0], "ZBIR_"), 91122);  // the eight lines above
-    EXPECT_DOUBLE_EQ(number_of(note12[0], "ZBIR_"), 4696);   // 3,712 + 984
+    EXPECT_DOUBLE_EQ(number_of(note11[0], "ZBIR_"), 57942);  // the six lines above
+    EXPECT_DOUBLE_EQ(number_of(note12[0], "ZBIR_"), 4204);   // 3,712 + 492
     EXPECT_EQ(text_of(note11[0], "BRJ1_"), kOrder);
+    for (const Record* note : {&note11[0], &note12[0]}) {
+        EXPECT_EQ(text_of(*note, "DOBS_"), "21");
+        EXPECT_EQ(text_of(*note, "DOBN_"), "PROIZVODNI POGON");
+    }
+    EXPECT_EQ(text_of(of_number("XS_01.DBF", kOrder)[0], "DOBS_"), "0003") << "the production order keeps its orderer";
     EXPECT_EQ(status("XS_01.DBF", kOrder), "TM-IM");
 
     // The lists, split by the stock cards of 11 and 12. Each material's cards
@@ -363,11 +399,6 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
         {"10005", 0.8, 310.75},     // 0.8 × 388.44
         {"20001", 18, 2599.56},     // 18 × 144.42
         {"20002", 1.2, 490.03},     // 1.2 × 408.36
-        {"10001", 0.144, 16924.03}, // 0.144 × 117,528, of the 3.41 left
-        {"10006", 3, 3525.84},      // 3 × 1,175.28
-        {"10007", 7.2, 11832.48},   // 7.2 × 1,643.40
-        {"10003", 1.2, 764.93},     // 1.2 × 637.44
-        {"20002", 1.2, 490.03},
         {"10002", 6.4, 6246.91},  // 6.4 × 976.08
         {"10005", 0.6, 233.06},   // 0.6 × 388.44
         {"20001", 7.6, 1097.59},  // 7.6 × 144.42
@@ -381,7 +412,7 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
     const std::vector<Record> order_list = of_number("2S_01.DBF", kOrder);
     ASSERT_EQ(reserve_list.size(), 1u);
     ASSERT_EQ(order_list.size(), 1u);
-    EXPECT_NEAR(number_of(reserve_list[0], "ZBIR_"), 90116.07, 1e-6);  // the fourteen lines above
+    EXPECT_NEAR(number_of(reserve_list[0], "ZBIR_"), 56578.76, 1e-6);  // the nine lines above
     EXPECT_DOUBLE_EQ(number_of(order_list[0], "ZBIR_"), 5607);
     EXPECT_EQ(status("XS_01.DBF", kOrder), "TM-IM-PM-RM");
     EXPECT_EQ(status("CS_01.DBF", kOrder), "") << "the marks are the production order's";
@@ -455,6 +486,208 @@ TEST_P(DemoPlanningFlow, TheDemoOrdersHoldTheTotalsTheirFormWrites) {
         EXPECT_GT(before[i].at("DKUP_").number(), 0) << "the price-list value shows before the order is opened";
         EXPECT_GT(before[i].at("PDV2_").number(), 0) << "and so does the agreed one";
     }
+    // By hand, the agreed price being the planned one, the price-list price
+    // 1.2 times it, VAT 20 %, no discount and no excise:
+    // C01-0001: planned 10 × 38,500 + 12 × 7,900 + 2 × 21,400 = 522,600;
+    //           price-list 462,000 + 113,760 + 51,360 = 627,120; with VAT
+    //           627,120 × 1.2 = 752,544; agreed 522,600.
+    // C01-0002: planned 4 × 21,400 = 85,600; price-list 102,720; with VAT
+    //           123,264; agreed 85,600.
+    const std::map<std::string, std::vector<double>> want = {{"C01-0001", {522600, 627120, 752544, 522600}},
+                                                             {"C01-0002", {85600, 102720, 123264, 85600}}};
+    std::map<std::string, std::vector<double>> shown;
+    for (const Record& r : before)
+        shown[text_of(r, "BRJ0_")] = {number_of(r, "ZBIR_"), number_of(r, "DKUP_"), number_of(r, "PDV1_"),
+                                      number_of(r, "PDV2_")};
+    EXPECT_EQ(shown, want);
+}
+
+// The order's money fields of one item, and the order's totals.
+struct Money {
+    double VRED_FBR_, RABD_, VRED_FAK_, VRED_NAB_, PPOD_, DKUR_, CENA_DEV_, EXTD_, INTD_, VRED_VPR_, VRED_MPR_;
+    friend bool operator==(const Money&, const Money&) = default;
+};
+std::ostream& operator<<(std::ostream& o, const Money& m) {
+    return o << "{FBR " << m.VRED_FBR_ << " RABD " << m.RABD_ << " FAK " << m.VRED_FAK_ << " NAB " << m.VRED_NAB_
+             << " PPOD " << m.PPOD_ << " DKUR " << m.DKUR_ << " DEV " << m.CENA_DEV_ << " EXTD " << m.EXTD_ << " INTD "
+             << m.INTD_ << " VPR " << m.VRED_VPR_ << " MPR " << m.VRED_MPR_ << "}";
+}
+Money money_of(const Record& r) {
+    const auto n = [&r](const char* f) { return r.at(f).number(); };
+    return {n("VRED_FBR_"), n("RABD_"), n("VRED_FAK_"), n("VRED_NAB_"), n("PPOD_"), n("DKUR_"),
+            n("CENA_DEV_"), n("EXTD_"), n("INTD_"), n("VRED_VPR_"), n("VRED_MPR_")};
+}
+struct Totals {
+    double ZBIR_, DKUP_, PDV1_, PDV2_;
+    friend bool operator==(const Totals&, const Totals&) = default;
+};
+std::ostream& operator<<(std::ostream& o, const Totals& t) {
+    return o << "{ZBIR " << t.ZBIR_ << " DKUP " << t.DKUP_ << " PDV1 " << t.PDV1_ << " PDV2 " << t.PDV2_ << "}";
+}
+
+// The recapitulation's text of the last recapitulation box, without the
+// print time.
+std::vector<std::string> last_recapitulation(const dialogs::TestUi& ui) {
+    std::vector<std::string> out;
+    for (const dialogs::Box& b : ui.boxes())
+        if (b.kind == dialogs::BoxKind::TextView && b.subtitle == "REKAPITULACIJA") out = b.lines;
+    for (std::string& l : out)
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const std::string& l) { return l.find("Datum štampe") != std::string::npos; }),
+              out.end());
+    return out;
+}
+int recapitulations(const dialogs::TestUi& ui) {
+    int n = 0;
+    for (const dialogs::Box& b : ui.boxes()) n += b.kind == dialogs::BoxKind::TextView && b.subtitle == "REKAPITULACIJA";
+    return n;
+}
+
+// An item with a discount and an excise per unit keeps its money
+// through a partial and a full reservation; reopened and saved it is priced as
+// before, to the cent; the production order takes from the reservation list
+// what is left to produce, and the goods-issue notes go to the working plant.
+TEST_P(DemoPlanningFlow, AnItemKeepsItsMoneyThroughItsReservationsAndTheProductionOrderTakesWhatIsLeft) {
+    session::session().OTIP = "P1";  // the demo's finished-goods warehouse: its orders are summed
+    const std::vector<Record> order = of_number("CS_01.DBF", kOrder);
+    ASSERT_EQ(order.size(), 1u);
+    const xbase::Date dat0 = order[0].at("DAT0_").date();
+    char date[16];
+    std::snprintf(date, sizeof date, "%02u.%02u.%04d", unsigned(dat0.day()), unsigned(dat0.month()), int(dat0.year()));
+    const std::string form = std::string("LOC | NARUDŽBENICA ") + kOrder + " od " + date;
+    const char* const item = orders::kItemDialogTitle;
+    const char* const product = "REZERVISANJE PROIZVODA | PRODUCT RESERVATION";
+    const auto items = [] {
+        std::vector<Money> out;
+        for (const Record& r : of_number("CT_01.DBF", kOrder)) out.push_back(money_of(r));
+        return out;
+    };
+    const auto totals = [] {
+        const Record r = of_number("CS_01.DBF", kOrder).at(0);
+        return Totals{number_of(r, "ZBIR_"), number_of(r, "DKUP_"), number_of(r, "PDV1_"), number_of(r, "PDV2_")};
+    };
+
+    // ---- The tables' line gets an agreed price, a 5 % discount and an excise
+    // of 2.50 per unit; the recapitulation of the order. ----
+    ui_->window(kListTitle).key(dialogs::vk::Tab).press("Rekapitulacija;Recapitulation").press("Exit");
+    ui_->window(form).go_to_row(orders::kBrowseId, 0).press("Obradi;Edit").key(dialogs::kEsc);
+    ui_->window(item).type("CENA_FBR_", "42000").press("Rabat;Akciza;PDV").press("Exit");
+    ui_->window(item).type("RABP_", "5").type("EXTD_", "2.50").press("OK");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    const std::vector<Money> priced = items();
+    ASSERT_EQ(priced.size(), 3u);
+    // 10 × 42,000 = 420,000; discount 21,000; excise 10 × 2.50 = 25; VAT 20 % of
+    // 420,000 − 21,000 + 25 = 79,805; the customer pays 478,830 (47,883 a table).
+    EXPECT_EQ(priced[0], (Money{420000, 21000, 25, 0, 79805, 478830, 47883, 2.5, 0, 385000, 462000}));
+    // Order totals: planned 385,000 + 94,800 + 42,800; price-list 462,000 +
+    // 113,760 + 51,360; with excise and VAT on the price-list values less the
+    // discount: (462,000 − 21,000 + 25) × 1.2 + 113,760 × 1.2 + 51,360 × 1.2;
+    // the agreed values 420,000 + 94,800 + 42,800 (the chairs and the chests
+    // keep the demo's agreed prices, their planned ones: 12 × 7,900, 2 × 21,400).
+    const Totals before = totals();
+    EXPECT_EQ(before, (Totals{522600, 627120, 727374, 557600}));
+    const std::vector<std::string> recap = last_recapitulation(*ui_);
+    ASSERT_FALSE(recap.empty());
+    const auto line = [&recap](const std::string& start) {
+        const auto at = std::find_if(recap.begin(), recap.end(),
+                                     [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+        return at == recap.end() ? std::string() : *at;
+    };
+    EXPECT_EQ(line("  3. "), "  3. Ugovorena Prodajna Vrednost Proizvoda              :         420,000.00");
+    EXPECT_EQ(line("  4. "), "  4. Rabat dat naručiocu                                :          21,000.00");
+    EXPECT_EQ(line("  6. "), "  6. Taksa/Akciza u RSD po jedinici mere - za količinu  :              25.00");
+    EXPECT_EQ(line("  9. "), "  9. PLAĆA KUPAC-NARUČILAC 3 - 4 + 6 ili 3 - 4 + 7      :         478,830.00");
+
+    // ---- The reservations: all cancelled, then 6 of the 10 tables (part) and
+    // all 12 chairs (full) accepted again in the reservation window. ----
+    ui_->window(kListTitle)
+        .press("Ukini rezervaciju dostupnih proizvoda")
+        .press("Napravi rezervaciju dostupnih proizvoda")
+        .press("Exit");
+    ui_->answer_yes();  // cancel every reservation of the order
+    ui_->answer_yes();  // the reservation window's explanation
+    ui_->window(form)
+        .go_to_row("oBrowse", 0)
+        .press("REZERVIŠI;RESERVATION")
+        .go_to_row("oBrowse", 1)
+        .press("REZERVIŠI;RESERVATION")
+        .press("Exit");
+    ui_->window(product).type("PPUD_", "6").press("OK;PRIHVATI;ACCEPT");
+    ui_->window(product).type("PPUD_", "12").press("OK;PRIHVATI;ACCEPT");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    EXPECT_EQ(items(), priced) << "the acceptances and the cancellation leave the items' money alone";
+    std::map<std::string, std::tuple<double, double, bool>> reserved;
+    for (const Record& r : rows(docs::kReservationsFile))
+        if (text_of(r, "BRJ0_") == kOrder)
+            reserved[text_of(r, "ROBS_")] = {number_of(r, "KOLI_"), number_of(r, "KOLP_"), r.at("FLAG_").logical()};
+    EXPECT_EQ(reserved, (std::map<std::string, std::tuple<double, double, bool>>{
+                            {"00101", {6, 4, true}}, {"00102", {12, 0, true}}, {"00103", {0, 2, false}}}));
+    const std::vector<Record> marked = of_number("CT_01.DBF", kOrder);
+    EXPECT_EQ(text_of(marked[0], "TARI_"), "R");
+    EXPECT_DOUBLE_EQ(number_of(marked[0], "PPUD_"), 6);
+    EXPECT_DOUBLE_EQ(number_of(marked[1], "PPUD_"), 12);
+    EXPECT_DOUBLE_EQ(number_of(marked[1], "PPZD_"), 24) << "the free stock at the acceptance";
+
+    // ---- The tables' line reopened and saved: priced as before, to the cent;
+    // then the production order. ----
+    const int recaps = recapitulations(*ui_);
+    const auto check_production_order = [](dialogs::Window&) {
+        const std::vector<Record> lines = of_number("XT_01.DBF", kOrder);
+        // Partly reserved: the 4 left; fully reserved chairs: left out;
+        // unreserved chests: all 2. The excise of 2.50 is no quantity.
+        expect_lines(lines, {{"00101", 4, 154000}, {"00103", 2, 42800}}, "VRED_VPR_", "production order");
+        ASSERT_EQ(lines.size(), 2u);
+        struct Six {
+            double produce, ordered, stock, others, free, free_after;
+        };
+        const Six want[] = {{4, 10, 6, 0, 6, 0}, {2, 2, 4, 4, 0, 0}};
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(text_of(lines[i], "ROBS_"));
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "KOLI_"), want[i].produce);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "EXTD_"), want[i].ordered);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "RABD_"), want[i].stock);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "RUCD_"), want[i].others);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "PPZD_"), want[i].free);
+            EXPECT_DOUBLE_EQ(number_of(lines[i], "INTD_"), want[i].free_after);
+        }
+    };
+    ui_->window(kListTitle)
+        .key(dialogs::vk::Tab)
+        .press("Rekapitulacija;Recapitulation")
+        .press("Napravi Proizvodni nalog")
+        .check_window(check_production_order)
+        .press("Exit");
+    ui_->window(form).go_to_row(orders::kBrowseId, 0).press("Obradi;Edit").key(dialogs::kEsc);
+    ui_->window(item).press("Rabat;Akciza;PDV").press("Exit");
+    ui_->window(item).expect_value("VRED_FAK_", "25.00").press("OK");
+    ui_->answer_yes().answer_yes();  // both questions of the production order
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    EXPECT_EQ(items(), priced) << "reopened and saved, the line is priced as before";
+    EXPECT_EQ(totals(), before);
+    EXPECT_EQ(recapitulations(*ui_), recaps + 1);
+    EXPECT_EQ(last_recapitulation(*ui_), recap);
+
+    // ---- The production-order program: its requisition and notes; the notes
+    // go to the working plant, the production order keeps its orderer. ----
+    kind("PROIZVODNI NALOG");
+    stand_on(kOrder);
+    ui_->answer_yes();
+    ASSERT_TRUE(docs::TREBOVANJE_NAPRAVI_OBRISI());
+    ui_->answer_yes().answer_yes();
+    docs::IZDATNICU_NAPRAVI_();
+    ui_->expect_done();
+    for (const char* book : {"FS_11.DBF", "FS_12.DBF"}) {
+        const std::vector<Record> notes = rows(book);
+        ASSERT_EQ(notes.size(), 1u) << book;
+        EXPECT_EQ(text_of(notes[0], "DOBS_"), "21") << book;
+        EXPECT_EQ(text_of(notes[0], "DOBN_"), "PROIZVODNI POGON") << book;
+    }
+    EXPECT_EQ(text_of(of_number("XS_01.DBF", kOrder).at(0), "DOBN_"), "HOTEL SREBRNO JEZERO");
+    EXPECT_EQ(status("XS_01.DBF", kOrder), "TM-IM");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, DemoPlanningFlow, ::testing::Values(false, true),

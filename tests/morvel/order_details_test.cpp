@@ -277,6 +277,8 @@ TEST_F(SpecialDataTest, TheEmployeesProgramsAnswerFillsTheIssuerCardOnlyWhenItNa
         {"an empty answer", true, true, "", std::nullopt, "X", "Ručno upisan", nullptr},
         {"a longer number", true, true, "12345", std::nullopt, "X", "Ručno upisan", nullptr},
         {"not a number", true, true, "ILIĆ", std::nullopt, "X", "Ručno upisan", nullptr},
+        {"an answer longer than any", true, true, "3|" + std::string(5000, 'X'), std::nullopt, "X", "Ručno upisan",
+         nullptr},
         {"no program", true, false, "3", std::nullopt, "X", "Ručno upisan", "Registar zaposlenih ne postoji"},
         {"no register", false, true, "3", std::nullopt, "X", "Ručno upisan", "Registar zaposlenih nije formiran"},
     };

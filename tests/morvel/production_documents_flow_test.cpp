@@ -4,6 +4,7 @@
 // the production order's status codes after each step.
 #include <gtest/gtest.h>
 
+#include "docs/article_register.h"
 #include "docs/goods_issue.h"
 #include "docs/material_lists.h"
 #include "docs/requisition.h"
@@ -92,15 +93,25 @@ TEST_F(ProductionDocuments, AnOrderBecomesAProductionOrderItsRequisitionNotesAnd
         {{"BRJ0_", "C01-0005"}, {"DAT0_", day(2024, 5, 7)}, {"BRJ1_", "Ugovor 5"}, {"DAT1_", day(2024, 5, 6)},
          {"VAL1_", day(2024, 6, 1)}, {"DOBS_", "0042"}, {"DOBN_", "Kupac d.o.o."}, {"UUID_", "uuid-5"}},
         index_files());
-    // Two tables: 1 from stock, 1 to make (EXTD_ is the missing quantity); two chairs, all to make.
+    // Two tables: 1 reserved from stock, 1 to make (the accepted reservation
+    // in the shared list says so); two chairs, all to make. Each item has an
+    // excise of 1.00 per unit in EXTD_, which is no quantity.
     put("CT_01.DBF",
         {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"ROBN_", "Sto"}, {"KOLI_", 2.0}, {"EXTD_", 1.0},
-         {"CENA_VPR_", 100.0}, {"UUID_", "uuid-5"}, {"LINK_", "l1"}},
+         {"PPUD_", 1.0}, {"TARI_", "R"}, {"CENA_VPR_", 100.0}, {"UUID_", "uuid-5"}, {"LINK_", "l1"}},
         {"CT_01_B.NTX", "CT_01_L.NTX"});
     put("CT_01.DBF",
-        {{"BRJ0_", "C01-0005"}, {"ROBS_", "00102"}, {"ROBN_", "Stolica"}, {"KOLI_", 2.0}, {"CENA_VPR_", 40.0},
-         {"UUID_", "uuid-5"}, {"LINK_", "l2"}},
+        {{"BRJ0_", "C01-0005"}, {"ROBS_", "00102"}, {"ROBN_", "Stolica"}, {"KOLI_", 2.0}, {"EXTD_", 1.0},
+         {"CENA_VPR_", 40.0}, {"UUID_", "uuid-5"}, {"LINK_", "l2"}},
         {"CT_01_B.NTX", "CT_01_L.NTX"});
+    put("0T_REZ.DBF", {{"BRJ0_", "C01-0005"}, {"MAGS_", "01"}, {"ROBS_", "00101"}, {"UUID_", "l1"}, {"KOLI_", 1.0},
+                       {"KOLP_", 1.0}, {"FLAG_", true}});
+    // The finished-goods warehouse's article list: the one table in stock.
+    xbase::create_table(tables::data_path("OS_01.DBF"), docs::article_register_layout());
+    put("OS_01.DBF", {{"ROBS_", "00101"}, {"ROBN_", "Sto"}, {"ZALI_", 1.0}});
+    // The user's working production plant, which the goods-issue notes go to.
+    session::session().SIF_MAGPRO = "21";
+    session::session().NAZ_MAGPRO = "PROIZVODNI POGON";
     put("CC_01.DBF", {{"BRJ0_", "C01-0005"}, {"UUID_", "uuid-5"}, {"NAZ0_", "Kupac d.o.o."}}, {"CC_01.NTX"});
     // Board of warehouse 11 for both products, screws of warehouse 12 for the table.
     put("YT_01.DBF", {{"DOBS_", "00101"}, {"ROBS_", "10001"}, {"KOLI_", 3.0}, {"CENA_VPR_", 5.0}, {"OPST_", "11"}},
@@ -128,6 +139,7 @@ TEST_F(ProductionDocuments, AnOrderBecomesAProductionOrderItsRequisitionNotesAnd
     planning::PN1_NAPRAVI();
     xbase::close_all();
     EXPECT_EQ(column("XT_01.DBF", "ROBS_"), (std::vector<std::string>{"00101", "00102"}));
+    EXPECT_EQ(column("XT_01.DBF", "KOLI_"), (std::vector<std::string>{"1.000000", "2.000000"}));
 
     // Its requisition: 1 table (3 boards, 8 screws) and 2 chairs (1 board).
     production_order_kind();
@@ -145,6 +157,8 @@ TEST_F(ProductionDocuments, AnOrderBecomesAProductionOrderItsRequisitionNotesAnd
     ui_->answer_yes().answer_yes();
     docs::IZDATNICU_NAPRAVI_();
     EXPECT_EQ(column("FS_11.DBF", "BRJ0_"), (std::vector<std::string>{"I11-0005"}));
+    EXPECT_EQ(column("FS_11.DBF", "DOBS_"), (std::vector<std::string>{"21"}));
+    EXPECT_EQ(column("FS_12.DBF", "DOBN_"), (std::vector<std::string>{"PROIZVODNI POGON"}));
     EXPECT_EQ(column("FT_11.DBF", "KOLI_"), (std::vector<std::string>{"4.000000"}));
     EXPECT_EQ(column("FT_12.DBF", "KOLI_"), (std::vector<std::string>{"8.000000"}));
     EXPECT_EQ(status(), "TM-IM");

@@ -56,6 +56,20 @@ TEST_F(WorkingObjects, TheReadingRuleCutsTheTrimmedContent) {
     };
     for (const Case& c : cases) EXPECT_EQ(objects::parse_object_line(c.content), c.read) << c.content;
     EXPECT_EQ(objects::read_object_file(program_dir_ + "/none.CFG"), (objects::StoredObject{}));
+    // Files as another program may leave them: a line end is fine, control
+    // bytes or a file longer than any line hand over nothing.
+    const std::vector<Case> files = {
+        {"03 MAGACIN MATERIJALA        M1\r\n", {"03", "MAGACIN MATERIJALA", "M1"}},
+        {"0\x01 MAGACIN MATERIJALA        M1", {}},
+        {std::string("03\0MAGACIN", 10), {}},
+        {"03 MAGACIN\tMATERIJALA       M1", {}},
+        {"03 MAGACIN MATERIJALA        M1" + std::string(600, ' '), {}},
+    };
+    std::filesystem::create_directories(std::filesystem::path(cfg()).parent_path());
+    for (const Case& c : files) {
+        testsupport::spit(cfg(), c.content);
+        EXPECT_EQ(objects::read_object_file(cfg()), c.read) << c.content.size() << " bytes";
+    }
 }
 
 TEST_F(WorkingObjects, AFullLineHas31CharactersWithTheNameCutOrPadded) {

@@ -2,11 +2,16 @@
 // the word wrap of the text printouts.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "planning/product_reports.h"
 #include "planning/work_list.h"
 #include "planning_fixture.h"
+#include "platform/report/presenter.h"
 #include "platform/text/codepage.h"
 #include "platform/text/picture.h"
 #include "printouts/text_report.h"
@@ -190,25 +195,90 @@ TEST_F(ProductReportsTest, TheMenuEntriesWriteTheFileAndHandItOffWithTheOrdersVa
     ui_->expect_done();
 }
 
-TEST_F(ProductReportsTest, AReportFileHasALineBreakBeforeEveryLineInThePrintoutsCodePage) {
-    const std::string file = tolmirx::CTXT();
-    testsupport::spit(file, "old content");
-    {
-        printouts::ReportFile out(file);
-        ASSERT_TRUE(out.ok());
-        out.line(" ");
-        out.line("Šifra");
-        EXPECT_TRUE(out.close());
+// Records what each text report was laid out for.
+class RequestRecorder : public report::Presenter {
+public:
+    void preview(const report::Document& d) override { shown.push_back({"preview", d.title, d.request}); }
+    report::PrintResult print(const report::Document& d) override {
+        shown.push_back({"print", d.title, d.request});
+        return report::PrintResult::printed;
     }
-    EXPECT_EQ(testsupport::slurp(file), "\r\n \r\n" + text::to_cp1250("Šifra"));
+    void message(const std::string& text, const std::string&) override { messages.push_back(text); }
+    struct Shown {
+        std::string how, title;
+        report::LayoutRequest request;
+    };
+    std::vector<Shown> shown;
+    std::vector<std::string> messages;
+};
+
+TEST_F(ProductReportsTest, TheHandOffTakesThePrintoutsFontSizeAndMode) {
+    report_template();
+    RequestRecorder recorder;
+    report::ScopedPresenter scoped(recorder);
+    const std::string file = tolmirx::CTXT();
+    testsupport::spit(file, "\r\n  RED");
+    struct Case {
+        int mode;
+        const char* font;
+        double size;
+        const char* how;
+    };
+    const Case cases[] = {{1, "Consolas", 7, "preview"}, {2, "Consolas", 7, "print"},
+                          {2, "Lucida Console", 7, "print"}, {0, "Consolas", 10, "preview"}};
+    for (const Case& c : cases) {
+        printouts::hand_off(file, " C01-0007  ", " uid-7 ", " NARUDŽBENICA DOBIJENA OD KUPCA - ", c.mode, c.font, c.size);
+        ASSERT_FALSE(recorder.shown.empty());
+        const RequestRecorder::Shown& s = recorder.shown.back();
+        EXPECT_EQ(s.how, c.how) << c.mode;
+        EXPECT_EQ(s.request.font_name, c.font);
+        EXPECT_EQ(s.request.font_size, c.size);
+        EXPECT_EQ(s.request.orientation, QPageLayout::Portrait);
+        EXPECT_EQ(s.title, "NARUDŽBENICA DOBIJENA OD KUPCA - C01-0007");
+    }
+    EXPECT_EQ(recorder.shown.size(), std::size(cases));
+    EXPECT_TRUE(recorder.messages.empty());
+    const printouts::ReportHandoff& h = printouts::report_handoff();
+    EXPECT_EQ(h.cBROJ_DOK, "C01-0007");
+    EXPECT_EQ(h.cBROJ_UID, "uid-7");
+    EXPECT_EQ(h.cBROJ_TIT, " NARUDŽBENICA DOBIJENA OD KUPCA - C01-0007");
+    EXPECT_EQ(h.cBROJ_FR3, tolmir::GDE_EXE() + "\\REPORT\\NARUDZBENICA1.FR3");
 }
 
-TEST(TextPrintouts, LongTextsAreWrappedAtTheirLastBlanks) {
-    EXPECT_EQ(printouts::NAPRAVI_REDOVE1("kratko|tekst", 20), "kratko|tekst") << "a short text stays as it is";
-    EXPECT_EQ(printouts::NAPRAVI_REDOVE1("jedan dva tri|cetiri", 10, "\r\n"), "jedan dva\r\ntri cetiri");
-    EXPECT_EQ(printouts::NAPRAVI_REDOVE1("aaaa bbbb\r\ncccccccccccccc", 8, "\r\n"), "aaaa\r\nbbbb\r\ncccccccc\r\ncccccc");
-    EXPECT_EQ(printouts::NAPRAVI_REDOVE1("šđčćž šđčćž", 6, "\r\n"), "šđčćž\r\nšđčćž") << "widths count characters";
+TEST(TextPrintouts, LongTextsAreWrappedBeforeTheLastBlankOfEachPiece) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int width;
+        std::string separators;
+        std::string wrapped;
+    };
+    const std::string a115(115, 'a');
+    const std::vector<Case> cases = {
+        {"a text no longer than the width stays as it is", "kratko|tekst", 20, "\r\n", "kratko|tekst"},
+        {"short lines within the width keep their breaks, blanks and bars", " prvi|\r\n\r\n drugi", 20, "\r\n",
+         " prvi|\r\n\r\n drugi"},
+        {"a longer text loses leading blanks and empty lines", " prvi|\r\n\r\n drugi", 10, "\r\n",
+         "prvi\r\ndrugi\r\n"},
+        {"a bar is a blank and the piece ends before its last blank", "jedan dva tri|cetiri", 10, "\r\n",
+         "jedan\r\ndva tri\r\ncetiri\r\n"},
+        {"a word that ends right at the width moves on", "aaaa bbbb cccc", 9, "\r\n", "aaaa\r\nbbbb cccc\r\n"},
+        {"every separator character breaks, the result ends lines with CR LF", "jedan;;dva;tri cetiri pet", 10, ";",
+         "jedan\r\ndva\r\ntri\r\ncetiri pet\r\n"},
+        {"a word longer than the width is cut at the width", "aaaa bbbb\r\ncccccccccccccc", 8, "\r\n",
+         "aaaa\r\nbbbb\r\ncccccccc\r\ncccccc\r\n"},
+        {"a long word after a short one", "a bbbbbbbbbbbb", 5, "\r\n", "a\r\nbbbbb\r\nbbbbb\r\nbb\r\n"},
+        {"a repeated passage is kept every time", "abc def abc def abc def", 8, "\r\n",
+         "abc\r\ndef\r\nabc\r\ndef\r\nabc def\r\n"},
+        {"widths count characters", "šđčćž šđčćž", 6, "\r\n", "šđčćž\r\nšđčćž\r\n"},
+        {"120 characters stay as they are", std::string(120, 'x'), 120, "\r\n", std::string(120, 'x')},
+        {"121 characters are wrapped and end with CR LF", a115 + " bbbbb", 120, "\r\n", a115 + "\r\nbbbbb\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(printouts::NAPRAVI_REDOVE1(c.text, c.width, c.separators), c.wrapped) << c.what;
+    }
     EXPECT_EQ(printouts::NAPRAVI_REDOVE1(), "NO TEXT");
+    EXPECT_EQ(printouts::NAPRAVI_REDOVE1(a115 + " bbbbb"), a115 + "\r\nbbbbb\r\n") << "width 120 and CR LF by default";
 }
 
 }  // namespace

@@ -31,11 +31,19 @@ struct ItemFigures {
     double rabd = -1, rucd = -1, ppzd = -1, ppud = -1, intd = -1, extd = -1;
     std::string tari;
 };
+// An item's money that a reservation must leave alone: the discount amount, the
+// excise rate and the excise per unit.
+struct Money {
+    double rabd, intd, extd;
+};
+constexpr Money kMoneyA{12.34, 5, 2.5};
+constexpr Money kMoneyB{0, 0, 1.25};
 
 class ReservationTest : public PlanningTest {
 protected:
     // Order 0001: 4 of article 00101 (stock 10, 3 held by another order: 7
-    // free) and 3 of 00102 (stock 1, free 1).
+    // free) and 3 of 00102 (stock 1, free 1). Both items carry money of the item
+    // calculation in the fields a reservation once wrote its figures into.
     void SetUp() override {
         PlanningTest::SetUp();
         article("00101", 10);
@@ -43,10 +51,27 @@ protected:
         order("0001", "order-0001");
         special("0001", "order-0001");
         items("0001", "order-0001", {{"00101", 4, 0, 0, 100, "a"}, {"00102", 3, 0, 0, 50, "b"}});
+        money("a", kMoneyA);
+        money("b", kMoneyB);
         reservation("01", "00101", "another-order", 3);
         stand_on("0001");
         ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
         first_box_ = ui_->boxes().size();
+    }
+
+    static void money(const std::string& link, const Money& m) {
+        with_table("CT_01.DBF", [&](xbase::WorkArea& a) {
+            ASSERT_TRUE(a.locate([&](xbase::WorkArea& r) { return text::trim(r.str("LINK_")) == link; }));
+            ASSERT_TRUE(a.rlock());
+            a.put("RABD_", m.rabd);
+            a.put("INTD_", m.intd);
+            a.put("EXTD_", m.extd);
+        });
+    }
+    static void expect_money(const ItemFigures& f, const Money& m) {
+        EXPECT_DOUBLE_EQ(f.rabd, m.rabd) << "the discount amount";
+        EXPECT_DOUBLE_EQ(f.intd, m.intd) << "the excise rate";
+        EXPECT_DOUBLE_EQ(f.extd, m.extd) << "the excise per unit";
     }
 
     static Stored stored(const std::string& link) {
@@ -107,15 +132,16 @@ TEST_F(ReservationTest, ReservingPartOfTheFreeStockIsStoredInTheListAndTheItem) 
     EXPECT_DOUBLE_EQ(s.kolp, 1);
     EXPECT_TRUE(s.flag);
     EXPECT_EQ(s.datetime.size(), 19u);
+    // The item keeps its money; the stock (10), the free stock after (4) and the
+    // missing quantity (1) live in the work list's row and the shared list.
     const ItemFigures f = item("a");
-    EXPECT_DOUBLE_EQ(f.rabd, 10);
+    expect_money(f, kMoneyA);
     EXPECT_DOUBLE_EQ(f.rucd, 3);
     EXPECT_DOUBLE_EQ(f.ppzd, 7);
     EXPECT_DOUBLE_EQ(f.ppud, 3);
-    EXPECT_DOUBLE_EQ(f.intd, 4);
-    EXPECT_DOUBLE_EQ(f.extd, 1);
     EXPECT_EQ(f.tari, "R");
     EXPECT_EQ(item("b").tari, " ") << "the other line is not touched";
+    expect_money(item("b"), kMoneyB);
     EXPECT_DOUBLE_EQ(stored("another-order").koli, 3);
 
     const auto infos = boxes_of(dialogs::BoxKind::Info);
@@ -134,6 +160,71 @@ TEST_F(ReservationTest, ReservingPartOfTheFreeStockIsStoredInTheListAndTheItem) 
     EXPECT_DOUBLE_EQ(list.area->num("PPUD_"), 3);
     EXPECT_DOUBLE_EQ(list.area->num("RUCD_"), 3);
     EXPECT_EQ(list.area->str("TARI_"), "R");
+}
+
+// The cores on their tables: the work list's row, the shared list and the
+// order items. The item gets the reservation's figures that have no other
+// meaning there; its discount amount, excise rate and excise per unit stay.
+TEST_F(ReservationTest, TheAcceptAndCancelCoresWriteTheItemsReservationFieldsAndNeverItsMoney) {
+    struct Tables {
+        xbase::UseResult list, reservations, items;
+    };
+    const auto open = [] {
+        xbase::UseOptions exclusive;
+        exclusive.mode = xbase::OpenMode::Exclusive;
+        Tables t{xbase::use(planning::work_list_file(), planning::kWorkListAlias, exclusive),
+                 xbase::use(tables::data_path(docs::kReservationsFile), "REZERVE", {}),
+                 xbase::use(tables::data_path("CT_01.DBF"), "oSTAVKE", {})};
+        EXPECT_TRUE(t.list && t.reservations && t.items);
+        t.list.area->go_top();
+        return t;
+    };
+    const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
+    {
+        Tables t = open();
+        ASSERT_TRUE(t.list && t.reservations && t.items);
+        EXPECT_DOUBLE_EQ(t.list.area->num("RABD_"), 10) << "the row's stock";
+        t.list.area->put("PPUD_", 3.0);
+        EXPECT_FALSE(planning::check_reservation(*t.list.area, 0));
+        EXPECT_DOUBLE_EQ(t.list.area->num("INTD_"), 4);
+        EXPECT_DOUBLE_EQ(t.list.area->num("EXTD_"), 1);
+        EXPECT_EQ(planning::accept_reservation({*t.list.area, *t.reservations.area, *t.items.area}, st),
+                  planning::AcceptResult::Accepted);
+        EXPECT_EQ(t.list.area->str("TARI_"), "R");
+    }
+    xbase::close_all();
+    ItemFigures f = item("a");
+    expect_money(f, kMoneyA);
+    EXPECT_DOUBLE_EQ(f.rucd, 3);
+    EXPECT_DOUBLE_EQ(f.ppzd, 7);
+    EXPECT_DOUBLE_EQ(f.ppud, 3);
+    EXPECT_EQ(f.tari, "R");
+    Stored s = stored("a");
+    EXPECT_DOUBLE_EQ(s.koli, 3);
+    EXPECT_DOUBLE_EQ(s.kolp, 1) << "the quantity to produce lives in the shared list";
+    EXPECT_TRUE(s.flag);
+    EXPECT_EQ(s.datetime, "07.05.2024 10:11:12");
+
+    {
+        Tables t = open();
+        ASSERT_TRUE(t.list && t.reservations && t.items);
+        double cancelled = -1;
+        EXPECT_EQ(planning::cancel_reservation({*t.list.area, *t.reservations.area, *t.items.area}, st, cancelled),
+                  planning::AcceptResult::Accepted);
+        EXPECT_DOUBLE_EQ(cancelled, 3);
+        EXPECT_DOUBLE_EQ(t.list.area->num("INTD_"), 7);
+        EXPECT_DOUBLE_EQ(t.list.area->num("EXTD_"), 4);
+    }
+    xbase::close_all();
+    f = item("a");
+    expect_money(f, kMoneyA);
+    EXPECT_DOUBLE_EQ(f.ppud, 0);
+    EXPECT_EQ(f.tari, " ");
+    s = stored("a");
+    EXPECT_DOUBLE_EQ(s.koli, 0);
+    EXPECT_DOUBLE_EQ(s.kolp, 4);
+    EXPECT_FALSE(s.flag);
+    expect_money(item("b"), kMoneyB);
 }
 
 // The check of the entered reservation, row by row of the work list.
@@ -226,8 +317,8 @@ TEST_F(ReservationTest, CancellingALineStoresZeroAndTellsWhatWasCancelled) {
     EXPECT_FALSE(s.flag);
     const ItemFigures f = item("a");
     EXPECT_DOUBLE_EQ(f.ppud, 0);
-    EXPECT_DOUBLE_EQ(f.intd, 7);
-    EXPECT_DOUBLE_EQ(f.extd, 4);
+    EXPECT_DOUBLE_EQ(f.ppzd, 7);
+    expect_money(f, kMoneyA);
     EXPECT_EQ(f.tari, " ");
     const auto infos = boxes_of(dialogs::BoxKind::Info);
     ASSERT_EQ(infos.size(), 1u);

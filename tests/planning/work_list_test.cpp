@@ -7,6 +7,8 @@
 
 #include "planning/work_list.h"
 #include "planning_fixture.h"
+#include "platform/os/folders.h"
+#include "support/other_process.h"
 
 namespace {
 
@@ -136,28 +138,128 @@ TEST_F(WorkListTest, TwoItemsOfOneArticleShareTheFreeQuantity) {
     expect_figures(figures(), {{"00101", 10, 6, 4, 4, 0, 4}, {"00101", 10, 4, 6, 6, 0, 2}});
 }
 
-TEST_F(WorkListTest, ALockedReservationRecordFailsTheBuildAndLeavesNoWorkList) {
+// A Ui that notes, at every box, whether a table of the build is still open.
+class TablesAtBoxes : public dialogs::TestUi {
+public:
+    using TestUi::TestUi;
+    void message(const dialogs::Box& box) override {
+        bool open = false;
+        for (const char* alias : {"CSTAVKE", "REGK", "OPIS", "DOD", "REZERVE", "oSTAVKE"}) open = open || xbase::area(alias);
+        open_at_box.push_back(open);
+        TestUi::message(box);
+    }
+    std::vector<bool> open_at_box;
+};
+
+// Another workstation holds one item's reservation record, then the whole
+// reservation list: the work list is built all the same with the items'
+// figures, and the network message names the item once, after every table of
+// the build is closed.
+TEST_F(WorkListTest, ABusyReservationRecordStillBuildsTheListAndNamesItsItemOnceAfterwards) {
+    scoped_.reset();
+    auto recording = std::make_unique<TablesAtBoxes>([](const std::string& m) { ADD_FAILURE() << m; });
+    TablesAtBoxes& ui = *recording;
+    ui_ = std::move(recording);
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    first_box_ = 0;
+
     article("00101", 10);
     const std::string uuid = order("0001", "order-0001");
-    items("0001", uuid, {{"00101", 5, 0, 0, 0, "held"}});
+    items("0001", uuid, {{"00101", 5, 2, 0, 0, "held"}, {"00102", 3, 0, 0, 0, "new"}});
     reservation("01", "00101", "held", 2, "C01-0001");
-    xbase::UseResult other = xbase::use(tables::data_path(docs::kReservationsFile), "OTHER");
-    ASSERT_TRUE(other);
-    other.area->go_top();
-    ASSERT_TRUE(other.area->rlock());
-    stand_on("0001");
-
-    EXPECT_FALSE(planning::RADNA_LISTA_PROIZVODA__());
-    EXPECT_FALSE(list_exists());
-    const auto errors = boxes_of(dialogs::BoxKind::Error);
+    {
+        testsupport::OtherProcess other([] {
+            auto r = xbase::use(tables::data_path(docs::kReservationsFile), "hold", {xbase::OpenMode::Shared, false, {}});
+            if (!r || !r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == "held"; }))
+                return false;
+            return r.area.keep().rlock();
+        });
+        ASSERT_TRUE(other.holding());
+        stand_on("0001");
+        EXPECT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+        xbase::close_area("oSPISAK");
+    }
+    ASSERT_TRUE(list_exists());
+    // The held record's quantity counts as the item's own: 2 of 10, none by others.
+    expect_figures(figures(), {{"00101", 10, 0, 10, 2, 8, 3}, {"00102", 0, 0, 0, 0, 0, 3}});
+    auto errors = boxes_of(dialogs::BoxKind::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].lines[1], "5.REZERVISANO");
+    EXPECT_EQ(errors[0].title, "MREŽA");
+    EXPECT_EQ(errors[0].lines[1], "5.REZERVISANO: 00101 PROIZVOD");
+    EXPECT_EQ(ui.open_at_box, std::vector<bool>{false}) << "the one box after the tables are closed";
+    // The free item's record was made; the held one kept what it had.
+    std::map<std::string, double> records;
+    each(docs::kReservationsFile, [&](xbase::WorkArea& a) { records[text::trim(a.str("UUID_"))] = a.num("KOLI_"); });
+    EXPECT_EQ(records, (std::map<std::string, double>{{"held", 2}, {"new", 0}}));
+    stand_on("0001");
+    EXPECT_TRUE(planning::POSTOJI_RADNA_LISTA_PROIZVODA()) << "the list is the order's";
+    xbase::close_area("oSPISAK");
 
-    // The order list's entry stops, and the check finds no list.
-    EXPECT_EQ(planning::RADNA_LISTA_PROIZVODA(), std::optional<bool>(false));
-    EXPECT_FALSE(planning::POSTOJI_RADNA_LISTA_PROIZVODA());
-    EXPECT_EQ(boxes().back().title, "* ERROR *");
-    EXPECT_EQ(planning::planning_state().RADNA_LISTA_PROIZVODA, planning::work_list_file());
+    // The whole list held: no record can be refreshed or appended. Two items
+    // of one product are named once.
+    first_box_ = ui.boxes().size();
+    const std::string second = order("0002", "order-0002");
+    items("0002", second, {{"00101", 4, 0, 0, 0, "n1"}, {"00101", 1, 0, 0, 0, "n2"}});
+    {
+        testsupport::OtherProcess other([] {
+            auto r = xbase::use(tables::data_path(docs::kReservationsFile), "hold", {xbase::OpenMode::Shared, false, {}});
+            return r && r.area.keep().flock();
+        });
+        ASSERT_TRUE(other.holding());
+        stand_on("0002");
+        EXPECT_EQ(planning::RADNA_LISTA_PROIZVODA(), std::optional<bool>(true));
+        xbase::close_area("oSPISAK");
+    }
+    // 2 of the 10 are order 0001's; neither item has a record to count as its own.
+    expect_figures(figures(), {{"00101", 10, 2, 8, 0, 8, 4}, {"00101", 10, 2, 8, 0, 8, 1}});
+    errors = boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].lines[1], "5.REZERVISANO: 00101 PROIZVOD");
+    EXPECT_EQ(ui.open_at_box, (std::vector<bool>{false, false}));
+    EXPECT_EQ(count(docs::kReservationsFile), 2) << "nothing appended";
+}
+
+// The build's core on its tables: with the reservation list locked by another
+// work area, no record is refreshed or appended, every item still gets its
+// figures, and each busy item is named once.
+TEST_F(WorkListTest, TheCoreNamesEachBusyItemOnceAndComputesItsFiguresAllTheSame) {
+    article("00101", 10);
+    const std::string uuid = order("0001", "order-0001");
+    items("0001", uuid, {{"00101", 5, 2, 0, 0, "held"}, {"00101", 1, 0, 0, 0, "held-too"}, {"00102", 2, 0, 0, 0, "new"}});
+    reservation("01", "00101", "held", 2, "C01-0001");
+    reservation("01", "00101", "held-too", 0, "C01-0001");
+    const std::string file = os::join(temp_dir_, "CORE.DBF");
+    {
+        auto src = xbase::use(tables::data_path("CT_01.DBF"), "SRC", {});
+        ASSERT_TRUE(src);
+        xbase::copy_to(*src.area, file, {}, xbase::Scope::all());
+        xbase::close_area(*src.area);
+    }
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    auto list = xbase::use(file, planning::kWorkListAlias, exclusive);
+    auto articles = xbase::use(tables::data_path("OS_01.DBF"), "REGK", {});
+    auto special = xbase::use(tables::data_path("CC_01.DBF"), "DOD", {});
+    auto rez = xbase::use(tables::data_path(docs::kReservationsFile), "REZERVE", {});
+    auto other = xbase::use(tables::data_path(docs::kReservationsFile), "OTHER", {});
+    ASSERT_TRUE(list && articles && special && rez && other);
+    ASSERT_TRUE(other.area->flock());
+    const planning::WorkListOutcome out = planning::fill_work_list(
+        {*list.area, *articles.area, *special.area, *rez.area}, {"01", "tester", "07.05.2024 10:00:00"});
+    EXPECT_FALSE(out.refreshed);
+    EXPECT_EQ(out.busy_items, (std::vector<std::string>{"00101 PROIZVOD", "00102 PROIZVOD"}));
+    EXPECT_TRUE(out.corrections.empty());
+    std::vector<Figures> got;
+    for (list.area->go_top(); !list.area->eof(); list.area->skip()) {
+        const xbase::WorkArea& a = *list.area;
+        got.push_back({text::trim(a.str("ROBS_")), a.num("RABD_"), a.num("RUCD_"), a.num("PPZD_"), a.num("PPUD_"),
+                       a.num("INTD_"), a.num("EXTD_")});
+    }
+    // The held record's 2 are the first item's own; the second counts them.
+    expect_figures(got, {{"00101", 10, 0, 10, 2, 8, 3}, {"00101", 10, 2, 8, 0, 8, 1}, {"00102", 0, 0, 0, 0, 0, 2}});
+    other.area->unlock();
+    xbase::close_all();
+    EXPECT_EQ(count(docs::kReservationsFile), 2) << "nothing appended";
 }
 
 TEST_F(WorkListTest, ABusyTableIsNamedAndNothingIsBuilt) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -559,7 +560,17 @@ std::optional<Period> QtScriptUi::ask_period(const std::string& title, const Per
 void QtScriptUi::show_text(const TextView& view) {
     TestUi::show_text(view);
     when_up([](QWidget* m) { return m->findChild<QPlainTextEdit*>(QStringLiteral("text")) != nullptr; },
-            [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); },
+            [this](QWidget* m) {
+                if (viewer_hook_) viewer_hook_(m);
+                if (!m->isVisible()) return;  // the hook closed it
+                auto* buttons = m->findChild<QDialogButtonBox*>();
+                QAbstractButton* close = buttons ? buttons->button(QDialogButtonBox::Close) : nullptr;
+                if (close) {
+                    click(close);
+                } else {
+                    QTest::keyClick(m, Qt::Key_Escape);
+                }
+            },
             [this, view] { fail("the text viewer \"" + view.title + "\" did not come up"); });
     qt_.show_text(view);
 }

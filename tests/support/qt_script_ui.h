@@ -4,6 +4,8 @@
 // types and leaves fields, moves in browses and trees as a user does; each box
 // is recorded as the test Ui records it and then answered by its buttons. So
 // one script runs on both Uis and their differences show as failures.
+#include <functional>
+
 #include "platform/dialogs/qt_ui.h"
 #include "platform/dialogs/test_ui.h"
 
@@ -12,6 +14,11 @@ namespace testsupport {
 class QtScriptUi : public dialogs::TestUi {
 public:
     using TestUi::TestUi;
+
+    // Runs in every text viewer once it is up, before the viewer is closed by
+    // its Close button (a test types into the viewer there); a viewer the hook
+    // closes itself is left alone.
+    void in_viewers(std::function<void(QWidget* viewer)> hook) { viewer_hook_ = std::move(hook); }
 
     void read(dialogs::Dialog& dialog) override;
     void message(const dialogs::Box& box) override;
@@ -39,6 +46,7 @@ private:
     const dialogs::Element* find(dialogs::QtWindow& window, const std::string& name);
 
     dialogs::QtUi qt_;
+    std::function<void(QWidget*)> viewer_hook_;  // see in_viewers
 };
 
 }  // namespace testsupport

@@ -206,7 +206,9 @@ TEST_F(Conversion, AFailedWriteLeavesTheTableAsItWas) {
     xbase::testing::set_write_fault({});
 
     EXPECT_FALSE(ok);
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"STOP|Neuspela promena strukture za: CC_01.DBF"}));
+    // The injected fault is a full disk, and the box says so.
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           "STOP|Neuspela promena strukture za: CC_01.DBF|Na disku nema dovoljno mesta."}));
     EXPECT_EQ(testsupport::slurp(data("CC_01.DBF")), before);
     EXPECT_EQ(check_table("CC_01.DBF"), Found::Old);
     expect_no_leftovers();

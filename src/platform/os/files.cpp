@@ -100,6 +100,29 @@ std::optional<std::string> read_file(const std::string& path) {
     return ss.str();
 }
 
+std::optional<std::string> read_small_file(const std::string& path, std::size_t most) {
+    const auto found = find_file(path);
+    if (!found) return std::nullopt;
+    std::ifstream in(*found, std::ios::binary);
+    if (!in) return std::nullopt;
+    // One byte more than allowed tells a file that is too long.
+    std::string out(most + 1, '\0');
+    in.read(out.data(), std::streamsize(out.size()));
+    if (in.bad()) return std::nullopt;
+    const auto got = std::size_t(in.gcount());
+    if (got > most) return std::nullopt;
+    out.resize(got);
+    return out;
+}
+
+bool has_control_char(std::string_view s) {
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return true;
+    }
+    return false;
+}
+
 bool write_file_atomic(const std::string& path, const std::string& bytes) {
     const std::string target = resolve_path(path);
     const fs::path tp(target);

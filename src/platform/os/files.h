@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace os {
 
@@ -29,6 +30,15 @@ std::optional<std::string> bare_name_fault(const std::string& name);
 
 // The whole content of a file; empty when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);
+
+// The content of a small file another program hands over (a choice, an
+// answer, a switch); nothing when it is missing, cannot be read or is longer
+// than most bytes, which no sound one is (a damaged or foreign file is not
+// read whole into memory).
+std::optional<std::string> read_small_file(const std::string& path, std::size_t most);
+
+// Whether a text holds a control character (below 0x20, or 0x7F).
+bool has_control_char(std::string_view s);
 
 // Replaces the file's content atomically: the bytes go to a side file in the
 // same folder, are flushed to disk and then renamed over the target, so a crash

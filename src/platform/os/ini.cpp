@@ -26,6 +26,9 @@ bool is_comment(const std::string& t) { return !t.empty() && (t.front() == ';' |
 
 bool has_line_break(const std::string& s) { return s.find_first_of("\r\n") != npos; }
 
+// Other programs read a name or value only up to a NUL byte.
+bool has_nul(const std::string& s) { return s.find('\0') != npos; }
+
 }  // namespace
 
 std::optional<std::string> entry_fault(const std::string& section, const std::string& key, const std::string& value) {
@@ -34,6 +37,9 @@ std::optional<std::string> entry_fault(const std::string& section, const std::st
     if (has_line_break(value)) return "the value of " + key + " holds a line break";
     if (has_line_break(key)) return "the key name holds a line break";
     if (has_line_break(section)) return "the section name holds a line break";
+    if (has_nul(value)) return "the value of " + key.substr(0, key.find('\0')) + " holds a NUL byte";
+    if (has_nul(key)) return "the key name holds a NUL byte";
+    if (has_nul(section)) return "the section name holds a NUL byte";
     const std::string s = text::trim(section);
     if (s.empty() || s.find_first_of("[]") != npos) return "the section name \"" + section + "\" is not a section name";
     const std::string k = text::trim(key);

@@ -42,8 +42,8 @@ private:
     bool final_eol_ = true;        // whether the last line had a line end
 };
 
-// Why the entry cannot be written as one line of its section: a line break in
-// the section, key or value, or a '[' / ']' in the section name, or a '=' or a
+// Why the entry cannot be written as one line of its section: a line break or
+// a NUL byte in the section, key or value, or a '[' / ']' in the section name, or a '=' or a
 // leading '[' / ';' / '#' in the key. Nothing when it can.
 std::optional<std::string> entry_fault(const std::string& section, const std::string& key, const std::string& value);
 

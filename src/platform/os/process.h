@@ -32,4 +32,19 @@ std::string replace_process(const std::string& path, const std::vector<std::stri
 // find_program, then run; a program that is not there is reported in error.
 RunResult run_program(const std::string& name, const std::vector<std::string>& args, bool wait);
 
+// A system tool of that bare name in the folders of the search path (PATH),
+// as the shell would find it; empty when none is there or the name holds a
+// folder part.
+std::string find_tool(const std::string& name);
+
+struct CaptureResult {
+    RunResult run;       // whether it started and how it ended
+    std::string output;  // what it wrote to its standard output
+};
+
+// Starts the program at path with the arguments, waits for it and gives what
+// it wrote to its standard output. It reads nothing (standard input is
+// /dev/null) and its error output is dropped.
+CaptureResult capture(const std::string& path, const std::vector<std::string>& args);
+
 }  // namespace os

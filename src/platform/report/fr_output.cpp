@@ -19,14 +19,19 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolBar>
-#include <QXmlStreamWriter>
+#include <xlsxwriter.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 #include "platform/os/files.h"
+#include "platform/os/system.h"
 #include "platform/report/fonts.h"
 #include "platform/report/save_dialog.h"
 #include "platform/text/text.h"
@@ -187,18 +192,84 @@ std::optional<double> serbian_number(const std::string& raw) {
     return value;
 }
 
-std::string number_text(double value) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+// A text written as a date the Serbian way ("07.05.2024") as a spreadsheet
+// date; a day the calendar does not have stays a text.
+std::optional<lxw_datetime> serbian_date(const std::string& raw) {
+    const std::string s = text::trim(raw);
+    if (s.size() != 10 || s[2] != '.' || s[5] != '.') return std::nullopt;
+    const auto number = [&s](std::size_t from, std::size_t count) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (s[i] < '0' || s[i] > '9') return std::nullopt;
+            value = value * 10 + (s[i] - '0');
+        }
+        return value;
+    };
+    const auto day = number(0, 2), month = number(3, 2), year = number(6, 4);
+    if (!day || !month || !year || *year < 1900 || *month < 1 || *month > 12 || *day < 1) return std::nullopt;
+    const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (*day > kDays[*month - 1] + (*month == 2 && leap ? 1 : 0)) return std::nullopt;
+    return lxw_datetime{*year, *month, *day, 0, 0, 0};
 }
 
-// XML 1.0 has no place for most control characters.
-QString xml_text(const std::string& s) {
-    QString out = qs(s);
-    out.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\r'; });
+// A cell holds no control characters but line breaks and tabs.
+std::string cell_text(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') out.push_back(c);
+    }
     return out;
 }
+
+// The longest text a spreadsheet cell holds (characters).
+constexpr std::size_t kCellTextMax = 32767;
+
+// A workbook being made; closed, and so freed, on every path.
+class Workbook {
+public:
+    explicit Workbook(const std::string& path) : book_(workbook_new(path.c_str())) {}
+    ~Workbook() {
+        if (book_ != nullptr) workbook_close(book_);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return book_; }
+    // Writes the file; false when it could not be written.
+    bool close() {
+        lxw_workbook* book = std::exchange(book_, nullptr);
+        return book != nullptr && workbook_close(book) == LXW_NO_ERROR;
+    }
+
+private:
+    lxw_workbook* book_;  // nullptr once closed
+};
+
+// A file removed when the scope ends unless it was kept.
+class SideFile {
+public:
+    explicit SideFile(std::string path) : path_(std::move(path)) {}
+    ~SideFile() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove(path_, ec);
+    }
+    SideFile(const SideFile&) = delete;
+    SideFile& operator=(const SideFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Renames the file over target; false (the file is then removed) on failure.
+    bool rename_to(const std::string& target) {
+        std::error_code ec;
+        std::filesystem::rename(path_, target, ec);
+        if (!ec) path_.clear();
+        return !ec;
+    }
+
+private:
+    std::string path_;  // empty once renamed
+};
 
 long long column_key(double x) { return std::llround(x * 2); }  // half millimetres
 
@@ -272,7 +343,7 @@ private:
         static const Export kExports[] = {
             {"Sačuvaj PDF", "Save PDF", ".pdf", "PDF (*.pdf)", "PDF se ne može upisati: ", "The PDF cannot be written: ",
              &write_pdf},
-            {"Sačuvaj tabelu", "Save spreadsheet", ".xls", "Excel (*.xls)", "Tabela se ne može upisati: ",
+            {"Sačuvaj tabelu", "Save spreadsheet", ".xlsx", "Excel (*.xlsx)", "Tabela se ne može upisati: ",
              "The spreadsheet cannot be written: ", &write_spreadsheet},
         };
         for (const Export& e : kExports) {
@@ -410,77 +481,83 @@ bool write_spreadsheet(const PreparedReport& report, const std::string& path) {
     std::map<long long, int> column;
     for (const auto& [key, width] : edges) column.emplace(key, int(column.size()));
 
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
-    xml.writeStartElement(QStringLiteral("Workbook"));
-    xml.writeAttribute(QStringLiteral("xmlns"), QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"));
-    xml.writeAttribute(QStringLiteral("xmlns:o"), QStringLiteral("urn:schemas-microsoft-com:office:office"));
-    xml.writeAttribute(QStringLiteral("xmlns:x"), QStringLiteral("urn:schemas-microsoft-com:office:excel"));
-    xml.writeAttribute(QStringLiteral("xmlns:ss"), QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet"));
-    xml.writeStartElement(QStringLiteral("Worksheet"));
-    xml.writeAttribute(QStringLiteral("ss:Name"), QString::fromUtf8("Izveštaj"));
-    xml.writeStartElement(QStringLiteral("Table"));
-    // Column widths in points: to the next column's edge, the last as wide as its texts.
-    for (auto it = edges.begin(); it != edges.end(); ++it) {
-        const auto next = std::next(it);
-        const double width_mm = next == edges.end() ? it->second : double(next->first - it->first) / 2;
-        xml.writeEmptyElement(QStringLiteral("Column"));
-        xml.writeAttribute(QStringLiteral("ss:Width"), qs(number_text(std::round(std::max(width_mm, 5.0) * 72 / 25.4 * 10) / 10)));
-    }
-    for (const auto& page : report.pages) {
-        // Band instances in order; a band with texts one above the other (a
-        // title) gives a row for each line of them.
-        std::map<std::pair<int, long long>, std::map<int, std::vector<Cell>>> rows;  // -> column -> texts
-        for (const Item& item : page.items) {
-            if (item.kind != Item::Kind::text && item.kind != Item::Kind::barcode) continue;
-            rows[{item.row, column_key(item.y)}][column.at(column_key(item.x))].push_back(
-                Cell{item.y, item.x, item.text, item.kind == Item::Kind::barcode});
+    // The workbook goes to a side file beside the target, which replaces the
+    // target only when it is whole. A missing folder is refused first, which
+    // spares the library's own message on standard error.
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return false;
+    SideFile side(path + ".tmp-" + os::new_uuid());
+    {
+        Workbook book(side.path());
+        if (book.get() == nullptr) return false;
+        std::string title = report.title;
+        lxw_doc_properties properties{};
+        if (!title.empty()) {
+            properties.title = title.data();
+            workbook_set_properties(book.get(), &properties);
         }
-        for (auto& [row, cells] : rows) {
-            const bool blank = std::all_of(cells.begin(), cells.end(), [](const auto& c) {
-                return std::all_of(c.second.begin(), c.second.end(), [](const Cell& t) { return text::is_blank(t.text); });
-            });
-            if (blank) continue;
-            xml.writeStartElement(QStringLiteral("Row"));
-            int next_index = 0;
-            for (auto& [index, texts] : cells) {
-                std::stable_sort(texts.begin(), texts.end(),
-                                 [](const Cell& a, const Cell& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
-                std::string value;
-                bool code = false;
-                for (const Cell& t : texts) {
-                    if (text::is_blank(t.text)) continue;
-                    if (!value.empty()) value += '\n';
-                    value += t.text;
-                    code = code || t.code;
-                }
-                if (value.empty()) continue;
-                xml.writeStartElement(QStringLiteral("Cell"));
-                if (index != next_index) xml.writeAttribute(QStringLiteral("ss:Index"), QString::number(index + 1));
-                next_index = index + 1;
-                xml.writeStartElement(QStringLiteral("Data"));
-                if (const auto number = code ? std::nullopt : serbian_number(value)) {
-                    xml.writeAttribute(QStringLiteral("ss:Type"), QStringLiteral("Number"));
-                    xml.writeCharacters(qs(number_text(*number)));
-                } else {
-                    xml.writeAttribute(QStringLiteral("ss:Type"), QStringLiteral("String"));
-                    xml.writeCharacters(xml_text(value));
-                }
-                xml.writeEndElement();  // Data
-                xml.writeEndElement();  // Cell
+        lxw_worksheet* sheet = workbook_add_worksheet(book.get(), "Izveštaj");
+        lxw_format* date_format = workbook_add_format(book.get());
+        lxw_format* lines_format = workbook_add_format(book.get());
+        if (sheet == nullptr || date_format == nullptr || lines_format == nullptr) return false;
+        format_set_num_format(date_format, "dd.mm.yyyy");
+        format_set_text_wrap(lines_format);
+
+        // Column widths in characters of the default font (7 pixels of 96 per
+        // inch each): to the next column's edge, the last as wide as its texts.
+        for (auto it = edges.begin(); it != edges.end(); ++it) {
+            const auto next = std::next(it);
+            const double width_mm = next == edges.end() ? it->second : double(next->first - it->first) / 2;
+            const double characters = std::round(std::max(width_mm, 5.0) * 96 / 25.4 / 7 * 10) / 10;
+            const auto index = lxw_col_t(column.at(it->first));
+            if (worksheet_set_column(sheet, index, index, characters, nullptr) != LXW_NO_ERROR) return false;
+        }
+        lxw_row_t sheet_row = 0;
+        for (const auto& page : report.pages) {
+            // Band instances in order; a band with texts one above the other (a
+            // title) gives a row for each line of them.
+            std::map<std::pair<int, long long>, std::map<int, std::vector<Cell>>> rows;  // -> column -> texts
+            for (const Item& item : page.items) {
+                if (item.kind != Item::Kind::text && item.kind != Item::Kind::barcode) continue;
+                rows[{item.row, column_key(item.y)}][column.at(column_key(item.x))].push_back(
+                    Cell{item.y, item.x, item.text, item.kind == Item::Kind::barcode});
             }
-            xml.writeEndElement();  // Row
+            for (auto& [row, cells] : rows) {
+                bool written = false;
+                for (auto& [index, texts] : cells) {
+                    std::stable_sort(texts.begin(), texts.end(), [](const Cell& a, const Cell& b) {
+                        return a.y < b.y || (a.y == b.y && a.x < b.x);
+                    });
+                    std::string value;
+                    bool code = false;
+                    for (const Cell& t : texts) {
+                        if (text::is_blank(t.text)) continue;
+                        if (!value.empty()) value += '\n';
+                        value += t.text;
+                        code = code || t.code;
+                    }
+                    if (value.empty()) continue;
+                    const auto at = lxw_col_t(index);
+                    lxw_error result = LXW_NO_ERROR;
+                    if (auto date = code ? std::nullopt : serbian_date(value)) {
+                        result = worksheet_write_datetime(sheet, sheet_row, at, &*date, date_format);
+                    } else if (const auto number = code ? std::nullopt : serbian_number(value)) {
+                        result = worksheet_write_number(sheet, sheet_row, at, *number, nullptr);
+                    } else {
+                        const std::string shown = text::left(cell_text(value), kCellTextMax);
+                        result = worksheet_write_string(sheet, sheet_row, at, shown.c_str(),
+                                                        shown.find('\n') == std::string::npos ? nullptr : lines_format);
+                    }
+                    if (result != LXW_NO_ERROR) return false;
+                    written = true;
+                }
+                if (written) ++sheet_row;  // a band instance of blank texts makes no row
+            }
         }
+        if (!book.close()) return false;
     }
-    xml.writeEndElement();  // Table
-    xml.writeEndElement();  // Worksheet
-    xml.writeEndElement();  // Workbook
-    xml.writeEndDocument();
-    if (xml.hasError()) return false;
-    return os::write_file_atomic(path, bytes.toStdString());
+    return side.rename_to(path);
 }
 
 Presenter& presenter() {

@@ -34,12 +34,13 @@ bool paint(const PreparedReport& report, QPagedPaintDevice& device);
 // text. False when the file cannot be written.
 bool write_pdf(const PreparedReport& report, const std::string& path);
 
-// Writes the report as an XML spreadsheet (the Excel 2003 XML format, which
-// spreadsheet programs open as .xls): one worksheet row per printed band
-// instance (per distinct top of its texts, when they stand one above the
-// other), one column per distinct left edge of the report's text items.
-// Numbers that print as numbers are written as numbers, barcode digits as
-// text. False when the file cannot be written.
+// Writes the report as an Excel workbook (.xlsx), replacing the file only when
+// the new one is whole: one worksheet row per printed band instance (per
+// distinct top of its texts, when they stand one above the other), one column
+// per distinct left edge of the report's text items. Texts that read as
+// numbers the Serbian way ("1.234,50") are written as numbers, dates written
+// dd.mm.yyyy as dates in that format, barcode digits as text. False when the
+// file cannot be written.
 bool write_spreadsheet(const PreparedReport& report, const std::string& path);
 
 enum class PrintOutcome { printed, cancelled, failed };

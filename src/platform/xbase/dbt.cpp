@@ -1,5 +1,6 @@
 #include "platform/xbase/dbt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr char kEnd = 0x1A;
 constexpr std::uint64_t kAllocLockOffset = kLockBase;  // one byte, in the memo file
-constexpr std::uint64_t kMaxText = 64ULL << 20;        // a text longer than this is a damaged chain
+constexpr std::uint64_t kMaxText = 64ULL << 20;        // the longest text a memo holds here
 
 
 }  // namespace
@@ -65,11 +66,13 @@ std::string MemoFile::read(std::uint32_t block) const {
         file_.read_at(start + 8, out.data(), out.size());
         return out;
     }
+    // Up to the end mark; without one the text ends where the file ends.
     std::string out;
     std::uint64_t pos = start;
     char buf[4096];
-    while (pos < size) {
-        const std::size_t n = file_.read_some_at(pos, buf, sizeof buf);
+    while (pos < size && out.size() < kMaxText) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(sizeof buf, kMaxText - out.size()));
+        const std::size_t n = file_.read_some_at(pos, buf, want);
         if (n == 0) break;
         const void* end = std::memchr(buf, kEnd, n);
         if (end) {
@@ -77,32 +80,32 @@ std::string MemoFile::read(std::uint32_t block) const {
             return out;
         }
         out.append(buf, n);
-        if (out.size() > kMaxText) break;
         pos += n;
     }
-    throw Error(path(), "damaged memo file: text at block " + std::to_string(block) + " has no end mark");
+    return out;
 }
 
-std::uint32_t MemoFile::write(std::string_view bytes, std::uint32_t old_block) {
+std::uint32_t MemoFile::write(std::string_view bytes, std::uint32_t scratch) {
     if (!writable_) throw Error(path(), "the memo file is open read-only");
     if (bytes.empty()) return 0;
     if (bytes.find(kEnd) != std::string_view::npos)
         throw Error(path(), "a memo text cannot hold the character 0x1A");
+    if (bytes.size() > kMaxText) throw Error(path(), "a memo text cannot be longer than 64 MB");
     std::string data(bytes);
     data.push_back(kEnd);
     data.push_back(kEnd);
     const std::uint64_t need = blocks_for(bytes.size());
-    if (old_block != 0) {
+    if (scratch != 0) {
         std::uint64_t old_len = 0;
         bool readable = true;
         try {
-            old_len = stored_length(old_block);
+            old_len = stored_length(scratch);
         } catch (const Error&) {
-            readable = false;  // a damaged old text is not reused
+            readable = false;
         }
         if (readable && need <= blocks_for(old_len)) {
-            file_.write_at(std::uint64_t(old_block) * kBlockSize, data.data(), data.size());
-            return old_block;
+            file_.write_at(std::uint64_t(scratch) * kBlockSize, data.data(), data.size());
+            return scratch;
         }
     }
     if (shared_) {
@@ -119,8 +122,12 @@ std::uint32_t MemoFile::write(std::string_view bytes, std::uint32_t old_block) {
     unsigned char head[4];
     file_.read_at(0, head, 4);
     std::uint64_t next = le::get32(head);
-    // Never write over blocks another writer put past a stale header.
+    // Never write over blocks another writer put past a stale header; a next
+    // free block past the end is a damaged header, not a place to grow to.
     const std::uint64_t end_block = (file_.size() + kBlockSize - 1) / kBlockSize;
+    if (next > end_block)
+        throw Error(path(), "damaged memo file: its next free block " + std::to_string(next) +
+                                " lies past the end of the file (" + std::to_string(end_block) + " blocks)");
     if (next < end_block) next = end_block;
     if (next < 1) next = 1;
     if (next + need > 0xFFFFFFFFULL) throw Error(path(), "the memo file is full");

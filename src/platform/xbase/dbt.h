@@ -37,18 +37,25 @@ public:
     File& file() { return file_; }
 
     // The text starting at block (without its end mark). Also reads dBase IV
-    // blocks (FF FF 08 00 and a length). Throws Error naming the file when the
-    // block is 0 or past the end, or the text runs past the end unterminated.
+    // blocks (FF FF 08 00 and a length). A text without its end mark ends at
+    // the end of the file, as dBase III reads it (or after the longest text a
+    // memo holds here). Throws Error naming the file when the block is 0 or
+    // past the end, or a dBase IV length runs past the end.
     std::string read(std::uint32_t block) const;
 
-    // Stores a text and returns its first block (0 for the empty text, which
-    // needs no block). When old_block holds a text and the new one fits in the
-    // blocks that text uses, it is written there, as dBase III does; otherwise it
-    // goes to new blocks at the end. Throws Error on a failed write (the header's
-    // next free block moves only after the text is on disk), when the allocation
-    // lock stays taken for longer than lock_wait, or when the text holds 0x1A,
-    // which the format cannot store.
-    std::uint32_t write(std::string_view bytes, std::uint32_t old_block);
+    // Stores a text in new blocks at the end and returns its first block (0
+    // for the empty text, which needs no block). The text is never written over
+    // one a record on disk may point to: the record write switches to the new
+    // blocks, so a record and its text always come from one write; the old
+    // blocks stay unused, as dBase III leaves them. Only scratch (a block this
+    // writer stored since the record was last written, which no record on disk
+    // points to; 0 for none) is written over when the new text fits in it.
+    // Throws Error on a failed write (the header's next free block moves only
+    // after the text is on disk), when the header's next free block lies past
+    // the end of the file (a damaged header), when the allocation lock stays
+    // taken for longer than lock_wait, or when the text holds 0x1A, which the
+    // format cannot store.
+    std::uint32_t write(std::string_view bytes, std::uint32_t scratch);
 
     // How long write() waits for another process's allocation (default 2 s).
     void set_lock_wait(std::chrono::milliseconds wait) { lock_wait_ = wait; }

@@ -2,7 +2,8 @@
 // Errors of the table engine. A damaged or unreadable file, a failed write or a
 // value that does not fit its field is thrown as xbase::Error, naming the file;
 // lock conflicts are results, not exceptions. A write to a record that is not
-// locked is a LockError: in a shared open that is a lock another user won.
+// locked is a LockError: in a shared open that is a lock another user won. A
+// write the full disk refused is a DiskFullError.
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,12 @@ private:
 };
 
 class LockError : public Error {
+public:
+    using Error::Error;
+};
+
+// A write refused because the disk (or the user's quota) is full.
+class DiskFullError : public Error {
 public:
     using Error::Error;
 };

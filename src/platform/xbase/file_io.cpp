@@ -21,6 +21,14 @@ std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0};
 
 std::string errno_text() { return std::strerror(errno); }
 
+// A failed write as errno tells it: a full disk or quota is a DiskFullError.
+[[noreturn]] void throw_write_error(const std::string& path, const std::string& what) {
+    const bool full = errno == ENOSPC || errno == EDQUOT;
+    const std::string text = what + errno_text();
+    if (full) throw DiskFullError(path, text);
+    throw Error(path, text);
+}
+
 }  // namespace
 
 namespace testing {
@@ -68,7 +76,7 @@ void File::unmap_head() {
 void File::read_head(std::uint64_t off, void* buf, std::size_t n) const { std::memcpy(buf, head_ + off, n); }
 
 void File::write_head(std::uint64_t off, const void* buf, std::size_t n) {
-    if (g_fault && g_fault(path_, off, n)) throw Error(path_, "write failed: no space left on device");
+    if (g_fault && g_fault(path_, off, n)) throw DiskFullError(path_, "write failed: no space left on device");
     std::memcpy(head_ + off, buf, n);
 }
 
@@ -134,7 +142,7 @@ void File::read_at(std::uint64_t off, void* buf, std::size_t n) const {
 }
 
 void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
-    if (g_fault && g_fault(path_, off, n)) throw Error(path_, "write failed: no space left on device");
+    if (g_fault && g_fault(path_, off, n)) throw DiskFullError(path_, "write failed: no space left on device");
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {
@@ -142,7 +150,7 @@ void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
         const ssize_t r = ::pwrite(fd_, p + done, n - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw Error(path_, "write failed: " + errno_text());
+            throw_write_error(path_, "write failed: ");
         }
         done += std::size_t(r);
     }
@@ -155,12 +163,12 @@ std::uint64_t File::size() const {
 }
 
 void File::truncate(std::uint64_t size) {
-    if (g_fault && g_fault(path_, size, 0)) throw Error(path_, "write failed: no space left on device");
-    if (::ftruncate(fd_, off_t(size)) != 0) throw Error(path_, "cannot set file size: " + errno_text());
+    if (g_fault && g_fault(path_, size, 0)) throw DiskFullError(path_, "write failed: no space left on device");
+    if (::ftruncate(fd_, off_t(size)) != 0) throw_write_error(path_, "cannot set file size: ");
 }
 
 void File::sync() {
-    if (::fsync(fd_) != 0) throw Error(path_, "cannot flush file: " + errno_text());
+    if (::fsync(fd_) != 0) throw_write_error(path_, "cannot flush file: ");
 }
 
 }  // namespace xbase

@@ -1,6 +1,7 @@
 #include "platform/xbase/ntx.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
@@ -50,6 +51,51 @@ constexpr unsigned char kChangeTag[4] = {'C', 'H', 'G', '1'};
 // Every writable open holds a shared lock on this byte of the index; a
 // builder holds it exclusively while the file is new.
 constexpr std::uint64_t kWritersOffset = kOpenLockOffset;
+// Each writer's own share of the count: a writable shared open takes a slot
+// (an exclusive lock on its byte below the writers' byte) and counts its
+// changes in flight there too, so that a count left by a writer that died is
+// told from those of writers still alive. The counts lie in the unused header
+// bytes before the tag.
+constexpr int kSlots = 64;
+constexpr std::uint64_t kSlotLockBase = kWritersOffset - kSlots;
+constexpr std::uint64_t kCountsOffset = kChangeOffset - 4 * kSlots;
+constexpr std::size_t kCountsBytes = 4 * kSlots + 8;
+
+// The header's change counts: each slot's, then the tag and the total.
+struct ChangeCounts {
+    unsigned char b[kCountsBytes] = {};
+    bool tagged() const { return std::memcmp(b + 4 * kSlots, kChangeTag, 4) == 0; }
+    std::uint32_t total() const { return tagged() ? le::get32(b + 4 * kSlots + 4) : 0; }
+    std::uint32_t slot(int k) const { return tagged() ? le::get32(b + 4 * k) : 0; }
+    void set_total(std::uint32_t n) {
+        if (!tagged()) std::memset(b, 0, sizeof b);
+        std::memcpy(b + 4 * kSlots, kChangeTag, 4);
+        le::put32(b + 4 * kSlots + 4, n);
+    }
+    void set_slot(int k, std::uint32_t n) { le::put32(b + 4 * k, n); }
+};
+
+ChangeCounts read_counts(const File& f) {
+    ChangeCounts c;
+    if (f.read_some_at(kCountsOffset, c.b, sizeof c.b) != sizeof c.b) return {};
+    return c;
+}
+
+void write_counts(File& f, const ChangeCounts& c) { f.write_at(kCountsOffset, c.b, sizeof c.b); }
+
+// Whether a slot's count was left by a writer that is gone.
+bool left_by_dead_writer(const File& f, const ChangeCounts& c, int k) {
+    return c.slot(k) > 0 && range_is_free(f.fd(), kSlotLockBase + std::uint64_t(k), 1, LockKind::Exclusive);
+}
+
+// Takes a free slot (its count 0, nobody holding it); -1 when all are in use.
+int take_slot(const File& f) {
+    const ChangeCounts c = read_counts(f);
+    for (int k = 0; k < kSlots; ++k)
+        if (c.slot(k) == 0 && try_lock_range(f.fd(), kSlotLockBase + std::uint64_t(k), 1, LockKind::Exclusive))
+            return k;
+    return -1;
+}
 
 bool same_file(int fd, const std::string& path) {
     struct stat a{}, b{};
@@ -95,6 +141,8 @@ struct NtxIndex::State {
     bool needs_rebuild = false;                          // a writer died with a change in flight
     bool broken = false;                                 // a change of ours failed part way
     bool change_marked = false;                          // (exclusive) the in-flight count is up
+    int slot = -1;                                       // this writer's slot, -1 for none
+    bool dead_change = false;                            // a dead writer's change is in flight, others alive
     // A read that found the header unchanged runs without the lock on cached
     // pages; a page it must read from the file takes the lock first (op_lock),
     // and when the file changed meanwhile the read starts over under the lock.
@@ -168,6 +216,7 @@ struct NtxIndex::State {
             throw Error(path, "index was rebuilt on another key; open it again");
         File old = std::move(file);
         file = std::move(*f);
+        if (writable) slot = take_slot(file);
         h = nh;
         seen = {h.version, h.root, h.next_free};
         drop_cache();
@@ -176,7 +225,8 @@ struct NtxIndex::State {
     void check_usable() const {
         if (broken)
             throw Error(path, "index no longer agrees with its table after a failed change; it is rebuilt when the table is opened again");
-        if (needs_rebuild) throw Error(path, "index was left half changed by a program that stopped; it must be rebuilt");
+        if (needs_rebuild || dead_change)
+            throw Error(path, "index was left half changed by a program that stopped; it must be rebuilt");
     }
 
     void drop_cache() {
@@ -882,6 +932,7 @@ void NtxIndex::switched_in() {
     require_open(st_.get());
     // The builder's exclusive hold becomes an ordinary writer's shared one.
     try_lock_range(st_->file.fd(), kWritersOffset, 1, LockKind::Shared);
+    if (st_->slot < 0) st_->slot = take_slot(st_->file);
 }
 
 NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writable) {
@@ -912,13 +963,20 @@ NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writab
         if (st->file.read_some_at(0, head.data(), kPageSize) != kPageSize)
             throw Error(path, "index damaged: header cut short");
         st->h = ntx::decode_header(head.data(), path);
-        in_flight = read_change_count(st->file);
+        const ChangeCounts c = read_counts(st->file);
+        in_flight = c.total();
+        // With other writers alive a count of theirs is a change still going
+        // on; one whose writer is gone is not, and the index lacks it.
+        if (in_flight > 0 && !alone)
+            for (int k = 0; k < kSlots && !st->dead_change; ++k)
+                st->dead_change = left_by_dead_writer(st->file, c, k);
     }
     st->seen = {st->h.version, st->h.root, st->h.next_free};
     // With the writers' lock held exclusively nobody else can start a change
     // before the caller has rebuilt the file.
     if (in_flight > 0 && alone) st->needs_rebuild = true;
     else if (writable && alone) try_lock_range(st->file.fd(), kWritersOffset, 1, LockKind::Shared);
+    if (writable && !st->needs_rebuild) st->slot = take_slot(st->file);
     try {
         st->key = KeyExpr::compile(st->h.key_expr, s);
     } catch (const Error& e) {
@@ -951,6 +1009,58 @@ bool NtxIndex::usable(const std::string& path) {
 
 bool NtxIndex::needs_rebuild() const { return st_ && st_->needs_rebuild; }
 
+bool NtxIndex::left_half_changed() const { return st_ && st_->dead_change; }
+
+bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, const RecordSource& records,
+                      std::chrono::milliseconds wait) {
+    require_open(st_.get());
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        State& st = *st_;
+        const LockKind kind = st.writable ? LockKind::Exclusive : LockKind::Shared;
+        RangeLock l = st.take_lock(kind);
+        if (st.refresh()) l = st.take_lock(kind);  // another process repaired it meanwhile
+        const ChangeCounts c = read_counts(st.file);
+        bool dead = false, busy = false;
+        std::uint32_t slotted = 0;
+        for (int k = 0; k < kSlots; ++k) {
+            if (c.slot(k) == 0) continue;
+            slotted += c.slot(k);
+            if (left_by_dead_writer(st.file, c, k)) dead = true;
+            else busy = true;
+        }
+        if (!dead) {
+            st.dead_change = false;
+            return true;
+        }
+        // A change still going on must end first: its keys are not in the
+        // table yet, or not yet in the index.
+        busy = busy || c.total() > slotted;
+        if (!busy && st.writable) {
+            prepare();
+            const std::uint16_t version = std::uint16_t(st.h.version + 1);
+            SideFile side(st.path, "new");
+            Built b = write_built(side.file(), st.path, st.key.text(), st.h.unique, s, records, version);
+            // The others see the version move under the lock and find the new file in place.
+            unsigned char v[2];
+            le::put16(v, version);
+            st.file.write_at(2, v, sizeof v);
+            if (std::rename(side.path().c_str(), st.path.c_str()) != 0)
+                throw Error(st.path, std::string("cannot put the repaired index in place: ") + std::strerror(errno));
+            side.keep();
+            NtxIndex fresh = make_built(side.take(), st.path, std::move(b.key), b.h);
+            fresh.set_lock_wait(st.lock_wait);
+            l.release();
+            fresh.switched_in();
+            *this = std::move(fresh);
+            return true;
+        }
+        l.release();
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 void NtxIndex::begin_change() {
     require_open(st_.get());
     State& s = *st_;
@@ -963,7 +1073,22 @@ void NtxIndex::begin_change() {
         return;
     }
     RangeLock l = s.take_lock(LockKind::Exclusive);
-    write_change_count(s.file, read_change_count(s.file) + 1);
+    // One read for the header's state and the counts. A file replaced while
+    // we waited for the lock (a repair elsewhere) is the one to count in.
+    PageBytes head;
+    const auto read_head = [&] {
+        if (s.file.read_some_at(0, head.data(), kPageSize) != kPageSize) s.damaged("header cut short");
+    };
+    read_head();
+    if (!(ntx::decode_header_state(head.data()) == s.seen) && s.refresh()) {
+        l = s.take_lock(LockKind::Exclusive);
+        read_head();
+    }
+    ChangeCounts c;
+    std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
+    c.set_total(c.total() + 1);
+    if (s.slot >= 0) c.set_slot(s.slot, c.slot(s.slot) + 1);
+    write_counts(s.file, c);
 }
 
 void NtxIndex::end_change() {
@@ -971,8 +1096,12 @@ void NtxIndex::end_change() {
     State& s = *st_;
     if (s.exclusive || s.broken || !s.writable) return;
     RangeLock l = s.take_lock(LockKind::Exclusive);
-    const std::uint32_t n = read_change_count(s.file);
-    write_change_count(s.file, n > 0 ? n - 1 : 0);
+    ChangeCounts c = read_counts(s.file);
+    if (!c.tagged()) return;  // a file rebuilt since the change began counts nothing
+    const std::uint32_t n = c.total();
+    c.set_total(n > 0 ? n - 1 : 0);
+    if (s.slot >= 0 && c.slot(s.slot) > 0) c.set_slot(s.slot, c.slot(s.slot) - 1);
+    write_counts(s.file, c);
 }
 
 void NtxIndex::changes_on_disk() {

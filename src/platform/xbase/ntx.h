@@ -21,7 +21,8 @@
 // the table and counts it done (end_change) once the index has it; every
 // writable open holds a shared lock on the writers' byte, so an open that
 // finds the count up and no writer alive knows one died in the middle
-// (needs_rebuild). A failed update leaves the tree whole; the work area, for
+// (needs_rebuild); one that finds a count of a writer gone while others are
+// alive does not use the index until it is repaired (left_half_changed, repair). A failed update leaves the tree whole; the work area, for
 // which the index then no longer agrees with its table, leaves the count up
 // and stops using the index (mark_broken).
 #include <chrono>
@@ -81,6 +82,22 @@ public:
     // use (every operation throws Error until then). In a writable open nobody
     // else can open the file for writing until this one is closed.
     bool needs_rebuild() const;
+
+    // A writer died with a change in flight while other writers still have
+    // the index open (each writer counts its own changes in a slot of the
+    // header, up to 64 writers at once): the index lacks that change, so every
+    // operation throws Error until it is repaired.
+    bool left_half_changed() const;
+
+    // Repairs such an index while the others keep it open: under the index
+    // lock, once no writer alive has a change of its own in flight, it is
+    // rebuilt from records (prepare runs first, under the lock, so that the
+    // caller reads its table afresh) and put in place; the others go over to
+    // the new file at their next operation. Waits at most wait for the others'
+    // changes to end and returns false when they did not. A read-only open
+    // only waits for another program's repair.
+    bool repair(const Structure& s, const std::function<void()>& prepare, const RecordSource& records,
+                std::chrono::milliseconds wait);
 
     // ---- Changes in flight (see above). ----
     void begin_change();

@@ -18,6 +18,7 @@ namespace xbase {
 namespace {
 
 constexpr std::size_t kReadAheadBytes = 512 * 1024;
+constexpr std::size_t kSharedBlockBytes = 64 * 1024;
 constexpr std::size_t kAppendBufferBytes = 4 * 1024 * 1024;
 constexpr std::size_t kCopyChunkBytes = 1024 * 1024;
 
@@ -207,24 +208,33 @@ void Table::read_record(std::uint32_t recno, char* buf) {
     std::memcpy(buf, record_at(recno), std::size_t(record_length()));
 }
 
+bool Table::block_serves(std::uint32_t recno, bool sequential) const {
+    if (!(cache_count_ > 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)) return false;
+    if (!shared()) return true;
+    // Another program may have changed the record since the block was read:
+    // only the next record of a run, and only for a short while.
+    return sequential && std::chrono::steady_clock::now() - cache_read_at_ <= block_age_;
+}
+
 const char* Table::record_at(std::uint32_t recno) {
     const std::size_t len = std::size_t(record_length());
     if (recno == 0 || recno > count_) throw Error(path_, "record " + std::to_string(recno) + " is out of range");
     if (recno > disk_count_) return pending_.data() + std::size_t(recno - disk_count_ - 1) * len;
-    if (!(cache_count_ > 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)) {
-        // A sequential run reads ahead, twice as far at each refill up to
-        // kReadAheadBytes; a jump, or a dropped buffer (each operation of a
-        // shared open), starts again at one record, so that a move that reads
-        // one record reads no more than that.
-        const bool sequential = recno == last_read_ + 1;
+    const bool sequential = recno == last_read_ + 1;
+    if (!block_serves(recno, sequential)) {
+        // A sequential run reads ahead, twice as far at each refill up to the
+        // block size; a jump, or a dropped block, starts again at one record,
+        // so that a move that reads one record reads no more than that.
         const std::uint32_t n = sequential ? std::min(readahead_, disk_count_ - recno + 1) : 1;
-        const auto most = std::uint32_t(std::max<std::size_t>(1, kReadAheadBytes / len));
+        const auto most =
+            std::uint32_t(std::max<std::size_t>(1, (shared() ? kSharedBlockBytes : kReadAheadBytes) / len));
         readahead_ = std::min(sequential ? readahead_ * 2 : 2, most);
         const std::size_t bytes = std::size_t(n) * len;
         if (cache_.size() < bytes) cache_.resize(bytes);
         file_.read_at(layout_.header.header_length + std::uint64_t(recno - 1) * len, cache_.data(), bytes);
         cache_first_ = recno;
         cache_count_ = n;
+        if (shared()) cache_read_at_ = std::chrono::steady_clock::now();
     }
     last_read_ = recno;
     return cache_.data() + std::size_t(recno - cache_first_) * len;
@@ -248,7 +258,9 @@ void Table::write_record(std::uint32_t recno, const char* buf) {
         std::memcpy(pending_.data() + std::size_t(recno - disk_count_ - 1) * len, buf, len);
     } else {
         file_.write_at(layout_.header.header_length + std::uint64_t(recno - 1) * len, buf, len);
-        if (cache_count_ > 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)
+        // A shared open reads from the file again after a write.
+        if (shared()) drop_cache();
+        else if (cache_count_ > 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)
             std::memcpy(cache_.data() + std::size_t(recno - cache_first_) * len, buf, len);
     }
     modified_ = true;

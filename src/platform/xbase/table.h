@@ -24,10 +24,24 @@
 // (or when the buffer fills); a shared open writes each append at once.
 // A shared open maps the file's first 4 KB (local file systems): the record
 // count is read and raised there without a system call.
-// Reads: a sequential run of reads is served from a read-ahead buffer that
-// reads further at each refill. In a shared open the work area drops it
-// (drop_cache) at the start of each of its operations, so another program's
-// changes are seen on the next move; the run then starts again at one record.
+// Reads: a sequential run of reads (each record the one after the record read
+// before) is served from a block that reads further at each refill, twice as
+// far each time; a read that is neither in the block nor the next of a run
+// reads its one record.
+//  - exclusive open: blocks of up to 512 KB, and any record the block holds
+//    is served from it;
+//  - shared open: blocks of up to 64 KB, and a record is served from the
+//    block only when it is the next record of the run and the block was read
+//    at most read_block_age() ago (default kReadBlockAge); otherwise it is
+//    read from the file (with the run's further records, when sequential).
+//    A record is therefore read fresh from the file when it is reached in any
+//    other way than as the next one of a run, when the block is older than
+//    the age, and after the block was dropped: drop_cache(), a record or file
+//    lock taken, a record written, an append, and a changed record count all
+//    drop it (the work area drops it at every move but a skip of one or more
+//    records: go_top, go_bottom, go_to, seek, locate and continue_locate, the
+//    start of a scope, skip(0)). A block never holds a record beyond the
+//    record count this table had read when it read the block.
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -144,11 +158,17 @@ public:
     // flush() and then forces the files to disk.
     void commit();
 
-    // Forgets the read-ahead buffer (and how far the run had come).
+    // Forgets the read block (and how far the run had come): the next read
+    // comes from the file.
     void drop_cache() {
         cache_count_ = 0;
         readahead_ = 1;
     }
+
+    // How long a block of a shared open serves the next records of a run.
+    static constexpr std::chrono::milliseconds kReadBlockAge{5};
+    std::chrono::steady_clock::duration read_block_age() const { return block_age_; }
+    void set_read_block_age(std::chrono::steady_clock::duration age) { block_age_ = age; }
 
     // ---- Locks (no waiting). In an exclusive open every lock succeeds. ----
     bool lock_record(std::uint32_t recno);
@@ -187,6 +207,7 @@ private:
     void write_head_bytes(std::uint64_t off, const unsigned char* p, std::size_t n);
     void replace_with(File side, std::uint32_t count);
     void lock_new_side(SideFile& side) const;
+    bool block_serves(std::uint32_t recno, bool sequential) const;
 
     std::string path_;                          // the .DBF as opened
     File file_;                                 // its descriptor (holds the open lock)
@@ -200,9 +221,11 @@ private:
     std::string append_buf_;                    // a shared append's record and end mark
     bool head_map_tried_ = false;               // a table grown past File::kHeadBytes was offered the map
     bool modified_ = false;                     // something written since the last flush
-    std::vector<char> cache_;                   // read-ahead buffer
+    std::vector<char> cache_;                   // the read block
     std::uint32_t cache_first_ = 0;             // record number of its first record
     std::uint32_t cache_count_ = 0;             // records it holds
+    std::chrono::steady_clock::time_point cache_read_at_;  // when it was read (shared opens)
+    std::chrono::steady_clock::duration block_age_ = kReadBlockAge;  // how long it serves a shared run
     std::uint32_t last_read_ = 0;               // last record read, to detect sequential runs
     std::uint32_t readahead_ = 1;               // records the next sequential refill reads
     std::set<std::uint32_t> locked_;            // record locks held

@@ -35,6 +35,10 @@ std::string upper_ascii(std::string_view s) {
     return out;
 }
 
+// How long opening an index waits for the other writers' changes to end so
+// that it can repair what a writer that died left half changed.
+constexpr std::chrono::milliseconds kRepairWait{5000};
+
 std::string index_path(const std::string& path) {
     std::string p = os::normalize_separators(path);
     if (!std::filesystem::path(p).has_extension()) p += ".NTX";
@@ -323,6 +327,7 @@ void WorkArea::flush_record() {
 
 void WorkArea::begin_move() {
     flush_record();
+    // The record moved to is read from the file, not from a block read before.
     if (table_->shared()) table_->drop_cache();
 }
 
@@ -396,11 +401,14 @@ void WorkArea::go_to(std::uint32_t r) {
 }
 
 void WorkArea::skip(long n) {
-    begin_move();
     if (n == 0) {
+        begin_move();
         if (!eof_) load(recno_);
         return;
     }
+    // A skip goes on with the table's read block: in a shared open a run of
+    // next records is served from it while it is young (table.h).
+    flush_record();
     bof_ = false;
     if (n > 0) {
         if (eof_) return;
@@ -476,10 +484,17 @@ void WorkArea::put(int index, const Value& v) {
     char* at = buf_.data() + table_->offsets()[std::size_t(index)];
     if (f.type == 'M') {
         if (v.kind() != Value::Kind::Text) throw Error(path(), "type mismatch: memo field " + f.name + " takes text");
-        const std::uint32_t old_block = dbf::parse_memo_block(std::string_view(at, std::size_t(f.length)));
+        // The text goes to new blocks, so the record on disk keeps its own until
+        // it is written; only a text put since then (no record points to it)
+        // may be written over.
+        const auto field_bytes = [&](const std::string& rec) {
+            return std::string_view(rec.data() + (at - buf_.data()), std::size_t(f.length));
+        };
+        const std::uint32_t old_block = dbf::parse_memo_block(field_bytes(buf_));
+        const std::uint32_t on_disk = keys_pending_ ? 0 : dbf::parse_memo_block(field_bytes(dirty_ ? orig_ : buf_));
         std::uint32_t block = 0;
         try {
-            block = table_->memo()->write(text::to_cp1250(v.text()), old_block);
+            block = table_->memo()->write(text::to_cp1250(v.text()), old_block != on_disk ? old_block : 0);
         } catch (const Error&) {
             // The record is not written half filled: what was put since it was
             // last written is dropped.
@@ -733,6 +748,19 @@ void WorkArea::add_indexes(const std::vector<std::string>& paths) {
             const bool unique = ix->unique();
             if (table_->shared()) table_->refresh_count();
             *ix = build_from_table(*found, key, unique);
+        } else if (ix->left_half_changed()) {
+            // A writer died in the middle while others still use the index:
+            // it lacks that change, so it is repaired before any seek trusts it.
+            std::uint32_t next = 1;
+            const auto reread = [&] {
+                table_->flush();
+                table_->refresh_count();
+                table_->drop_cache();
+                next = 1;
+            };
+            if (!ix->repair(structure(), reread, table_records(next), kRepairWait))
+                throw Error(*found, "index was left half changed by a program that stopped and is still in use by "
+                                    "other programs; try again in a moment");
         }
         if (!table_->shared()) ix->set_exclusive(true);
         indexes_.push_back(std::move(ix));

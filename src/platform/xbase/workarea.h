@@ -20,7 +20,11 @@
 //    called (xBase's SET DELETED, process-wide). Filters are predicates.
 //  - An exclusive open puts its indexes in their exclusive mode: seeks and
 //    skips make no lock calls and read no index header.
-//  - A record moved to is read when a field of it is first looked at.
+//  - A record moved to is read when a field of it is first looked at. In a
+//    shared open it is read from the file, except the next record of a skip
+//    forward (or of a scope's walk, an index build) through the table's read
+//    block while that block is young (table.h says the rule): a lock, a
+//    write, go_to, seek, go_top, go_bottom, locate and skip(0) read afresh.
 //  - One thread. A WorkArea reference stays valid until its area is closed.
 #include <array>
 #include <cstdint>

@@ -93,6 +93,33 @@ TEST(BareNames, OnlyBareNamesPassTheNameCheck) {
     }
 }
 
+TEST_F(Files, SmallFilesAreReadUpToTheirLimitAndRefusedBeyondIt) {
+    const std::string path = data_dir_ + "/ANSWER.TXT";
+    struct Case {
+        std::size_t size;
+        bool read;
+    };
+    for (const Case& c : {Case{0, true}, Case{63, true}, Case{64, true}, Case{65, false}, Case{100000, false}}) {
+        SCOPED_TRACE(c.size);
+        testsupport::spit(path, std::string(c.size, 'a'));
+        const auto got = os::read_small_file(path, 64);
+        ASSERT_EQ(got.has_value(), c.read);
+        if (c.read) {
+            EXPECT_EQ(*got, std::string(c.size, 'a'));
+        }
+    }
+    EXPECT_FALSE(os::read_small_file(data_dir_ + "/NONE.TXT", 64));
+    // Found without regard to case, as other files of the program folder.
+    testsupport::spit(path, "12");
+    EXPECT_EQ(os::read_small_file(data_dir_ + "/answer.txt", 64), "12");
+
+    for (const std::string& s :
+         {std::string("abc\x01"), std::string("a\0b", 3), std::string("\t"), std::string("x\x7F"), std::string("a\r\n")})
+        EXPECT_TRUE(os::has_control_char(s)) << s.size();
+    for (const std::string& s : {std::string(), std::string("ŠEĆER 03 [x]"), std::string("\x80\xFF")})
+        EXPECT_FALSE(os::has_control_char(s)) << s;
+}
+
 // The user name decides the temporary folder's name when no folder is set.
 class UserTempFolder : public testsupport::FoldersTest {
 protected:

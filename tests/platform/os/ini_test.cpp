@@ -108,10 +108,15 @@ TEST_F(Ini, EntriesThatWouldChangeTheFilesLinesAreRefusedAndNothingIsWritten) {
     const std::string original = "[SERVER]\r\ndb_adresa=/data\r\n\r\n[OBJEKAT]\r\nSIFRA=01\r\n";
     const std::string path = write_data_file("VENTORIX.INI", original);
     struct Case {
-        const char *section, *key, *value;
+        std::string section, key, value;
     };
+    using namespace std::string_literals;
     const Case cases[] = {
         {"OBJEKAT", "NAZIV", "x\r\n[SERVER]\r\ndb_adresa=/elsewhere"},
+        // Other programs read a value only up to a NUL byte.
+        {"OBJEKAT", "SIFRA", "01\0db_adresa=/elsewhere"s},
+        {"OBJEKAT", "SIFRA\0x"s, "01"},
+        {"OBJ\0EKAT"s, "SIFRA", "01"},
         {"OBJEKAT", "SIFRA", "01\ndb_adresa=/elsewhere"},
         {"OBJEKAT", "SIFRA", "01\r"},
         {"OBJEKAT", "NAZIV\r\n[SERVER]\r\ndb_adresa", "/elsewhere"},

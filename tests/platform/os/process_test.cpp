@@ -106,3 +106,30 @@ TEST_F(Process, StartWithoutWaitingReturnsAndTheProgramRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProcessCapture, OutputOfAToolFoundOnThePathComesBackWithItsStatus) {
+    const std::string printf_tool = os::find_tool("printf");
+    ASSERT_FALSE(printf_tool.empty());
+    const os::CaptureResult c = os::capture(printf_tool, {"%s|", "a b", "; echo x", "$(id)"});
+    ASSERT_TRUE(c.run.started) << c.run.error;
+    EXPECT_EQ(c.run.exit_status, 0);
+    EXPECT_EQ(c.output, "a b|; echo x|$(id)|");
+    // A failing tool: its status, its error output dropped.
+    const os::CaptureResult f = os::capture(os::find_tool("ls"), {"/no/such/folder/at/all"});
+    ASSERT_TRUE(f.run.started);
+    EXPECT_NE(f.run.exit_status, 0);
+    EXPECT_EQ(f.output, "");
+}
+
+TEST(ProcessCapture, ToolNamesWithAFolderPartOrMissingToolsGiveNothing) {
+    EXPECT_EQ(os::find_tool("../printf"), "");
+    EXPECT_EQ(os::find_tool(""), "");
+    EXPECT_EQ(os::find_tool("no-such-tool-anywhere-36"), "");
+    const os::CaptureResult c = os::capture("/no/such/tool", {});
+    EXPECT_FALSE(c.run.started);
+    EXPECT_FALSE(c.run.error.empty());
+}
+
+}  // namespace

@@ -2,21 +2,21 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QTimer>
 #include <QWidget>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "pdf_tools.h"
 #include "support/folders_fixture.h"
+#include "support/python.h"
 
 namespace {
 
@@ -80,52 +80,54 @@ TEST_F(FrOutputTest, PdfKeepsTheTextsPagesAndTitle) {
     EXPECT_FALSE(std::filesystem::exists(path("nema")));
 }
 
-struct Cell {
-    int index;  // 1-based column
-    std::string type, data;
-    bool operator==(const Cell&) const = default;
-};
+// The workbook read back by an independent reader: its first sheet's name, the
+// title, then per row its cells as column:kind:value.
+constexpr const char* kReadWorkbook = R"PY(
+import datetime, sys, openpyxl
+sys.stdout.reconfigure(encoding="utf-8")
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+print("sheet " + ws.title)
+print("title " + str(wb.properties.title))
+for row in ws.iter_rows():
+    cells = []
+    for c in row:
+        if c.value is None:
+            continue
+        if isinstance(c.value, datetime.datetime):
+            value = "date:" + c.value.date().isoformat() + " " + c.number_format
+        elif isinstance(c.value, (int, float)):
+            value = "number:" + repr(c.value)
+        else:
+            value = "text:" + c.value.replace("\n", "|") + (" (wrapped)" if c.alignment.wrap_text else "")
+        cells.append(str(c.column) + ":" + value)
+    print(str(row[0].row) + " " + "  ".join(cells))
+)PY";
 
-// The rows of the first worksheet, and its name.
-std::vector<std::vector<Cell>> read_sheet(const std::string& file, QString& sheet_name) {
-    QFile in(QString::fromStdString(file));
-    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&in);
-    const QString ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
-    std::vector<std::vector<Cell>> rows;
-    int column = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement()) continue;
-        if (xml.name() == u"Workbook") {
-            EXPECT_EQ(xml.namespaceUri(), ss);
-        }
-        if (xml.name() == u"Worksheet") sheet_name = xml.attributes().value(ss, QStringLiteral("Name")).toString();
-        if (xml.name() == u"Row") {
-            rows.emplace_back();
-            column = 0;
-        }
-        if (xml.name() == u"Cell") {
-            const auto index = xml.attributes().value(ss, QStringLiteral("Index"));
-            column = index.isEmpty() ? column + 1 : index.toInt();
-        }
-        if (xml.name() == u"Data") {
-            const std::string type = xml.attributes().value(ss, QStringLiteral("Type")).toString().toStdString();
-            rows.back().push_back(Cell{column, type, xml.readElementText().toStdString()});
-        }
+std::vector<std::string> read_workbook(const std::string& file) {
+    const auto r = testsupport::run_python(kReadWorkbook, {file});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < r.output.size()) {
+        const std::size_t end = r.output.find('\n', from);
+        lines.push_back(r.output.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        from = end == std::string::npos ? r.output.size() : end + 1;
     }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    return rows;
+    return lines;
 }
 
-TEST_F(FrOutputTest, SpreadsheetHasARowPerBandInstanceAndAColumnPerLeftEdge) {
+TEST_F(FrOutputTest, SpreadsheetHasARowPerBandInstanceAColumnPerLeftEdgeNumbersAndDates) {
     PreparedReport report;
+    report.title = "Trebovanje 42";
     PreparedPage p1;
     p1.items = {
         text_item("Šifra", 10, 10, 0), text_item("Naziv <i> & \"više\"", 30.2, 10, 0), text_item("Iznos", 80, 10, 0),
         text_item("007", 10, 16, 1), text_item("Vijak", 30, 16, 1), text_item("1.234,50", 80, 16, 1),
         text_item("12", 10, 22, 2), text_item("-3,5", 80, 22, 2),
         text_item("12.5", 10, 28, 3), text_item("1.23", 30, 28, 3), text_item("1.234.567", 80, 28, 3),
+        text_item("07.05.2024", 10, 40, 5), text_item("31.02.2024", 30, 40, 5), text_item(" 29.02.2024 ", 80, 40, 5),
+        text_item("7.5.2024", 10, 46, 6), text_item("01.13.2024", 30, 46, 6), text_item("Ne\x01ma", 80, 46, 6),
     };
     Item line;
     line.kind = Item::Kind::line;
@@ -133,7 +135,8 @@ TEST_F(FrOutputTest, SpreadsheetHasARowPerBandInstanceAndAColumnPerLeftEdge) {
     line.row = 4;
     p1.items.push_back(line);  // a band instance without texts makes no row
     PreparedPage p2;
-    p2.items = {text_item("Ukupno", 30, 10, 0), text_item("   ", 10, 10, 0), text_item("Potpis", 10, 20, 0)};
+    p2.items = {text_item("Ukupno", 30, 10, 0), text_item("   ", 10, 10, 0), text_item("Potpis", 10, 20, 0),
+                text_item("M.P.", 10.1, 20, 0)};
     Item code;
     code.kind = Item::Kind::barcode;
     code.text = "4006381333931";
@@ -143,26 +146,33 @@ TEST_F(FrOutputTest, SpreadsheetHasARowPerBandInstanceAndAColumnPerLeftEdge) {
     p2.items.push_back(code);
     report.pages = {p1, p2};
 
-    const std::string file = path("izvestaj.xls");
+    const std::string file = path("izvestaj.xlsx");
+    testsupport::spit(file, "old content");
     ASSERT_TRUE(write_spreadsheet(report, file));
-    const std::string bytes = testsupport::slurp(file);
-    EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
-    EXPECT_NE(bytes.find("<?mso-application progid=\"Excel.Sheet\"?>"), std::string::npos);
-
-    QString name;
-    const auto rows = read_sheet(file, name);
-    EXPECT_EQ(name, QString::fromUtf8("Izveštaj"));
-    const std::vector<std::vector<Cell>> expected = {
-        {{1, "String", "Šifra"}, {2, "String", "Naziv <i> & \"više\""}, {3, "String", "Iznos"}},
-        {{1, "String", "007"}, {2, "String", "Vijak"}, {3, "Number", "1234.5"}},
-        {{1, "Number", "12"}, {3, "Number", "-3.5"}},
-        {{1, "String", "12.5"}, {2, "String", "1.23"}, {3, "Number", "1234567"}},
-        {{2, "String", "Ukupno"}, {3, "String", "4006381333931"}},
-        {{1, "String", "Potpis"}},  // lower in the same band: a row of its own
+    EXPECT_EQ(testsupport::slurp(file).rfind("PK", 0), 0u) << "a zip package";
+    const std::vector<std::string> expected = {
+        "sheet Izveštaj",
+        "title Trebovanje 42",
+        "1 1:text:Šifra  2:text:Naziv <i> & \"više\"  3:text:Iznos",
+        "2 1:text:007  2:text:Vijak  3:number:1234.5",
+        "3 1:number:12  3:number:-3.5",
+        "4 1:text:12.5  2:text:1.23  3:number:1234567",
+        "5 1:date:2024-05-07 dd.mm.yyyy  2:text:31.02.2024  3:date:2024-02-29 dd.mm.yyyy",
+        "6 1:text:7.5.2024  2:text:01.13.2024  3:text:Nema",
+        "7 2:text:Ukupno  3:text:4006381333931",
+        "8 1:text:Potpis|M.P. (wrapped)",  // lower in the same band: a row of its own
     };
-    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(read_workbook(file), expected);
 
-    EXPECT_FALSE(write_spreadsheet(report, temp_dir_));  // a folder is no file
+    // A target that cannot be replaced: false, and no side file is left.
+    const std::string folder = path("tabela");
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(write_spreadsheet(report, folder));
+    EXPECT_FALSE(write_spreadsheet(report, path("nema/izvestaj.xlsx")));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(temp_dir_)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"izvestaj.xlsx", "tabela"}));
 }
 
 TEST(FrOutput, BarcodeBarsArePaintedWhereTheModulesAreDark) {

@@ -278,4 +278,26 @@ TEST_F(WriteFaults, CutDamagedOrHalfChangedIndexesAreNotUsable) {
     EXPECT_TRUE(ix.needs_rebuild());
 }
 
+TEST(WriteErrors, AFullDiskIsToldFromOtherFailedWrites) {
+    // The injected fault stands for a full disk.
+    xbase::testing::set_write_fault([](const std::string&, std::uint64_t, std::size_t) { return true; });
+    auto tmp = File::open("/dev/null", File::Access::ReadWrite);
+    ASSERT_TRUE(tmp);
+    EXPECT_THROW(tmp->write_at(0, "x", 1), DiskFullError);
+    xbase::testing::set_write_fault({});
+    if (auto full = File::open("/dev/full", File::Access::ReadWrite)) {
+        EXPECT_THROW(full->write_at(0, "x", 1), DiskFullError);
+    }
+    // Any other failure is a plain Error.
+    auto read_only = File::open("/dev/null", File::Access::ReadOnly);
+    ASSERT_TRUE(read_only);
+    try {
+        read_only->write_at(0, "x", 1);
+        ADD_FAILURE() << "a write through a read-only descriptor succeeded";
+    } catch (const DiskFullError&) {
+        ADD_FAILURE() << "a refused descriptor taken for a full disk";
+    } catch (const Error&) {
+    }
+}
+
 }  // namespace

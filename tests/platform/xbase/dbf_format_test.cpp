@@ -270,14 +270,40 @@ TEST_F(DbfDamage, MissingMemoFileAndDamagedMemoChain) {
         EXPECT_THROW(m->read(0), Error);
         EXPECT_THROW(m->read(500), Error);
     }
-    // A text without its end mark running to the end of the file.
+    // A text without its end mark ends where the file ends.
     std::string dbt = testsupport::slurp(data("M.DBT"));
     ASSERT_EQ(dbt.size(), 1024u);
     dbt.replace(512, 512, std::string(512, 'x'));
-    testsupport::spit(data("M.DBT"), dbt);
+    testsupport::spit(data("M.DBT"), dbt + "tail");
     {
         auto o = Table::open(data("M.DBF"), {});
-        EXPECT_THROW(o.table->memo()->read(1), Error);
+        EXPECT_EQ(o.table->memo()->read(1), std::string(512, 'x') + "tail");
+        EXPECT_EQ(o.table->memo()->read(2), "tail");
+    }
+    // A next free block past the end of the file is damage: nothing is written there.
+    for (const std::uint32_t next : {4u, 0x00FFFFFFu, 0xFFFFFFF0u}) {
+        SCOPED_TRACE(next);
+        std::string bad = dbt;
+        for (int i = 0; i < 4; ++i) bad[std::size_t(i)] = char((next >> (8 * i)) & 0xFF);
+        testsupport::spit(data("M.DBT"), bad);
+        auto o = Table::open(data("M.DBF"), {});
+        try {
+            o.table->memo()->write("more", 0);
+            ADD_FAILURE() << "written after a next free block past the end";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("next free block"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(testsupport::slurp(data("M.DBT")), bad);
+    }
+    // At the end, or behind a header another writer has not raised yet, it is sound.
+    for (const std::uint32_t next : {2u, 1u}) {
+        std::string ok = dbt;
+        ok[0] = char(next);
+        testsupport::spit(data("M.DBT"), ok);
+        auto o = Table::open(data("M.DBF"), {});
+        EXPECT_EQ(o.table->memo()->write("more", 0), 2u);
+        EXPECT_EQ(o.table->memo()->read(2), "more");
+        EXPECT_EQ(testsupport::slurp(data("M.DBT")).substr(512, 512), std::string(512, 'x'));
     }
     std::remove(data("M.DBT").c_str());
     EXPECT_THROW(Table::open(data("M.DBF"), {}), Error);

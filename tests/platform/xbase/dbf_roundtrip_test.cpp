@@ -246,16 +246,24 @@ TEST_F(DbfRoundTrip, PackZapCopyAndAppendFrom) {
     EXPECT_EQ(dbfread_dump(data("COPY.DBF")), "L|1.000000||after zap\n");
 }
 
-TEST_F(DbfRoundTrip, MemoTextsReplacedInPlaceOrInNewBlocks) {
+TEST_F(DbfRoundTrip, ChangedMemoTextsOfWrittenRecordsGoToNewBlocks) {
     create_table(data("MEMO.DBF"), {{"ID_", 'N', 3, 0}, {"T_", 'M', 10, 0}});
     WorkArea& a = open("MEMO.DBF");
     ASSERT_TRUE(a.append_blank());
     a.put("T_", Value(std::string(600, 'a')));  // two blocks
     const auto first = dbf::parse_memo_block(a.raw(1));
+    // Not written yet: no record points to that text, so it is written over.
     a.put("T_", Value("shorter"));
     EXPECT_EQ(dbf::parse_memo_block(a.raw(1)), first);
-    a.put("T_", Value(std::string(1100, 'b')));  // three blocks: moves
-    EXPECT_GT(dbf::parse_memo_block(a.raw(1)), first);
+    a.commit();
+    // Written: the record on disk keeps its text until the record changes.
+    a.put("T_", Value("short again"));
+    const auto second = dbf::parse_memo_block(a.raw(1));
+    EXPECT_GT(second, first);
+    EXPECT_EQ(a.table().memo()->read(first), "shorter");
+    a.put("T_", Value(std::string(1100, 'b')));  // three blocks: moves on from the scratch text
+    EXPECT_GT(dbf::parse_memo_block(a.raw(1)), second);
+    EXPECT_EQ(a.table().memo()->read(first), "shorter");
     ASSERT_TRUE(a.append_blank());
     a.put("T_", Value("second ć"));
     a.commit();

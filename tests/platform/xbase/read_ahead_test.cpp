@@ -1,9 +1,11 @@
 // Reading records through the read-ahead buffer: long sequential runs, jumps
 // and writes in the middle of a run, and a shared open that must see another
-// open's change on its next move however far its run has come.
+// open's change once its block is old, however far its run has come.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbf_test_support.h"
@@ -68,10 +70,11 @@ TEST_F(ReadAhead, LongRunsJumpsAndWritesReadEveryRecordRight) {
     EXPECT_EQ(sums[0], double(n) * (n + 1) / 2);
 }
 
-TEST_F(ReadAhead, SharedRunSeesAnotherOpensChangeOnItsNextMove) {
+TEST_F(ReadAhead, SharedRunSeesAnotherOpensChangeOnceItsBlockIsOld) {
     make(3000);
     WorkArea& reader = open("READER", OpenMode::Shared);
     WorkArea& writer = open("WRITER", OpenMode::Shared);
+    reader.table().set_read_block_age(std::chrono::milliseconds(1));
     reader.go_top();
     for (int i = 1; i < 2000; ++i) reader.skip();
     ASSERT_EQ(reader.num("N_"), 2000);
@@ -85,6 +88,7 @@ TEST_F(ReadAhead, SharedRunSeesAnotherOpensChangeOnItsNextMove) {
     ASSERT_TRUE(writer.append_blank());
     writer.put("N_", 3001);
     writer.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::vector<int> seen;
     for (reader.skip(); !reader.eof(); reader.skip()) seen.push_back(int(reader.num("N_")));
     ASSERT_EQ(seen.size(), 1001u);

@@ -1,0 +1,267 @@
+// The requisition's cores called directly with their tables and the order
+// reference, each write of a core made to fail in turn: afterwards the tables
+// hold the state before or the state after the faultless run, never a part.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "docs/material_lists.h"
+#include "docs/requisition.h"
+#include "docs/requisition_archive.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
+#include "requisition_fixture.h"
+
+namespace {
+
+using namespace reqtest;
+
+class RequisitionCores : public RequisitionTest {
+protected:
+    void SetUp() override {
+        RequisitionTest::SetUp();
+        item("00101", 4, 1000, 1500);
+        item("00102", 2.5, 200, 300);
+        recipe("00101", "10001", 2.5, 10, 12, "11");
+        recipe("00102", "10001", 1.2, 10, 12, "11");
+        recipe("00101", "20001", 0.333, 3.33, 4, "12");
+        // Another order's requisition and lists, which every store keeps.
+        put("TT_01.DBF", {{"BRJ0_", "C01-0099"}, {"ROBS_", "99999"}}, {"TT_01_B.NTX"});
+        put("2T_01.DBF", {{"BRJ0_", "C01-0099"}, {"ROBS_", "99999"}});
+        put("TS_01.DBF", {{"BRJ0_", "C01-0099"}, {"ZBIR_", 5.0}}, {"TS_01_B.NTX", "TS_01_D.NTX"});
+        put("2S_01.DBF", {{"BRJ0_", "C01-0099"}});
+        open_order_list();
+        order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+        // The cores go by the reference, wherever the list stands.
+        xbase::area("oSPISAK")->go_bottom();
+        xbase::area("oSPISAK")->skip();
+        run_.mag = "01";
+        run_.scratch_file = "XT_01_T.DBF";
+    }
+
+    ops::Outcome make() {
+        return docs::make_requisition_of(order_, order_.BRJ0_, order_.UUID_, session::session(), docs::documents_state());
+    }
+    ops::Outcome store() {
+        xbase::SetResult r = xbase::open_set(docs::archive_tables("01", "XT_01_T.DBF"));
+        if (!r) return ops::Outcome::of(r);
+        ops::Outcome o = docs::store_requisition(r.set, docs::archive_order(order_, order_), std::nullopt);
+        r.set.close();
+        return o;
+    }
+
+    // A table's live records (the stored bytes of the fields named) and its record count, deleted ones included.
+    static std::string table_state(const std::string& file, const std::vector<std::string>& fields) {
+        std::string s;
+        xbase::SelectionGuard keep;
+        auto r = xbase::use(tables::data_path(file), "STATE", {});
+        if (!r) return "cannot open " + file;
+        s += file + " " + std::to_string(r.area->reccount()) + "\n";
+        for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+            if (r.area->deleted()) continue;
+            for (const auto& f : fields) s += std::string(r.area->raw(r.area->field_index(f))) + "|";
+            s += "\n";
+        }
+        xbase::close_area(*r.area);
+        return s;
+    }
+    static std::string requisition_state() {
+        return table_state("TT_01.DBF", {"BRJ0_", "ROBS_", "KOLI_", "LINK_"}) +
+               table_state("TS_01.DBF", {"BRJ0_", "ZBIR_", "SIFRA_"}) +
+               "by index " + std::to_string(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber)) + " " +
+               std::to_string(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0099    ")) + " " +
+               std::to_string(found_by_index("TS_01.DBF", "TS_01_B.NTX", kNumber)) + "\n";
+    }
+
+    // The data folder's files whose names start so, as bytes.
+    std::map<std::string, std::string> snapshot(const std::vector<std::string>& prefixes) const {
+        std::map<std::string, std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(data_dir_)) {
+            const std::string name = e.path().filename().string();
+            for (const auto& p : prefixes)
+                if (name.rfind(p, 0) == 0) out[name] = testsupport::slurp(e.path().string());
+        }
+        return out;
+    }
+    void restore(const std::map<std::string, std::string>& saved, const std::vector<std::string>& prefixes) const {
+        for (const auto& [name, bytes] : snapshot(prefixes))
+            if (!saved.count(name)) std::filesystem::remove(data_dir_ + "/" + name);
+        for (const auto& [name, bytes] : saved) testsupport::spit(data_dir_ + "/" + name, bytes);
+    }
+
+    // Runs op once counting its writes, then once per write with that write
+    // failing, each time from the same files; the state afterwards must be one
+    // of the allowed ones (the one before and, when the run went through, the
+    // one after the faultless run).
+    void sweep(const char* what, const std::vector<std::string>& prefixes, const std::function<std::string()>& state,
+               const std::function<ops::Outcome()>& op, const std::vector<std::string>& also = {}) {
+        const auto saved = snapshot(prefixes);
+        const std::string before = state();
+        int writes = 0;
+        xbase::testing::set_write_fault([&](const std::string&, std::uint64_t, std::size_t) {
+            ++writes;
+            return false;
+        });
+        const ops::Outcome clean = op();
+        xbase::testing::set_write_fault({});
+        ASSERT_TRUE(clean.ok()) << what << ": " << clean.message();
+        const std::string after = state();
+        ASSERT_NE(before, after) << what;
+        ASSERT_GT(writes, 0) << what;
+        for (int k = 1; k <= writes; ++k) {
+            restore(saved, prefixes);
+            int n = 0;
+            xbase::testing::set_write_fault([&](const std::string&, std::uint64_t, std::size_t) { return ++n == k; });
+            bool done = false;
+            try {
+                done = op().ok();
+            } catch (const xbase::Error&) {
+            }
+            xbase::testing::set_write_fault({});
+            const std::string now = state();
+            bool allowed = now == before || now == after;
+            for (const auto& a : also) allowed = allowed || now == a;
+            EXPECT_TRUE(allowed) << what << ", write " << k << " of " << writes << " failing:\n"
+                                 << now << "before:\n" << before << "after:\n" << after;
+            if (done) {
+                EXPECT_EQ(now, after) << what << ", write " << k << " failing, yet done";
+            }
+        }
+        restore(saved, prefixes);
+    }
+
+    ops::OrderRef order_;
+    docs::ArchiveRun run_;
+};
+
+TEST_F(RequisitionCores, TheMakingFillsTheScratchWholeOrLeavesItEmpty) {
+    ASSERT_TRUE(make().ok());
+    const std::string made = table_state("XT_01_T.DBF", {"BRJ0_", "SIFRA_", "ROBS_", "KOLI_", "UUID_"});
+    EXPECT_NE(made.find("C01-0007    |00102|10001|"), std::string::npos) << made;
+    EXPECT_NE(made.find(kOrderUuid), std::string::npos) << made;
+    ASSERT_TRUE(docs::empty_scratch(order_.BRJ0_, session::session(), docs::documents_state()).ok());
+    // LINK_ is new on every run: the state leaves it out.
+    const auto scratch_state = [] { return table_state("XT_01_T.DBF", {"BRJ0_", "SIFRA_", "ROBS_", "KOLI_", "VRED_VPR_"}); };
+    const docs::RequisitionRun run{"01", false, order_.UUID_};
+    sweep("making", {"XT_01_T"}, scratch_state, [&] {
+        xbase::SetResult r = xbase::open_set(docs::making_tables(session::session(), docs::documents_state(), order_.BRJ0_));
+        if (!r) return ops::Outcome::of(r);
+        docs::MakeReport report;
+        ops::Outcome o = docs::make_requisition(r.set, order_, run, report);
+        r.set.close();
+        EXPECT_TRUE(report.notes.empty());
+        EXPECT_TRUE(report.last_had_recipe);
+        return o;
+    });
+    EXPECT_EQ(requisition_state().find(kNumber), std::string::npos) << "the stored requisitions untouched";
+}
+
+TEST_F(RequisitionCores, EachBusyTableOfTheMakingIsNamedWithNothingLeftOpen) {
+    struct Case {
+        const char* file;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"XT_01_T.DBF", "TREBOVANJE C01-0007    "},  // the scratch, when it is emptied
+        {"CT_01.DBF", "Proizvodni nalozi"},
+        {"YT_01.DBF", "Recepture Proizvoda "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        xbase::UseOptions ex;
+        ex.mode = xbase::OpenMode::Exclusive;
+        auto busy = xbase::use(tables::data_path(c.file), "BUSY", ex);
+        ASSERT_TRUE(busy);
+        xbase::select("oSPISAK");
+        const ops::Outcome o = make();
+        EXPECT_EQ(o.kind(), ops::Outcome::Kind::Busy);
+        EXPECT_EQ(o.message(), c.name);
+        for (const char* alias : {"oSTAVKE", "TREBOVANJE", "RECEPTURA"}) EXPECT_EQ(xbase::area(alias), nullptr) << alias;
+        EXPECT_EQ(xbase::current().alias(), "OSPISAK") << "the caller's selection";
+    }
+}
+
+TEST_F(RequisitionCores, TheFirstStoreOfANumberIsWholeOrNothing) {
+    ASSERT_TRUE(make().ok());
+    sweep("first store", {"TT_01", "TS_01"}, requisition_state, [&] { return store(); });
+}
+
+TEST_F(RequisitionCores, ReplacingAStoredRequisitionLeavesTheOldOneOrTheNewOneWhole) {
+    ASSERT_TRUE(make().ok());
+    ASSERT_TRUE(store().ok());
+    item("00103", 1, 10, 20);
+    recipe("00103", "30001", 2, 1, 1, "11");
+    ASSERT_TRUE(make().ok());
+    sweep("replacement", {"TT_01", "TS_01"}, requisition_state, [&] { return store(); });
+    // The archive as a whole, from the scratch check to the mark, with the question answered.
+    ui_->answer_code("POTVRDA").answer_yes();
+    ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
+    ui_->expect_done();
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 4);
+    EXPECT_EQ(text::trim(order_status()), "TM");
+}
+
+TEST_F(RequisitionCores, TheArchiveRefusesAnEmptyOrBusyScratchAndAsksBeforeReplacing) {
+    EXPECT_EQ(docs::archive_requisition(order_, order_, run_).kind(), ops::Outcome::Kind::Refused) << "empty scratch";
+    ASSERT_TRUE(make().ok());
+    {
+        xbase::UseOptions ex;
+        ex.mode = xbase::OpenMode::Exclusive;
+        auto busy = xbase::use(tables::data_path("TS_01.DBF"), "BUSY", ex);
+        ASSERT_TRUE(busy);
+        const ops::Outcome o = docs::archive_requisition(order_, order_, run_);
+        EXPECT_EQ(o.kind(), ops::Outcome::Kind::Refused);
+        EXPECT_EQ(o.message(), "") << "the caller tells it";
+    }
+    ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
+    const std::string stored = requisition_state();
+    ui_->answer_code("POTVRDA").answer_no();
+    EXPECT_EQ(docs::archive_requisition(order_, order_, run_).kind(), ops::Outcome::Kind::Refused);
+    ui_->expect_done();
+    EXPECT_EQ(requisition_state(), stored);
+    const auto questions = boxes_of(dialogs::BoxKind::Question);
+    ASSERT_FALSE(questions.empty());
+    EXPECT_EQ(questions.back().title, "IZMENA POSTOJEĆEG TREBOVANJA");
+}
+
+TEST_F(RequisitionCores, StoringAMaterialListLeavesTheOldListOrTheNewOneWhole) {
+    ASSERT_TRUE(make().ok());
+    ASSERT_TRUE(store().ok());
+    std::vector<std::vector<xbase::Value>> lines;
+    {
+        xbase::SetResult tt = xbase::open_set({docs::data_table("TT_01.DBF", "TT", xbase::OpenMode::Shared)});
+        ASSERT_TRUE(tt);
+        for (xbase::WorkArea& a = tt.set[0]; !a.eof(); a.skip())
+            if (a.str("BRJ0_") == kNumber) lines.push_back(a.scatter());
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    const auto store_list = [&](const std::vector<std::vector<xbase::Value>>& l) {
+        xbase::SetResult r = xbase::open_set(docs::material_list_tables("01", "PORUDZBINA"));
+        if (!r) return ops::Outcome::of(r);
+        ops::Outcome o = docs::store_material_list(r.set, order_, l);
+        r.set.close();
+        return o;
+    };
+    ASSERT_TRUE(store_list({lines.front()}).ok());
+    const auto list_state = [] {
+        return table_state("2T_01.DBF", {"BRJ0_", "ROBS_", "KOLI_", "FLAG_"}) +
+               table_state("2S_01.DBF", {"BRJ0_", "ZBIR_", "BRJ1_"});
+    };
+    EXPECT_NE(list_state().find("|Ugovor 12"), std::string::npos) << "the header from the order's record";
+    sweep("order list", {"2T_01", "2S_01"}, list_state, [&] { return store_list(lines); });
+    // In use elsewhere: busy, named by its file, nothing changed.
+    const std::string before = list_state();
+    xbase::UseOptions ex;
+    ex.mode = xbase::OpenMode::Exclusive;
+    auto busy = xbase::use(tables::data_path("2S_01.DBF"), "BUSY", ex);
+    ASSERT_TRUE(busy);
+    const ops::Outcome o = docs::store_material_list(order_, lines, "01", "PORUDZBINA");
+    EXPECT_EQ(o.kind(), ops::Outcome::Kind::Busy);
+    EXPECT_EQ(o.message(), "2S_01.DBF");
+    busy.area.close();
+    EXPECT_EQ(list_state(), before);
+}
+
+}  // namespace

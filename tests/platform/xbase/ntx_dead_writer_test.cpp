@@ -1,0 +1,160 @@
+// A writer killed between its table write and its index write while other
+// writers keep the index open: a process that opens the index afterwards
+// never seeks in it before it is repaired.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "dbf_test_support.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
+#include "platform/xbase/ntx.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+
+namespace {
+
+using namespace xbase;
+using Clock = std::chrono::steady_clock;
+
+const Structure kLayout = {{"ID_", 'N', 6, 0}, {"NAME_", 'C', 10, 0}};
+constexpr int kRecords = 20;
+constexpr int kLost = 999;  // the dying writer's record
+
+class DeadWriters : public xbtest::TableTest {
+protected:
+    void SetUp() override {
+        xbtest::TableTest::SetUp();
+        create_table(table(), kLayout);
+        UseOptions o;
+        o.mode = OpenMode::Exclusive;
+        WorkArea& a = use(table(), "T", o).area.keep();
+        a.create_index(index(), "ID_");
+        for (int id = 1; id <= kRecords; ++id) {
+            ASSERT_TRUE(a.append_blank());
+            a.put("ID_", id);
+        }
+        close_all();
+    }
+
+    std::string table() const { return data("T.DBF"); }
+    std::string index() const { return data("T_ID.NTX"); }
+
+    WorkArea& open(const char* alias = "T") {
+        UseOptions o;
+        o.indexes = {index()};
+        UseResult r = use(table(), alias, o);
+        if (!r) throw Error(table(), r.reason);
+        return r.area.keep();
+    }
+
+    // A writer that appends record kLost and dies after its table write,
+    // before its first index write.
+    void kill_a_writer_mid_append() {
+        xbtest::Child dying([&](xbtest::Child&) {
+            WorkArea& a = open();
+            if (!a.append_blank()) return 4;
+            a.put("ID_", kLost);
+            xbase::testing::set_write_fault([](const std::string& path, std::uint64_t, std::size_t) {
+                if (path.size() > 4 && path.compare(path.size() - 4, 4, ".NTX") == 0) ::_exit(9);
+                return false;
+            });
+            a.commit();
+            return 1;
+        });
+        ASSERT_EQ(dying.join(), 9);
+    }
+
+    // Seeks every record's key; the index holds each record once.
+    static void expect_whole(WorkArea& a, const std::string& what) {
+        a.set_order(1);
+        for (std::uint32_t r = 1; r <= a.reccount(); ++r) {
+            a.go_to(r);
+            const double id = a.num("ID_");
+            EXPECT_TRUE(a.seek(Value(id))) << what << ": record " << r << " (" << id << ") not found";
+        }
+        EXPECT_EQ(a.index(1).verify(), a.reccount()) << what;
+    }
+};
+
+// Reports the seek's result to the parent through its exit status.
+int seek_status(WorkArea& a, int id) {
+    a.set_order(1);
+    return a.seek(Value(double(id))) ? 0 : 2;
+}
+
+TEST_F(DeadWriters, AFreshOpenRepairsTheIndexWhileAnotherWriterKeepsItOpen) {
+    xbtest::Child alive([&](xbtest::Child& self) {
+        WorkArea& a = open();
+        self.signal_parent();
+        self.wait_parent();
+        // It goes over to the repaired file at its next seek.
+        return seek_status(a, kLost);
+    });
+    ASSERT_TRUE(alive.wait_child());
+    kill_a_writer_mid_append();
+    WorkArea& a = open();
+    expect_whole(a, "fresh open");
+    alive.release_child();
+    EXPECT_EQ(alive.join(), 0) << "the writer that stayed open misses the record";
+    // And a writer of the repaired file is counted as any other.
+    close_all();
+    WorkArea& b = open();
+    expect_whole(b, "after the others closed");
+}
+
+TEST_F(DeadWriters, AFreshOpenWaitsForTheOthersChangeInFlight) {
+    xbtest::Child busy([&](xbtest::Child& self) {
+        WorkArea& a = open();
+        if (!a.append_blank()) return 4;  // its own change in flight until the commit
+        self.signal_parent();
+        self.wait_parent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        a.put("ID_", 500);
+        a.commit();
+        a.unlock();
+        self.signal_parent();
+        self.wait_parent();
+        return seek_status(a, kLost);
+    });
+    ASSERT_TRUE(busy.wait_child());
+    kill_a_writer_mid_append();
+    {
+        // Not trusted for seeks while the other's change goes on, and not repaired.
+        NtxIndex ix = NtxIndex::open(index(), kLayout, true);
+        EXPECT_TRUE(ix.left_half_changed());
+        bool found = false;
+        EXPECT_THROW(ix.seek("999", found), Error);
+        EXPECT_FALSE(ix.repair(
+            kLayout, [] {}, [](std::uint32_t&, const char*&) { return false; }, std::chrono::milliseconds(100)));
+        EXPECT_TRUE(ix.left_half_changed());
+        NtxIndex read_only = NtxIndex::open(index(), kLayout, false);
+        EXPECT_TRUE(read_only.left_half_changed());
+    }
+    // The open waits until the other's change is done, then repairs.
+    busy.release_child();
+    const auto start = Clock::now();
+    WorkArea& a = open();
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250));
+    ASSERT_TRUE(busy.wait_child());
+    EXPECT_EQ(a.reccount(), std::uint32_t(kRecords + 2));
+    expect_whole(a, "after the wait");
+    busy.release_child();
+    EXPECT_EQ(busy.join(), 0);
+}
+
+TEST_F(DeadWriters, AChangeBegunAfterTheFileWasReplacedIsCountedInTheNewFile) {
+    NtxIndex writer = NtxIndex::open(index(), kLayout, true);
+    // Rebuilt meanwhile (as a repair elsewhere does); that builder stays open as a live writer.
+    NtxIndex builder =
+        NtxIndex::build(index(), "ID_", false, kLayout, [](std::uint32_t&, const char*&) { return false; });
+    writer.begin_change();
+    writer.close();  // gone with its change in flight
+    NtxIndex fresh = NtxIndex::open(index(), kLayout, true);
+    EXPECT_TRUE(fresh.left_half_changed());
+}
+
+}  // namespace

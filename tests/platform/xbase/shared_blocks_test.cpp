@@ -1,0 +1,187 @@
+// Sequential reads of a shared open served from blocks: what they cost in
+// system calls, and what another program's changes and appends look like to
+// a scan that goes on meanwhile (a lock, a go_to or an old block reads the
+// file's current record; no record is seen twice or beyond the count).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dbf_test_support.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
+#include "platform/xbase/table_ops.h"
+#include "platform/xbase/workarea.h"
+
+namespace {
+
+using namespace xbase;
+using namespace std::chrono_literals;
+
+constexpr int kRecords = 3000;
+
+class SharedBlocks : public xbtest::TableTest {
+protected:
+    // kRecords records of 141 bytes: N_ = i, T_ = "t<i>".
+    void SetUp() override {
+        xbtest::TableTest::SetUp();
+        create_table(path(), {{"N_", 'N', 7, 0}, {"T_", 'C', 133, 0}});
+        WorkArea& a = open("MAKE", OpenMode::Exclusive);
+        for (int i = 1; i <= kRecords; ++i) {
+            ASSERT_TRUE(a.append_blank());
+            a.put("N_", i);
+            a.put("T_", Value("t" + std::to_string(i)));
+        }
+        close_area(a);
+    }
+    WorkArea& open(const char* alias, OpenMode mode = OpenMode::Shared) {
+        UseOptions o;
+        o.mode = mode;
+        auto r = use(path(), alias, o);
+        if (!r) throw Error(path(), r.reason);
+        return r.area.keep();
+    }
+    // Changes N_ of record r to -r under its lock, as another workstation does.
+    static void change(WorkArea& w, std::uint32_t r) {
+        w.go_to(r);
+        ASSERT_TRUE(w.rlock());
+        w.put("N_", -double(r));
+        w.unlock();
+    }
+    std::string path() const { return data("B.DBF"); }
+};
+
+TEST_F(SharedBlocks, ForwardWalksReadTheTableInBlocks) {
+    struct Case {
+        const char* walk;
+        std::function<std::uint64_t(WorkArea&)> run;  // records visited
+    };
+    const std::vector<Case> cases = {
+        {"skip through", [](WorkArea& a) {
+             std::uint64_t n = 0;
+             double sum = 0;
+             for (a.go_top(); !a.eof(); a.skip(), ++n) sum += a.num("N_");
+             EXPECT_EQ(sum, double(kRecords) * (kRecords + 1) / 2);
+             return n;
+         }},
+        {"sum", [](WorkArea& a) {
+             EXPECT_EQ(a.sum({"N_"})[0], double(kRecords) * (kRecords + 1) / 2);
+             return std::uint64_t(kRecords);
+         }},
+        {"copy to", [this](WorkArea& a) { return copy_to(a, data("COPY.DBF"), {}, Scope::all()); }},
+        {"index build", [this](WorkArea& a) {
+             a.create_index(data("B_T"), "T_");
+             EXPECT_TRUE(a.seek(Value("t2999")));
+             EXPECT_EQ(a.recno(), 2999u);
+             a.clear_indexes();
+             return a.count();  // in record order, reading no record
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walk);
+        WorkArea& a = open("A");
+        // So that a slow machine cannot make a block old midway (a read more each time).
+        a.table().set_read_block_age(std::chrono::hours(1));
+        const auto before = xbase::testing::system_calls().reads;
+        EXPECT_EQ(c.run(a), std::uint64_t(kRecords));
+        const auto reads = xbase::testing::system_calls().reads - before;
+        // Blocks of 64 KB hold 464 of these records.
+        EXPECT_LE(double(reads) / kRecords, 0.05) << reads << " reads";
+        close_area(a);
+    }
+}
+
+TEST_F(SharedBlocks, AnotherProgramsChangesAndAppendsDuringAScan) {
+    // The other workstation, waiting for its turn.
+    xbtest::Child child([this](xbtest::Child& c) {
+        WorkArea& w = open("OTHER");
+        c.signal_parent();
+        c.wait_parent();
+        for (std::uint32_t r : {1001u, 1002u, 1005u, 1008u, 1500u, 2999u}) change(w, r);
+        for (int k = 1; k <= 5; ++k) {
+            if (!w.append_blank()) return 1;
+            w.put("N_", kRecords + k);
+        }
+        w.unlock();
+        c.signal_parent();
+        c.wait_parent();
+        return 0;
+    });
+    ASSERT_TRUE(child.wait_child());
+    WorkArea& a = open("READER");
+    // A block that never gets old: what the scan sees fresh is the rule's doing.
+    a.table().set_read_block_age(std::chrono::hours(1));
+    std::vector<std::uint32_t> seen;
+    for (a.go_top(); !a.eof() && a.recno() < 1000; a.skip()) {
+        seen.push_back(a.recno());
+        ASSERT_EQ(a.num("N_"), double(a.recno()));
+    }
+    ASSERT_EQ(a.recno(), 1000u);
+    ASSERT_EQ(a.num("N_"), 1000);  // the block now holds the records ahead
+    child.release_child();
+    ASSERT_TRUE(child.wait_child());
+
+    const std::vector<std::uint32_t> changed = {1001, 1002, 1005, 1008, 1500, 2999};
+    const auto current = [&](std::uint32_t r) {
+        return std::find(changed.begin(), changed.end(), r) != changed.end() ? -double(r) : double(r);
+    };
+    for (; !a.eof(); a.skip()) {
+        const std::uint32_t r = a.recno();
+        seen.push_back(r);
+        const double n = a.num("N_");
+        if (r <= 1005) {
+            // A plain step may still show the record as its block, read before the change, held it.
+            EXPECT_TRUE(n == current(r) || n == double(r)) << r;
+        } else {
+            // After the lock every block is read after the changes.
+            EXPECT_EQ(n, current(r)) << r;
+        }
+        if (r == 1005) {
+            // A lock reads the record from the file.
+            ASSERT_TRUE(a.rlock());
+            EXPECT_EQ(a.num("N_"), -1005);
+            a.unlock();
+        }
+        if (r == 1008) {
+            a.go_to(r);
+            EXPECT_EQ(a.num("N_"), -1008);
+        }
+    }
+    std::vector<std::uint32_t> want(kRecords + 5);
+    for (std::uint32_t i = 0; i < want.size(); ++i) want[i] = i + 1;
+    EXPECT_EQ(seen, want);  // every record once, the appended ones too, and none beyond
+    EXPECT_EQ(a.reccount(), std::uint32_t(kRecords + 5));
+    a.go_to(kRecords + 5);
+    EXPECT_EQ(a.num("N_"), kRecords + 5);
+    child.release_child();
+    EXPECT_EQ(child.join(), 0);
+}
+
+TEST_F(SharedBlocks, AnOldBlockAndAStepBackReadTheFile) {
+    WorkArea& reader = open("READER");
+    WorkArea& writer = open("WRITER");  // an area of its own counts as another program
+    reader.table().set_read_block_age(std::chrono::hours(1));
+    reader.go_top();
+    for (int i = 1; i < 10; ++i) reader.skip();
+    ASSERT_EQ(reader.num("N_"), 10);
+    change(writer, 9);
+    // A step back is no run: record 9 comes from the file, though a block holds it.
+    reader.skip(-1);
+    EXPECT_EQ(reader.num("N_"), -9);
+
+    for (int i = 0; i < 10; ++i) reader.skip();
+    ASSERT_EQ(reader.num("N_"), 19);
+    change(writer, 20);
+    reader.table().set_read_block_age(1ms);
+    std::this_thread::sleep_for(20ms);
+    // The block that holds record 20 is older than the age now.
+    reader.skip();
+    EXPECT_EQ(reader.recno(), 20u);
+    EXPECT_EQ(reader.num("N_"), -20);
+}
+
+}  // namespace
