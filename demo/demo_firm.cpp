@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,11 +17,14 @@
 #include "docs/article_register.h"
 #include "docs/average_prices.h"
 #include "objects/working_objects.h"
+#include "orders/pricing.h"
+#include "orders/work_table.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/ini.h"
 #include "platform/os/system.h"
+#include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
@@ -358,10 +362,10 @@ void write_recipes(const std::string& data) {
 // so C01-0001 gets its tables from stock in part, its chairs wholly and its
 // chests not at all. An accepted reservation is written as the program writes
 // it: the item keeps what has no other meaning there (reserved elsewhere, free,
-// reserved here and the mark) and keeps its money fields (RABD_ the discount
-// amount, INTD_ the excise rate, EXTD_ the excise per unit: none here); the
-// shared list 0T_REZ.DBF holds the reserved quantity, the quantity to produce
-// and the acceptance's mark.
+// reserved here and the mark) and keeps the money fields the item
+// calculation works out (RABD_ the discount amount, INTD_ the excise rate,
+// EXTD_ the excise per unit: none here); the shared list 0T_REZ.DBF holds the
+// reserved quantity, the quantity to produce and the acceptance's mark.
 void write_orders(const std::string& data) {
     session::session().MAG = "01";
     tables::NARU_DBF_CREATE(std::nullopt, false);
@@ -399,6 +403,9 @@ void write_orders(const std::string& data) {
     xbase::AreaHandle items = open("CT_01.DBF", {"CT_01_B.NTX", "CT_01_L.NTX"});
     xbase::AreaHandle special = open("CC_01.DBF", {"CC_01.NTX"});
     xbase::AreaHandle reserved = open("0T_REZ.DBF", {});
+    orders::DocumentContext finished_goods_orders;
+    finished_goods_orders.REFERAT = "NARUDZBENICA KUPCA";
+    finished_goods_orders.OTIP = "P1";  // the type of object 01
     for (const Order& o : orders) {
         const std::string uuid = os::new_uuid();
         const xbase::Date date{std::chrono::sys_days{kToday} - std::chrono::days{o.days_ago}};
@@ -406,21 +413,32 @@ void write_orders(const std::string& data) {
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "%02u.%02u.%04d 08:00:00", unsigned(date.day()), unsigned(date.month()),
                       int(date.year()));
-        double total = 0;
         for (const Item& i : o.items) {
             const Article& p = *i.product;
             const std::string link = os::new_uuid();
             const double free = p.stock - i.reserved_elsewhere;
+            // The amounts as the item dialog works them out, the agreed price
+            // being the planned one, with no discount and no excise.
+            orders::ItemInputs in;
+            in.KOLI_ = i.ordered;
+            in.has_code = true;
+            in.CENA_VPR_ = p.sale;
+            in.CENA_MPR_ = p.sale * 1.2;
+            in.CENA_FBR_ = p.sale;
+            in.PPUP_ = 20;
+            const orders::ItemAmounts a = orders::calculate_item(in, std::nullopt, std::nullopt);
             append(*items, {{"BRJ0_", o.number},       {"DAT0_", date},           {"BRJ1_", o.contract},
                             {"DAT1_", date},           {"VAL1_", due},            {"DOBS_", o.customer},
                             {"MAGS_", "01"},           {"ZNAK_", "R - U RADU"},   {"GRUP_", p.group},
                             {"ROBS_", p.code},         {"ROBN_", p.name},         {"MERA_", p.unit},
-                            {"KOLI_", i.ordered},      {"CENA_VPR_", p.sale},     {"VRED_VPR_", p.sale * i.ordered},
-                            {"CENA_MPR_", p.sale * 1.2}, {"VRED_MPR_", p.sale * 1.2 * i.ordered},
+                            {"KOLI_", a.KOLI_},        {"CENA_VPR_", a.CENA_VPR_}, {"VRED_VPR_", a.VRED_VPR_},
+                            {"CENA_MPR_", a.CENA_MPR_}, {"VRED_MPR_", a.VRED_MPR_}, {"CENA_FBR_", p.sale},
+                            {"VRED_FBR_", a.VRED_FBR_}, {"RABD_", a.RABD_},      {"VRED_FAK_", a.VRED_FAK_},
+                            {"VRED_NAB_", a.VRED_NAB_}, {"PPOD_", a.PPOD_},      {"CENA_DEV_", a.CENA_DEV_},
+                            {"DKUR_", a.DKUR_},
                             {"PPUP_", 20.0},           {"RUCD_", i.reserved_elsewhere},
                             {"PPZD_", free},           {"PPUD_", i.reserved},     {"TARI_", i.reserved > 0 ? "R" : " "},
                             {"UUID_", uuid},           {"LINK_", link}});
-            total += p.sale * i.ordered;
             if (i.reserved > 0)
                 append(*reserved, {{"BRJ0_", o.number},
                                    {"DAT0_", date},
@@ -437,10 +455,15 @@ void write_orders(const std::string& data) {
                                    {"DATETIME_", std::string(stamp)},
                                    {"FLAG_", true}});
         }
+        // The totals as the order form writes them when it closes.
+        const std::string number = o.number;
+        const orders::OrderTotals t = orders::sum_totals(
+            *items, finished_goods_orders, [&](const xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == number; });
         append(*list, {{"BRJ0_", o.number}, {"DAT0_", date},       {"BRJ1_", o.contract},
                        {"DAT1_", date},     {"VAL1_", due},        {"DOBS_", o.customer},
                        {"DOBN_", o.name},   {"MAGS_", "01"},       {"MAGN_", "MAGACIN GOTOVIH PROIZVODA"},
-                       {"ZNAK_", "R - U RADU"}, {"ZBIR_", total},  {"UUID_", uuid}});
+                       {"ZNAK_", "R - U RADU"}, {"ZBIR_", t.ZBIR_}, {"DKUP_", t.DKUP_},
+                       {"PDV1_", t.PDV1_},  {"PDV2_", t.PDV2_},   {"UUID_", uuid}});
         append(*special, {{"BRJ0_", o.number}, {"KOTREBA_", "NARUČILAC"}, {"OBJ0_", o.customer},
                           {"NAZ0_", o.name},   {"KOPRAVI_", "IZDAVALAC"}, {"OBJ1_", "01"},
                           {"NAZ1_", "MAGACIN GOTOVIH PROIZVODA"},      {"UUID_", uuid}});

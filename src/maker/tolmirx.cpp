@@ -55,7 +55,17 @@ void show_file(const std::string& file, const std::string& title, const std::str
         return;
     }
     dialogs::TextView v;
-    v.title = title.empty() ? file : title;
+    v.title = title;
+    if (v.title.empty()) {
+        // The file is often a temporary one: its text's first line names it.
+        std::size_t at = 0;
+        while (v.title.empty() && at < t->size()) {
+            const std::size_t end = std::min(t->find_first_of("\r\n", at), t->size());
+            v.title = text::trim(t->substr(at, end - at));
+            at = end + 1;
+        }
+        if (v.title.empty()) v.title = "Pregled";
+    }
     v.subtitle = subtitle;
     v.text = *t;
     v.font = font;

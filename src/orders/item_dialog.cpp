@@ -1,6 +1,8 @@
 #include "orders/item_dialog.h"
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "articles/article_lookup.h"
@@ -25,8 +27,27 @@ namespace {
 
 constexpr const char* kMoneyPicture = "999999999999.99";
 
+// Prices the work line, telling a value that would not fit (the line is then
+// left as it was).
+void price_work_line() {
+    xbase::WorkArea* line = xbase::area(kWorkAlias);
+    if (!line || line->eof()) return;
+    if (const std::optional<ItemOverflow> o = price_line(*line, session::session())) tell_item_overflow(*o);
+}
+
+// A typed input of the calculation is refused, with the box naming the value,
+// when the line priced with it would hold a value that does not fit its field.
+bool fits_priced(const char* field, const std::string& typed) {
+    const xbase::WorkArea* line = xbase::area(kWorkAlias);
+    if (!line || line->eof()) return true;
+    const std::optional<ItemOverflow> o =
+        overflow_with(*line, session::session(), field, std::strtod(text::trim(typed).c_str(), nullptr));
+    if (o) tell_item_overflow(*o);
+    return !o;
+}
+
 // An entry on a work-table field that recalculates the line when its value
-// was changed.
+// was changed; a value with which the line would not fit its fields is refused.
 dialogs::Element recalculating_entry(dialogs::Place p, const char* field) {
     auto changed = std::make_shared<bool>(false);
     dialogs::Element e = dialogs::entry(
@@ -38,10 +59,11 @@ dialogs::Element recalculating_entry(dialogs::Place p, const char* field) {
         });
     e.id = field;
     shaped_as_field(e, kWorkAlias, field);
+    e.valid = [field](const std::string& t) { return fits_priced(field, t); };
     e.action = [changed](dialogs::Window& w) {
         if (!*changed) return;
         *changed = false;
-        if (xbase::WorkArea* line = xbase::area(kWorkAlias)) price_line(*line, session::session());
+        price_work_line();
         w.refresh();
     };
     return e;
@@ -59,7 +81,7 @@ void recalculate_on_new_article(dialogs::Dialog& d) {
             if (leave) leave(w);
             line = xbase::area(kWorkAlias);
             if (!line || line->eof() || line->str("ROBS_") == before) return;
-            price_line(*line, session::session());
+            price_work_line();
             w.refresh();
         };
     }
@@ -78,11 +100,12 @@ dialogs::Element help_button(double row, std::function<void()> show, const dialo
 
 }  // namespace
 
-bool STOPIZLAZ(bool view_mode) {
+bool STOPIZLAZ(bool view_mode, bool cancelled) {
     if (view_mode) return true;
     const xbase::WorkArea* w = xbase::area(kWorkAlias);
     if (!w || w->eof()) return true;
-    if (w->num("KOLI_") == 0) {
+    const double quantity = w->num("KOLI_");
+    if (quantity == 0 || (quantity < 0 && !cancelled)) {
         tolmir::C_GRESKA("Količina neispravna", "STOP");
         return false;
     }
@@ -106,6 +129,8 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
     xbase::select(kWorkAlias);
     xbase::WorkArea& w = xbase::current();
     if (w.eof()) return;
+    // The cancellation negates the quantity: such a line may keep it.
+    const bool cancelled = w.num("KOLI_") < 0;
     if (empty_date(w.date("VAL1_"))) {
         if (const xbase::WorkArea* list = xbase::area(kListAlias)) w.put("VAL1_", list->date("VAL1_"));
     }
@@ -117,7 +142,7 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
     articles::ARTIKAL3_UPIS_SIFRE_ARTIKLA(d, edit_kljuc);
     recalculate_on_new_article(d);
     articles::ARTIKAL2_PRIKAZ_ZALIHA_ARTIKLA(d);
-    price_line(w, s);
+    price_work_line();
 
     const dialogs::Font fo1 = tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, false);
     const dialogs::Font fo2 = tolmir::FONT_CODEPAGE(11, "Consolas", 238, true);
@@ -236,9 +261,9 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
         .enabled_when(editable);
     button("Rabat;Akciza;PDV", 0, "Upis Rabata i Dažbina: akciza i PDV-a", [](dialogs::Window&) { RABAT_AKCIZA_PDV(); });
     button("Help", dialogs::function_key(1), "Uputstvo za rad [F1]", [](dialogs::Window&) { STAVKA_ARTIKLA_HELP(); });
-    button("Exit", dialogs::kEsc, "Izlaz iz programa [Esc]", [edit_kljuc](dialogs::Window& win) {
+    button("Exit", dialogs::kEsc, "Izlaz iz programa [Esc]", [edit_kljuc, cancelled](dialogs::Window& win) {
         xbase::select(kWorkAlias);
-        if (STOPIZLAZ(edit_kljuc)) win.close();
+        if (STOPIZLAZ(edit_kljuc, cancelled)) win.close();
     });
 
     // The message line: the message of the element in use.
@@ -258,9 +283,9 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
     };
 
     // The close box checks the item as Exit does.
-    d.may_close = [edit_kljuc](dialogs::Window&) {
+    d.may_close = [edit_kljuc, cancelled](dialogs::Window&) {
         xbase::select(kWorkAlias);
-        return STOPIZLAZ(edit_kljuc);
+        return STOPIZLAZ(edit_kljuc, cancelled);
     };
 
     dialogs::read(d);
@@ -295,10 +320,12 @@ void RABAT_AKCIZA_PDV() {
         d.add(dialogs::text(dialogs::grid(row, 4, 25, 1), r.caption)).with_font(fo1);
         dialogs::Element& rate = d.add(field_entry(dialogs::grid(row, 30, 0, 1), kWorkAlias, r.field));
         if (*r.mask) rate.with_mask(r.mask);
+        const char* field = r.field;
         rate.with_font(fo2)
+            .with_valid([field](const std::string& t) { return fits_priced(field, t); })
             .with_action([](dialogs::Window& w) {
                 // Every departure from the field recalculates, changed or not.
-                if (xbase::WorkArea* line = xbase::area(kWorkAlias)) price_line(*line, session::session());
+                price_work_line();
                 w.refresh();
             });
         d.add(money_display(dialogs::grid(row, 61, 16, 1), r.amount)).with_font(fo2);

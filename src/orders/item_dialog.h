@@ -12,15 +12,18 @@ inline constexpr const char* kItemDialogTitle = "S T A V K A  D O K U M E N T A"
 // reads the line's article, recalculates the line, runs the window and returns
 // with the work table selected and on the line. The line is recalculated again
 // whenever the quantity or the agreed price changes and whenever the code field
-// takes another article.
+// takes another article. A quantity, price or rate with which a value of the
+// calculation would not fit its field is refused with a box naming that value,
+// the field keeping the focus and the line its values.
 void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc = false);
 
-// The close check of the item dialog: in edit mode a quantity of 0 refuses
-// ("Količina neispravna", "STOP") and so does a blank article code ("Šifra
-// artikla nije upisana", "STOP"), so that no priced line without a code is
-// stored. A negative quantity (a cancelled line) is accepted, and in view mode
-// nothing is refused, since nothing can be corrected there.
-bool STOPIZLAZ(bool view_mode = false);
+// The close check of the item dialog: in edit mode a quantity of 0 or less
+// refuses ("Količina neispravna", "STOP"), except a negative one on a line that
+// was cancelled (its quantity negative when the dialog opened); so does a
+// blank article code ("Šifra artikla nije upisana", "STOP"), so that no priced
+// line without a code is stored. In view mode nothing is refused, since
+// nothing can be corrected there.
+bool STOPIZLAZ(bool view_mode = false, bool cancelled = false);
 
 // The discount, excise and VAT dialog on the current work line: four rates,
 // each recalculating the line when left.

@@ -74,9 +74,6 @@ void list_finish(dialogs::Window& window, ListThen then, std::uint32_t record_be
             if (list_current_record() != record_before) list_redisplay(window);
             list_focus_browse(window);
             return;
-        case ListThen::Nothing:
-            if (list_current_record() != record_before) list_redisplay(window);
-            return;
     }
 }
 
@@ -85,7 +82,7 @@ void end_after_deletion(dialogs::Window& window, bool deleted) {
         window.close();
         return;
     }
-    list_finish(window, ListThen::Nothing, list_current_record());
+    list_finish(window, ListThen::FocusOnly, list_current_record());
 }
 
 // ---------------------------------------------------------------- row lock

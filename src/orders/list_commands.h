@@ -32,11 +32,12 @@ inline constexpr std::chrono::milliseconds kListPollInterval{2000};
 // Gives the keyboard focus to the browse.
 void list_focus_browse(dialogs::Window& window);
 
-// How an action gives the window back.
+// How an action gives the window back. Either way the browse has the focus
+// again, so that the arrow keys move the rows after every command (also one
+// refused or answered No).
 enum class ListThen {
     RedisplayAndFocus,  // refresh every element, focus on the browse
-    FocusOnly,          // focus on the browse
-    Nothing,            // leave the window as it is
+    FocusOnly,          // focus on the browse (a moved record shows)
 };
 // Ends an action. Whatever the action, a list table that is no longer open (an
 // operation closed every table, and may then have failed) ends the window and
@@ -48,8 +49,8 @@ void list_finish(dialogs::Window& window, ListThen then, std::uint32_t record_be
 std::uint32_t list_current_record();
 
 // A deletion's end: true ends the window, which opens itself again (the
-// deletion set the reopen flag); false leaves it as it was, unless the list
-// table was closed on the way (see finish).
+// deletion set the reopen flag); false leaves it as it was, the focus back on
+// the browse, unless the list table was closed on the way (see finish).
 void end_after_deletion(dialogs::Window& window, bool deleted);
 
 // Runs the order form on the current order of the selected work area under a

@@ -117,18 +117,18 @@ void add_header(Dialog& d, const Look& look, const ListOperations& ops) {
         box.kind = dialogs::BoxKind::Alert;
         box.title = "o1";
         const int choice = dialogs::ui().ask_menu(box, entries, 2);
-        if (choice < 1 || choice > int(periods.size())) return;
+        if (choice < 1 || choice > int(periods.size())) return list_focus_browse(w);
         std::string period = periods[std::size_t(choice - 1)];
         if (choice == 2) {
             auto& ss = session::session();
             const bool chosen = tolmirx::PERIOD_DATUMA2("Period pregleda", 0, ss.DATUM1, ss.DATUM2);
             // Without a period chosen now or before there are no dates to list.
-            if (!chosen && !(ss.DATUM1.ok() && ss.DATUM2.ok())) return;
+            if (!chosen && !(ss.DATUM1.ok() && ss.DATUM2.ok())) return list_focus_browse(w);
             period = list_date_text(ss.DATUM1) + "-" + list_date_text(ss.DATUM2);
         }
         const std::uint32_t before = list_current_record();
         ops.SPISAK_FILTER_LISTA(period, w);
-        list_finish(w, ListThen::Nothing, before);
+        list_finish(w, ListThen::FocusOnly, before);
     });
 
     // The rate display stands between the Period and DEV buttons (its given
@@ -138,13 +138,19 @@ void add_header(Dialog& d, const Look& look, const ListOperations& ops) {
         .with_id("hdr_rate")
         .with_font(look.of3);
     d.add(dialogs::push_button(dialogs::grid(1.5, 99, 6, 1.2), "DEV",
-                               [](Window& w) { PROMENI_KURS_CENA_I_IZNOSA("DEV", w); }))
+                               [](Window& w) {
+                                   PROMENI_KURS_CENA_I_IZNOSA("DEV", w);
+                                   list_focus_browse(w);
+                               }))
         .with_id("bDEV")
         .with_pointer(look.aCUR)
         .with_tooltip("Pregled i Štampa dokumenta prikazuju devizne cene i vrednosti prema upisanom deviznom kursu u "
                       "dokument");
     d.add(dialogs::push_button(dialogs::grid(1.5, 105, 6, 1.2), "DIN",
-                               [](Window& w) { PROMENI_KURS_CENA_I_IZNOSA("DIN", w); }))
+                               [](Window& w) {
+                                   PROMENI_KURS_CENA_I_IZNOSA("DIN", w);
+                                   list_focus_browse(w);
+                               }))
         .with_id("bDIN")
         .with_pointer(look.aCUR)
         .with_tooltip("Pregled i Štampa dokumenta prikazuju dinarske cene i vrednosti po kojima je izvorno-stvarno "
@@ -278,8 +284,14 @@ void add_toolbars(Dialog& d, const Look& look, const ListOperations& ops) {
             end_after_deletion(w, ops.SPISAK_BRISI_SVA_DOKUMENTA(1));
         }));
     }
-    d.add(dialogs::hot_key(kKeyOne, [](Window& w) { PROMENI_KURS_CENA_I_IZNOSA("DIN", w); }));
-    d.add(dialogs::hot_key(kKeyTwo, [](Window& w) { PROMENI_KURS_CENA_I_IZNOSA("DEV", w); }));
+    d.add(dialogs::hot_key(kKeyOne, [](Window& w) {
+                                   PROMENI_KURS_CENA_I_IZNOSA("DIN", w);
+                                   list_focus_browse(w);
+                               }));
+    d.add(dialogs::hot_key(kKeyTwo, [](Window& w) {
+                                   PROMENI_KURS_CENA_I_IZNOSA("DEV", w);
+                                   list_focus_browse(w);
+                               }));
     d.add(dialogs::hot_key(kKeyF8, then_do([] { SPISAK_OZNAKA_FLAG(); }, ListThen::RedisplayAndFocus)));
     if (ops.UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA) {
         d.add(dialogs::hot_key(kKeyCtrlF2, [&ops](Window& w) {

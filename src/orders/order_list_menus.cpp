@@ -85,7 +85,7 @@ void add_products_menu(MenuBuilder& m, const ListOperations& ops) {
         return [&ops, op](Window& w) {
             const std::uint32_t before = list_current_record();
             if (ops.RADNA_LISTA_PROIZVODA()) op();
-            list_finish(w, ListThen::Nothing, before);
+            list_finish(w, ListThen::FocusOnly, before);
         };
     };
     const bool rebuild = bool(ops.RADNA_LISTA_PROIZVODA);
@@ -114,7 +114,7 @@ void add_products_menu(MenuBuilder& m, const ListOperations& ops) {
            [&ops](Window& w) {
                const std::uint32_t before = list_current_record();
                if (ops.RADNA_LISTA_PROIZVODA()) ops.UKINI_REZERVACIJU_ALL(w);
-               list_finish(w, ListThen::Nothing, before);
+               list_finish(w, ListThen::FocusOnly, before);
            },
            rebuild && ops.UKINI_REZERVACIJU_ALL);
     m.item(menu, cap("Vidi rezervaciju proizvoda", "See product reservation"),
@@ -130,7 +130,7 @@ void add_products_menu(MenuBuilder& m, const ListOperations& ops) {
            [&ops](Window& w) {
                const std::uint32_t before = list_current_record();
                ops.VIDI_LISTU_PORUCENIH_PROIZVODA();
-               list_finish(w, ListThen::Nothing, before);
+               list_finish(w, ListThen::FocusOnly, before);
            },
            bool(ops.VIDI_LISTU_PORUCENIH_PROIZVODA));
     m.blank(menu);
@@ -144,7 +144,7 @@ void add_products_menu(MenuBuilder& m, const ListOperations& ops) {
            [&ops](Window& w) {
                ops.PN1_NAPRAVI();
                if (xbase::area(kListAlias)) list_redisplay(w);
-               list_finish(w, ListThen::Nothing, list_current_record());
+               list_finish(w, ListThen::FocusOnly, list_current_record());
            },
            bool(ops.PN1_NAPRAVI));
     m.item(menu, cap("Ukini Proizvodni nalog", "Cancel Production Order"),
@@ -152,7 +152,7 @@ void add_products_menu(MenuBuilder& m, const ListOperations& ops) {
            [&ops](Window& w) {
                ops.PN1_OBRISI();
                if (xbase::area(kListAlias)) list_redisplay(w);
-               list_finish(w, ListThen::Nothing, list_current_record());
+               list_finish(w, ListThen::FocusOnly, list_current_record());
            },
            bool(ops.PN1_OBRISI));
     m.item(menu, cap("Vidi Proizvodni nalog", "See Production Order"),
@@ -163,7 +163,7 @@ void add_products_menu(MenuBuilder& m, const ListOperations& ops) {
                const bool row = a && !a->eof();
                ops.STAMPA_TXT_DOKUMENTA_NALOGA(row ? a->str("UUID_") : std::string(),
                                                row ? a->str("BRJ0_") : std::string());
-               list_finish(w, ListThen::Nothing, before);
+               list_finish(w, ListThen::FocusOnly, before);
            },
            bool(ops.STAMPA_TXT_DOKUMENTA_NALOGA));
 }
@@ -189,21 +189,21 @@ void add_material_menu(MenuBuilder& m, const ListOperations& ops) {
            [&ops](Window& w) {
                const std::uint32_t before = list_current_record();
                ops.TREBOVANJE_NAPRAVI_OBRISI();
-               list_finish(w, ListThen::Nothing, before);
+               list_finish(w, ListThen::FocusOnly, before);
            },
            bool(ops.TREBOVANJE_NAPRAVI_OBRISI));
     m.item(menu, "Štampaj Trebovanje Materijala", {}, kPicPrint,
            [&ops](Window& w) {
                const std::uint32_t before = list_current_record();
                ops.PRINT_TREBOVANJE("PREGLED");
-               list_finish(w, ListThen::Nothing, before);
+               list_finish(w, ListThen::FocusOnly, before);
            },
            bool(ops.PRINT_TREBOVANJE));
     m.item(menu, "Arhiva Trebovanja materijala", {}, kPicArchive,
            [&ops](Window& w) {
                const std::uint32_t before = list_current_record();
                ops.ARHIVA_TREBOVANJA();
-               list_finish(w, ListThen::Nothing, before);
+               list_finish(w, ListThen::FocusOnly, before);
            },
            bool(ops.ARHIVA_TREBOVANJA));
     m.blank(menu);
@@ -327,7 +327,7 @@ void add_list_menus(Dialog& d, const ListOperations& ops) {
             if (ss.RE_START1) {
                 w.close();
             } else {
-                list_finish(w, ListThen::Nothing, list_current_record());
+                list_finish(w, ListThen::FocusOnly, list_current_record());
             }
         });
     } else {

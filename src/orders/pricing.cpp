@@ -3,9 +3,11 @@
 #include "orders/item_common.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "maker/tolmir.h"
 #include "platform/text/text.h"
+#include "platform/xbase/dbf_format.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -61,10 +63,32 @@ void place(xbase::WorkArea& a, const std::string& caption, const std::string& fi
     }
 }
 
+// The stored values of the calculation, in the order they are stored, with
+// the names the item dialog gives them.
+struct StoredValue {
+    const char* field;
+    const char* serbian;
+    const char* english;
+    double ItemAmounts::*value;
+};
+constexpr StoredValue kStored[] = {
+    {"KOLI_", "Količina", "Quantity", &ItemAmounts::KOLI_},
+    {"CENA_VPR_", "PLC Proizvođačka Planska Cena", "PLC planned price", &ItemAmounts::CENA_VPR_},
+    {"CENA_MPR_", "PPC Proizvođačka Prodajna Cena", "PPC price-list price", &ItemAmounts::CENA_MPR_},
+    {"VRED_FBR_", "UPC vrednost", "UPC value", &ItemAmounts::VRED_FBR_},
+    {"VRED_VPR_", "PLC vrednost", "PLC value", &ItemAmounts::VRED_VPR_},
+    {"VRED_MPR_", "PPC vrednost", "PPC value", &ItemAmounts::VRED_MPR_},
+    {"RABD_", "Rabat", "Discount", &ItemAmounts::RABD_},
+    {"VRED_FAK_", "Akciza u RSD po JMR", "Excise per unit", &ItemAmounts::VRED_FAK_},
+    {"VRED_NAB_", "Akciza u %", "Excise in %", &ItemAmounts::VRED_NAB_},
+    {"PPOD_", "PDV", "VAT", &ItemAmounts::PPOD_},
+    {"CENA_DEV_", "Ugovorena cena sa dažbinama", "Agreed price with duties", &ItemAmounts::CENA_DEV_},
+    {"DKUR_", "Ukupna vrednost stavke", "Total value of the item", &ItemAmounts::DKUR_},
+};
+
 }  // namespace
 
-void price_line(xbase::WorkArea& w, session::ArticlesState& articles, std::optional<double> default_vpr,
-                std::optional<double> default_mpr) {
+ItemInputs item_inputs(const xbase::WorkArea& w) {
     ItemInputs in;
     in.KOLI_ = w.num("KOLI_");
     in.has_code = !text::is_blank(w.str("ROBS_"));
@@ -75,7 +99,51 @@ void price_line(xbase::WorkArea& w, session::ArticlesState& articles, std::optio
     in.EXTD_ = w.num("EXTD_");
     in.INTD_ = w.num("INTD_");
     in.PPUP_ = w.num("PPUP_");
-    const ItemAmounts a = calculate_item(in, default_vpr, default_mpr);
+    return in;
+}
+
+std::optional<ItemOverflow> item_overflow(const ItemAmounts& a, const xbase::WorkArea& line) {
+    for (const StoredValue& s : kStored) {
+        const int i = line.field_index(s.field);
+        if (i < 0) continue;  // told when it is stored
+        const xbase::FieldDef& f = line.structure()[std::size_t(i)];
+        if (f.type != 'N') continue;
+        const double v = a.*s.value;
+        if (!xbase::dbf::format_number(v, f.length, f.decimals)) return ItemOverflow{s.field, s.serbian, s.english, v};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<double> default_vpr(const session::ArticlesState& articles) {
+    return articles.xx_declared ? std::optional<double>(articles.xx_CENA_VPR) : std::nullopt;
+}
+std::optional<double> default_mpr(const session::ArticlesState& articles) {
+    return articles.xx_declared ? std::optional<double>(articles.xx_CENA_MPR) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ItemOverflow> overflow_with(const xbase::WorkArea& line, const session::ArticlesState& articles,
+                                          const std::string& field, double value) {
+    ItemInputs in = item_inputs(line);
+    double ItemInputs::*input = field == "KOLI_"       ? &ItemInputs::KOLI_
+                                : field == "CENA_FBR_" ? &ItemInputs::CENA_FBR_
+                                : field == "RABP_"     ? &ItemInputs::RABP_
+                                : field == "INTD_"     ? &ItemInputs::INTD_
+                                : field == "EXTD_"     ? &ItemInputs::EXTD_
+                                : field == "PPUP_"     ? &ItemInputs::PPUP_
+                                                       : nullptr;
+    if (input) in.*input = value;
+    return item_overflow(calculate_item(in, default_vpr(articles), default_mpr(articles)), line);
+}
+
+std::optional<ItemOverflow> price_line(xbase::WorkArea& w, session::ArticlesState& articles,
+                                       std::optional<double> default_vpr, std::optional<double> default_mpr) {
+    const ItemAmounts a = calculate_item(item_inputs(w), default_vpr, default_mpr);
+    // All or nothing: a line never keeps some new values beside old ones.
+    if (std::optional<ItemOverflow> o = item_overflow(a, w)) return o;
 
     w.put("KOLI_", a.KOLI_);
     w.put("CENA_FAK_", 0.0);
@@ -94,17 +162,24 @@ void price_line(xbase::WorkArea& w, session::ArticlesState& articles, std::optio
 
     articles.Cena_zak = a.Cena_zak;
     if (dialogs::Window* panel = articles.oCena_zak.get()) panel->refresh();
+    return std::nullopt;
 }
 
-void price_line(xbase::WorkArea& line, session::ArticlesState& articles) {
+std::optional<ItemOverflow> price_line(xbase::WorkArea& line, session::ArticlesState& articles) {
     // The defaults of the article read last, as articles::last_article_prices
     // gives them, but from the state passed in.
-    std::optional<double> vpr, mpr;
-    if (articles.xx_declared) {
-        vpr = articles.xx_CENA_VPR;
-        mpr = articles.xx_CENA_MPR;
-    }
-    price_line(line, articles, vpr, mpr);
+    return price_line(line, articles, default_vpr(articles), default_mpr(articles));
+}
+
+void tell_item_overflow(const ItemOverflow& o) {
+    char value[64];
+    std::snprintf(value, sizeof value, "%.2f", o.value);
+    if (session::session().english())
+        tolmir::C__GRESKA("The value of \"" + o.english + "\" (" + value + ") does not fit its field;the item was not changed",
+                         "STOP");
+    else
+        tolmir::C__GRESKA("Vrednost \"" + o.serbian + "\" (" + value + ") ne staje u svoje polje;stavka nije promenjena",
+                         "STOP");
 }
 
 void spread_field(xbase::WorkArea& w, session::ArticlesState& articles, const std::string& field, bool recalculate) {
@@ -126,7 +201,9 @@ void spread_field(xbase::WorkArea& w, session::ArticlesState& articles, const st
     w.go_top();
 }
 
-void KALKULISI() { price_line(xbase::current(), session::session()); }
+void KALKULISI() {
+    if (const std::optional<ItemOverflow> o = price_line(xbase::current(), session::session())) tell_item_overflow(*o);
+}
 
 void KALKULISI1(const std::string& cPolje) {
     spread_field(xbase::current(), session::session(), cPolje, true);

@@ -47,27 +47,56 @@ struct ItemAmounts {
 ItemAmounts calculate_item(const ItemInputs& in, std::optional<double> default_vpr,
                            std::optional<double> default_mpr);
 
+// What a line's record holds of the calculation's inputs (its current record).
+ItemInputs item_inputs(const xbase::WorkArea& line);
+
+// A value of the calculation that its field of the line cannot hold.
+struct ItemOverflow {
+    std::string field;    // "VRED_VPR_"
+    std::string serbian;  // what the item dialog calls it
+    std::string english;
+    double value = 0;
+};
+
+// The first value of a (in the order they are stored) that does not fit the
+// width and decimals of its field in line; nothing when every one fits.
+std::optional<ItemOverflow> item_overflow(const ItemAmounts& a, const xbase::WorkArea& line);
+
+// The calculation of the line's current record with one input replaced (one
+// of KOLI_, CENA_FBR_, RABP_, INTD_, EXTD_, PPUP_), with the zero-price
+// defaults of the article read last: the first value that would not fit.
+// Stores nothing.
+std::optional<ItemOverflow> overflow_with(const xbase::WorkArea& line, const session::ArticlesState& articles,
+                                          const std::string& field, double value);
+
 // The line's calculation on its record: recalculates the current record of
 // line in place, zero prices PLC and PPC taking the defaults given (nothing:
 // they stay zero), publishes the full price-list price in articles.Cena_zak
 // and redraws the stock and price panel held in articles.oCena_zak, when one
-// is open. Selects nothing.
-void price_line(xbase::WorkArea& line, session::ArticlesState& articles, std::optional<double> default_vpr,
-                std::optional<double> default_mpr);
+// is open. Every value is worked out first: when one does not fit its field,
+// nothing is stored and that value is returned. Selects nothing.
+std::optional<ItemOverflow> price_line(xbase::WorkArea& line, session::ArticlesState& articles,
+                                       std::optional<double> default_vpr, std::optional<double> default_mpr);
 // The same with the zero-price defaults of the article read last
 // (articles.xx_CENA_VPR, xx_CENA_MPR once an article has been declared).
-void price_line(xbase::WorkArea& line, session::ArticlesState& articles);
+std::optional<ItemOverflow> price_line(xbase::WorkArea& line, session::ArticlesState& articles);
 
 // Spreading one item field over all rows of work, from its current record;
 // with recalculate every row is priced again (zero prices are left alone, so
 // no item takes prices of an article it does not carry; the panel is
-// forgotten, not redrawn). At the end of the table nothing is spread. Commits
-// work and ends on its first row.
+// forgotten, not redrawn; a row whose values would not fit keeps its old
+// ones). At the end of the table nothing is spread. Commits work and ends on
+// its first row.
 void spread_field(xbase::WorkArea& work, session::ArticlesState& articles, const std::string& field, bool recalculate);
 
 // KALKULISI: price_line on the current record of the selected work area
-// (oRADNA) with the session's article state.
+// (oRADNA) with the session's article state; a value that would not fit is
+// told in a box naming it, and the record is left as it was.
 void KALKULISI();
+
+// The box telling that a value of the item calculation does not fit its field,
+// naming it in the program's language.
+void tell_item_overflow(const ItemOverflow& o);
 
 // The panel's full price-list price of the current item (articles::CENA_ZAK).
 using articles::CENA_ZAK;

@@ -196,6 +196,26 @@ bool D_ZALEPI() {
     return work && write_back(*work, document_context(session::session()));
 }
 
+OrderTotals sum_totals(xbase::WorkArea& items, const DocumentContext& doc,
+                       const std::function<bool(const xbase::WorkArea&)>& belongs) {
+    OrderTotals t;
+    const std::string type = text::trim(doc.OTIP);
+    const bool sums = doc.REFERAT == "NARUDZBENICA KUPCA" && !type.empty() &&
+                      std::string("P1,P2,P3,P4,P5").find(type) != std::string::npos;
+    items.go_top();
+    for (; sums && !items.eof(); items.skip()) {
+        if (belongs && !belongs(items)) continue;
+        t.ZBIR_ += items.num("VRED_VPR_");
+        t.DKUP_ += items.num("VRED_MPR_");
+        const double jOSN = items.num("VRED_MPR_") - items.num("RABD_") + items.num("VRED_FAK_") + items.num("VRED_NAB_");
+        const double jPDV = R2(jOSN * (items.num("PPUP_") / 100));
+        t.PDV1_ += jOSN + jPDV;
+        t.PDV2_ += items.num("VRED_FBR_");
+    }
+    items.go_top();
+    return t;
+}
+
 void complete_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
     auto blank = [&](const char* f) { return text::is_blank(list.str(f)); };
     if (blank("BRJ0_")) list.put("BRJ0_", "PONISTENO");
@@ -206,25 +226,11 @@ void complete_order(xbase::WorkArea& list, xbase::WorkArea& work, const Document
     if (blank("DOBS_")) list.put("DOBS_", "0000");
     if (blank("MAGS_")) list.put("MAGS_", "00");
 
-    double zbir = 0, dkup = 0, pdv1 = 0, pdv2 = 0;
-    const std::string type = text::trim(doc.OTIP);
-    const bool sums = doc.REFERAT == "NARUDZBENICA KUPCA" && !type.empty() &&
-                      std::string("P1,P2,P3,P4,P5").find(type) != std::string::npos;
-    work.go_top();
-    while (sums && !work.eof()) {
-        zbir += work.num("VRED_VPR_");
-        dkup += work.num("VRED_MPR_");
-        const double jOSN = work.num("VRED_MPR_") - work.num("RABD_") + work.num("VRED_FAK_") + work.num("VRED_NAB_");
-        const double jPDV = R2(jOSN * (work.num("PPUP_") / 100));
-        pdv1 += jOSN + jPDV;
-        pdv2 += work.num("VRED_FBR_");
-        work.skip();
-    }
-    work.go_top();
-    list.put("ZBIR_", zbir);
-    list.put("DKUP_", dkup);
-    list.put("PDV1_", pdv1);
-    list.put("PDV2_", pdv2);
+    const OrderTotals t = sum_totals(work, doc);
+    list.put("ZBIR_", t.ZBIR_);
+    list.put("DKUP_", t.DKUP_);
+    list.put("PDV1_", t.PDV1_);
+    list.put("PDV2_", t.PDV2_);
     list.commit();
     work.commit();
 }

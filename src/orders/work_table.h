@@ -9,6 +9,7 @@
 // function takes the tables it works on and what it reads of the session; the
 // routine named in capitals finds them by alias (oSPISAK, oRADNA) and in the
 // session. The selection is left as it was.
+#include <functional>
 #include <string>
 
 #include "orders/document_context.h"
@@ -58,6 +59,16 @@ bool write_back(xbase::WorkArea& work, const DocumentContext& doc);
 // D_ZALEPI: write_back of oRADNA with the session's tables; false when oRADNA
 // is not open.
 bool D_ZALEPI();
+
+// The four totals of an order's list record.
+struct OrderTotals {
+    double ZBIR_ = 0, DKUP_ = 0, PDV1_ = 0, PDV2_ = 0;
+};
+// The totals of the order summed over the rows of items that belongs takes
+// (every row without it), as complete_order writes them (see there). Moves
+// the record pointer; items is left on its first row.
+OrderTotals sum_totals(xbase::WorkArea& items, const DocumentContext& doc,
+                       const std::function<bool(const xbase::WorkArea&)>& belongs = {});
 
 // Completes the header of the order on which list stands and writes its four
 // totals summed over work. Precondition: list's record is locked by the

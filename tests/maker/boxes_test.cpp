@@ -184,7 +184,7 @@ TEST_F(Maker, TheTextViewerShowsWindows1250AndUtf8Files) {
     EXPECT_EQ(last_box().lines.size(), 3u);
     tolmirx::NOTEPAD2(utf, "FULL");
     EXPECT_THAT(last_box().lines, ElementsAre("Đak ćuti"));
-    EXPECT_EQ(last_box().title, utf) << "a mode word is no title";
+    EXPECT_EQ(last_box().title, "Đak ćuti") << "a mode word is no title; the text's first line names the file";
     tolmirx::NOTEPAD2(utf, "HELP", 80);
     EXPECT_EQ(last_box().title, "HELP");
     tolmirx::C_EDIT(temp_dir_ + "/none.txt", "Uputstvo");

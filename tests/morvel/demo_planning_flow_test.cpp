@@ -458,6 +458,50 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
     EXPECT_NE(std::find(infos.begin(), infos.end(), "PROIZVODNI NALOG JE OBRISAN"), infos.end());
 }
 
+// The demo's orders hold the totals that their form writes when it closes: the
+// list shows them before any order is opened, and opening and closing each
+// changes none of them.
+TEST_P(DemoPlanningFlow, TheDemoOrdersHoldTheTotalsTheirFormWrites) {
+    session::session().OTIP = "P1";  // the finished-goods warehouse 01, as its start sets it
+    const std::vector<Record> before = rows("CS_01.DBF");
+    ASSERT_EQ(before.size(), 2u);
+    const auto form_title = [](const Record& r) {
+        const xbase::Date d = r.at("DAT0_").date();
+        char date[16];
+        std::snprintf(date, sizeof date, "%02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
+        return "LOC | NARUDŽBENICA " + text_of(r, "BRJ0_") + " od " + date;
+    };
+    ui_->window(kListTitle).go_to_row("oBrowse", 0).key(9).go_to_row("oBrowse", 1).key(9).press("Exit");
+    ui_->window(form_title(before[0])).key(dialogs::kEsc);
+    ui_->window(form_title(before[1])).key(dialogs::kEsc);
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    const std::vector<Record> after = rows("CS_01.DBF");
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(text_of(after[i], "BRJ0_"));
+        for (const char* f : {"ZBIR_", "DKUP_", "PDV1_", "PDV2_"}) {
+            EXPECT_DOUBLE_EQ(before[i].at(f).number(), after[i].at(f).number()) << f;
+        }
+        EXPECT_GT(before[i].at("DKUP_").number(), 0) << "the price-list value shows before the order is opened";
+        EXPECT_GT(before[i].at("PDV2_").number(), 0) << "and so does the agreed one";
+    }
+    // By hand, the agreed price being the planned one, the price-list price
+    // 1.2 times it, VAT 20 %, no discount and no excise:
+    // C01-0001: planned 10 × 38,500 + 12 × 7,900 + 2 × 21,400 = 522,600;
+    //           price-list 462,000 + 113,760 + 51,360 = 627,120; with VAT
+    //           627,120 × 1.2 = 752,544; agreed 522,600.
+    // C01-0002: planned 4 × 21,400 = 85,600; price-list 102,720; with VAT
+    //           123,264; agreed 85,600.
+    const std::map<std::string, std::vector<double>> want = {{"C01-0001", {522600, 627120, 752544, 522600}},
+                                                             {"C01-0002", {85600, 102720, 123264, 85600}}};
+    std::map<std::string, std::vector<double>> shown;
+    for (const Record& r : before)
+        shown[text_of(r, "BRJ0_")] = {number_of(r, "ZBIR_"), number_of(r, "DKUP_"), number_of(r, "PDV1_"),
+                                      number_of(r, "PDV2_")};
+    EXPECT_EQ(shown, want);
+}
+
 // The order's money fields of one item, and the order's totals.
 struct Money {
     double VRED_FBR_, RABD_, VRED_FAK_, VRED_NAB_, PPOD_, DKUR_, CENA_DEV_, EXTD_, INTD_, VRED_VPR_, VRED_MPR_;
@@ -500,7 +544,7 @@ int recapitulations(const dialogs::TestUi& ui) {
     return n;
 }
 
-// Issue 27: an item with a discount and an excise per unit keeps its money
+// An item with a discount and an excise per unit keeps its money
 // through a partial and a full reservation; reopened and saved it is priced as
 // before, to the cent; the production order takes from the reservation list
 // what is left to produce, and the goods-issue notes go to the working plant.
@@ -540,9 +584,10 @@ TEST_P(DemoPlanningFlow, AnItemKeepsItsMoneyThroughItsReservationsAndTheProducti
     // Order totals: planned 385,000 + 94,800 + 42,800; price-list 462,000 +
     // 113,760 + 51,360; with excise and VAT on the price-list values less the
     // discount: (462,000 − 21,000 + 25) × 1.2 + 113,760 × 1.2 + 51,360 × 1.2;
-    // the agreed values 420,000.
+    // the agreed values 420,000 + 94,800 + 42,800 (the chairs and the chests
+    // keep the demo's agreed prices, their planned ones: 12 × 7,900, 2 × 21,400).
     const Totals before = totals();
-    EXPECT_EQ(before, (Totals{522600, 627120, 727374, 420000}));
+    EXPECT_EQ(before, (Totals{522600, 627120, 727374, 557600}));
     const std::vector<std::string> recap = last_recapitulation(*ui_);
     ASSERT_FALSE(recap.empty());
     const auto line = [&recap](const std::string& start) {

@@ -92,6 +92,15 @@ protected:
     std::optional<dialogs::ScopedUi> qt_active_;
 };
 
+// The error boxes of that title shown so far.
+std::vector<dialogs::Box> titled(const dialogs::TestUi& ui, const std::string& title) {
+    std::vector<dialogs::Box> out;
+    for (const dialogs::Box& b : ui.boxes_of(dialogs::BoxKind::Error)) {
+        if (b.title == title) out.push_back(b);
+    }
+    return out;
+}
+
 // One new line by the keyboard: F3 opens the code field, the code, price and
 // quantity are typed and each field left as given, Esc ends the dialog.
 void new_item(dialogs::TestUi& ui, const char* code, const char* price, Leave price_leave, const char* qty,
@@ -167,19 +176,94 @@ TEST_P(ItemEntry, AChangedQuantityOfAnExistingItemIsStoredWithItsNewValue) {
     EXPECT_DOUBLE_EQ(s.amount, 60);
 }
 
-TEST_P(ItemEntry, TooManyDigitsInTheQuantityAreNotTaken) {
+TEST_P(ItemEntry, TooManyDigitsInTheQuantityAreRefusedWithABoxAndNoneIsDropped) {
     auto& ui = this->ui();
     ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").key(dialogs::kEsc);
     ui.window(kItem)
         .press("Šifra;artikla")
         .type(articles::kCodeFieldId, "31")
-        .type("KOLI_", "12345678901")
-        .expect_value("KOLI_", "123456789.000")
+        .type_refused("KOLI_", "12345678901")
+        .expect_focus("KOLI_")
         .type("KOLI_", "2")
         .press("Exit");
     run_form();
-    EXPECT_TRUE(ui.boxes_of(dialogs::BoxKind::Error).size() >= 1u);  // the placeholder code on opening
+    const auto refused = titled(ui, "NEISPRAVAN BROJ");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].lines.at(0), "Broj 12345678901 ne staje u polje:");
     EXPECT_DOUBLE_EQ(stored("00031").qty, 2);
+}
+
+// Typed as the grid shows it, with the decimal comma, and in forms that mean
+// something else: the last are refused and the price stays.
+TEST_P(ItemEntry, APriceIsTakenAsTheProgramShowsItAndAnUnreadableOneIsRefused) {
+    auto& ui = this->ui();
+    ui.window(kTitle).press("Dodaj;Add").key(9).press("Obradi;Edit").key(dialogs::kEsc);
+    new_item(ui, "31", "1,250.50", Leave::Tab, "2", Leave::Tab, "2501.00");
+    ui.window(kItem)
+        .type("CENA_FBR_", "1250,75")
+        .expect_value("VRED_FBR_", "2501.50")
+        .type_refused("CENA_FBR_", "1.250,50")
+        .type_refused("CENA_FBR_", "1,25,0")
+        .type_refused("CENA_FBR_", "1.2.5")
+        .type("CENA_FBR_", "1,250.50", Leave::Enter)
+        .press("Exit");
+    run_form();
+    EXPECT_EQ(titled(ui, "NEISPRAVAN BROJ").size(), 3u);
+    const Stored s = stored("00031");
+    EXPECT_DOUBLE_EQ(s.value, 2501);
+    EXPECT_DOUBLE_EQ(s.amount, 2501 * 1.2);
+}
+
+// 123456789 pieces at 9000 make an agreed value of 13 digits, which its
+// field (15, 2) cannot hold: nothing of the line changes and the box names
+// the value.
+TEST_P(ItemEntry, AQuantityWhoseValueWouldNotFitIsRefusedAndTheLineKeepsEveryValue) {
+    auto& ui = this->ui();
+    ui.window(kTitle).press("Dodaj;Add").key(9).press("Obradi;Edit").key(dialogs::kEsc);
+    new_item(ui, "50", "9000", Leave::Tab, "3", Leave::Tab, "27000.00");
+    ui.window(kItem)
+        .type_refused("KOLI_", "123456789")
+        .expect_focus("KOLI_")
+        .expect_value("VRED_FBR_", "27000.00")
+        .key(dialogs::kEsc);  // leaves the dialog from the field, the typed text given up
+    run_form();
+    const auto stops = titled(ui, "STOP");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].lines, (std::vector<std::string>{"Vrednost \"UPC vrednost\" (1111111101000.00) ne staje u svoje polje",
+                                                        "stavka nije promenjena"}));
+    auto r = xbase::use(data("CT_01.DBF"), "chk", {xbase::OpenMode::Shared, true, {}});
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("ROBS_")) == "00050"; }));
+    const struct {
+        const char* field;
+        double value;
+    } kept[] = {{"KOLI_", 3},        {"CENA_FBR_", 9000}, {"VRED_FBR_", 27000}, {"VRED_VPR_", 1500},
+                {"VRED_MPR_", 1800}, {"RABD_", 0},        {"PPOD_", 5400},      {"DKUR_", 32400}};
+    for (const auto& k : kept) EXPECT_DOUBLE_EQ(r.area->num(k.field), k.value) << k.field;
+    xbase::close_area(*r.area);
+}
+
+// A negative quantity is refused on leaving the dialog, but a cancelled line
+// (its quantity negated by the cancellation) may keep its own.
+TEST_P(ItemEntry, ANegativeQuantityIsRefusedUnlessTheLineIsCancelled) {
+    auto& ui = this->ui();
+    ui.window(kTitle)
+        .press("Dodaj;Add")
+        .key(9)
+        .press("Obradi;Edit")
+        .press("Storno;Cancel")
+        .press("Obradi;Edit")
+        .key(dialogs::kEsc);
+    new_item(ui, "31", "10", Leave::Tab, "3", Leave::Tab, "30.00");
+    ui.window(kItem).type("KOLI_", "-2").press("Exit").key(dialogs::kEsc).type("KOLI_", "4").press("Exit");
+    ui.window(kItem).expect_value("KOLI_", "-4.000").press("Exit");
+    run_form();
+    const auto stops = titled(ui, "STOP");
+    ASSERT_EQ(stops.size(), 2u) << "Exit and Esc, each refused once";
+    for (const auto& b : stops) EXPECT_EQ(b.lines, std::vector<std::string>{"Količina neispravna"});
+    const Stored s = stored("00031");
+    EXPECT_DOUBLE_EQ(s.qty, -4);
+    EXPECT_DOUBLE_EQ(s.value, -40);
 }
 
 TEST_P(ItemEntry, TheStockFieldTakesItsWarningColoursAfterACodeChange) {

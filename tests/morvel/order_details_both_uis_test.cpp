@@ -65,6 +65,27 @@ TEST_P(SpecialDataOnBothUis, PagesTypedAndPickedReachTheRecordAndTheList) {
     EXPECT_EQ(t(list, "STAT_"), "PF,");
 }
 
+// Empty text fields reached by a click take what is typed; a date that does
+// not exist is refused and nothing of it is stored.
+TEST_P(SpecialDataOnBothUis, ClickedFieldsTakeTypingAndADateThatDoesNotExistIsRefused) {
+    ui_->window(kWindow)
+        .click_and_type("NAU0_", "Hotel")
+        .click_and_type("DOK0_", "Plan 7")
+        .type_refused("DTD0_", "31.02.2026")
+        .expect_focus("DTD0_")
+        .set_date("DTD0_", day(2026, 2, 28))
+        .press("OK");
+    EXPECT_TRUE(open_window());
+    ui_->expect_done();
+    const auto refused = ui_->boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].title, "NEISPRAVAN DATUM");
+    const Fields dp = rows('C').at(0);
+    EXPECT_EQ(t(dp, "NAU0_"), "Hotel");
+    EXPECT_EQ(t(dp, "DOK0_"), "Plan 7");
+    EXPECT_EQ(dp.at("DTD0_").date(), day(2026, 2, 28));
+}
+
 INSTANTIATE_TEST_SUITE_P(Uis, SpecialDataOnBothUis, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "QtUi" : "TestUi"; });
 

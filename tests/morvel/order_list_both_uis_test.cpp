@@ -73,6 +73,28 @@ TEST_P(OrderListOnBothUis, MouseAndKeysMoveTheCurrentOrderWhichIsTheOneDeleted) 
     EXPECT_TRUE(ui_->boxes_of(dialogs::BoxKind::Error).empty()) << ui_->boxes_of(dialogs::BoxKind::Error)[0].lines[0];
 }
 
+// A deletion given up, at its code or at its question, leaves the keys to the
+// list: the arrows move the rows again.
+TEST_P(OrderListOnBothUis, AfterADeletionGivenUpTheListHasTheKeysAgain) {
+    add_three();
+    ui_->window(kTitle3)
+        .go_to_row(kBrowseId, 0)
+        .press("Briši;Delete")
+        .expect_focus(kBrowseId)
+        .key(special_key(vk::Down))
+        .expect_value(kBrowseId, "1")
+        .press("Briši;Delete")
+        .expect_focus(kBrowseId)
+        .key(special_key(vk::Down))
+        .expect_value(kBrowseId, "2")
+        .press("Exit");
+    ui_->cancel_code();
+    ui_->answer_code("POTVRDA").answer_no();
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"C01-0001", "C01-0002", "C01-0003"}));
+}
+
 TEST_P(OrderListOnBothUis, AnAddedAndADuplicatedOrderAreCountedInTheTitleAndStoodOn) {
     add_three();
     ui_->window(kTitle3)

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +20,7 @@
 
 #include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
+#include "platform/dialogs/mask.h"
 #include "platform/dialogs/qt_convert.h"
 #include "platform/text/text.h"
 
@@ -111,8 +111,7 @@ QAbstractButton* button_by_role(QMessageBox* mb, std::initializer_list<QMessageB
 }
 
 std::string shown_value(QObject* obj, const Element& e) {
-    if (auto* le = qobject_cast<QLineEdit*>(obj)) return ss(le->text());
-    if (auto* de = qobject_cast<QDateEdit*>(obj)) return ss(de->text());
+    if (auto* le = qobject_cast<QLineEdit*>(obj)) return ss(le->inputMask().isEmpty() ? le->text() : le->displayText());
     if (auto* pe = qobject_cast<QPlainTextEdit*>(obj)) return ss(pe->toPlainText());
     if (auto* cb = qobject_cast<QCheckBox*>(obj)) return cb->isChecked() ? "1" : "0";
     if (auto* tv = qobject_cast<QTableView*>(obj)) return std::to_string(tv->currentIndex().row());
@@ -126,20 +125,15 @@ std::string shown_value(QObject* obj, const Element& e) {
     return {};
 }
 
-// Types the date as a user does: each section from its start, the separator
-// moving to the next one.
-void type_date(QDateEdit* de, const QDate& d) {
-    const QStringList parts = d.toString(QStringLiteral("dd.MM.yyyy")).split(QLatin1Char('.'));
-    int offset = 0;
-    for (const QString& part : parts) {
-        // The cursor goes to the section's start and selects its text, so
-        // that typing replaces it.
-        QTest::keyClick(de, Qt::Key_Home);
-        for (int c = 0; c < offset; ++c) QTest::keyClick(de, Qt::Key_Right);
-        for (int c = 0; c < part.size(); ++c) QTest::keyClick(de, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClicks(de, part);
-        offset += int(part.size()) + 1;
+// Types the date as a user does into the masked field: its text selected,
+// the digits typed (the mask steps over the dots).
+void type_date(QLineEdit* de, const std::string& typed) {
+    QTest::keyClick(de, Qt::Key_A, Qt::ControlModifier);
+    QString digits;
+    for (const QChar c : qs(typed)) {
+        if (c.isDigit()) digits += c;
     }
+    QTest::keyClicks(de, digits);
 }
 
 std::string color_text(const std::optional<Color>& c) {
@@ -266,15 +260,55 @@ void QtScriptUi::step(QtWindow& w, const ScriptStep& s) {
             fail("cannot type into \"" + s.element + "\"");
             return;
         }
+        case Op::TypeRefused: {
+            if (auto* de = qobject_cast<QLineEdit*>(obj); de && e->kind == Kind::DateField) {
+                if (!de->hasFocus()) click(de);
+                type_date(de, s.text);
+                if (de->displayText() != qs(s.text))
+                    fail("the date field shows \"" + ss(de->displayText()) + "\" after typing \"" + s.text + "\"");
+                QTest::keyClick(de, Qt::Key_Tab);
+            } else if (auto* le = qobject_cast<QLineEdit*>(obj)) {
+                if (!le->hasFocus()) click(le);
+                QTest::keyClick(le, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(le, Qt::Key_Backspace);
+                QTest::keyClicks(le, qs(s.text));
+                QTest::keyClick(le, Qt::Key_Tab);
+            } else {
+                fail("cannot type into \"" + s.element + "\"");
+                return;
+            }
+            // The refused field takes the focus back once its box is answered.
+            make_active(&w);
+            QTest::qWait(20);
+            QWidget* f = w.focusWidget();
+            if (f != widget && !widget->isAncestorOf(f)) {
+                fail("\"" + s.element + "\" did not keep the focus after refusing \"" + s.text + "\" (it is on \"" +
+                     (f ? ss(f->objectName()) : std::string("nothing")) + "\")");
+            }
+            return;
+        }
+        case Op::ClickAndType: {
+            auto* le = qobject_cast<QLineEdit*>(obj);
+            if (!le || le->isReadOnly() || !le->isEnabled()) {
+                fail("cannot type into \"" + s.element + "\"");
+                return;
+            }
+            // Into the field's right end, where its padding blanks lie.
+            make_active(le);
+            QTest::mouseClick(le, Qt::LeftButton, Qt::NoModifier, QPoint(le->width() - 6, le->height() / 2));
+            QTest::qWait(5);
+            QTest::keyClicks(le, qs(s.text));
+            QTest::keyClick(le, Qt::Key_Tab);
+            return;
+        }
         case Op::SetDate: {
-            auto* de = qobject_cast<QDateEdit*>(obj);
-            if (!de || de->isReadOnly() || !de->isEnabled()) {
+            auto* de = qobject_cast<QLineEdit*>(obj);
+            if (!de || e->kind != Kind::DateField || de->isReadOnly() || !de->isEnabled()) {
                 fail("cannot set a date into \"" + s.element + "\"");
                 return;
             }
             if (!de->hasFocus()) click(de);
-            const QDate d = to_qdate(s.date);
-            type_date(de, d);
+            type_date(de, typed_date(s.date));
             QTest::keyClick(de, s.leave == Leave::Enter ? Qt::Key_Return : Qt::Key_Tab);
             return;
         }
@@ -475,25 +509,48 @@ std::optional<std::string> QtScriptUi::ask_text(const Prompt& prompt) {
 }
 
 std::optional<Period> QtScriptUi::ask_period(const std::string& title, const Period& proposal) {
-    const std::size_t before = failures().size();
-    const std::optional<Period> answer = TestUi::ask_period(title, proposal);
-    if (failures().size() != before) return std::nullopt;
-    when_up([](QWidget* m) { return m->findChild<QDateEdit*>(QStringLiteral("first")) != nullptr; },
-            [answer](QWidget* m) {
-                auto* first = m->findChild<QDateEdit*>(QStringLiteral("first"));
-                auto* last = m->findChild<QDateEdit*>(QStringLiteral("last"));
-                if (!answer) {
-                    QTest::keyClick(first, Qt::Key_Escape);
-                    return;
+    // The answers the dialog takes: those it refuses (a date that does not
+    // exist), then the one it keeps.
+    Box box;
+    box.kind = BoxKind::Period;
+    box.title = title;
+    box.lines = {typed_date(proposal.first.ok() ? proposal.first : Date{}),
+                 typed_date(proposal.last.ok() ? proposal.last : Date{})};
+    record(box);
+    std::vector<std::optional<Period>> answers;
+    for (;;) {
+        const std::optional<Answer> a = take_answer(Answer::Type::Period, box);
+        if (!a) return std::nullopt;
+        answers.push_back(a->period);
+        if (!a->period || !period_refusal(*a->period)) break;
+    }
+    when_up([](QWidget* m) { return m->findChild<QLineEdit*>(QStringLiteral("first")) != nullptr; },
+            [answers](QWidget* m) {
+                QPointer<QWidget> dialog = m;
+                auto* first = m->findChild<QLineEdit*>(QStringLiteral("first"));
+                auto* last = m->findChild<QLineEdit*>(QStringLiteral("last"));
+                for (const std::optional<Period>& answer : answers) {
+                    if (!dialog) return;
+                    if (!answer) {
+                        QTest::keyClick(first, Qt::Key_Escape);
+                        return;
+                    }
+                    click(first);
+                    type_date(first, typed_date(answer->first));
+                    // A refused first date is confirmed where it was typed.
+                    if (!read_date_entry(typed_date(answer->first)).refusal) {
+                        click(last);
+                        type_date(last, typed_date(answer->last));
+                        QTest::keyClick(last, Qt::Key_Return);
+                    } else {
+                        QTest::keyClick(first, Qt::Key_Return);
+                    }
+                    QTest::qWait(20);
                 }
-                for (auto [de, d] : {std::pair{first, answer->first}, std::pair{last, answer->last}}) {
-                    click(de);
-                    type_date(de, to_qdate(d));
-                }
-                QTest::keyClick(last, Qt::Key_Return);
             },
             [this, title] { fail("the period dialog \"" + title + "\" did not come up"); });
     const std::optional<Period> got = qt_.ask_period(title, proposal);
+    const std::optional<Period>& answer = answers.back();
     const bool same = got.has_value() == answer.has_value() &&
                       (!got || (got->first == answer->first && got->last == answer->last));
     if (!same) fail("the period dialog \"" + title + "\" gave another period than the one typed");

@@ -1,11 +1,13 @@
 #include "platform/dialogs/mask.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/text/codepage.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
+#include "platform/text/typed.h"
 
 namespace dialogs {
 namespace {
@@ -48,35 +50,33 @@ bool numeric_template(const std::u32string& t) {
     return points <= 1 && t.find(U'.') != std::u32string::npos;
 }
 
-std::string apply_numeric(const std::u32string& t, const std::string& typed) {
+// The places of a number's template: digits before and after the point.
+struct Places {
+    int whole = 0, decimals = 0;
+};
+Places places(const std::u32string& t) {
     const std::size_t point = t.find(U'.');
-    const int whole_places = int(point);
-    const int decimals = int(t.size() - point - 1);
-    std::string sign, whole, fraction;
-    bool after_point = false;
-    bool started = false;
+    return {int(point), int(t.size() - point - 1)};
+}
+
+// Room for the thousands groups the pictures show ("1,250,000.00").
+int numeric_length(const std::u32string& t) {
+    const Places p = places(t);
+    return int(t.size()) + std::max(0, (p.whole - 1) / 3);
+}
+
+// Typing keeps what a number can be written with; which "," groups and which
+// is the decimal point, and whether the digits fit, is decided on leaving the
+// field, so that no digit is dropped unseen.
+std::string apply_numeric(const std::u32string& t, const std::string& typed) {
+    const std::size_t limit = std::size_t(numeric_length(t));
+    std::string out;
     for (char c : typed) {
-        if ((c == '-' || c == '+') && !started) {
-            if (c == '-') sign = "-";
-            started = true;
-            continue;
-        }
-        if (c == ' ' && !started) continue;
-        if ((c == '.' || c == ',') && !after_point) {
-            after_point = true;
-            started = true;
-            continue;
-        }
-        if (c < '0' || c > '9') continue;
-        started = true;
-        if (after_point) {
-            if (int(fraction.size()) < decimals) fraction.push_back(c);
-        } else if (int(sign.size() + whole.size()) < whole_places) {
-            whole.push_back(c);
-        }
+        if (out.size() >= limit) break;
+        const bool sign = (c == '-' || c == '+') && out.find_first_not_of(' ') == std::string::npos;
+        if (c == ' ' && out.empty()) continue;
+        if (sign || (c >= '0' && c <= '9') || c == '.' || c == ',') out.push_back(c);
     }
-    std::string out = sign + whole;
-    if (after_point && decimals > 0) out += "." + fraction;
     return out;
 }
 
@@ -91,6 +91,7 @@ std::string numeric_mask(int width, int decimals) {
 
 int mask_length(const std::string& mask, int width) {
     const ParsedMask m = parse(mask);
+    if (numeric_template(m.tmpl)) return numeric_length(m.tmpl);
     if (!m.tmpl.empty()) return int(m.tmpl.size());
     return width > 0 ? width : 0;
 }
@@ -122,6 +123,69 @@ std::string apply_mask(const std::string& mask, int width, const std::string& ty
         ++kept;
     }
     return out;
+}
+
+bool number_mask(const std::string& mask) { return numeric_template(parse(mask).tmpl); }
+
+namespace {
+
+Box refusal(const char* serbian_title, const char* english_title, std::vector<std::string> serbian,
+            std::vector<std::string> english) {
+    const bool en = language() == Language::English;
+    Box b;
+    b.kind = BoxKind::Error;
+    b.title = en ? english_title : serbian_title;
+    b.lines = en ? std::move(english) : std::move(serbian);
+    return b;
+}
+
+}  // namespace
+
+EntryReading read_number_entry(const std::string& mask, const std::string& typed) {
+    const ParsedMask m = parse(mask);
+    if (!numeric_template(m.tmpl) || text::is_blank(typed)) return {typed, std::nullopt};
+    const std::string shown = text::trim(typed);
+    const std::optional<text::TypedNumber> n = text::read_number(typed);
+    if (!n) {
+        return {typed, refusal("NEISPRAVAN BROJ", "INVALID NUMBER",
+                               {"\"" + shown + "\" nije broj.", "Broj se upisuje kao 1250.50, 1,250.50 ili 1250,50."},
+                               {"\"" + shown + "\" is not a number.", "Type a number as 1250.50, 1,250.50 or 1250,50."})};
+    }
+    const Places p = places(m.tmpl);
+    const int whole = int(n->whole == "0" ? 0 : n->whole.size()) + (n->negative ? 1 : 0);
+    if (whole > p.whole || int(n->fraction.size()) > p.decimals) {
+        const std::string w = std::to_string(p.whole), d = std::to_string(p.decimals);
+        return {typed, refusal("NEISPRAVAN BROJ", "INVALID NUMBER",
+                               {"Broj " + shown + " ne staje u polje:",
+                                "najviše " + w + " mesta pre decimalne tačke (znak zauzima jedno) i " + d + " posle nje."},
+                               {"The number " + shown + " does not fit the field:",
+                                "at most " + w + " places before the decimal point (the sign takes one) and " + d +
+                                    " after it."})};
+    }
+    return {n->plain(), std::nullopt};
+}
+
+DateReading read_date_entry(const std::string& typed, bool empty_allowed) {
+    const std::optional<Date> d = text::read_date(typed);
+    if (d && (empty_allowed || d->ok())) return {*d, std::nullopt};
+    const std::string shown = text::trim(typed);
+    return {Date{}, refusal("NEISPRAVAN DATUM", "INVALID DATE",
+                            {"\"" + shown + "\" nije datum.", "Datum se upisuje kao dd.mm.gggg."},
+                            {"\"" + shown + "\" is not a date.", "Type a date as dd.mm.yyyy."})};
+}
+
+std::string typed_date(Date d) {
+    if (d == Date{}) return "  .  .    ";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
+    return buf;
+}
+
+std::optional<Box> period_refusal(const Period& p) {
+    for (const Date d : {p.first, p.last}) {
+        if (std::optional<Box> b = read_date_entry(typed_date(d)).refusal) return b;
+    }
+    return std::nullopt;
 }
 
 std::string shown_text(const std::string& mask, const std::string& value, bool number_field) {

@@ -8,7 +8,10 @@
 // "," is taken as the point.
 #include <string>
 
+#include <optional>
+
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/ui.h"
 
 namespace dialogs {
 
@@ -22,6 +25,35 @@ std::string numeric_mask(int width, int decimals);
 
 // What an entry field of that mask and width keeps of the typed text.
 std::string apply_mask(const std::string& mask, int width, const std::string& typed);
+
+// Whether the mask is a number's template.
+bool number_mask(const std::string& mask);
+
+// What leaving a field makes of its typed text: the text its setter takes, or
+// the box (in the Ui's language) that refuses it; a refused field keeps the
+// focus and stores nothing.
+struct EntryReading {
+    std::string text;
+    std::optional<Box> refusal;
+};
+// A number field (a number template): the number in plain digits ("1,250.50"
+// and "1250,50" give "1250.5"; a blank text stays as it is); a text that is no
+// number (text::read_number), or one with more digits before or after the
+// point than the template has places, is refused.
+EntryReading read_number_entry(const std::string& mask, const std::string& typed);
+
+struct DateReading {
+    Date date;  // the empty date for a blank text
+    std::optional<Box> refusal;
+};
+// A date field's typed text (text::read_date): a date that does not exist is
+// refused, never moved to another day; so is a blank one unless empty_allowed.
+DateReading read_date_entry(const std::string& typed, bool empty_allowed = true);
+// The date as a user types it (dd.mm.yyyy), also one that does not exist
+// (2026-02-31 gives "31.02.2026"); blanks for the empty date.
+std::string typed_date(Date d);
+// The box refusing a period whose first or last date does not exist.
+std::optional<Box> period_refusal(const Period& p);
 
 // What a field of that mask shows of its value: a number in a number picture
 // ("999,999.99", "@Z 99.9") as the picture shows it, anything else as it is.

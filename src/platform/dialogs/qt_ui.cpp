@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFocusEvent>
@@ -44,6 +44,7 @@
 #include "platform/dialogs/qt_convert.h"
 #include "platform/dialogs/qt_layout.h"
 #include "platform/text/text.h"
+#include "platform/text/typed.h"
 
 namespace dialogs {
 namespace {
@@ -63,11 +64,17 @@ std::string caption_of(const Element& e, const std::shared_ptr<bool>& reported =
     }
 }
 
-// Calls back when the watched widget loses the input focus.
+// Calls back when the watched widget loses the input focus; a callback that
+// answers true keeps the event from the widget (a refused date stays as typed).
 class FocusOutFilter : public QObject {
 public:
-    FocusOutFilter(QObject* parent, std::function<void()> on_focus_out)
+    FocusOutFilter(QObject* parent, std::function<bool()> on_focus_out)
         : QObject(parent), on_focus_out_(std::move(on_focus_out)) {}
+    FocusOutFilter(QObject* parent, std::function<void()> on_focus_out)
+        : FocusOutFilter(parent, std::function<bool()>([f = std::move(on_focus_out)] {
+                             f();
+                             return false;
+                         })) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut && on_focus_out_ && !running_) {
@@ -75,42 +82,33 @@ public:
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
             if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
                 running_ = true;
-                on_focus_out_();
+                const bool keep = on_focus_out_();
                 running_ = false;
+                if (keep) return true;
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> on_focus_out_;  // what leaving the widget runs
+    std::function<bool()> on_focus_out_;  // what leaving the widget runs
     bool running_ = false;                // the callback is running (it may move the focus)
 };
 
-// Runs an action when the widget gets the focus (before it handles the event).
-class FocusInHook : public QObject {
-public:
-    FocusInHook(QObject* parent, std::function<void()> on_focus_in)
-        : QObject(parent), on_focus_in_(std::move(on_focus_in)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn && on_focus_in_) on_focus_in_();
-        return false;
-    }
-
-private:
-    std::function<void()> on_focus_in_;  // what entering the widget runs
-};
-
-// A field entered by the keyboard or by the program has its whole text
-// selected, so that what is typed replaces it (a full field would refuse
-// every key otherwise); a click places the cursor as usual.
+// A field entered by the keyboard or by the program, or holding the focus as
+// its window opens, has its whole text selected, so that what is typed
+// replaces it (a full field would refuse every key otherwise); a click places
+// the cursor as usual, and so does coming back from another window.
 class SelectOnEntry : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
-            if (why != Qt::MouseFocusReason && why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) {
+            const bool first = !entered_;
+            entered_ = true;
+            if (why != Qt::MouseFocusReason && why != Qt::PopupFocusReason &&
+                (why != Qt::ActiveWindowFocusReason || first)) {
                 QPointer<QLineEdit> le = qobject_cast<QLineEdit*>(watched);
                 QTimer::singleShot(0, watched, [le] {
                     if (le && le->hasFocus()) le->selectAll();
@@ -118,6 +116,82 @@ public:
             }
         }
         return false;
+    }
+
+private:
+    bool entered_ = false;  // the field has had the focus before
+};
+
+// A full field padded with blanks (a character field shows its whole width)
+// would take no key: a click into it drops the padding, so the cursor lands
+// at most after the text, and a key typed into a field that is still full
+// overwrites the character at the cursor.
+class RoomToType : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* le = qobject_cast<QLineEdit*>(watched);
+        if (!le || le->isReadOnly()) return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            QPointer<QLineEdit> lp = le;
+            // After the press has placed the cursor.
+            QTimer::singleShot(0, le, [lp] {
+                if (!lp || !lp->hasFocus() || lp->hasSelectedText() || lp->text().size() < lp->maxLength()) return;
+                QString t = lp->text();
+                while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+                if (t.size() == lp->text().size()) return;
+                const int at = std::min(lp->cursorPosition(), int(t.size()));
+                lp->setText(t);
+                lp->setCursorPosition(at);
+            });
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            if (typed.isEmpty() || !typed.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                return false;
+            if (!le->hasSelectedText() && le->text().size() >= le->maxLength() &&
+                le->cursorPosition() < le->text().size()) {
+                le->setSelection(le->cursorPosition(), 1);
+            }
+        }
+        return false;
+    }
+};
+
+// A date field: the date typed as dd.mm.yyyy into a masked line, kept as
+// typed (a day the month does not have is refused when the field is left,
+// never moved to another day), or picked from the calendar its button opens.
+class DateLine : public QLineEdit {
+public:
+    explicit DateLine(QWidget* parent) : QLineEdit(parent) {
+        setInputMask(QStringLiteral("99.99.9999; "));
+        QAction* pick = addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        pick->setObjectName(QStringLiteral("calendar"));
+        connect(pick, &QAction::triggered, this, [this] { open_calendar(); });
+    }
+    void show_date(Date d) {
+        const QSignalBlocker block(this);
+        setText(d.ok() ? qs(typed_date(d)) : QString());
+        setCursorPosition(0);
+    }
+    // What the field holds, blanks included ("  .  .    " when empty).
+    std::string typed() const { return ss(displayText()); }
+
+private:
+    void open_calendar() {
+        if (isReadOnly()) return;
+        auto* popup = new QCalendarWidget(this);
+        popup->setWindowFlags(Qt::Popup);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        if (const std::optional<Date> d = text::read_date(typed()); d && d->ok()) popup->setSelectedDate(to_qdate(*d));
+        QPointer<DateLine> self = this;
+        connect(popup, &QCalendarWidget::clicked, this, [self, popup](const QDate& q) {
+            if (self) self->setText(q.toString(QStringLiteral("dd.MM.yyyy")));
+            popup->close();
+            if (self) self->setFocus(Qt::PopupFocusReason);
+        });
+        popup->move(mapToGlobal(QPoint(0, height())));
+        popup->show();
     }
 };
 
@@ -159,8 +233,6 @@ public:
 
 constexpr int kMargin = 8;  // free pixels right and below the elements
 
-// The date a date field shows for the empty date.
-const QDate kEmptyDate(1900, 1, 1);
 
 void need_application() {
     if (!QApplication::instance()) throw std::logic_error("the Qt Ui needs a QApplication");
@@ -252,6 +324,20 @@ void add_tree_items(QTreeWidgetItem* parent, QTreeWidget* tree, const std::vecto
 std::string place_key(const std::string& parent, const Place& p) {
     return parent + "|" + std::to_string(p.row) + "|" + std::to_string(p.col) + "|" + std::to_string(p.width) + "|" +
            std::to_string(p.height);
+}
+
+// Pixels a browse placed at r must grow so that all its columns show, kept
+// so that its window still fits the screen's width.
+int browse_growth(const QTableView& view, const PixelRect& r, const QWidget* host, const QWidget* canvas) {
+    int needed = 2 * view.frameWidth() + view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view) + 2;
+    for (int c = 0; c < view.model()->columnCount(); ++c) needed += view.columnWidth(c);
+    if (needed <= r.width) return 0;
+    int left = r.x;  // from the window's left edge
+    for (const QWidget* p = host; p && p != canvas; p = p->parentWidget()) left += p->x();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The window's frame and margins take about 40 pixels beside the canvas.
+    const int room = screen ? screen->availableGeometry().width() - left - kMargin - 40 : needed;
+    return std::max(0, std::min(needed, room) - r.width);
 }
 
 }  // namespace
@@ -473,12 +559,21 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 // gives it. The focus goes where the user moved it.
                 auto finish = [this, lp, ep, show_value] {
                     if (!lp || closing_) return;
-                    const std::string v = ss(lp->text());
-                    bool accepted = true;
-                    if (ep->valid && !guarded([&] { accepted = ep->valid(v); })) accepted = false;
+                    // A number is read as the program shows it; a text that is
+                    // no number the field holds is refused with a box.
+                    const EntryReading reading =
+                        lp->isReadOnly() ? EntryReading{ss(lp->text()), std::nullopt} : read_number_entry(ep->mask, ss(lp->text()));
+                    const std::string& v = reading.text;
+                    bool accepted = !reading.refusal;
+                    if (reading.refusal) guarded([&] { ui().message(*reading.refusal); });
+                    if (accepted && ep->valid && !guarded([&] { accepted = ep->valid(v); })) accepted = false;
                     if (!accepted) {
+                        // Back in the field, its text selected: what is typed
+                        // replaces it, as on entering the field.
                         QTimer::singleShot(0, lp, [lp] {
-                            if (lp) lp->setFocus();
+                            if (!lp) return;
+                            lp->setFocus();
+                            lp->selectAll();
                         });
                         return;
                     }
@@ -493,53 +588,41 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 auto* filter = new FocusOutFilter(le, finish);
                 le->installEventFilter(filter);
                 le->installEventFilter(new SelectOnEntry(le));
+                le->installEventFilter(new RoomToType(le));
                 focus_filters_.push_back(filter);
                 w = le;
                 break;
             }
             case Kind::DateField: {
-                auto* de = new QDateEdit(host);
-                de->setCalendarPopup(true);
-                de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-                de->setMinimumDate(kEmptyDate);
-                de->setSpecialValueText(QStringLiteral("  .  .    "));
+                auto* de = new DateLine(host);
                 de->setReadOnly(e.read_only);
                 if (r.height <= 0) r.height = g.row_px;
-                QPointer<QDateEdit> dp = de;
-                // An empty date shows blanks, which take no typing: entering the
-                // field shows today as a starting point, and leaving it untouched
-                // gives the empty date back.
-                auto starting_point = std::make_shared<bool>(false);
-                updaters_.push_back([dp, ep, starting_point] {
-                    if (!dp || !ep->get_date) return;
-                    const QDate d = to_qdate(ep->get_date());
-                    const QSignalBlocker block(dp.data());
-                    dp->setDate(d.isValid() ? d : kEmptyDate);
-                    *starting_point = false;
+                QPointer<DateLine> dp = de;
+                updaters_.push_back([dp, ep] {
+                    if (dp && ep->get_date) dp->show_date(ep->get_date());
                 });
-                connect(de, &QDateEdit::dateChanged, this, [starting_point] { *starting_point = false; });
-                de->installEventFilter(new FocusInHook(de, [dp, starting_point] {
-                    if (!dp || dp->isReadOnly() || dp->date() != kEmptyDate) return;
-                    const QSignalBlocker block(dp.data());
-                    dp->setDate(QDate::currentDate());
-                    *starting_point = true;
-                }));
-                // Typing and stepping only edit the date; the field's variable takes
-                // it and its lost-focus action runs once, when the field is left.
-                auto finish_date = [this, dp, ep, starting_point] {
+                // Typing only edits the date; the field's variable takes it and
+                // its lost-focus action runs once, when the field is left. A date
+                // that does not exist is refused and stays to be corrected.
+                auto finish_date = [this, dp, ep] {
                     if (!dp || closing_ || dp->isReadOnly()) return;
-                    if (*starting_point) {
-                        const QSignalBlocker block(dp.data());
-                        dp->setDate(kEmptyDate);
-                        *starting_point = false;
+                    const DateReading reading = read_date_entry(dp->typed());
+                    if (reading.refusal) {
+                        guarded([&] { ui().message(*reading.refusal); });
+                        QTimer::singleShot(0, dp, [dp] {
+                            if (!dp) return;
+                            dp->setFocus();
+                            dp->selectAll();
+                        });
+                        return;
                     }
-                    const QDate d = dp->date();
-                    const bool stored =
-                        !ep->set_date || guarded([&] { ep->set_date(d == kEmptyDate ? Date{} : from_qdate(d)); });
+                    const bool stored = !ep->set_date || guarded([&] { ep->set_date(reading.date); });
                     if (stored && ep->action) run(ep->action, nullptr);
+                    if (dp && ep->get_date) guarded([&] { dp->show_date(ep->get_date()); });
                 };
                 auto* date_filter = new FocusOutFilter(de, finish_date);
                 de->installEventFilter(date_filter);
+                de->installEventFilter(new SelectOnEntry(de));
                 de->installEventFilter(new EnterMovesOn(de, [this, dp] {
                     if (dp && dp->hasFocus()) focusNextChild();
                 }));
@@ -707,6 +790,12 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
                 model->set_quiet(true);
                 size_columns(*view, e, first);
                 model->set_quiet(false);
+                // The browse, and the frames it lies in, as wide as its columns
+                // ask, within the screen: the last columns are not cut.
+                if (const int grow = browse_growth(*view, r, host, container); grow > 0) {
+                    r.width += grow;
+                    for (QWidget* p = host; p && p != container; p = p->parentWidget()) p->resize(p->width() + grow, p->height());
+                }
                 QPointer<QTableView> vp = view;
                 // A refresh reloads the model; the current column stays, and the
                 // row and column moves the reload makes are no user's. The
@@ -1126,6 +1215,9 @@ int QtUi::ask_choice(const Box& box, const std::vector<std::string>& buttons) {
     for (const auto& b : buttons) added.push_back(mb.addButton(qs(text::trim(b)), QMessageBox::AcceptRole));
     if (added.empty()) added.push_back(mb.addButton(QMessageBox::Ok));
     mb.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    // Esc leaves the box without a choice (none of its buttons is pressed).
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), &mb);
+    QObject::connect(esc, &QShortcut::activated, &mb, [&mb] { mb.done(0); });
     name_standard_buttons(mb);
     fit_box_to_title(mb);
     mb.exec();
@@ -1204,28 +1296,53 @@ std::optional<Period> QtUi::ask_period(const std::string& title, const Period& p
     d.setWindowTitle(qs(title));
     auto* form = new QFormLayout(&d);
     auto make = [&](Date v) {
-        auto* de = new QDateEdit(&d);
-        de->setCalendarPopup(true);
-        de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        const QDate q = to_qdate(v);
-        de->setDate(q.isValid() ? q : QDate::currentDate());
+        auto* de = new DateLine(&d);
+        de->show_date(v.ok() ? v : from_qdate(QDate::currentDate()));
         return de;
     };
     auto* from = make(proposal.first);
     auto* to = make(proposal.last);
     from->setObjectName(QStringLiteral("first"));
     to->setObjectName(QStringLiteral("last"));
+    for (DateLine* de : {from, to}) {
+        de->setMinimumWidth(date_width(*de));
+        de->installEventFilter(new SelectOnEntry(de));
+    }
     const bool en = language() == Language::English;
     form->addRow(en ? QStringLiteral("From date:") : QStringLiteral("Od datuma:"), from);
     form->addRow(en ? QStringLiteral("To date:") : QStringLiteral("Do datuma:"), to);
+    // A date typed that does not exist is refused where it was typed and keeps
+    // the focus; so is one still there on OK.
+    auto just_refused = std::make_shared<bool>(false);
+    auto refused = [just_refused](DateLine* de) {
+        // An empty bound is no period either.
+        const DateReading reading = read_date_entry(de->typed(), false);
+        if (!reading.refusal) return false;
+        *just_refused = true;
+        guarded([&] { ui().message(*reading.refusal); });
+        QPointer<DateLine> back = de;
+        QTimer::singleShot(0, de, [back, just_refused] {
+            *just_refused = false;
+            if (!back) return;
+            back->setFocus();
+            back->selectAll();
+        });
+        return true;
+    };
+    for (DateLine* de : {from, to}) {
+        de->installEventFilter(new FocusOutFilter(de, [de, refused] { refused(de); }));
+    }
     auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     name_standard_buttons(*bb);
-    QObject::connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(bb, &QDialogButtonBox::accepted, &d, [&d, from, to, refused, just_refused] {
+        if (*just_refused || refused(from) || refused(to)) return;
+        d.accept();
+    });
     QObject::connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     form->addRow(bb);
     fit_to_title(d);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
-    return Period{from_qdate(from->date()), from_qdate(to->date())};
+    return Period{read_date_entry(from->typed()).date, read_date_entry(to->typed()).date};
 }
 
 void QtUi::show_text(const TextView& view) {

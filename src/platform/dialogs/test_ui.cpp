@@ -213,7 +213,15 @@ std::optional<Period> TestUi::ask_period(const std::string& title, const Period&
     box.title = title;
     box.lines = {date_text(proposal.first), date_text(proposal.last)};
     boxes_.push_back(box);
-    const auto a = take_answer(Answer::Type::Period, box);
+    auto a = take_answer(Answer::Type::Period, box);
+    // A date that does not exist is refused and the dialog waits for the next
+    // answer, as the Qt Ui's does.
+    while (a && a->period) {
+        const std::optional<Box> refusal = period_refusal(*a->period);
+        if (!refusal) break;
+        message(*refusal);
+        a = take_answer(Answer::Type::Period, box);
+    }
     if (!a) return std::nullopt;
     return a->period;
 }
@@ -344,20 +352,65 @@ WS& WS::type(const std::string& element, const std::string& value, Leave leave) 
             w.owner_.fail("typed into " + w.name_of(*e) + ", which does not take input");
             return;
         }
-        const std::string kept = e->kind == Kind::Memo ? value : apply_mask(e->mask, e->width_chars, value);
-        w.focused_ = e;
-        bool accepted = true;
-        if (e->valid && !guarded([&] { accepted = e->valid(kept); })) return;
-        if (!accepted) {
-            w.owner_.fail("the field " + w.name_of(*e) + " refused \"" + kept + "\"");
+        w.take_typed(*e, e->kind == Kind::Memo ? value : apply_mask(e->mask, e->width_chars, value));
+    });
+    return *this;
+}
+
+WS& WS::type_refused(const std::string& element, const std::string& value) {
+    add(ScriptStep::Op::TypeRefused, element, "type what \"" + element + "\" refuses").text = value;
+    actions_.push_back([element, value](TestWindow& w) {
+        const Element* e = w.need(element, "type into");
+        if (!e) return;
+        if ((e->kind != Kind::Entry && e->kind != Kind::DateField) || e->read_only || !w.enabled_chain(*e)) {
+            w.owner_.fail("cannot type into " + w.name_of(*e));
             return;
         }
-        // A setter that fails leaves the field showing what it holds.
-        const bool stored = guarded([&] { e->set_text(kept); });
-        w.focus_moved_ = false;
-        if (stored && e->action) w.run(*e, e->action);
-        w.reshow(e);
-        if (!w.focus_moved_) w.focus_next(e);
+        w.focused_ = e;
+        // The field goes on showing what was typed, to be corrected.
+        const std::string kept = e->kind == Kind::DateField ? value : apply_mask(e->mask, e->width_chars, value);
+        for (auto& [el, sh] : w.shown_) {
+            if (el == e) sh.value = kept;
+        }
+        if (e->kind == Kind::DateField) {
+            const DateReading reading = read_date_entry(value);
+            if (reading.refusal) {
+                w.owner_.message(*reading.refusal);
+                return;
+            }
+        } else {
+            const EntryReading reading = read_number_entry(e->mask, kept);
+            if (reading.refusal) {
+                w.owner_.message(*reading.refusal);
+                return;
+            }
+            bool accepted = true;
+            if (e->valid && !guarded([&] { accepted = e->valid(reading.text); })) return;
+            if (!accepted) return;
+        }
+        w.owner_.fail("the field " + w.name_of(*e) + " took \"" + value + "\", which it should refuse");
+    });
+    return *this;
+}
+
+WS& WS::click_and_type(const std::string& element, const std::string& value) {
+    add(ScriptStep::Op::ClickAndType, element, "click into \"" + element + "\" and type").text = value;
+    actions_.push_back([element, value](TestWindow& w) {
+        const Element* e = w.need(element, "type into");
+        if (!e) return;
+        if (e->kind != Kind::Entry || !e->set_text || e->read_only || !w.enabled_chain(*e)) {
+            w.owner_.fail("cannot type into " + w.name_of(*e));
+            return;
+        }
+        // A click puts the cursor after the field's text; the blanks that pad
+        // it take no room from what is typed.
+        std::string shown;
+        for (const auto& [el, sh] : w.shown_) {
+            if (el == e) shown = sh.value;
+        }
+        std::string typed = shown;
+        while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+        w.take_typed(*e, apply_mask(e->mask, e->width_chars, typed + value));
     });
     return *this;
 }
@@ -775,6 +828,28 @@ void TestWindow::focus_next(const Element* from) {
             default: break;
         }
     }
+}
+
+void TestWindow::take_typed(const Element& e, const std::string& kept) {
+    focused_ = &e;
+    const EntryReading reading = e.kind == Kind::Memo ? EntryReading{kept, std::nullopt} : read_number_entry(e.mask, kept);
+    if (reading.refusal) {
+        owner_.message(*reading.refusal);
+        owner_.fail("the field " + name_of(e) + " refused \"" + kept + "\"");
+        return;
+    }
+    bool accepted = true;
+    if (e.valid && !guarded([&] { accepted = e.valid(reading.text); })) return;
+    if (!accepted) {
+        owner_.fail("the field " + name_of(e) + " refused \"" + kept + "\"");
+        return;
+    }
+    // A setter that fails leaves the field showing what it holds.
+    const bool stored = guarded([&] { e.set_text(reading.text); });
+    focus_moved_ = false;
+    if (stored && e.action) run(e, e.action);
+    reshow(&e);
+    if (!focus_moved_) focus_next(&e);
 }
 
 void TestWindow::reshow(const Element* e) {

@@ -30,7 +30,7 @@ enum class Leave { Tab, Enter };
 // on another Ui (the Qt Ui driven by real events in the widget tests).
 struct ScriptStep {
     enum class Op {
-        Press, Key, Type, SetDate, Choose, Check, GoToRow, ChooseRow, SelectNode, ExpectCaption, ExpectEnabled,
+        Press, Key, Type, TypeRefused, ClickAndType, SetDate, Choose, Check, GoToRow, ChooseRow, SelectNode, ExpectCaption, ExpectEnabled,
         ExpectValue, ExpectFocus, ExpectColors, ExpectTitle, Inspect, CheckWindow, Tick, Close
     };
     Op op = Op::Press;
@@ -68,6 +68,14 @@ public:
         // then leaves the field: the valid check and the lost-focus action run,
         // and the field shows its value again as its getter gives it.
         WindowScript& type(const std::string& element, const std::string& text, Leave leave = Leave::Tab);
+        // Types into an entry, or a date as written ("31.02.2026") into a date
+        // field, and tries to leave it: the field must refuse the text (a box
+        // tells why: the field's own check, or a number or date that the pack
+        // cannot read) and keep the focus, its variable unchanged.
+        WindowScript& type_refused(const std::string& element, const std::string& text);
+        // Clicks into an entry (after the text it shows, whose padding blanks
+        // take no room), types there and leaves it with Tab, as type does.
+        WindowScript& click_and_type(const std::string& element, const std::string& text);
         // Types the date into a date field and leaves it, as type does.
         WindowScript& set_date(const std::string& element, Date date, Leave leave = Leave::Tab);
         WindowScript& choose(const std::string& radio_group, int option);
@@ -251,6 +259,10 @@ private:
     // the browse's own.
     bool browse_key(int code);
     bool tree_key(int code);
+    // Leaves the entry with the text typed into it (cut by its mask): the
+    // number reading, the check, the setter and the lost-focus action, as the
+    // Qt Ui does; a refusal is a failure of the script.
+    void take_typed(const Element& e, const std::string& kept);
     // Shows the field's value again, when it is still in the window.
     void reshow(const Element* e);
     void focus_next(const Element* from);

@@ -33,6 +33,7 @@
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/report/fonts.h"
+#include "platform/report/save_dialog.h"
 #include "platform/text/text.h"
 
 namespace report::fr {
@@ -349,11 +350,9 @@ private:
             const QString caption = QString::fromUtf8(tr2(english, e.serbian, e.english_text));
             QAction* action = bar->addAction(caption);
             QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &report, &e, caption, english] {
-                const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-                const QString stem = report.title.empty() ? QStringLiteral("izvestaj") : qs(report.title);
-                const QString path = QFileDialog::getSaveFileName(
-                    &dialog, caption, QDir(folder).filePath(stem + QString::fromLatin1(e.extension)),
-                    QString::fromLatin1(e.filter));
+                const QString stem = file_stem(report.title, QStringLiteral("izvestaj"));
+                const QString path = ask_save_path(&dialog, caption, stem, QString::fromLatin1(e.extension),
+                                                   QString::fromLatin1(e.filter), english);
                 if (path.isEmpty()) return;
                 if (!e.write(report, path.toStdString())) {
                     QMessageBox::warning(&dialog, caption,

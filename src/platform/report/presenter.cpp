@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "platform/report/render.h"
+#include "platform/report/save_dialog.h"
 
 namespace report {
 namespace {
@@ -27,10 +28,10 @@ void add_save_pdf(QPrintPreviewDialog& dialog, const Document& document) {
     const QString caption = QString::fromUtf8(tr2(document.english, "Sačuvaj PDF", "Save PDF"));
     QAction* save = bar->addAction(caption);
     QObject::connect(save, &QAction::triggered, &dialog, [&dialog, &document, caption] {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString stem = QFileInfo(qs(document.source_file)).completeBaseName();
-        const QString path = QFileDialog::getSaveFileName(&dialog, caption, QDir(folder).filePath(stem + ".pdf"),
-                                                          QStringLiteral("PDF (*.pdf)"));
+        // The document's title names it (its kind and number), not its temporary file.
+        const QString stem = file_stem(document.title, QFileInfo(qs(document.source_file)).completeBaseName());
+        const QString path =
+            ask_save_path(&dialog, caption, stem, QStringLiteral(".pdf"), QStringLiteral("PDF (*.pdf)"), document.english);
         if (path.isEmpty()) return;
         if (!write_pdf(document.layout, path.toStdString(), document.title)) {
             QMessageBox::warning(&dialog, caption,

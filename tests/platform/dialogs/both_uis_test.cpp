@@ -117,7 +117,9 @@ TYPED_TEST(BothUis, FieldsLeftWithTabOrEnterStoreRunTheirActionAndShowTheirPictu
         .expect_focus("CENA_")
         .type("CENA_", "7900", Leave::Enter)
         .expect_value("CENA_", "7900.00")
-        .type("KOLI_", "12345678.5", Leave::Enter)  // more digits than the field holds
+        .type_refused("KOLI_", "12345678.5")  // more digits than the field holds
+        .expect_value("KOLI_", "12345678.5")   // kept to be corrected
+        .type("KOLI_", "123456.5", Leave::Enter)
         .expect_value("KOLI_", "123456.50")
         .press("Kraj");
     read(d);
@@ -125,6 +127,102 @@ TYPED_TEST(BothUis, FieldsLeftWithTabOrEnterStoreRunTheirActionAndShowTheirPictu
     EXPECT_EQ(quantity, 123456.5);
     EXPECT_EQ(price, 7900);
     EXPECT_EQ(actions, 2) << "the action runs once per leaving";
+}
+
+// Numbers as the program shows them and with the decimal comma are read
+// whole; a text that could mean another number, or one with more digits than
+// the field holds, is refused with a box and stays to be corrected.
+TYPED_TEST(BothUis, ANumberFieldReadsWhatTheProgramShowsAndRefusesAnythingElse) {
+    auto& ui = this->ui();
+    std::vector<std::string> taken;
+    Dialog d;
+    d.title = "Cena";
+    d.add(entry(grid(1, 1, 18, 1), [] { return std::string("0.00"); }, [&](const std::string& t) { taken.push_back(t); }))
+        .with_id("CENA_")
+        .with_mask(numeric_mask(13, 2));
+    d.add(push_button(grid(3, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    struct Taken {
+        const char* typed;
+        const char* plain;
+    } const takes[] = {{"1,250.50", "1250.5"}, {"1250,50", "1250.5"}, {"-1,234,567.25", "-1234567.25"},
+                       {" 7 ", "7"},           {"0,5", "0.5"},       {"9999999999.99", "9999999999.99"}};
+    const char* const refused[] = {"1.250,50", "1,25,0", "1.2.5", "12345678901", "1.234", "-,"};
+    auto& script = ui.window("Cena");
+    std::vector<std::string> expected;
+    for (const Taken& t : takes) {
+        script.type("CENA_", t.typed);
+        expected.push_back(t.plain);
+    }
+    for (const char* r : refused) script.type_refused("CENA_", r).expect_value("CENA_", r).expect_focus("CENA_");
+    script.type("CENA_", "5").press("Kraj");
+    expected.push_back("5");
+    read(d);
+    ui.expect_done();
+    EXPECT_EQ(taken, expected);
+    const auto boxes = ui.boxes_of(BoxKind::Error);
+    std::string shown;
+    for (const Box& b : boxes) shown += b.lines.at(0) + " | ";
+    ASSERT_EQ(boxes.size(), std::size(refused)) << shown;
+    for (const Box& b : boxes) EXPECT_EQ(b.title, "NEISPRAVAN BROJ");
+    EXPECT_THAT(boxes[0].lines, ElementsAre("\"1.250,50\" nije broj.", "Broj se upisuje kao 1250.50, 1,250.50 ili 1250,50."));
+    EXPECT_EQ(boxes[3].lines[0], "Broj 12345678901 ne staje u polje:");
+}
+
+// A character field shows its whole width, padded with blanks: a click puts
+// the cursor after its text, and what is typed there is taken.
+TYPED_TEST(BothUis, AClickIntoAPaddedTextFieldTakesWhatIsTyped) {
+    auto& ui = this->ui();
+    std::string opis(12, ' ');
+    Dialog d;
+    d.title = "Opis";
+    d.add(entry(grid(1, 1, 0, 1), [&] { return opis; }, [&](const std::string& t) {
+                opis = t;
+                opis.resize(12, ' ');
+            }))
+        .with_id("opis")
+        .with_width(12);
+    d.add(entry(grid(3, 1, 0, 1), [] { return std::string(); }, [](const std::string&) {})).with_id("next");
+    d.add(push_button(grid(5, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    d.initial_focus = "next";
+    ui.window("Opis").click_and_type("opis", "Sto").click_and_type("opis", " hrast").press("Kraj");
+    read(d);
+    ui.expect_done();
+    EXPECT_EQ(opis, "Sto hrast   ");
+}
+
+// A date that does not exist is refused, never moved to another day; in a
+// date field and in the period dialog.
+TYPED_TEST(BothUis, ADateThatDoesNotExistIsRefusedAndKeepsTheFocus) {
+    using namespace std::chrono;
+    auto& ui = this->ui();
+    Date date = 2026y / March / 1d;
+    std::optional<Period> period;
+    Dialog d;
+    d.title = "Datum";
+    d.add(date_field(grid(1, 1, 14, 1), date)).with_id("dat");
+    d.add(entry(grid(3, 1, 14, 1), [] { return std::string(); }, [](const std::string&) {})).with_id("next");
+    d.add(push_button(grid(5, 1, 12, 2), "Period", [&](Window&) { period = ui.ask_period("PERIOD", {date, date}); }));
+    d.add(push_button(grid(5, 14, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    d.initial_focus = "next";
+    ui.window("Datum")
+        .type_refused("dat", "31.02.2026")
+        .expect_focus("dat")
+        .set_date("dat", 2026y / February / 28d)
+        .press("Period")
+        .press("Kraj");
+    ui.answer_period(2026y / February / 31d, 2026y / March / 31d).answer_period(2026y / February / 1d, 2026y / February / 28d);
+    read(d);
+    ui.expect_done();
+    EXPECT_EQ(date, 2026y / February / 28d);
+    ASSERT_TRUE(period);
+    EXPECT_EQ(period->first, 2026y / February / 1d);
+    EXPECT_EQ(period->last, 2026y / February / 28d);
+    const auto boxes = ui.boxes_of(BoxKind::Error);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const Box& b : boxes) {
+        EXPECT_EQ(b.title, "NEISPRAVAN DATUM");
+        EXPECT_THAT(b.lines, ElementsAre("\"31.02.2026\" nije datum.", "Datum se upisuje kao dd.mm.gggg."));
+    }
 }
 
 TYPED_TEST(BothUis, ADateFieldRunsItsActionOnceWhenLeft) {
@@ -284,16 +382,18 @@ TYPED_TEST(BothUis, EveryKindOfBoxIsShownAnsweredAndRecorded) {
                                    BoxKind::Period, BoxKind::Period, BoxKind::TextView));
 }
 
-TEST(NumericMask, KeepsNoMoreDigitsThanTheFieldHolds) {
+TEST(NumericMask, TypingKeepsWhatANumberIsWrittenWithUpToTheFieldsWidth) {
     struct Case {
         int width, decimals;
         const char* typed;
         const char* kept;
     };
+    // Typing keeps every digit, sign and separator up to the field's width
+    // with its groups; leaving the field reads them (the cases above).
     const Case cases[] = {
-        {13, 3, "12345678901", "123456789"}, {13, 3, "2", "2"},          {13, 3, "-12345678901.12345", "-12345678.123"},
-        {13, 2, "1,5", "1.5"},               {5, 1, "99.99", "99.9"},    {4, 0, "12345", "1234"},
-        {10, 2, "abc7.5x", "7.5"},           {10, 2, "", ""},
+        {13, 3, "12345678901", "12345678901"}, {13, 3, "2", "2"}, {13, 3, "-12345678901.12345", "-12345678901.12"},
+        {13, 2, "1,5", "1,5"},                 {5, 1, "99.99", "99.99"}, {4, 0, "12345", "1234"},
+        {10, 2, "abc7.5x", "7.5"},             {10, 2, "", ""},          {13, 2, " -1,250.50", "-1,250.50"},
     };
     for (const Case& c : cases) {
         const std::string mask = numeric_mask(c.width, c.decimals);

@@ -209,6 +209,32 @@ TEST(QtWindow, EntryMaskValidCheckAndLostFocusAction) {
     EXPECT_EQ(lost_focus, 3) << "leaving an unchanged field runs its action too";
 }
 
+// Esc leaves a choice box with no choice, whichever button has the focus.
+TEST(QtUi, EscLeavesAChoiceBoxWithoutAChoice) {
+    QtUi ui;
+    Box box;
+    box.kind = BoxKind::Alert;
+    box.title = "PROMENA RADNOG OBJEKTA";
+    box.lines = {"Izaberite novi radni objekat:"};
+    testsupport::when_modal("PROMENA RADNOG OBJEKTA", [](QWidget* m) {
+        m->activateWindow();
+        if (!QTest::qWaitForWindowActive(m)) ADD_FAILURE() << "the box did not become active";
+        QTest::keyClick(m, Qt::Key_Escape);
+        // Should Esc not close it, its first button does (a choice), so the test fails and does not hang.
+        QTimer::singleShot(2000, m, [m] {
+            if (!m->isVisible()) return;
+            if (auto* b = m->findChild<QPushButton*>()) b->click();
+        });
+    });
+    EXPECT_EQ(ui.ask_choice(box, {"01  MAGACIN GOTOVIH PROIZVODA", "Odustani"}), 0);
+    testsupport::when_modal("PROMENA RADNOG OBJEKTA", [](QWidget* m) {
+        for (auto* b : m->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("Odustani")) b->click();
+        }
+    });
+    EXPECT_EQ(ui.ask_choice(box, {"01  MAGACIN GOTOVIH PROIZVODA", "Odustani"}), 2);
+}
+
 TEST(QtWindow, TheCloseBoxAndEscAskTheWindowsCloseCheck) {
     bool allow = false;
     int asked = 0;
