@@ -35,18 +35,25 @@ HIDDEN_READ = re.compile(r"\bxbase::(?:select|current|selected|area)\s*\(")
 BELOW_BUSINESS = ("platform", "maker", "session")
 
 
-def read_table(path):
-    """The table as {folder: set of folder patterns}; raises ValueError."""
+def table_rows(path, begin, end, what):
+    """The cells of each row of the table between the two marks; raises ValueError."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
-    if BEGIN not in text or END not in text:
-        raise ValueError(f"{path}: no layering table between {BEGIN} and {END}")
-    body = text.split(BEGIN, 1)[1].split(END, 1)[0]
-    table = {}
+    if begin not in text or end not in text:
+        raise ValueError(f"{path}: no {what} between {begin} and {end}")
+    body = text.split(begin, 1)[1].split(end, 1)[0]
+    rows = []
     for line in body.splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
-        if len(cells) < 2 or not cells[0].startswith("`"):
-            continue  # heading, rule or prose
+        if len(cells) >= 2 and cells[0].startswith("`"):
+            rows.append(cells)  # not a heading, rule or prose
+    return rows
+
+
+def read_table(path):
+    """The table as {folder: set of folder patterns}; raises ValueError."""
+    table = {}
+    for cells in table_rows(path, BEGIN, END, "layering table"):
         folder = cells[0].strip("`")
         allowed = set()
         for item in cells[1].split(","):
@@ -123,16 +130,8 @@ def check(src, table_path):
 
 def read_ceilings(path):
     """The ceilings as {folder: int}; raises ValueError."""
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    if READS_BEGIN not in text or READS_END not in text:
-        raise ValueError(f"{path}: no table of hidden reads between {READS_BEGIN} and {READS_END}")
-    body = text.split(READS_BEGIN, 1)[1].split(READS_END, 1)[0]
     ceilings = {}
-    for line in body.splitlines():
-        cells = [c.strip() for c in line.strip().strip("|").split("|")]
-        if len(cells) < 2 or not cells[0].startswith("`"):
-            continue
+    for cells in table_rows(path, READS_BEGIN, READS_END, "table of hidden reads"):
         try:
             ceilings[cells[0].strip("`")] = int(cells[1])
         except ValueError:

@@ -22,19 +22,24 @@ TABLE = """# Architecture
 """
 
 
+def write_tree(test, files, table):
+    """Writes files under a temporary src/ and table as its ARCHITECTURE.md; (src, table path)."""
+    test.dir = tempfile.TemporaryDirectory()
+    src = os.path.join(test.dir.name, "src")
+    for path, text in files.items():
+        full = os.path.join(src, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+    table_path = os.path.join(test.dir.name, "ARCHITECTURE.md")
+    with open(table_path, "w", encoding="utf-8") as f:
+        f.write(table)
+    return src, table_path
+
+
 class LayeringCheck(unittest.TestCase):
     def tree(self, files, table=TABLE):
-        self.dir = tempfile.TemporaryDirectory()
-        src = os.path.join(self.dir.name, "src")
-        for path, text in files.items():
-            full = os.path.join(src, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-        table_path = os.path.join(self.dir.name, "ARCHITECTURE.md")
-        with open(table_path, "w", encoding="utf-8") as f:
-            f.write(table)
-        return check_layers.check(src, table_path)
+        return check_layers.check(*write_tree(self, files, table))
 
     def tearDown(self):
         self.dir.cleanup()
@@ -82,17 +87,7 @@ class HiddenReads(unittest.TestCase):
 """
 
     def run_check(self, files, table=READS):
-        self.dir = tempfile.TemporaryDirectory()
-        src = os.path.join(self.dir.name, "src")
-        for path, text in files.items():
-            full = os.path.join(src, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-        table_path = os.path.join(self.dir.name, "ARCHITECTURE.md")
-        with open(table_path, "w", encoding="utf-8") as f:
-            f.write(table)
-        return check_layers.check_hidden_reads(src, table_path)
+        return check_layers.check_hidden_reads(*write_tree(self, files, table))
 
     def tearDown(self):
         self.dir.cleanup()
