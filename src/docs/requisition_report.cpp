@@ -122,10 +122,10 @@ ops::Outcome requisition_report(const ops::OrderRef& doc, const std::string& lin
     {
         // A temporary copy comes by its full path, the scratch by its bare name.
         const bool full_path = lines_file.find_first_of("/\\") != std::string::npos;
-        xbase::TableSpec spec =
+        xbase::TableSpec wanted =
             full_path ? xbase::TableSpec{lines_file, "TREBOVANJE", xbase::OpenMode::Shared, {}, "TREBOVANJA MATERIJALA"}
                       : data_table(lines_file, "TREBOVANJE", xbase::OpenMode::Shared, {}, "TREBOVANJA MATERIJALA");
-        xbase::SetResult lines = xbase::open_set({spec});
+        xbase::SetResult lines = xbase::open_set({wanted});
         if (!lines) return ops::Outcome::of(lines);
         if (lines.set[0].reccount() == 0)
             return ops::Outcome::refused("Napravi trebovanje materijala iz operacije:;1. Formiraj Trebovanje Materijala TM");
