@@ -30,11 +30,8 @@ function(morvel_test name)
   endif()
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
-  # intercept_tls_get_addr=0: the leak checker's tracking of dynamic TLS blocks
-  # crashes at exit after Qt loads and unloads a plugin with thread-local data
-  # ("Tracer caught signal 11"); leaks are still checked.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

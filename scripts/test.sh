@@ -13,6 +13,10 @@ build=${BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DMORVEL_WERROR=ON -DMORVEL_SANITIZE=ON -DMORVEL_BUILD_TESTS=ON
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+# The leak checker's tracking of dynamic thread-local blocks crashes at exit
+# after Qt loads and unloads a plugin with thread-local data ("Tracer caught
+# signal 11"); leaks are still checked without it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 # A test that fails is run once more before the run fails: a few process tests
 # race real file reads and writes, and a machine under load can lose a race.
 ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600 \
