@@ -201,6 +201,27 @@ void expect_lines(const std::vector<Record>& got, const std::vector<Line>& want,
     }
 }
 
+// The six figures of the production order's lines for the tables (partly
+// reserved) and the chests (unreserved): the quantity to produce, the ordered
+// quantity, the work list's stock, the item's reserved-by-others and free
+// stock, and the free stock after the reservation.
+void expect_tables_and_chests(const std::vector<Record>& lines) {
+    struct Six {
+        double produce, ordered, stock, others, free, free_after;
+    };
+    const Six want[] = {{4, 10, 6, 0, 6, 0}, {2, 2, 4, 4, 0, 0}};
+    ASSERT_EQ(lines.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(text::trim(lines[i].at("ROBS_").text()));
+        EXPECT_DOUBLE_EQ(lines[i].at("KOLI_").number(), want[i].produce);
+        EXPECT_DOUBLE_EQ(lines[i].at("EXTD_").number(), want[i].ordered);
+        EXPECT_DOUBLE_EQ(lines[i].at("RABD_").number(), want[i].stock);
+        EXPECT_DOUBLE_EQ(lines[i].at("RUCD_").number(), want[i].others);
+        EXPECT_DOUBLE_EQ(lines[i].at("PPZD_").number(), want[i].free);
+        EXPECT_DOUBLE_EQ(lines[i].at("INTD_").number(), want[i].free_after);
+    }
+}
+
 TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLeftAsItWasWhenTheyAreDeleted) {
     const std::vector<Record> order_before = of_number("CS_01.DBF", kOrder);
     const std::vector<Record> items_before = of_number("CT_01.DBF", kOrder);
@@ -270,21 +291,7 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
                              {"00103", 2, 42800}},   // 2 × 21,400
                      "VRED_VPR_", "production order");
         ASSERT_EQ(lines.size(), 2u);
-        // The six figures: the ordered quantity, the work list's stock and free
-        // stock after the reservation, the item's reserved-by-others and free.
-        struct Six {
-            double produce, ordered, stock, others, free, free_after;
-        };
-        const Six want[] = {{4, 10, 6, 0, 6, 0}, {2, 2, 4, 4, 0, 0}};
-        for (std::size_t i = 0; i < 2; ++i) {
-            SCOPED_TRACE(text_of(lines[i], "ROBS_"));
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "KOLI_"), want[i].produce);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "EXTD_"), want[i].ordered);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "RABD_"), want[i].stock);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "RUCD_"), want[i].others);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "PPZD_"), want[i].free);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "INTD_"), want[i].free_after);
-        }
+        expect_tables_and_chests(lines);
         EXPECT_EQ(status("XS_01.DBF", kOrder), "");
         EXPECT_EQ(of_number("XX_01.DBF", kOrder).size(), 1u);
         EXPECT_EQ(status("CS_01.DBF", kOrder), "");
@@ -640,19 +647,7 @@ TEST_P(DemoPlanningFlow, AnItemKeepsItsMoneyThroughItsReservationsAndTheProducti
         // unreserved chests: all 2. The excise of 2.50 is no quantity.
         expect_lines(lines, {{"00101", 4, 154000}, {"00103", 2, 42800}}, "VRED_VPR_", "production order");
         ASSERT_EQ(lines.size(), 2u);
-        struct Six {
-            double produce, ordered, stock, others, free, free_after;
-        };
-        const Six want[] = {{4, 10, 6, 0, 6, 0}, {2, 2, 4, 4, 0, 0}};
-        for (std::size_t i = 0; i < 2; ++i) {
-            SCOPED_TRACE(text_of(lines[i], "ROBS_"));
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "KOLI_"), want[i].produce);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "EXTD_"), want[i].ordered);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "RABD_"), want[i].stock);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "RUCD_"), want[i].others);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "PPZD_"), want[i].free);
-            EXPECT_DOUBLE_EQ(number_of(lines[i], "INTD_"), want[i].free_after);
-        }
+        expect_tables_and_chests(lines);
     };
     ui_->window(kListTitle)
         .key(dialogs::vk::Tab)
