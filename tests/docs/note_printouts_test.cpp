@@ -9,7 +9,10 @@
 
 #include "docs/internal_invoice_print.h"
 #include "docs/note_printouts.h"
+#include "maker/tolmirx_text_file.h"
+#include "platform/os/process.h"
 #include "platform/report/presenter.h"
+#include "platform/report/text_report.h"
 #include "platform/text/codepage.h"
 #include "platform/xbase/table_ops.h"
 #include "requisition_fixture.h"
@@ -594,3 +597,57 @@ TEST_F(InternalInvoice, TheSectionsByName) {
 }
 
 }  // namespace
+
+// ---- The pages of the preview ----
+
+// The text written as the printout writes it and laid out as the preview lays
+// it out, then read back from the PDF.
+struct PdfPage {
+    report::Outcome outcome;
+    std::string text;  // pdftotext -layout
+};
+PdfPage as_pdf(const Lines& lines, std::size_t margin, double size, const std::string& folder, const std::string& name) {
+    const std::string file = folder + "/" + name + ".TXT";
+    {
+        tolmirx::ReportFile out(file, margin);
+        for (const std::string& l : lines) out.line(l);
+        EXPECT_TRUE(out.close());
+    }
+    report::TextReport r;
+    r.text_file = file;
+    r.font_name = "Consolas";
+    r.font_size = size;
+    PdfPage p;
+    p.outcome = report::save_text_report_pdf(r, folder + "/" + name + ".PDF");
+    p.text = os::capture(os::find_tool("pdftotext"), {"-layout", folder + "/" + name + ".PDF", "-"}).output;
+    return p;
+}
+
+class PrintoutPages : public testsupport::FoldersTest {};
+
+TEST_F(PrintoutPages, NoLineOfANoteOrOfTheInvoiceIsCut) {
+    struct Case {
+        const char* name;
+        Lines lines;
+        std::size_t margin;
+        double size;  // as handed to the report engine
+        Lines rightmost;
+    };
+    const Case cases[] = {
+        {"issue", docs::note_text(docs::NoteFamily::Issue, sample_note()), 1, 8, {"PRIMIO:", "PROSEČNA", "1,375,546.50"}},
+        {"received", docs::note_text(docs::NoteFamily::Received, sample_note()), 1, 8,
+         {"PRIMIO:", "PRODAJNA", "1,625,654.00"}},
+        // The preview and print dialog lays the invoice out in Consolas 10.
+        {"invoice", docs::invoice_text(sample_invoice()), 0, 10, {"OVERAVA:", "VREDNOST", "3444.00", "12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PdfPage p = as_pdf(c.lines, c.margin, c.size, temp_dir_, c.name);
+        EXPECT_EQ(p.outcome.status, report::Status::written);
+        EXPECT_TRUE(p.outcome.continued_lines.empty()) << "a line went on to the next line";
+        EXPECT_EQ(p.outcome.pages, 1);
+        EXPECT_GE(p.outcome.font_size, 5.0);
+        for (const std::string& r : c.rightmost) EXPECT_NE(p.text.find(r), std::string::npos) << r << "\n" << p.text;
+        EXPECT_EQ(p.text.find('\x0F'), std::string::npos) << "the printer codes do not print";
+    }
+}
