@@ -13,6 +13,7 @@
 #include "printouts/text_report.h"
 #include "support/held_table.h"
 #include "support/other_process.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -225,6 +226,75 @@ TEST_F(ReservationTest, TheAcceptAndCancelCoresWriteTheItemsReservationFieldsAnd
     EXPECT_DOUBLE_EQ(s.kolp, 4);
     EXPECT_FALSE(s.flag);
     expect_money(item("b"), kMoneyB);
+}
+
+// Each write of an acceptance and of a cancellation made to fail in turn: the
+// shared list's record and the order item say the same afterwards, both as
+// before or both as after.
+TEST_F(ReservationTest, AFailedWriteLeavesTheListsRecordAndTheItemAgreeing) {
+    const std::string work_list = planning::work_list_file();
+    const auto state = [] {
+        const Stored s = stored("a");
+        const ItemFigures f = item("a");
+        std::string out = "list " + std::to_string(s.koli) + " " + std::to_string(s.kolp) + " " +
+                          (s.flag ? "R" : "-") + " " + s.datetime + "\n";
+        out += "item " + std::to_string(f.rucd) + " " + std::to_string(f.ppzd) + " " + std::to_string(f.ppud) + " [" +
+               f.tari + "] " + std::to_string(f.rabd) + " " + std::to_string(f.intd) + " " + std::to_string(f.extd) + "\n";
+        return out;
+    };
+    // Runs the core on the first row, the row's entry set first; the row's
+    // figures must match the item's whatever happened.
+    const auto run = [&](bool cancel) {
+        const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
+        xbase::UseOptions exclusive;
+        exclusive.mode = xbase::OpenMode::Exclusive;
+        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
+        xbase::UseResult rez = xbase::use(tables::data_path(docs::kReservationsFile), "REZERVE", {});
+        xbase::UseResult items = xbase::use(tables::data_path("CT_01.DBF"), "oSTAVKE", {});
+        EXPECT_TRUE(list && rez && items);
+        if (!list || !rez || !items) return false;
+        list.area->go_top();
+        bool accepted = false;
+        try {
+            if (cancel) {
+                double cancelled = 0;
+                accepted = planning::cancel_reservation({*list.area, *rez.area, *items.area}, st, cancelled) ==
+                           planning::AcceptResult::Accepted;
+            } else {
+                list.area->put("PPUD_", 3.0);
+                accepted = planning::accept_reservation({*list.area, *rez.area, *items.area}, st) ==
+                           planning::AcceptResult::Accepted;
+            }
+        } catch (const xbase::Error&) {
+        }
+        const double row = list.area->num("PPUD_");
+        xbase::close_all();
+        if (accepted) {
+            EXPECT_DOUBLE_EQ(row, item("a").ppud);
+        }
+        return accepted;
+    };
+    xbase::close_all();
+    const std::vector<std::string> files = {"0T_REZ", "CT_01"};
+    const auto before = testsupport::folder_files(data_dir_, files);
+    const std::string list_before = testsupport::slurp(work_list);
+    const int writes = testsupport::sweep_write_faults({"accept",
+                                                        [&] {
+                                                            testsupport::put_back_files(data_dir_, before, files);
+                                                            testsupport::spit(work_list, list_before);
+                                                        },
+                                                        state, [&] { return run(false); }});
+    EXPECT_GE(writes, 2);
+
+    ASSERT_TRUE(run(false));
+    const auto reserved = testsupport::folder_files(data_dir_, files);
+    const std::string list_reserved = testsupport::slurp(work_list);
+    testsupport::sweep_write_faults({"cancel",
+                                     [&] {
+                                         testsupport::put_back_files(data_dir_, reserved, files);
+                                         testsupport::spit(work_list, list_reserved);
+                                     },
+                                     state, [&] { return run(true); }});
 }
 
 // The check of the entered reservation, row by row of the work list.
