@@ -101,8 +101,8 @@ ProductionResult write_production_order(xbase::TableSet& tables, const ops::Orde
 
 // The quantity an item orders from production: with an accepted reservation
 // (FLAG_ true) the quantity to produce it stored (KOLP_), otherwise (no record,
-// or FLAG_ false: a duplicated order copies an item's marks but has no
-// reservation behind them) the ordered quantity.
+// or FLAG_ false: the build's record, or an item's marks with no acceptance
+// behind them) the ordered quantity.
 double quantity_to_produce(double ordered, const std::optional<docs::ProductReservation>& reservation);
 // True when an accepted reservation leaves nothing to produce.
 bool wholly_reserved(const std::optional<docs::ProductReservation>& reservation);
