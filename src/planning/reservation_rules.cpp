@@ -4,6 +4,7 @@
 #include "docs/numbering_lock.h"
 #include "docs/reservation_records.h"
 #include "maker/tolmir.h"
+#include "ops/outcome.h"
 #include "ops/undo.h"
 #include "planning/planning_state.h"
 #include "planning/reservation.h"
@@ -121,6 +122,32 @@ AcceptResult with_accept_tables(xbase::WorkArea& list, const std::string& items_
         r = AcceptResult::Missing;
     }
     return r;
+}
+
+// What the closing box of a row names.
+struct RowNames {
+    std::string number, code, name, unit;
+};
+RowNames row_names(xbase::WorkArea& row) {
+    return {row.str("BRJ0_"), row.str("ROBS_"), row.str("ROBN_"), row.str("MERA_")};
+}
+
+// The closing box of an acceptance or a cancellation of the row.
+ops::Outcome reservation_outcome(AcceptResult r, bool cancel, double quantity, const RowNames& row) {
+    if (r != AcceptResult::Accepted) {
+        return ops::Outcome::failed(
+            cancel ? joined({"GREŠKA: UKIDANJE REZERVACIJE NIJE USPELO", "PONOVITI OPERACIJU UKIDANJA REZERVACIJE", " ",
+                             "ERROR: RESERVATION CANCEL FAILED", "REPEAT OPERATION OF CANCELING RESERVATION"})
+                   : joined({"GREŠKA: REZERVISANJE NIJE USPELO", "PONOVITI OPERACIJU REZERVISANJA.", " ",
+                             "ERROR: RESERVATION FAILED", "RETRY RESERVATION OPERATION."}),
+            "ERROR");
+    }
+    return ops::Outcome::done(
+        joined({cancel ? "RESERVATION CANCELED FOR" : "R E S E R V E D  T O", " ",
+                "     " + quantity_with_unit(quantity, "999,999,999.99", row.unit), " ", "Upisano u Narudžbenicu ",
+                "i u Listu Rezervacija ", "Entered in the Order Form", "and in the Reservation List",
+                text::trim(row.number), text::trim(row.code) + " " + text::trim(row.name)}),
+        cancel ? "REZERVACIJA JE UKINUTA" : "OK");
 }
 
 }  // namespace
@@ -262,55 +289,29 @@ bool PRIHVATI_REZERVACIJU(int mode) {
     xbase::SelectionGuard keep;
     xbase::WorkArea* list = xbase::area(kWorkListAlias);
     if (!list || list->eof()) return false;
-    const std::string number = list->str("BRJ0_"), code = list->str("ROBS_"), name = list->str("ROBN_");
-    const std::string unit = list->str("MERA_");
+    const RowNames row = row_names(*list);
     const AcceptState st = accept_state();
     std::optional<Correction> corrected;
     const AcceptResult r = with_accept_tables(
         *list, session::session().Sta_dok, [&](const AcceptTables& t) { return accept_reservation(t, st, &corrected); });
     tell_busy(r);
     // Another workstation reserved part of the free stock since the list was built.
-    if (corrected) tolmir::C_GRESKA(correction_text(*corrected, unit), "RESERVED");
+    if (corrected) tolmir::C_GRESKA(correction_text(*corrected, row.unit), "RESERVED");
     if (mode != 1) return r == AcceptResult::Accepted;
-    if (r != AcceptResult::Accepted) {
-        tolmir::C_GRESKA(joined({"GREŠKA: REZERVISANJE NIJE USPELO", "PONOVITI OPERACIJU REZERVISANJA.", " ",
-                                 "ERROR: RESERVATION FAILED", "RETRY RESERVATION OPERATION."}),
-                         "ERROR");
-        return false;
-    }
-    tolmir::C_PORUKA(joined({"R E S E R V E D  T O", " ",
-                             "     " + quantity_with_unit(list->num("PPUD_"), "999,999,999.99", unit), " ",
-                             "Upisano u Narudžbenicu ", "i u Listu Rezervacija ", "Entered in the Order Form",
-                             "and in the Reservation List", text::trim(number),
-                             text::trim(code) + " " + text::trim(name)}),
-                     "OK");
-    return true;
+    return ops::show(reservation_outcome(r, false, list->num("PPUD_"), row));
 }
 
 bool UKINI_REZERVACIJU() {
     xbase::SelectionGuard keep;
     xbase::WorkArea* list = xbase::area(kWorkListAlias);
     if (!list || list->eof()) return false;
-    const std::string number = list->str("BRJ0_"), code = list->str("ROBS_"), name = list->str("ROBN_");
-    const std::string unit = list->str("MERA_");
+    const RowNames row = row_names(*list);
     const AcceptState st = accept_state();
     double cancelled = 0;
     const AcceptResult r = with_accept_tables(
         *list, session::session().Sta_dok, [&](const AcceptTables& t) { return cancel_reservation(t, st, cancelled); });
     tell_busy(r);
-    if (r != AcceptResult::Accepted) {
-        tolmir::C_GRESKA(joined({"GREŠKA: UKIDANJE REZERVACIJE NIJE USPELO", "PONOVITI OPERACIJU UKIDANJA REZERVACIJE",
-                                 " ", "ERROR: RESERVATION CANCEL FAILED", "REPEAT OPERATION OF CANCELING RESERVATION"}),
-                         "ERROR");
-        return false;
-    }
-    tolmir::C_PORUKA(joined({"RESERVATION CANCELED FOR", " ",
-                             "     " + quantity_with_unit(cancelled, "999,999,999.99", unit), " ",
-                             "Upisano u Narudžbenicu ", "i u Listu Rezervacija ", "Entered in the Order Form",
-                             "and in the Reservation List", text::trim(number),
-                             text::trim(code) + " " + text::trim(name)}),
-                     "REZERVACIJA JE UKINUTA");
-    return true;
+    return ops::show(reservation_outcome(r, true, cancelled, row));
 }
 
 }  // namespace planning

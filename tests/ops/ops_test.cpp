@@ -155,4 +155,33 @@ TEST_F(Operations, TheUndoListTakesBackAppendsAndDeletionsLastFirst) {
     EXPECT_EQ(list_->reccount(), 4u);
 }
 
+// A record written over comes back as it was stored before the step, in the
+// exclusive list and in a shared one, where only its own record is locked.
+TEST_F(Operations, TheUndoListPutsARecordWrittenOverBackAsItWasStored) {
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        if (shared) {
+            xbase::close_all();
+            auto r = xbase::use(path_, "LIST", {xbase::OpenMode::Shared, false, {}});
+            ASSERT_TRUE(r);
+            list_ = &r.area.keep();
+        }
+        list_->go_to(2);
+        ASSERT_TRUE(list_->rlock());
+        ops::UndoList undo;
+        undo.replacing(*list_, 2);
+        list_->put("BRJ0_", xbase::Value("changed"));
+        list_->put("BRJ1_", xbase::Value("added"));
+        list_->commit();
+        list_->go_to(3);
+        EXPECT_TRUE(undo.undo());
+        list_->go_to(2);
+        EXPECT_EQ(list_->str("BRJ0_"), "C01-0002    ");
+        EXPECT_EQ(list_->str("BRJ1_"), std::string(12, ' '));
+        EXPECT_EQ(list_->str("UUID_").substr(0, 2), "u2");
+        list_->go_to(1);
+        EXPECT_EQ(list_->str("BRJ0_"), "C01-0001    ") << "the other records are left alone";
+    }
+}
+
 }  // namespace
