@@ -82,7 +82,7 @@ public:
         tables::LISTE_DBF_CREATE({}, false);
         xbase::close_all();
         xbase::create_table(tables::data_path("SP_OB.DBF"),
-                            {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}});
+                            {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}, {"PRG_CEN_", 'C', 3, 0}});
         {
             auto a = exclusive("SP_OB.DBF");
             for (const char* code : {"01", "11", "12"}) {
