@@ -21,16 +21,16 @@ namespace {
 
 using dialogs::grid;
 
-constexpr double kRow = 3, kWidth = 60, kHeight = 10, kToolbarHeight = 3, kButton = kWidth / 6;
+constexpr double kRow = 3, kHeight = 10, kToolbarHeight = 3;
 
 // The temporary number index, when the list can be had alone for a moment.
-std::optional<std::string> number_index(const std::string& path, const std::string& key) {
+std::optional<std::string> number_index(const std::string& path, const std::string& stem, const std::string& key) {
     xbase::SelectionGuard keep;
     xbase::UseResult r;
     try {
         r = xbase::use(path, kArchiveAlias, {xbase::OpenMode::Exclusive, false, {}});
         if (!r) return std::nullopt;
-        const std::string index = tolmir::GDE_TMP("it") + ".NTX";
+        const std::string index = tolmir::GDE_TMP(stem) + ".NTX";
         r.area->create_index(index, key);
         return index;
     } catch (const xbase::Error&) {
@@ -57,9 +57,11 @@ dialogs::Column column(const std::shared_ptr<dialogs::WorkAreaSource>& source, c
     return out;
 }
 
-enum class Ended { Closed, Deleted, NotOpened };
+}  // namespace
 
-Ended run_once(const ArchiveWindow& a) {
+ArchiveEnd run_archive_window(const ArchiveWindow& a) {
+    xbase::SelectionGuard keep;
+    const double kWidth = a.width, kButton = a.width / 6;
     dialogs::Color co0{}, co1{}, co2{}, co3{}, co4{};
     dialogs::Font of1, of2, of3, of4;
     dialogs::Pointer aCUR{}, oCUR{};
@@ -69,7 +71,7 @@ Ended run_once(const ArchiveWindow& a) {
     of4 = tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, true);
 
     const std::string path = tables::data_path(a.list_file);
-    const auto index = number_index(path, a.index_key);
+    const auto index = number_index(path, a.index_stem, a.index_key);
     xbase::UseResult r;
     try {
         xbase::UseOptions shared;
@@ -80,7 +82,7 @@ Ended run_once(const ArchiveWindow& a) {
     }
     if (!r) {
         tolmir::S_NET(a.busy_name);
-        return Ended::NotOpened;
+        return ArchiveEnd::NotOpened;
     }
     xbase::AreaHandle list = std::move(r.area);
     xbase::select(list->number());
@@ -92,7 +94,8 @@ Ended run_once(const ArchiveWindow& a) {
     d.title = a.title;
     d.add(dialogs::text(grid(0, 2, 0, 1), a.heading)).with_font(of1).with_fg(co0);
     d.add(dialogs::text(grid(1, 2, 0, 1), session::session().P_NAZIV)).with_font(of3).with_fg(co2);
-    d.add(dialogs::text(grid(2, 2, 0, 1), [] { return ventorixo::AKTIVNI_OBJEKAT(); })).with_font(of3).with_fg(co2);
+    const std::function<std::string()> line3 = a.line3 ? a.line3 : [] { return ventorixo::AKTIVNI_OBJEKAT(); };
+    d.add(dialogs::text(grid(2, 2, 0, 1), line3)).with_font(of3).with_fg(co2);
     tolmirx::BROWSER_COLOR();
     std::vector<dialogs::Column> columns;
     for (const ArchiveColumn& c : a.columns) columns.push_back(column(source, c));
@@ -121,7 +124,12 @@ Ended run_once(const ArchiveWindow& a) {
             w.focus(kArchiveBrowseId);
         };
     };
-    const std::vector<Button> buttons = {
+    const auto search = [&list](const std::function<void(xbase::WorkArea&)>& f) {
+        return [&list, f] {
+            if (f && list) f(*list);
+        };
+    };
+    std::vector<Button> buttons = {
         {"bPregledaj", "Pregledaj", kButton, dialogs::vk::Return, "Pregledaj dokument [ENTER]",
          then_focus([&a] { if (a.print) a.print("PREGLED"); }, true)},
         {"bStampaj", "Štampaj", kButton, dialogs::vk::Tab, "Štampaj dokument [TAB]",
@@ -136,14 +144,22 @@ Ended run_once(const ArchiveWindow& a) {
              }
              w.close();
          }},
-        {"bBroj", "Broj", kButton, dialogs::function_key(2), "Traži po broju dokumenta [F2]",
-         then_focus([&a] { if (a.by_number) a.by_number(); }, true)},
-        {"bDatum", "Datum", kButton, dialogs::function_key(3), a.date_message,
-         then_focus([&a] { if (a.by_date) a.by_date(); }, true)},
-        {"bHelp", "Help", kButton / 2, dialogs::function_key(1), "[F1] Uputstvo za rad",
-         then_focus([&a] { if (a.help) a.help(); }, false)},
-        {"bExit", "Exit", kButton / 2, dialogs::kEsc, "[Esc] Izlaz iz programa", [](dialogs::Window& w) { w.close(); }},
     };
+    if (a.own_buttons.empty()) {
+        buttons.push_back({"bBroj", "Broj", kButton, dialogs::function_key(2), "Traži po broju dokumenta [F2]",
+                           then_focus(search(a.by_number), true)});
+        buttons.push_back(
+            {"bDatum", "Datum", kButton, dialogs::function_key(3), a.date_message, then_focus(search(a.by_date), true)});
+    } else {
+        for (const ArchiveButton& b : a.own_buttons)
+            buttons.push_back({b.id.c_str(), b.caption.c_str(), kButton, b.key, b.message, then_focus(b.action, true)});
+        d.add(dialogs::hot_key(dialogs::function_key(2), then_focus(search(a.by_number), true)));
+        d.add(dialogs::hot_key(dialogs::function_key(3), then_focus(search(a.by_date), true)));
+    }
+    buttons.push_back({"bHelp", "Help", kButton / 2, dialogs::function_key(1), "[F1] Uputstvo za rad",
+                       then_focus([&a] { if (a.help) a.help(); }, false)});
+    buttons.push_back(
+        {"bExit", "Exit", kButton / 2, dialogs::kEsc, "[Esc] Izlaz iz programa", [](dialogs::Window& w) { w.close(); }});
     double col = 0;
     for (const Button& b : buttons) {
         d.add(dialogs::push_button(grid(0, col, b.width, kToolbarHeight), std::string(b.caption), b.action))
@@ -170,18 +186,16 @@ Ended run_once(const ArchiveWindow& a) {
     dialogs::read(d);
     *running = nullptr;
     list.reset();
-    return deleted ? Ended::Deleted : Ended::Closed;
+    return deleted ? ArchiveEnd::Deleted : ArchiveEnd::Closed;
 }
-
-}  // namespace
 
 bool run_archive(const ArchiveWindow& archive) {
     xbase::SelectionGuard keep;
     for (;;) {
-        switch (run_once(archive)) {
-            case Ended::NotOpened: return false;
-            case Ended::Closed: return true;
-            case Ended::Deleted: break;
+        switch (run_archive_window(archive)) {
+            case ArchiveEnd::NotOpened: return false;
+            case ArchiveEnd::Closed: return true;
+            case ArchiveEnd::Deleted: break;
         }
     }
 }

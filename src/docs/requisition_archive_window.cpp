@@ -36,8 +36,8 @@ ArchiveWindow requisition_archive(const std::string& mag, double kurs) {
     };
     a.print = [](const std::string& action) { (void)PRINT_TREBOVANJE(action); };
     a.remove = [](const ArchiveRecord& r, const std::function<void()>& close_list) { (void)OBRISI1(r, close_list); };
-    a.by_number = [] { (void)BROJ1(); };
-    a.by_date = [] { (void)DATUM1(); };
+    a.by_number = [](xbase::WorkArea&) { (void)BROJ1(); };
+    a.by_date = [](xbase::WorkArea&) { (void)DATUM1(); };
     a.help = HELP1;
     return a;
 }

@@ -1,0 +1,97 @@
+#pragma once
+// A list of materials to reserve (1S_/1T_<MAG>) put on reserve in the shared
+// reserved-articles list 0T_REZ.DBF, taken off it, and checked.
+//
+// A list's records there are the material records of its header's number and
+// date whose warehouse and article are those of one of its lines (the line's
+// OPST_ as a two-digit code, its ROBS_); a customer order's product records,
+// which may carry the same number and date, are never among them. A
+// reservation writes one record per warehouse and article of the lines, the
+// quantities of its lines summed, under the header's number, date and
+// identity, after removing the list's records that were there. The header's
+// FLAG_ is "x" while the list is on reserve, " " when not.
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ops/order_ref.h"
+#include "ops/outcome.h"
+#include "platform/xbase/value.h"
+#include "platform/xbase/workarea.h"
+
+namespace docs {
+
+// A line to put on reserve, its warehouse as a two-digit code.
+struct ReservedLine {
+    std::string warehouse;  // OPST_
+    std::string article;    // ROBS_ as stored
+    double quantity = 0;    // KOLI_
+    std::string unit;       // MERA_
+    double price = 0;       // CENA_VPR_
+};
+
+// The warehouse and article (trimmed) of a list's lines.
+using ListKeys = std::set<std::pair<std::string, std::string>>;
+
+// The lines of a lines table whose BRJ0_ equals the number as stored (every
+// line when number is empty). Lines without a material-warehouse code, of the
+// finished-goods warehouse mag, or without an article are left out.
+std::vector<ReservedLine> reservation_lines(xbase::WorkArea& lines, const std::string& number, const std::string& mag);
+// One line per warehouse and article in the order first met, the quantities
+// summed, the unit and price of the last line.
+std::vector<ReservedLine> merged_lines(const std::vector<ReservedLine>& lines);
+ListKeys list_keys(const std::vector<ReservedLine>& lines);
+
+// The header fields a reservation is written under.
+struct ListHeader {
+    std::string BRJ0_;
+    xbase::Date DAT0_;
+    std::string UUID_;
+};
+ListHeader list_header(const ops::OrderRef& list);
+
+// Whether the record at the area's current record is one of the list's.
+bool is_list_record(const xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys,
+                    const std::string& mag);
+// Whether the shared list holds a record of the list (one pass, stops at the first).
+bool has_list_records(xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys, const std::string& mag);
+
+// Writes the lines for the list over 0T_REZ.DBF held exclusively: the list's
+// records marked deleted, one record per key appended, then packed. A failed
+// write takes everything back and throws. Returns the records written.
+std::size_t write_reservation(xbase::WorkArea& reserved, const ListHeader& header,
+                              const std::vector<ReservedLine>& merged, const std::string& mag);
+// Removes the list's records (0T_REZ.DBF held exclusively) and packs; a failed
+// write takes the marks back and throws. Returns the records removed.
+std::size_t remove_reservation(xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys,
+                               const std::string& mag);
+
+// The check against the shared list (opened shared for one pass): reserved
+// or not, the header's FLAG_ set to match under its record lock (a refused
+// lock leaves it); busy when the shared list cannot be opened (FLAG_ left).
+struct Checked {
+    ops::Outcome outcome = ops::Outcome::done();
+    bool reserved = false;
+};
+Checked check_reservation(const ops::OrderRef& list, const ListKeys& keys, const std::string& mag);
+
+// The reservation of the lines for the list: the check and its box, the
+// question, then the header's record lock and the shared list held
+// exclusively while the list's records are replaced; FLAG_ "x" after.
+// Refused (nothing shown) when the user declines.
+ops::Outcome reserve_list(const ops::OrderRef& list, const std::vector<ReservedLine>& lines, const std::string& mag);
+// The cancellation: the check and its box (refused when not reserved), the
+// question, then the list's records removed under the header's lock; FLAG_ " ".
+ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::vector<ReservedLine>& lines,
+                                const std::string& mag);
+
+// The list at the selected work area's current record, lines from 1T_<MAG>.DBF.
+bool OT_RESERVED_INSERT();
+// The lines of the table (a full path or a bare name in the data folder).
+bool OT_RESERVED_INSERT_(const std::string& lines_table);
+bool OT_RESERVED_DELETE();
+bool OT_RESERVED_CONTROL();
+
+}  // namespace docs

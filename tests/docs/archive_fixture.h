@@ -1,0 +1,83 @@
+#pragma once
+// The archives' fixture over the requisition fixture: an objects register
+// (finished goods 01, material warehouses 11 and 12, plant 21), the
+// goods-received book of 01, and helpers to add notes, lists and reservation
+// records and to read the browse of an archive window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "docs/archive_window.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/xbase/table_ops.h"
+#include "requisition_fixture.h"
+
+namespace archtest {
+
+using reqtest::day;
+using reqtest::Fields;
+
+class ArchiveTest : public reqtest::RequisitionTest {
+protected:
+    void SetUp() override {
+        RequisitionTest::SetUp();
+        tables::PRIJEMNICA_DBF_CREATE({}, false);
+        xbase::close_all();
+        xbase::create_table(tables::data_path("SP_OB.DBF"),
+                            {{"SIFRA_", 'C', 2, 0}, {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0}, {"PRG_CEN_", 'C', 3, 0}});
+        for (const auto& o : std::vector<std::vector<std::string>>{{"01", "Gotovi proizvodi", "P1"},
+                                                                   {"11", "Limovi", "M1"},
+                                                                   {"12", "Boje", "M2"},
+                                                                   {"21", "Pogon", "PJ"}})
+            put("SP_OB.DBF", {{"SIFRA_", o[0]}, {"NAZIV1_", o[1]}, {"OZNAK_", o[2]}});
+        session::session().P_NAZIV = "STOLARIJA MORAVA DOO";
+        first_box_ = ui_->boxes().size();
+    }
+
+    // A note with its lines, in a book of prefix F or K and a code.
+    static void note(const std::string& book, const std::string& number, xbase::Date date, double total,
+                     const std::vector<std::string>& articles, const std::string& flag = "", const std::string& stat = "") {
+        const std::string kind = book.substr(0, 1);
+        put(kind + "S_" + code_of(book) + ".DBF",
+            {{"BRJ0_", number}, {"DAT0_", date}, {"ZBIR_", total}, {"FLAG_", flag}, {"STAT_", stat}});
+        for (const auto& a : articles) put(kind + "T_" + code_of(book) + ".DBF", {{"BRJ0_", number}, {"ROBS_", a}});
+    }
+    // "F11" is the goods-issue book of 11, "K01" the goods-received book of 01.
+    static std::string code_of(const std::string& book) { return book.substr(1); }
+
+    // The browse's cells of a column, row by row.
+    static std::vector<std::string> cells(dialogs::Window& w, int column) {
+        const dialogs::Element* b = w.dialog().find(docs::kArchiveBrowseId);
+        std::vector<std::string> out;
+        if (!b) return out;
+        for (int r = 0; r < b->source->row_count(); ++r) out.push_back(b->columns[std::size_t(column)].text(r));
+        return out;
+    }
+    static int current_row(dialogs::Window& w) {
+        const dialogs::Element* b = w.dialog().find(docs::kArchiveBrowseId);
+        return b ? b->source->current_row() : -2;
+    }
+    std::vector<std::string> numbers(const std::string& file) {
+        std::vector<std::string> out;
+        for (const auto& f : rows(file)) out.push_back(trimmed(f, "BRJ0_"));
+        return out;
+    }
+    // The first lines of every error box since the set-up.
+    std::vector<std::string> errors() const {
+        std::vector<std::string> out;
+        for (const auto& b : boxes_of(dialogs::BoxKind::Error)) out.push_back(b.lines.empty() ? "" : b.lines.front());
+        return out;
+    }
+    // Holds a table as another program would: exclusive or shared, until reset.
+    static xbase::AreaHandle hold(const std::string& file, xbase::OpenMode mode) {
+        xbase::SelectionGuard keep;
+        xbase::UseOptions o;
+        o.mode = mode;
+        auto r = xbase::use(tables::data_path(file), "HELD", o);
+        EXPECT_TRUE(r) << file;
+        return std::move(r.area);
+    }
+};
+
+}  // namespace archtest

@@ -1,0 +1,127 @@
+// The goods-issue and reservation-list archives on the test Ui and on the Qt
+// Ui driven by real keys and clicks, as a sibling program opens them: the
+// prompt with a wrong code and its list, the browse, Enter, F2, F3, F1, two
+// deletions and Esc back once; the reservation buttons with the "R" column
+// following them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive_fixture.h"
+#include "docs/list_archives.h"
+#include "docs/note_archives.h"
+#include "list_template.h"
+#include "platform/dialogs/keys.h"
+#include "platform/report/fr_output.h"
+#include "support/qt_script_ui.h"
+
+namespace {
+
+using archtest::day;
+using ::testing::ElementsAre;
+
+constexpr const char* kIssues = "ARHIVA IZDATNICA MATERIJALA";
+constexpr const char* kReservations = "ARHIVA LISTI REZERVACIJA MATERIJALA";
+constexpr int kDelete = dialogs::special_key(dialogs::vk::Delete);
+
+class Reports : public report::fr::Presenter {
+public:
+    void preview(const report::fr::PreparedReport&, const report::fr::PreviewOptions&) override { ++previews; }
+    report::fr::PrintOutcome print(const report::fr::PreparedReport&, bool, bool) override {
+        ++prints;
+        return report::fr::PrintOutcome::printed;
+    }
+    int previews = 0, prints = 0;
+};
+
+class ArchivesOnBothUis : public archtest::ArchiveTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        if (GetParam()) {
+            scoped_.reset();
+            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+            first_box_ = 0;
+        }
+        std::filesystem::create_directories(program_dir_ + "/REPORT");
+        write_program_file(std::string("REPORT/TREMAL1.FR3"), archtest::kListTemplate);
+    }
+    Reports reports_;
+    report::fr::ScopedPresenter scoped_reports_{reports_};
+};
+
+TEST_P(ArchivesOnBothUis, TheGoodsIssueArchiveByItsKeys) {
+    note("F11", "I11-0012    ", day(2024, 5, 7), 100, {"M0001"});
+    note("F11", "I11-0003    ", day(2024, 5, 9), 50, {"M0002"});
+    note("F11", "I11-0007    ", day(2024, 5, 9), 70, {"M0003"});
+    std::vector<int> at;
+    const auto row = [&](dialogs::Window& w) { at.push_back(current_row(w)); };
+    std::vector<std::string> first, last;
+    ui_->answer_text("5");  // not a material warehouse: the box lists them
+    EXPECT_FALSE(docs::ARHIVA_IZDATNICA());
+    ui_->answer_text("11");
+    ui_->window(kIssues)
+        .check_window([&](dialogs::Window& w) { first = cells(w, 0); })
+        .key(dialogs::special_key(dialogs::vk::Down))
+        .check_window(row)
+        .key(dialogs::vk::Return)
+        .expect_focus(docs::kArchiveBrowseId)
+        .key(dialogs::function_key(2))
+        .check_window(row)
+        .key(dialogs::function_key(3))
+        .check_window(row)
+        .key(dialogs::function_key(1))
+        .expect_focus(docs::kArchiveBrowseId)
+        .key(kDelete);
+    ui_->answer_text("12");          // I11-0012
+    ui_->answer_text("09.05.2024");  // I11-0003, the first of the date by number
+    ui_->answer_yes().answer_code("POTVRDA");
+    ui_->answer_text("11");
+    ui_->window(kIssues).key(kDelete);
+    ui_->answer_yes().answer_code("POTVRDA");
+    ui_->answer_text("11");
+    ui_->window(kIssues).check_window([&](dialogs::Window& w) { last = cells(w, 0); }).key(dialogs::kEsc);
+    EXPECT_TRUE(docs::ARHIVA_IZDATNICA());
+    ui_->expect_done();
+    EXPECT_THAT(first, ElementsAre("I11-0003", "I11-0007", "I11-0012"));
+    EXPECT_THAT(at, ElementsAre(1, 2, 0));
+    EXPECT_THAT(last, ElementsAre("I11-0012"));
+    EXPECT_THAT(numbers("FT_11.DBF"), ElementsAre("I11-0012"));
+    EXPECT_EQ(boxes_of(dialogs::BoxKind::TextView).size(), 1u);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "Ne postoji magacin materijala:  05");
+    EXPECT_EQ(xbase::area(docs::kArchiveAlias), nullptr);
+}
+
+TEST_P(ArchivesOnBothUis, TheReservationButtonsAndTheRColumn) {
+    put("1S_01.DBF", {{"BRJ0_", "X01-0012    "}, {"DAT0_", day(2024, 5, 7)}, {"ZBIR_", 35.0}});
+    put("1T_01.DBF", {{"BRJ0_", "X01-0012    "}, {"OPST_", "11"}, {"ROBS_", "M0001"}, {"KOLI_", 3.5}});
+    std::vector<std::string> marks;
+    const auto mark = [&](dialogs::Window& w) { marks.push_back(cells(w, 3).at(0)); };
+    ui_->window(kReservations)
+        .check_window(mark)
+        .key('+')
+        .check_window(mark)
+        .press("bPonisti")
+        .check_window(mark)
+        .press("bPostavi")
+        .check_window(mark)
+        .key(dialogs::vk::Tab)
+        .expect_focus(docs::kArchiveBrowseId)
+        .key(dialogs::kEsc);
+    ui_->answer_yes();  // the reservation
+    ui_->answer_yes();  // its cancellation
+    ui_->answer_no();   // a reservation declined
+    EXPECT_TRUE(docs::ARHIVA_REZERVACIJA());
+    ui_->expect_done();
+    EXPECT_THAT(marks, ElementsAre("", "x", "", ""));
+    EXPECT_EQ(reports_.prints, 1);
+    EXPECT_TRUE(rows("0T_REZ.DBF").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Uis, ArchivesOnBothUis, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? std::string("QtUi") : std::string("TestUi"); });
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The four archive windows drawn by the Qt Ui (offscreen): the header, the
+// browse, the toolbar and the message line lie one below the other inside the
+// window, every button's caption fits its button, and each is saved as a PNG
+// to look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <cstdio>
+
+#include "archive_fixture.h"
+#include "docs/list_archives.h"
+#include "docs/note_archives.h"
+#include "platform/dialogs/qt_ui.h"
+#include "support/render_ui.h"
+
+namespace {
+
+using archtest::day;
+using testsupport::on_window;
+using testsupport::RenderUi;
+
+class ArchivesRendered : public archtest::ArchiveTest {};
+
+TEST_F(ArchivesRendered, EachArchiveKeepsItsPartsApartAndInside) {
+    note("F11", "I11-0012    ", day(2024, 5, 7), 1234.56, {"M0001"}, "1", "1");
+    note("K01", "K01-0007    ", day(2024, 6, 1), 300, {"P0001"});
+    put("1S_01.DBF", {{"BRJ0_", "X01-0012    "}, {"DAT0_", day(2024, 5, 7)}, {"ZBIR_", 35.0}, {"FLAG_", "x"}});
+    put("2S_01.DBF", {{"BRJ0_", "X01-0012    "}, {"DAT0_", day(2024, 5, 7)}, {"ZBIR_", 12.5}});
+    struct Case {
+        const char* png;
+        bool (*open)();
+        bool prompt;  // the goods-issue archive asks for its warehouse first
+    };
+    const std::vector<Case> cases = {
+        {"goods_issue_archive.png", docs::ARHIVA_IZDATNICA, true},
+        {"receipt_archive.png", docs::ARHIVA_PRIJEMNICA, false},
+        {"reservation_list_archive.png", docs::ARHIVA_REZERVACIJA, false},
+        {"order_list_archive.png", docs::ARHIVA_PORUDZBINA, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.png);
+        RenderUi render([&](dialogs::QtWindow& w) {
+            const QRect browse = on_window(w.widget(docs::kArchiveBrowseId), &w);
+            const QRect bar = on_window(w.widget("oToolBar"), &w), msg = on_window(w.widget("oMsgBox"), &w);
+            EXPECT_LE(browse.bottom(), bar.top());
+            EXPECT_LE(bar.bottom(), msg.top());
+            EXPECT_TRUE(w.rect().contains(msg));
+            int buttons = 0;
+            for (QPushButton* b : w.findChildren<QPushButton*>()) {
+                if (!b->isVisible()) continue;
+                ++buttons;
+                const QRect r = on_window(b, &w);
+                EXPECT_TRUE(bar.contains(r)) << b->text().toStdString();
+                for (const QString& line : b->text().split('\n'))
+                    EXPECT_LE(b->fontMetrics().horizontalAdvance(line), r.width()) << line.toStdString();
+            }
+            EXPECT_EQ(buttons, 7);
+            const QString png = QString::fromStdString(::testing::TempDir()) + QString::fromLatin1(c.png);
+            EXPECT_TRUE(w.grab().save(png, "PNG"));
+            std::printf("rendered %s\n", png.toLocal8Bit().constData());
+        });
+        if (c.prompt) render.answer_text("11");
+        dialogs::ScopedUi scoped(render);
+        EXPECT_TRUE(c.open());
+        EXPECT_EQ(render.windows_, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// A reservation list put on reserve in the shared 0T_REZ.DBF and taken off it,
+// as a sibling program calls the routines on its list: the shared list read
+// record by record afterwards, a customer order's product records of the same
+// number and date kept, the header's mark, and what a declined question, a
+// table held elsewhere and a list without lines leave.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "archive_fixture.h"
+#include "docs/material_list_reservation.h"
+
+namespace {
+
+using archtest::day;
+using archtest::Fields;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr const char* kList = "C01-0003    ";  // a production order made from a customer order keeps its number
+
+class Reservation : public archtest::ArchiveTest {
+protected:
+    void SetUp() override {
+        ArchiveTest::SetUp();
+        put("1S_01.DBF", {{"BRJ0_", kList}, {"DAT0_", day(2024, 5, 7)}, {"UUID_", "list-uuid"}});
+        put("1S_01.DBF", {{"BRJ0_", "X01-0004    "}, {"DAT0_", day(2024, 5, 8)}});  // a list without lines
+        line(kList, "11", "M0001", 5, "kg", 10);
+        line(kList, "12", "M0002", 2, "l", 3.5);
+        line(kList, "11", "M0001", 1.5, "kg", 12);           // one key again: quantities summed
+        line(kList, "01", "P0001", 9, "kom", 1);             // the finished-goods warehouse: not a material
+        line("C01-0033    ", "11", "M0001", 4, "kg", 10);    // another list
+        // The customer order's product reservation, same number and date.
+        reserved({{"BRJ0_", kList}, {"DAT0_", day(2024, 5, 7)}, {"MAGS_", "01"}, {"ROBS_", "P0001"}, {"KOLI_", 3.0},
+                  {"UUID_", "link-P0001"}});
+        // Another list's material record.
+        reserved({{"BRJ0_", "X01-0099    "}, {"DAT0_", day(2024, 5, 7)}, {"MAGS_", "11"}, {"ROBS_", "M0001"},
+                  {"KOLI_", 7.0}});
+        first_box_ = ui_->boxes().size();
+    }
+    void TearDown() override {
+        list_.reset();
+        ArchiveTest::TearDown();
+    }
+    // A list line, dated unlike its header.
+    static void line(const std::string& number, const std::string& warehouse, const std::string& article, double q,
+                     const std::string& unit, double price) {
+        put("1T_01.DBF", {{"BRJ0_", number},
+                          {"DAT0_", day(2024, 5, 1)},
+                          {"OPST_", warehouse},
+                          {"ROBS_", article},
+                          {"KOLI_", q},
+                          {"MERA_", unit},
+                          {"CENA_VPR_", price}});
+    }
+    static void reserved(const Fields& f) { put("0T_REZ.DBF", f); }
+    // Changes every line of the lines table.
+    static void with_lines(const std::function<void(xbase::WorkArea&)>& change) {
+        xbase::SelectionGuard keep;
+        auto r = xbase::use(tables::data_path("1T_01.DBF"), "CHANGE", {});
+        ASSERT_TRUE(r);
+        for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+            ASSERT_TRUE(r.area->rlock());
+            change(*r.area);
+            r.area->unlock();
+        }
+    }
+
+    // The sibling program's list, selected on the list of that number.
+    void stand_on(const std::string& number) {
+        list_.reset();
+        auto r = xbase::use(tables::data_path("1S_01.DBF"), docs::kArchiveAlias, {});
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(r.area->locate([&](xbase::WorkArea& a) { return a.str("BRJ0_") == number; }));
+        xbase::select(r.area->number());
+        list_ = std::move(r.area);
+    }
+    std::string flag(const std::string& number) {
+        for (const auto& f : rows("1S_01.DBF"))
+            if (f.at("BRJ0_").text() == number) return f.at("FLAG_").text();
+        return "?";
+    }
+    // Each record of the shared list as "number|date|warehouse|article|quantity|unit|price|identity".
+    std::vector<std::string> shared_list() {
+        std::vector<std::string> out;
+        for (const auto& f : rows("0T_REZ.DBF")) {
+            char q[32];
+            std::snprintf(q, sizeof q, "%.3f|%s|%.2f", num(f, "KOLI_"), trimmed(f, "MERA_").c_str(), num(f, "CENA_"));
+            const xbase::Date d = f.at("DAT0_").date();
+            out.push_back(trimmed(f, "BRJ0_") + "|" + (d.ok() ? std::to_string(unsigned(d.day())) : "-") + "|" +
+                          trimmed(f, "MAGS_") + "|" + trimmed(f, "ROBS_") + "|" + q + "|" + trimmed(f, "UUID_"));
+        }
+        return out;
+    }
+    xbase::AreaHandle list_;
+};
+
+const char* const kProduct = "C01-0003|7|01|P0001|3.000||0.00|link-P0001";
+const char* const kOther = "X01-0099|7|11|M0001|7.000||0.00|";
+
+TEST_F(Reservation, ReservedAgainThenCancelledKeepingTheProductRecords) {
+    stand_on(kList);
+    ui_->answer_yes();
+    EXPECT_TRUE(docs::OT_RESERVED_INSERT());
+    ui_->expect_done();
+    EXPECT_THAT(shared_list(), ElementsAre(kProduct, kOther, "C01-0003|7|11|M0001|6.500|kg|12.00|list-uuid",
+                                           "C01-0003|7|12|M0002|2.000|l|3.50|list-uuid"));
+    EXPECT_EQ(flag(kList), "x");
+    EXPECT_THAT(shown(), ElementsAre("info KONTROLA: [Lista materijala C01-0003 od 07.05.2024] "
+                                     "[ne postoji kao rezervisana na zalihama]",
+                                     "question PITANJE: [Napravi Rezervaciju materijala po Listi materijala] "
+                                     "[iz Proizvodnog naloga i Trebovanja materijala broj:] "
+                                     "[               C01-0003     od     07.05.2024] []",
+                                     HasSubstr("[REZERVISANO]")));
+
+    // The list made again with another quantity: the record follows, nothing is added to it.
+    with_lines([](xbase::WorkArea& a) {
+        if (text::trim(a.str("ROBS_")) == "M0002") a.put("KOLI_", 3.0);
+    });
+    first_box_ = ui_->boxes().size();
+    ui_->answer_yes();
+    EXPECT_TRUE(docs::OT_RESERVED_INSERT());
+    EXPECT_THAT(shown().front(), HasSubstr("[postoji kao rezervisana na zalihama,] [a ovim rezervisanjem će se ažurirati]"));
+    EXPECT_THAT(shared_list(), ElementsAre(kProduct, kOther, "C01-0003|7|11|M0001|6.500|kg|12.00|list-uuid",
+                                           "C01-0003|7|12|M0002|3.000|l|3.50|list-uuid"));
+
+    // A check finds the list by its own records.
+    EXPECT_TRUE(docs::OT_RESERVED_CONTROL());
+
+    first_box_ = ui_->boxes().size();
+    ui_->answer_yes();
+    EXPECT_TRUE(docs::OT_RESERVED_DELETE());
+    ui_->expect_done();
+    EXPECT_THAT(shared_list(), ElementsAre(kProduct, kOther));
+    EXPECT_EQ(flag(kList), " ");
+    EXPECT_THAT(shown().back(), HasSubstr("[REZERVACIJA PONIŠTENA]"));
+    EXPECT_FALSE(docs::OT_RESERVED_CONTROL()) << "the product record is not the list's";
+    EXPECT_EQ(flag(kList), " ");
+}
+
+TEST_F(Reservation, WhatADeclineABusyTableOrAListWithoutLinesLeaves) {
+    stand_on(kList);
+    ui_->answer_yes();
+    ASSERT_TRUE(docs::OT_RESERVED_INSERT());
+    const auto reserved_list = shared_list();
+
+    enum class Answer { None, Yes, No };
+    struct Case {
+        const char* name;
+        const char* held;  // held exclusively elsewhere, or nothing
+        Answer answer;     // to the question, when it comes
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"declined", nullptr, Answer::No, "[NIJE REZERVISANO]"},
+        {"shared list held", "0T_REZ.DBF", Answer::Yes, "Lista Rezervacija"},
+        {"lines held", "1T_01.DBF", Answer::None, "REZERVACIJE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        first_box_ = ui_->boxes().size();
+        xbase::AreaHandle held;
+        if (c.held) held = hold(c.held, xbase::OpenMode::Exclusive);
+        if (c.answer == Answer::Yes) ui_->answer_yes();
+        if (c.answer == Answer::No) ui_->answer_no();
+        EXPECT_FALSE(docs::OT_RESERVED_INSERT());
+        ui_->expect_done();
+        EXPECT_THAT(shown(), ::testing::Contains(HasSubstr(c.shown)));
+        held.reset();
+        EXPECT_EQ(shared_list(), reserved_list);
+        EXPECT_EQ(flag(kList), "x") << "the mark stays as the shared list has it";
+    }
+
+    // A cancellation declined or with the shared list held changes nothing.
+    first_box_ = ui_->boxes().size();
+    ui_->answer_no();
+    EXPECT_FALSE(docs::OT_RESERVED_DELETE());
+    {
+        auto held = hold("0T_REZ.DBF", xbase::OpenMode::Shared);
+        ui_->answer_yes();
+        EXPECT_FALSE(docs::OT_RESERVED_DELETE());
+        EXPECT_THAT(shown().back(), HasSubstr("Lista Rezervacija"));
+    }
+    ui_->expect_done();
+    EXPECT_EQ(shared_list(), reserved_list);
+
+    // The header held by another user: refused before the shared list is written.
+    {
+        auto other = hold("1S_01.DBF", xbase::OpenMode::Shared);
+        ASSERT_TRUE(other->locate([](xbase::WorkArea& a) { return a.str("BRJ0_") == kList; }));
+        ASSERT_TRUE(other->rlock());
+        first_box_ = ui_->boxes().size();
+        ui_->answer_yes();
+        EXPECT_FALSE(docs::OT_RESERVED_DELETE());
+        EXPECT_THAT(shown(), ::testing::Contains(HasSubstr("Lista materijala C01-0003")));
+        other->unlock();
+    }
+    EXPECT_EQ(shared_list(), reserved_list);
+
+    // No lines: the box, nothing asked, nothing written; not reserved, nothing to cancel.
+    stand_on("X01-0004    ");
+    first_box_ = ui_->boxes().size();
+    EXPECT_FALSE(docs::OT_RESERVED_INSERT());
+    EXPECT_THAT(errors(), ElementsAre("NEMA ARTIKALA MATERIJALA ZA REZERVACIJU"));
+    EXPECT_FALSE(docs::OT_RESERVED_DELETE());
+    EXPECT_THAT(shown().back(), HasSubstr("[nije rezervisana na zalihama]"));
+    ui_->expect_done();
+    EXPECT_EQ(shared_list(), reserved_list);
+}
+
+TEST_F(Reservation, TheWritingStepTakesTheLinesOfAGivenTable) {
+    xbase::create_table(tables::data_path("LINES.DBF"), {{"BRJ0_", 'C', 12, 0},
+                                                         {"DAT0_", 'D', 8, 0},
+                                                         {"OPST_", 'C', 2, 0},
+                                                         {"ROBS_", 'C', 5, 0},
+                                                         {"KOLI_", 'N', 13, 3},
+                                                         {"MERA_", 'C', 3, 0},
+                                                         {"CENA_VPR_", 'N', 13, 2}});
+    put("LINES.DBF", {{"BRJ0_", "anything"}, {"OPST_", "12"}, {"ROBS_", "M0009"}, {"KOLI_", 4.0}, {"CENA_VPR_", 2.0}});
+    stand_on(kList);
+    ui_->answer_yes();
+    EXPECT_TRUE(docs::OT_RESERVED_INSERT_("LINES.DBF"));
+    ui_->expect_done();
+    EXPECT_THAT(shared_list(), ElementsAre(kProduct, kOther, "C01-0003|7|12|M0009|4.000||2.00|list-uuid"));
+    EXPECT_EQ(flag(kList), "x");
+}
+
+}  // namespace
