@@ -221,11 +221,12 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
             if (!pos) return ops::Outcome::busy(kOfferListName);
             if (offer_of_number(pos.set[0], n)) offer = pos.set[0].str("UUID_");
         }
-        if (!offer) {
+        const auto no_offer = [&] {
             tolmir::C__PORUKA("Ne postoji PONUDA za kupca broj  " + n + ";napravljena iz NARUDŽBENICE broj " + n + ";",
                               title);
             return ops::Outcome::refused();
-        }
+        };
+        if (!offer) return no_offer();
         const auto ask = [&] {
             return tolmir::C__NEDA("Postoji formirana PONUDA broj " + n + ";iz podataka NARUDŽBENICE broj " + n +
                                        "; ;KOJA ĆE OVOM OPERACIJOM BITI OBRISANA;",
@@ -234,7 +235,8 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
         if (!tolmirx::deletion_confirmed(ask)) return ops::Outcome::refused();
 
         close_tables();
-        const WaitBox wait("BRISANJE");
+        std::optional<WaitBox> wait;
+        wait.emplace("BRISANJE");
         const auto files = database::offer_table_files(names);
         static constexpr const char* kAliases[] = {"Pspi_dok", "Psta_dok", "Psta_memo", "Pspi_dod"};
         std::array<xbase::TableSet, 4> sets;
@@ -253,6 +255,7 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
 
         const bool blank_identity = text::is_blank(*offer);
         ops::UndoList undo;
+        std::size_t of_offer_marked = 0;
         try {
             for (std::size_t i = 0; i < sets.size(); ++i) {
                 xbase::WorkArea& t = sets[i][0];
@@ -265,12 +268,20 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
                     if (!of_offer && !text::is_blank(t.str(files[i].removal_field))) continue;
                     undo.deleting(t, r);
                     t.delete_record();
+                    of_offer_marked += of_offer ? 1 : 0;
                 }
                 t.commit();
             }
         } catch (const xbase::Error& e) {
             undo.undo();
             return ops::Outcome::failed("NIJE OBRISANA PONUDA broj " + n + ";" + e.what(), title);
+        }
+        // Another workstation deleted the offer since it was found.
+        if (of_offer_marked == 0) {
+            undo.undo();
+            for (xbase::TableSet& s : sets) s.close();
+            wait.reset();
+            return no_offer();
         }
         // Every record of the offer is marked: from here the work finishes.
         undo.commit();

@@ -459,6 +459,39 @@ TEST_F(OfferTest, TheDeletionRemovesTheOfferFoundByItsOwnIdentityAndTheKeylessRe
     ui_->expect_done();
 }
 
+TEST_F(OfferTest, AnOfferDeletedElsewhereAfterTheQuestionIsToldAndNothingElseGoes) {
+    on_order(1);
+    const auto order = *ops::OrderRef::at(list());
+    ui_->answer_yes();
+    ASSERT_TRUE(orders::make_offer(order, run()).ok());
+    put_offer_item({{"ROBS_", "00006"}, {"UUID_", "uuid-0005"}, {"LINK_", "F2"}});  // no number
+    first_box_ = ui_->boxes().size();
+    ui_->answer_code("POTVRDA").answer_yes();
+    // Between the question and the exclusive opens another workstation
+    // deletes every record of the offer.
+    const auto deleted_elsewhere = [] {
+        for (const char* file : {"CSP_01.DBF", "CTP_01.DBF", "COP_01.DBF", "CCP_01.DBF"}) {
+            xbase::SelectionGuard keep;
+            auto r = xbase::use(tables::data_path(file), "ELSEWHERE", {});
+            ASSERT_TRUE(r);
+            for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+                if (text::trim(r.area->str("UUID_")) != "uuid-0001") continue;
+                ASSERT_TRUE(r.area->rlock());
+                r.area->delete_record();
+            }
+            r.area.close();
+        }
+    };
+    const ops::Outcome o = orders::delete_offer(order.BRJ0_, order.UUID_, database::offer_names("01"), deleted_elsewhere);
+    EXPECT_EQ(o.kind(), ops::Outcome::Kind::Refused);
+    ui_->expect_done();
+    EXPECT_EQ(shown().back(), "info BRISANJE PONUDE C01-0001: [Ne postoji PONUDA za kupca broj  C01-0001] "
+                              "[napravljena iz NARUDŽBENICE broj C01-0001] []");
+    EXPECT_FALSE(ui_->wait_open());
+    // The keyless item, which only the deletion's clean-up would remove, stays.
+    EXPECT_EQ(trimmed_of(offer_rows("CTP_01.DBF"), "LINK_"), "F2|");
+}
+
 TEST_F(OfferTest, AnOfferWithABlankIdentityLosesOnlyItsOwnNumbersRecords) {
     put_offer_list({{"BRJ0_", "C01-0001"}});
     put_offer_item({{"BRJ0_", "C01-0001"}, {"ROBS_", "00001"}, {"LINK_", "E1"}});
