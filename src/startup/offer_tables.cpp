@@ -9,7 +9,6 @@
 #include "tables/cleanup.h"
 #include "tables/data_files.h"
 #include "tables/database.h"
-#include "tables/layouts.h"
 #include "tables/structure_engine.h"
 
 namespace startup {
@@ -54,32 +53,6 @@ bool clean_and_index(const std::string& table, const char* removal_field, const 
 
 }  // namespace
 
-xbase::Structure offer_list_layout() { return tables::NARU_SPISAK1(); }
-xbase::Structure offer_items_layout() { return tables::NARU_STAVKE1(); }
-xbase::Structure offer_descriptions_layout() { return tables::NARU_OPIS_ARTIKLA1(); }
-xbase::Structure offer_special_data_layout() {
-    xbase::Structure s = tables::NARU_IZDAJE_PRIMA1();
-    if (!s.empty() && s.back().name == "TEFE_") s.pop_back();
-    return s;
-}
-
-bool PONUDA_NAZIVI(const std::string& c) {
-    auto& s = session::session();
-    s.PSpi_dok = "CSP_" + c + ".DBF";
-    s.PSpi_dokB = "CSP_" + c + "_B.NTX";
-    s.PSpi_dokD = "CSP_" + c + "_D.NTX";
-    s.PSta_dok = "CTP_" + c + ".DBF";
-    s.PSta_dokB = "CTP_" + c + "_B.NTX";
-    s.PSta_dokL = "CTP_" + c + "_L.NTX";
-    s.PSta_memo = "COP_" + c + ".DBF";
-    s.PSta_memoL = "COP_" + c + ".NTX";
-    s.PSta_memoDBT = "COP_" + c + ".DBT";
-    s.PSpi_dod = "CCP_" + c + ".DBF";
-    s.PSpi_dodU = "CCP_" + c + ".NTX";
-    s.PSpi_dodDBT = "CCP_" + c + ".DBT";
-    return true;
-}
-
 void PONUDE_SPISAK(const std::string& file) { create_or_convert(file, "CSP_01.DBF", offer_list_layout()); }
 void PONUDE_STAVKE(const std::string& file) { create_or_convert(file, "CTP_01.DBF", offer_items_layout()); }
 void PONUDE_STAVKE_OPIS(const std::string& file) {
@@ -90,16 +63,18 @@ void PONUDE_KOIZDAJE_KOPRIMA(const std::string& file) {
 }
 
 bool PONUDE_SPISAK_NTX(const std::string& table, const std::string& number_index, const std::string& date_index) {
-    return clean_and_index(table, "BRJ0_", {{&number_index, "BRJ0_"}, {&date_index, "DAT0_"}});
+    return clean_and_index(table, database::kOfferRemovalField[database::kOfferList],
+                           {{&number_index, "BRJ0_"}, {&date_index, "DAT0_"}});
 }
 bool PONUDE_STAVKE_NTX(const std::string& table, const std::string& number_index, const std::string& link_index) {
-    return clean_and_index(table, "BRJ0_", {{&number_index, "BRJ0_"}, {&link_index, "LINK_"}});
+    return clean_and_index(table, database::kOfferRemovalField[database::kOfferItems],
+                           {{&number_index, "BRJ0_"}, {&link_index, "LINK_"}});
 }
 bool PONUDE_STAVKE_OPIS_NTX(const std::string& table, const std::string& index) {
-    return clean_and_index(table, "UUID_", {{&index, "LINK_"}});
+    return clean_and_index(table, database::kOfferRemovalField[database::kOfferDescriptions], {{&index, "LINK_"}});
 }
 bool PONUDE_KOIZDAJE_KOPRIMA_NTX(const std::string& table, const std::string& index) {
-    return clean_and_index(table, "UUID_", {{&index, "UUID_"}});
+    return clean_and_index(table, database::kOfferRemovalField[database::kOfferSpecialData], {{&index, "UUID_"}});
 }
 
 bool _5_DATABAZA_PONUDA() {

@@ -1,20 +1,19 @@
 #pragma once
-// The offer tables of the working object: names, layouts, creation or
-// conversion at start and on the administrator's update, and their re-index.
+// The offer tables of the working object: creation or conversion at start and
+// on the administrator's update, and their re-index.
 #include <string>
 
-#include "platform/xbase/field.h"
+#include "database/offer_names.h"
 
 namespace startup {
 
-// Layouts: the customer-order tables' own, the special data without TEFE_.
-xbase::Structure offer_list_layout();
-xbase::Structure offer_items_layout();
-xbase::Structure offer_descriptions_layout();
-xbase::Structure offer_special_data_layout();
-
-// Sets the twelve offer names (PSpi_dok ... PSpi_dodDBT) for the code. True.
-bool PONUDA_NAZIVI(const std::string& code);
+// The names and the layouts (database::PONUDA_NAZIVI; the order list's offer
+// routines take them too, so they live below both).
+using database::offer_descriptions_layout;
+using database::offer_items_layout;
+using database::offer_list_layout;
+using database::offer_special_data_layout;
+using database::PONUDA_NAZIVI;
 
 // Create or convert one offer table (default: the table of object 01). A table
 // that cannot be had in its layout shows "OŠTEĆEN JE FAJL <file>;RESTARTUJ

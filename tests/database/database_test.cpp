@@ -9,6 +9,7 @@
 #include "database/document_indexes.h"
 #include "database/document_names.h"
 #include "database/maintenance.h"
+#include "database/offer_names.h"
 #include "database/update_flag.h"
 #include "maker/tolmir.h"
 #include "maker/ventorixo.h"
@@ -80,6 +81,48 @@ TEST_F(Database, NamesOfAKindForAnObject) {
     EXPECT_FALSE(database::DBF_NTX_NAME("Faktura", "01"));
     EXPECT_FALSE(database::DBF_NTX_NAME(" FAKTURA", "01"));
     EXPECT_TRUE(ui_->boxes().empty());
+}
+
+TEST_F(Database, OfferNamesAndLayoutsFollowTheCustomerOrderTables) {
+    database::PONUDA_NAZIVI("07");
+    const auto& s = session::session();
+    const std::vector<std::string> names = {s.PSpi_dok,  s.PSpi_dokB,  s.PSpi_dokD,    s.PSta_dok,
+                                            s.PSta_dokB, s.PSta_dokL,  s.PSta_memo,    s.PSta_memoL,
+                                            s.PSta_memoDBT, s.PSpi_dod, s.PSpi_dodU,   s.PSpi_dodDBT};
+    EXPECT_EQ(names, (std::vector<std::string>{"CSP_07.DBF", "CSP_07_B.NTX", "CSP_07_D.NTX", "CTP_07.DBF",
+                                               "CTP_07_B.NTX", "CTP_07_L.NTX", "COP_07.DBF", "COP_07.NTX",
+                                               "COP_07.DBT", "CCP_07.DBF", "CCP_07.NTX", "CCP_07.DBT"}));
+    EXPECT_EQ(database::offer_names("07").Sta_dokL, "CTP_07_L.NTX");
+
+    struct Layout {
+        xbase::Structure offer, order;
+        std::size_t fields;
+        int bytes;
+    };
+    xbase::Structure special = tables::NARU_IZDAJE_PRIMA1();
+    ASSERT_EQ(special.back().name, "TEFE_");
+    special.pop_back();
+    const Layout layouts[] = {
+        {database::offer_list_layout(), tables::NARU_SPISAK1(), 27, 357},
+        {database::offer_items_layout(), tables::NARU_STAVKE1(), 48, 679},
+        {database::offer_descriptions_layout(), tables::NARU_OPIS_ARTIKLA1(), 10, 221},
+        {database::offer_special_data_layout(), special, 41, 884},
+    };
+    for (const Layout& l : layouts) {
+        EXPECT_EQ(l.offer, l.order);
+        EXPECT_EQ(l.offer.size(), l.fields);
+        int bytes = 0;
+        for (const auto& f : l.offer) bytes += f.length;
+        EXPECT_EQ(bytes, l.bytes) << l.fields << " fields";
+    }
+    // What the re-index of each table removes and builds.
+    const auto files = database::offer_table_files(database::offer_names("07"));
+    EXPECT_EQ(files[database::kOfferItems].table, "CTP_07.DBF");
+    EXPECT_STREQ(files[database::kOfferItems].removal_field, "BRJ0_");
+    EXPECT_STREQ(files[database::kOfferDescriptions].removal_field, "UUID_");
+    EXPECT_EQ(files[database::kOfferList].indexes.at(1).file, "CSP_07_D.NTX");
+    EXPECT_EQ(files[database::kOfferList].indexes.at(1).key, "DAT0_");
+    EXPECT_EQ(files[database::kOfferSpecialData].indexes.at(0).key, "UUID_");
 }
 
 TEST_F(Database, UpdateFlagIsDueUntilMarkedDone) {

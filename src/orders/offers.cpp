@@ -1,0 +1,335 @@
+#include "orders/offers.h"
+
+#include <array>
+
+#include "docs/numbering_lock.h"
+#include "docs/requisition_common.h"
+#include "maker/tolmir.h"
+#include "maker/tolmirx.h"
+#include "ops/undo.h"
+#include "orders/item_common.h"
+#include "platform/dialogs/ui.h"
+#include "platform/text/text.h"
+#include "platform/xbase/error.h"
+#include "session/session.h"
+
+namespace orders {
+namespace {
+
+constexpr const char* kOfferListName = "SPISAK PONUDA";
+constexpr const char* kMakeTitle = "FORMIRANJE PONUDE";
+
+struct WaitBox {
+    explicit WaitBox(const std::string& text) { tolmir::EC_P(text); }
+    ~WaitBox() { tolmir::EC_K(); }
+    WaitBox(const WaitBox&) = delete;
+    WaitBox& operator=(const WaitBox&) = delete;
+};
+
+// An offer is keyed by the order's number and carries its identity; without
+// either it could neither be found nor deleted alone.
+ops::Outcome without_key(const std::string& title, const std::string& what) {
+    return ops::Outcome::refused("NARUDŽBENICA nema broj ili UUID dokumenta;PONUDA se " + what, title);
+}
+
+std::string made_already_text(const std::string& n) {
+    return "Postoji formirana PONUDA broj " + n + ";Ako treba ponovo formirati ovu PONUDU;iz podataka NARUDŽBENICE broj " +
+           n + ";tada obrišite PONUDU iz spiska ponuda;";
+}
+constexpr const char* kMadeAlreadyTitle = "PONUDA JE VEĆ FORMIRANA";
+
+// Copies values laid out as `from` into the current record by field name;
+// fields the target lacks (the special data's TEFE_) or holds in another type
+// are dropped.
+void put_by_name(xbase::WorkArea& to, const xbase::Structure& from, const std::vector<xbase::Value>& values) {
+    for (std::size_t i = 0; i < from.size() && i < values.size(); ++i) {
+        const int at = to.field_index(from[i].name);
+        if (at < 0 || to.structure()[std::size_t(at)].type != from[i].type) continue;
+        to.put(at, values[i]);
+    }
+}
+
+// Every live record of the table whose trimmed number is n, in its
+// controlling order.
+std::vector<std::vector<xbase::Value>> records_of_number(xbase::WorkArea& t, const std::string& n) {
+    std::vector<std::vector<xbase::Value>> out;
+    for (t.go_top(); !t.eof(); t.skip())
+        if (!t.deleted() && text::trim(t.str("BRJ0_")) == n) out.push_back(t.scatter());
+    return out;
+}
+
+database::DocumentNames session_order_names(const session::Session& s) {
+    database::DocumentNames n;
+    n.Spi_dok = s.Spi_dok;
+    n.Spi_dokB = s.Spi_dokB;
+    n.Spi_dokD = s.Spi_dokD;
+    n.Sta_dok = s.Sta_dok;
+    n.Sta_dokB = s.Sta_dokB;
+    n.Sta_dokL = s.Sta_dokL;
+    n.Sta_memo = s.Sta_memo;
+    n.Sta_memoL = s.Sta_memoL;
+    n.Sta_memoDBT = s.Sta_memoDBT;
+    n.Spi_dod = s.Spi_dod;
+    n.Spi_dodU = s.Spi_dodU;
+    n.Spi_dodDBT = s.Spi_dodDBT;
+    return n;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> offer_of_number(xbase::WorkArea& offers, const std::string& number) {
+    const std::string n = text::trim(number);
+    for (offers.go_top(); !offers.eof(); offers.skip())
+        if (!offers.deleted() && text::trim(offers.str("BRJ0_")) == n) return offers.recno();
+    return std::nullopt;
+}
+
+std::vector<xbase::TableSpec> offer_copy_tables(const OfferRun& run) {
+    using M = xbase::OpenMode;
+    const database::DocumentNames& o = run.order;
+    const database::OfferNames& p = run.offer;
+    return {docs::data_table(o.Sta_dok, "oRACUNI", M::Shared, {{o.Sta_dokB, ""}, {o.Sta_dokL, ""}}, "Stavke materijala"),
+            docs::data_table(o.Sta_memo, "SM", M::Shared, {{o.Sta_memoL, ""}}, "Opis artikla"),
+            docs::data_table(o.Spi_dod, "SD", M::Shared, {{o.Spi_dodU, ""}}, "Kupac-isporuka"),
+            docs::data_table(p.Spi_dok, "ooSPISAK", M::Shared, {{p.Spi_dokB, ""}, {p.Spi_dokD, ""}}, "Spisak natudžbenica"),
+            docs::data_table(p.Sta_dok, "ooRACUNI", M::Shared, {{p.Sta_dokB, ""}, {p.Sta_dokL, ""}}, "Stavke materijala"),
+            docs::data_table(p.Sta_memo, "oSM", M::Shared, {{p.Sta_memoL, ""}}, "Opis artikla"),
+            docs::data_table(p.Spi_dod, "oSD", M::Shared, {{p.Spi_dodU, ""}}, "Kupac-isporuka")};
+}
+
+ops::Outcome store_offer(xbase::TableSet& tables, const ops::OrderRef& order, const xbase::Date& today) {
+    const std::string n = text::trim(order.BRJ0_);
+    xbase::WorkArea& offers = tables[kToList];
+    // Another workstation making an offer waits here, so the number checked
+    // below stays free until this offer is in.
+    docs::NumberingLock numbering(offers);
+    if (!numbering.held()) return ops::Outcome::busy("Spisak natudžbenica");
+    if (offer_of_number(offers, n)) return ops::Outcome::refused(made_already_text(n), kMadeAlreadyTitle);
+
+    std::vector<xbase::Value> head;
+    for (const xbase::FieldDef& f : order.list->structure()) head.push_back(order.get(f.name));
+    const auto items = records_of_number(tables[kFromItems], n);
+    const auto descriptions = records_of_number(tables[kFromDescriptions], n);
+    const auto special = records_of_number(tables[kFromSpecialData], n);
+
+    struct Copy {
+        OfferCopyTable to;
+        const xbase::Structure& from;
+        const std::vector<std::vector<xbase::Value>>& rows;
+        std::function<void(xbase::WorkArea&)> marks;
+    };
+    const std::vector<std::vector<xbase::Value>> heads{head};
+    const xbase::Value number{n};
+    const Copy copies[] = {
+        {kToList, order.list->structure(), heads,
+         [&](xbase::WorkArea& a) {
+             a.put("BRJ0_", number);
+             a.put("DAT0_", xbase::Value(today));
+             a.put("DOBO_", xbase::Value("PO"));
+         }},
+        {kToItems, tables[kFromItems].structure(), items,
+         [&](xbase::WorkArea& a) {
+             a.put("BRJ0_", number);
+             a.put("DAT0_", xbase::Value(today));
+         }},
+        {kToDescriptions, tables[kFromDescriptions].structure(), descriptions,
+         [&](xbase::WorkArea& a) { a.put("BRJ0_", number); }},
+        {kToSpecialData, tables[kFromSpecialData].structure(), special,
+         [&](xbase::WorkArea& a) {
+             a.put("BRJ0_", number);
+             for (const char* note : {"NOTE1_", "NOTE2_", "NOTE_"}) a.put(note, xbase::Value(std::string()));
+         }},
+    };
+    ops::UndoList undo;
+    try {
+        for (const Copy& c : copies) {
+            xbase::WorkArea& to = tables[c.to];
+            undo.appending(to);
+            for (const auto& row : c.rows) {
+                if (!to.append_blank()) throw xbase::Error(to.path(), "append refused");
+                put_by_name(to, c.from, row);
+                c.marks(to);
+            }
+            to.unlock();
+            to.commit();
+        }
+    } catch (const xbase::Error& e) {
+        // An index whose write failed refuses further use; the appended
+        // records are marked deleted without the indexes (no key changes).
+        for (const OfferCopyTable t : {kToList, kToItems, kToDescriptions, kToSpecialData}) {
+            try {
+                tables[t].clear_indexes();
+            } catch (const xbase::Error&) {
+            }
+        }
+        undo.undo();
+        return ops::Outcome::failed("NIJE FORMIRANA PONUDA broj " + n + ";" + e.what(), kMakeTitle);
+    }
+    undo.commit();
+    return ops::Outcome::done();
+}
+
+ops::Outcome make_offer(const ops::OrderRef& order, const OfferRun& run) {
+    const std::string n = text::trim(order.BRJ0_);
+    if (n.empty() || text::is_blank(order.UUID_)) return without_key(kMakeTitle, "ne formira");
+    try {
+        bool made_already = false;
+        {
+            xbase::SetResult pos =
+                xbase::open_set({docs::data_table(run.offer.Spi_dok, "POS", xbase::OpenMode::Shared, {}, kOfferListName)});
+            if (!pos) return ops::Outcome::busy(kOfferListName);
+            made_already = offer_of_number(pos.set[0], n).has_value();
+        }
+        if (made_already) {
+            tolmir::C__PORUKA(made_already_text(n), kMadeAlreadyTitle);
+            return ops::Outcome::refused();
+        }
+        if (!tolmir::C__NEDA("Iz NARUDŽBENICE broj   " + n + ";formira se PONUDA broj " + n + ";", kMakeTitle, 0, "V"))
+            return ops::Outcome::refused();
+        ops::Outcome stored = ops::Outcome::done();
+        {
+            xbase::SetResult set = xbase::open_set(offer_copy_tables(run));
+            if (!set) return ops::Outcome::of(set);
+            const WaitBox wait("Formiranje ponude...");
+            stored = store_offer(set.set, order, run.today);
+            set.set.close();
+        }
+        if (stored.kind() == ops::Outcome::Kind::Refused) {
+            tolmir::C__PORUKA(stored.message(), stored.title());
+            return ops::Outcome::refused();
+        }
+        if (!stored.ok()) return stored;
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed("NIJE FORMIRANA PONUDA broj " + n + ";" + e.what(), kMakeTitle);
+    }
+    return ops::Outcome::done("Formirana je PONUDA broj " + n + ";iz NARUDŽBENICE broj     " + n,
+                              "PONUDA JE FORMIRANA", "V");
+}
+
+ops::Outcome delete_offer(const std::string& number, const std::string& identity, const database::OfferNames& names,
+                          const std::function<void()>& close_tables) {
+    const std::string n = text::trim(number);
+    const std::string title = "BRISANJE PONUDE " + n;
+    if (n.empty() || text::is_blank(identity)) return without_key("BRISANJE PONUDE", "ne briše");
+    try {
+        // The offer found by the number is the one deleted, by its own identity
+        // (an offer made from an earlier order of that number included).
+        std::optional<std::string> offer;
+        {
+            xbase::SetResult pos =
+                xbase::open_set({docs::data_table(names.Spi_dok, "POS", xbase::OpenMode::Shared, {}, kOfferListName)});
+            if (!pos) return ops::Outcome::busy(kOfferListName);
+            if (offer_of_number(pos.set[0], n)) offer = pos.set[0].str("UUID_");
+        }
+        const auto no_offer = [&] {
+            tolmir::C__PORUKA("Ne postoji PONUDA za kupca broj  " + n + ";napravljena iz NARUDŽBENICE broj " + n + ";",
+                              title);
+            return ops::Outcome::refused();
+        };
+        if (!offer) return no_offer();
+        const auto ask = [&] {
+            return tolmir::C__NEDA("Postoji formirana PONUDA broj " + n + ";iz podataka NARUDŽBENICE broj " + n +
+                                       "; ;KOJA ĆE OVOM OPERACIJOM BITI OBRISANA;",
+                                   title, 0, {}, tolmir::Question::Deletion);
+        };
+        if (!tolmirx::deletion_confirmed(ask)) return ops::Outcome::refused();
+
+        close_tables();
+        std::optional<WaitBox> wait;
+        wait.emplace("BRISANJE");
+        const auto files = database::offer_table_files(names);
+        static constexpr const char* kAliases[] = {"Pspi_dok", "Psta_dok", "Psta_memo", "Pspi_dod"};
+        std::array<xbase::TableSet, 4> sets;
+        std::string unopened;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            std::vector<docs::IndexFile> indexes;
+            for (const auto& ix : files[i].indexes) indexes.push_back({ix.file, ix.key});
+            xbase::SetResult r =
+                xbase::open_set({docs::data_table(files[i].table, kAliases[i], xbase::OpenMode::Exclusive, indexes)});
+            if (r)
+                sets[i] = std::move(r.set);
+            else
+                unopened += char('1' + i);
+        }
+        if (!unopened.empty()) return ops::Outcome::busy("Stavka: " + unopened);
+
+        const bool blank_identity = text::is_blank(*offer);
+        ops::UndoList undo;
+        std::size_t of_offer_marked = 0;
+        try {
+            for (std::size_t i = 0; i < sets.size(); ++i) {
+                xbase::WorkArea& t = sets[i][0];
+                const std::uint32_t last = t.reccount();
+                for (std::uint32_t r = 1; r <= last; ++r) {
+                    t.go_to(r);
+                    if (t.deleted()) continue;
+                    const bool of_offer = t.str("UUID_") == *offer &&
+                                          (!blank_identity || text::trim(t.str("BRJ0_")) == n);
+                    if (!of_offer && !text::is_blank(t.str(files[i].removal_field))) continue;
+                    undo.deleting(t, r);
+                    t.delete_record();
+                    of_offer_marked += of_offer ? 1 : 0;
+                }
+                t.commit();
+            }
+        } catch (const xbase::Error& e) {
+            undo.undo();
+            return ops::Outcome::failed("NIJE OBRISANA PONUDA broj " + n + ";" + e.what(), title);
+        }
+        // Another workstation deleted the offer since it was found.
+        if (of_offer_marked == 0) {
+            undo.undo();
+            for (xbase::TableSet& s : sets) s.close();
+            wait.reset();
+            return no_offer();
+        }
+        // Every record of the offer is marked: from here the work finishes.
+        undo.commit();
+        std::string unfinished;
+        for (xbase::TableSet& s : sets) {
+            try {
+                s[0].pack();
+            } catch (const xbase::Error&) {
+                try {
+                    s[0].pack();
+                } catch (const xbase::Error& e) {
+                    unfinished = e.what();
+                }
+            }
+        }
+        for (xbase::TableSet& s : sets) {
+            try {
+                s.close();
+            } catch (const xbase::Error& e) {
+                unfinished = e.what();
+            }
+        }
+        if (!unfinished.empty()) return ops::Outcome::failed("Obrisana je Ponuda broj " + n + ";" + unfinished, title);
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed("NIJE OBRISANA PONUDA broj " + n + ";" + e.what(), title);
+    }
+    return ops::Outcome::done("Obrisana je Ponuda broj " + n, "OBRISANO");
+}
+
+bool PONUDU_NAPRAVI_IZ_NARUDZBENICE() {
+    const xbase::SelectionGuard keep;
+    const session::Session& s = session::session();
+    database::PONUDA_NAZIVI(s.MAG);
+    const auto order = ops::OrderRef::selected();
+    const bool made = ops::show(order ? make_offer(*order, {session_order_names(s), database::offer_names(s.MAG), today()})
+                                      : without_key(kMakeTitle, "ne formira"));
+    dialogs::ui().drop_typeahead();
+    return made;
+}
+
+bool PONUDU_OBRISI_IZ_NARUDZBENICE() {
+    const xbase::SelectionGuard keep;
+    session::Session& s = session::session();
+    const auto order = ops::OrderRef::selected();
+    database::PONUDA_NAZIVI(s.MAG);
+    s.RE_START1 = true;
+    return ops::show(delete_offer(order ? order->BRJ0_ : std::string(), order ? order->UUID_ : std::string(),
+                                  database::offer_names(s.MAG), [] { xbase::close_all(); }));
+}
+
+}  // namespace orders
