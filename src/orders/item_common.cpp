@@ -1,12 +1,9 @@
 #include "orders/item_common.h"
 
 #include <chrono>
-#include <cstdio>
 
-#include "platform/dialogs/mask.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
-#include "session/session.h"
 
 namespace orders {
 
@@ -14,102 +11,9 @@ xbase::Date today() {
     return xbase::Date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
 }
 
-std::string show_date(xbase::Date d) {
-    if (!d.ok()) return std::string(10, ' ');
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
-    return buf;
-}
-
 bool empty_date(xbase::Date d) { return !d.ok(); }
 
 std::string trimmed(const xbase::WorkArea& a, const char* field) { return text::trim(a.str(field)); }
-
-}  // namespace orders
-
-#include <cstdlib>
-
-namespace orders {
-
-std::string field_text(const char* alias, const char* field) {
-    const xbase::WorkArea* a = xbase::area(alias);
-    if (!a || a->eof()) return {};
-    const xbase::Value v = a->get(field);
-    switch (v.kind()) {
-        case xbase::Value::Kind::Text: return v.text();
-        case xbase::Value::Kind::Number: {
-            const int i = a->field_index(field);
-            const int dec = a->structure()[std::size_t(i)].decimals;
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.*f", dec, v.number());
-            return buf;
-        }
-        case xbase::Value::Kind::Date: return show_date(v.date());
-        case xbase::Value::Kind::Logical: return v.logical() ? "T" : "F";
-    }
-    return {};
-}
-
-void store_field_text(const char* alias, const char* field, const std::string& typed) {
-    xbase::WorkArea* a = xbase::area(alias);
-    if (!a || a->eof()) return;
-    const xbase::Value old = a->get(field);
-    switch (old.kind()) {
-        case xbase::Value::Kind::Text: a->put(field, typed); break;
-        case xbase::Value::Kind::Number: {
-            std::string t = text::trim(typed);
-            for (char& c : t)
-                if (c == ',') c = '.';
-            a->put(field, std::strtod(t.c_str(), nullptr));
-            break;
-        }
-        case xbase::Value::Kind::Date: {
-            unsigned d = 0, m = 0;
-            int y = 0;
-            if (std::sscanf(typed.c_str(), "%u.%u.%d", &d, &m, &y) == 3)
-                a->put(field, xbase::Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}});
-            else if (text::is_blank(typed))
-                a->put(field, xbase::empty_date());
-            break;
-        }
-        case xbase::Value::Kind::Logical: a->put(field, typed == "T" || typed == "t"); break;
-    }
-}
-
-std::string field_mask(const char* alias, const char* field) {
-    const xbase::WorkArea* a = xbase::area(alias);
-    const int i = a ? a->field_index(field) : -1;
-    if (i < 0) return {};
-    const auto& f = a->structure()[std::size_t(i)];
-    return f.type == 'N' ? dialogs::numeric_mask(f.length, f.decimals) : std::string();
-}
-
-dialogs::Element& shaped_as_field(dialogs::Element& e, const char* alias, const char* field) {
-    const xbase::WorkArea* a = xbase::area(alias);
-    const int i = a ? a->field_index(field) : -1;
-    if (i < 0) return e;
-    const xbase::FieldDef& f = a->structure()[std::size_t(i)];
-    if (f.type == 'D') return e;
-    if (e.width_chars <= 0) e.width_chars = f.length;
-    if (f.type == 'N') e.align = dialogs::Align::Right;
-    // A number field takes no more digits than it holds.
-    if (e.mask.empty()) e.mask = field_mask(alias, field);
-    return e;
-}
-
-dialogs::Element field_entry(dialogs::Place p, const char* alias, const char* field) {
-    dialogs::Element e = dialogs::entry(p, [alias, field] { return field_text(alias, field); },
-                                        [alias, field](const std::string& t) { store_field_text(alias, field, t); });
-    e.id = field;
-    return shaped_as_field(e, alias, field);
-}
-
-dialogs::Element field_display(dialogs::Place p, const char* alias, const char* field) {
-    dialogs::Element e =
-        dialogs::entry(p, [alias, field] { return field_text(alias, field); }, [](const std::string&) {});
-    e.as_read_only().enabled_when(false);
-    return shaped_as_field(e, alias, field);
-}
 
 std::string padded_help(const std::vector<std::string>& lines, std::size_t width, std::size_t first_width) {
     std::string out;

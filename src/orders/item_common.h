@@ -1,10 +1,10 @@
 #pragma once
 // Small helpers that the order form, its work table and the item routines share.
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "articles/article_prices.h"
+#include "platform/dialogs/field_binding.h"
 #include "platform/xbase/value.h"
 
 namespace xbase {
@@ -15,8 +15,6 @@ namespace orders {
 
 // Today's date.
 xbase::Date today();
-// A date as dd.mm.yyyy; the empty date as blanks.
-std::string show_date(xbase::Date d);
 // True for the empty date.
 bool empty_date(xbase::Date d);
 // A text field of the area's current record without blanks around it.
@@ -26,28 +24,14 @@ std::string trimmed(const xbase::WorkArea& a, const char* field);
 using articles::ArticlePrices;
 using articles::last_article_prices;
 
-}  // namespace orders
-
-#include "platform/dialogs/dialog.h"
-
-namespace orders {
-
-// The field's value as an entry shows it: texts as stored, numbers with the
-// field's decimals, dates as dd.mm.yyyy; empty past the end of the table.
-std::string field_text(const char* alias, const char* field);
-// Stores typed text into the field of the area's current record (numbers by
-// their leading number, dates dd.mm.yyyy). Nothing past the end of the table.
-void store_field_text(const char* alias, const char* field, const std::string& typed);
-// The entry mask of a field: a numeric field's takes no more digits than it holds.
-std::string field_mask(const char* alias, const char* field);
-// The entry as wide as the field, a number aligned right and masked by the
-// field's digits; a date field and an entry that has a width or mask already
-// keep theirs.
-dialogs::Element& shaped_as_field(dialogs::Element& e, const char* alias, const char* field);
-// An entry bound to a field of the current record of the area.
-dialogs::Element field_entry(dialogs::Place p, const char* alias, const char* field);
-// A field shown and never entered.
-dialogs::Element field_display(dialogs::Place p, const char* alias, const char* field);
+// Entries bound to a field of a work area (the dialog pack's field binding).
+using dialogs::field_display;
+using dialogs::field_entry;
+using dialogs::field_mask;
+using dialogs::field_text;
+using dialogs::shaped_as_field;
+using dialogs::show_date;
+using dialogs::store_field_text;
 
 // Lines padded to width characters and each followed by ";", the form of the
 // read-only boxes' help texts.

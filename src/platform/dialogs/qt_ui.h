@@ -19,6 +19,10 @@ class QTabWidget;
 
 namespace dialogs {
 
+class QtWindow;
+struct BuildSite;
+void build_menus(QtWindow& window, const Dialog& source);
+
 // One window of the Qt Ui. Widgets carry their element's id as object name.
 class QtWindow : public QDialog, public Window {
     Q_OBJECT
@@ -60,12 +64,16 @@ protected:
     void reject() override;
 
 private:
-    // Builds the elements of a list into the window; top-level elements go into
-    // the container (the canvas, or a panel for a page).
+    // The builders of the element kinds (qt_build.h) register with the window.
+    friend struct BuildSite;
+    friend void build_menus(QtWindow& window, const Dialog& source);
+
+    // Builds the elements of a list into the window, each by the builder of
+    // its kind; top-level elements go into the container (the canvas, or a
+    // panel for a page).
     void build(const Dialog& source, QWidget* container, const std::string& default_parent,
                std::vector<QPointer<QObject>>* created);
     QWidget* container_of(const std::string& parent, QWidget* fallback) const;
-    void build_menus(const Dialog& source);
     // Runs the action, then updates enabled states and gives the focus back.
     void run(const Action& action, QWidget* raiser);
     void refresh_enabled();

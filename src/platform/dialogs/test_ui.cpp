@@ -3,12 +3,26 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/dialogs/entry_protocol.h"
 #include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/mask.h"
 #include "platform/text/text.h"
 
 namespace dialogs {
+
+// The test Ui's side of the entry protocol.
+class TestWindow::FieldSide : public FieldHost {
+public:
+    explicit FieldSide(TestWindow& w) : w_(w) {}
+    void tell(const Box& why) override { w_.owner_.message(why); }
+    void act(const Element& e) override { w_.run(e, e.action); }
+    void show_again(const Element& e) override { w_.reshow(&e); }
+
+private:
+    TestWindow& w_;
+};
+
 namespace {
 
 std::string date_text(Date d) {
@@ -352,7 +366,7 @@ WS& WS::type(const std::string& element, const std::string& value, Leave leave) 
             w.owner_.fail("typed into " + w.name_of(*e) + ", which does not take input");
             return;
         }
-        w.take_typed(*e, e->kind == Kind::Memo ? value : apply_mask(e->mask, e->width_chars, value));
+        w.take_typed(*e, typed_into(*e, value));
     });
     return *this;
 }
@@ -368,26 +382,13 @@ WS& WS::type_refused(const std::string& element, const std::string& value) {
         }
         w.focused_ = e;
         // The field goes on showing what was typed, to be corrected.
-        const std::string kept = e->kind == Kind::DateField ? value : apply_mask(e->mask, e->width_chars, value);
+        const std::string kept = e->kind == Kind::DateField ? value : typed_into(*e, value);
         for (auto& [el, sh] : w.shown_) {
             if (el == e) sh.value = kept;
         }
-        if (e->kind == Kind::DateField) {
-            const DateReading reading = read_date_entry(value);
-            if (reading.refusal) {
-                w.owner_.message(*reading.refusal);
-                return;
-            }
-        } else {
-            const EntryReading reading = read_number_entry(e->mask, kept);
-            if (reading.refusal) {
-                w.owner_.message(*reading.refusal);
-                return;
-            }
-            bool accepted = true;
-            if (e->valid && !guarded([&] { accepted = e->valid(reading.text); })) return;
-            if (!accepted) return;
-        }
+        TestWindow::FieldSide side(w);
+        const Left left = e->kind == Kind::DateField ? leave_date(*e, value, side) : leave_entry(*e, kept, side);
+        if (refused(left)) return;
         w.owner_.fail("the field " + w.name_of(*e) + " took \"" + value + "\", which it should refuse");
     });
     return *this;
@@ -410,7 +411,7 @@ WS& WS::click_and_type(const std::string& element, const std::string& value) {
         }
         std::string typed = shown;
         while (!typed.empty() && typed.back() == ' ') typed.pop_back();
-        w.take_typed(*e, apply_mask(e->mask, e->width_chars, typed + value));
+        w.take_typed(*e, typed_into(*e, typed + value));
     });
     return *this;
 }
@@ -427,10 +428,14 @@ WS& WS::set_date(const std::string& element, Date date, Leave leave) {
             return;
         }
         w.focused_ = e;
-        const bool stored = guarded([&] { e->set_date(date); });
         w.focus_moved_ = false;
-        if (stored && e->action) w.run(*e, e->action);
-        w.reshow(e);
+        // Typed as the user types it, so that a date that does not exist is
+        // refused here as on the Qt Ui.
+        TestWindow::FieldSide side(w);
+        if (refused(leave_date(*e, typed_date(date), side))) {
+            w.owner_.fail("the field " + w.name_of(*e) + " refused the date \"" + typed_date(date) + "\"");
+            return;
+        }
         if (!w.focus_moved_) w.focus_next(e);
     });
     return *this;
@@ -832,23 +837,14 @@ void TestWindow::focus_next(const Element* from) {
 
 void TestWindow::take_typed(const Element& e, const std::string& kept) {
     focused_ = &e;
-    const EntryReading reading = e.kind == Kind::Memo ? EntryReading{kept, std::nullopt} : read_number_entry(e.mask, kept);
-    if (reading.refusal) {
-        owner_.message(*reading.refusal);
-        owner_.fail("the field " + name_of(e) + " refused \"" + kept + "\"");
-        return;
-    }
-    bool accepted = true;
-    if (e.valid && !guarded([&] { accepted = e.valid(reading.text); })) return;
-    if (!accepted) {
-        owner_.fail("the field " + name_of(e) + " refused \"" + kept + "\"");
-        return;
-    }
-    // A setter that fails leaves the field showing what it holds.
-    const bool stored = guarded([&] { e.set_text(reading.text); });
     focus_moved_ = false;
-    if (stored && e.action) run(e, e.action);
-    reshow(&e);
+    FieldSide side(*this);
+    switch (leave_entry(e, kept, side)) {
+        case Left::Refused: owner_.fail("the field " + name_of(e) + " refused \"" + kept + "\""); return;
+        case Left::CheckFailed: return;  // the error policy told it
+        case Left::NotStored:
+        case Left::Stored: break;
+    }
     if (!focus_moved_) focus_next(&e);
 }
 

@@ -245,6 +245,7 @@ public:
 
 private:
     friend class TestUi::WindowScript;
+    class FieldSide;  // the entry protocol's host
     struct Shown {
         std::string caption;
         std::string value;
@@ -259,9 +260,8 @@ private:
     // the browse's own.
     bool browse_key(int code);
     bool tree_key(int code);
-    // Leaves the entry with the text typed into it (cut by its mask): the
-    // number reading, the check, the setter and the lost-focus action, as the
-    // Qt Ui does; a refusal is a failure of the script.
+    // Leaves the entry with the text typed into it (cut by its mask) through
+    // the entry protocol, as the Qt Ui does; a refusal is a failure of the script.
     void take_typed(const Element& e, const std::string& kept);
     // Shows the field's value again, when it is still in the window.
     void reshow(const Element* e);

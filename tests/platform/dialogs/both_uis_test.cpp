@@ -129,6 +129,77 @@ TYPED_TEST(BothUis, FieldsLeftWithTabOrEnterStoreRunTheirActionAndShowTheirPictu
     EXPECT_EQ(actions, 2) << "the action runs once per leaving";
 }
 
+// Leaving a field runs one sequence on both Uis: the number is read, the
+// field's check sees it, the setter stores it, the action runs (here it works
+// out the amount the window shows) and the field shows its value again. A
+// refused reading comes before the check, a refused check before the setter,
+// a failing setter before the action; a date field reads, stores and acts.
+TYPED_TEST(BothUis, LeavingAFieldReadsChecksStoresAndActsInOneOrder) {
+    using namespace std::chrono;
+    auto& ui = this->ui();
+    std::vector<std::string> calls;
+    double quantity = 1, amount = 0;
+    const double price = 2.5;
+    Date delivery = 2026y / March / 1d;
+    Dialog d;
+    d.title = "Stavka";
+    d.add(entry(grid(1, 1, 16, 1), [&] { return two_decimals(quantity); },
+                [&](const std::string& t) {
+                    calls.push_back("store " + t);
+                    if (t == "13") throw std::runtime_error("13 komada se ne isporucuje");
+                    quantity = std::stod(t);
+                }))
+        .with_id("KOLI_")
+        .with_mask(numeric_mask(9, 2))
+        .with_valid([&](const std::string& t) {
+            calls.push_back("check " + t);
+            return t.empty() || t[0] != '-';
+        })
+        .with_action([&](Window& w) {
+            calls.push_back("act");
+            amount = quantity * price;
+            w.refresh();
+        });
+    d.add(text(grid(3, 1, 16, 1), [&] { return two_decimals(amount); })).with_id("IZNOS_");
+    // Where the focus goes after each field: a field left unchanged runs its
+    // own steps again on the Qt Ui, as a user's Tab does.
+    d.add(entry(grid(3, 20, 8, 1), [] { return std::string(); }, [](const std::string&) {})).with_id("next");
+    Element& date = d.add(date_field(grid(5, 1, 14, 1), delivery))
+                        .with_id("DATI_")
+                        .with_action([&](Window&) { calls.push_back("act date"); });
+    date.set_date = [&, store = date.set_date](Date v) {
+        calls.push_back("store date");
+        store(v);
+    };
+    d.add(push_button(grid(7, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    d.initial_focus = "KOLI_";
+    ui.window("Stavka")
+        .type_refused("KOLI_", "-2")     // the check says no
+        .type_refused("KOLI_", "1.2.5")  // no number: refused before the check
+        .type("KOLI_", "1,250.5")        // read, checked, stored, acted
+        .expect_value("KOLI_", "1250.50")
+        .expect_caption("IZNOS_", "3126.25")
+        .type("KOLI_", "13")             // the setter fails: no action
+        .expect_value("KOLI_", "1250.50")
+        .expect_caption("IZNOS_", "3126.25")
+        .type_refused("DATI_", "30.02.2026")
+        .set_date("DATI_", 2026y / April / 2d)
+        .expect_value("DATI_", "02.04.2026")
+        .press("Kraj");
+    read(d);
+    ui.expect_done();
+    EXPECT_THAT(calls, ElementsAre("check -2", "check 1250.5", "store 1250.5", "act", "check 13", "store 13",
+                                   "store date", "act date"));
+    EXPECT_EQ(quantity, 1250.5);
+    EXPECT_EQ(delivery, 2026y / April / 2d);
+    std::vector<std::string> titles;
+    for (const Box& b : ui.boxes()) titles.push_back(b.title);
+    ASSERT_EQ(titles.size(), 3u) << "the two refused readings and the failing setter";
+    EXPECT_EQ(titles[0], "NEISPRAVAN BROJ");
+    EXPECT_EQ(titles[2], "NEISPRAVAN DATUM");
+    EXPECT_THAT(ui.boxes()[1].lines, ::testing::Contains("13 komada se ne isporucuje"));
+}
+
 // Numbers as the program shows them and with the decimal comma are read
 // whole; a text that could mean another number, or one with more digits than
 // the field holds, is refused with a box and stays to be corrected.

@@ -1,0 +1,136 @@
+// Browses: a table view over the element's rows.
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/dialogs/guard.h"
+#include "platform/dialogs/qt_browse_model.h"
+#include "platform/dialogs/qt_build.h"
+#include "platform/dialogs/qt_convert.h"
+#include "platform/dialogs/qt_layout.h"
+#include "platform/dialogs/qt_parts.h"
+#include "platform/dialogs/qt_ui.h"
+
+namespace dialogs {
+namespace {
+
+// Pixels a browse placed at r must grow so that all its columns show, kept
+// so that its window still fits the screen's width.
+int browse_growth(const QTableView& view, const PixelRect& r, const QWidget* host, const QWidget* canvas) {
+    int needed = 2 * view.frameWidth() + view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view) + 2;
+    for (int c = 0; c < view.model()->columnCount(); ++c) needed += view.columnWidth(c);
+    if (needed <= r.width) return 0;
+    int left = r.x;  // from the window's left edge
+    for (const QWidget* p = host; p && p != canvas; p = p->parentWidget()) left += p->x();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The window's frame and margins take about 40 pixels beside the canvas.
+    const int room = screen ? screen->availableGeometry().width() - left - kMargin - 40 : needed;
+    return std::max(0, std::min(needed, room) - r.width);
+}
+
+void style_view(QTableView& view, const Element& e) {
+    view.verticalHeader()->hide();
+    view.horizontalHeader()->setVisible(e.headings);
+    if (e.browse.font) view.setFont(to_qfont(*e.browse.font));
+    QPalette pal = view.palette();
+    if (e.browse.current_bg) pal.setColor(QPalette::Highlight, to_qcolor(*e.browse.current_bg));
+    if (e.browse.current_fg) pal.setColor(QPalette::HighlightedText, to_qcolor(*e.browse.current_fg));
+    if (e.browse.bg) pal.setColor(QPalette::Base, to_qcolor(*e.browse.bg));
+    if (e.browse.fg) pal.setColor(QPalette::Text, to_qcolor(*e.browse.fg));
+    view.setPalette(pal);
+    if (e.browse.heading_fg || e.browse.heading_bg) {
+        // Header sections take their colours only from a style sheet in
+        // every style; the palette is not enough.
+        QString css = QStringLiteral("QHeaderView::section {");
+        if (e.browse.heading_fg) css += QStringLiteral(" color: %1;").arg(to_qcolor(*e.browse.heading_fg).name());
+        if (e.browse.heading_bg) {
+            css += QStringLiteral(" background-color: %1; border: 1px solid %2; padding: 1px 3px;")
+                       .arg(to_qcolor(*e.browse.heading_bg).name(), to_qcolor(*e.browse.heading_bg).darker(130).name());
+        }
+        css += QStringLiteral(" }");
+        view.horizontalHeader()->setStyleSheet(css);
+    }
+}
+
+QWidget* make_browse(BuildSite& site) {
+    const Element& e = site.element;
+    const Element* ep = &e;
+    QtWindow* win = &site.window;
+    PixelRect& r = site.place;
+    auto* view = new QTableView(site.host);
+    auto* model = new BrowseModel(e, view);
+    view->installEventFilter(new BrowseKeys(view));
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    style_view(*view, e);
+    const QFontMetrics fm(view->font());
+    const int first = model->has_mark_column() ? 1 : 0;
+    if (first) view->setColumnWidth(0, fm.horizontalAdvance(QLatin1Char('W')) + 8);
+    model->set_quiet(true);
+    size_columns(*view, e, first);
+    model->set_quiet(false);
+    // The browse, and the frames it lies in, as wide as its columns
+    // ask, within the screen: the last columns are not cut.
+    if (const int grow = browse_growth(*view, r, site.host, site.container); grow > 0) {
+        r.width += grow;
+        for (QWidget* p = site.host; p && p != site.container; p = p->parentWidget()) p->resize(p->width() + grow, p->height());
+    }
+    QPointer<QTableView> vp = view;
+    // A refresh reloads the model; the current column stays, and the
+    // row and column moves the reload makes are no user's. The
+    // highlight follows the current record, and no record, none.
+    auto reloading = std::make_shared<bool>(false);
+    auto show_current = [vp, model, ep](int column) {
+        if (!vp || !ep->source) return;
+        const int row = ep->source->current_row();
+        if (row >= 0 && row < model->rowCount()) {
+            vp->setCurrentIndex(model->index(row, std::max(column, 0)));
+        } else if (vp->currentIndex().isValid()) {
+            vp->selectionModel()->clear();
+        }
+    };
+    site.on_refresh([vp, model, show_current, reloading] {
+        if (!vp) return;
+        const int column = vp->currentIndex().isValid() ? vp->currentIndex().column() : 0;
+        *reloading = true;
+        model->reload();
+        show_current(column);
+        *reloading = false;
+    });
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, win,
+                     [ep, reloading](const QModelIndex& cur, const QModelIndex&) {
+                         if (*reloading) return;
+                         guarded([&] {
+                             if (cur.isValid() && ep->source && cur.row() != ep->source->current_row()) {
+                                 ep->source->go_to_row(cur.row());
+                             }
+                         });
+                     });
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentColumnChanged, win,
+                     [win, ep, first, reloading](const QModelIndex& cur, const QModelIndex&) {
+                         if (*reloading) return;
+                         const int column = cur.isValid() ? cur.column() - first : -1;
+                         if (!ep->on_column || column < 0 || column >= int(ep->columns.size())) return;
+                         BuildSite::run(*win, [ep, column](Window& w) { ep->on_column(w, column); }, nullptr);
+                     });
+    // The selection model stays the view's through every reload.
+    QObject::connect(view, &QTableView::activated, win, [win, vp, ep](const QModelIndex& index) {
+        if (!index.isValid()) return;
+        if (ep->source && !guarded([&] { ep->source->go_to_row(index.row()); })) return;
+        if (ep->action) BuildSite::run(*win, ep->action, vp);
+    });
+    return view;
+}
+
+}  // namespace
+
+const Builder kBrowseBuilder{make_browse};
+
+}  // namespace dialogs

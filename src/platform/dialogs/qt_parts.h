@@ -1,0 +1,105 @@
+#pragma once
+// Pieces the Qt Ui's window builders share: focus watchers and key filters of
+// the fields, the date line, pictures and colours. Qt only; inside the pack.
+#include <QIcon>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs/dialog.h"
+
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace dialogs {
+
+constexpr int kMargin = 8;  // free pixels right and below the elements
+
+// A caption evaluated as the window is built or refreshed; a failing one shows
+// blank and is reported, once until it reads again when `reported` is kept.
+std::string caption_of(const Element& e, const std::shared_ptr<bool>& reported = nullptr);
+
+// Calls back when the watched widget loses the input focus; a callback that
+// answers true keeps the event from the widget (a refused date stays as typed).
+class FocusOutFilter : public QObject {
+public:
+    FocusOutFilter(QObject* parent, std::function<bool()> on_focus_out);
+    FocusOutFilter(QObject* parent, std::function<void()> on_focus_out);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<bool()> on_focus_out_;  // what leaving the widget runs
+    bool running_ = false;                // the callback is running (it may move the focus)
+};
+
+// A field entered by the keyboard or by the program, or holding the focus as
+// its window opens, has its whole text selected, so that what is typed
+// replaces it (a full field would refuse every key otherwise); a click places
+// the cursor as usual, and so does coming back from another window.
+class SelectOnEntry : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool entered_ = false;  // the field has had the focus before
+};
+
+// A full field padded with blanks (a character field shows its whole width)
+// would take no key: a click into it drops the padding, so the cursor lands
+// at most after the text, and a key typed into a field that is still full
+// overwrites the character at the cursor.
+class RoomToType : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A date field: the date typed as dd.mm.yyyy into a masked line, kept as
+// typed (a day the month does not have is refused when the field is left,
+// never moved to another day), or picked from the calendar its button opens.
+class DateLine : public QLineEdit {
+public:
+    explicit DateLine(QWidget* parent);
+    void show_date(Date d);
+    // What the field holds, blanks included ("  .  .    " when empty).
+    std::string typed() const;
+
+private:
+    void open_calendar();
+};
+
+// Enter in a field moves on to the next one, as Tab does.
+class EnterMovesOn : public QObject {
+public:
+    EnterMovesOn(QObject* parent, std::function<void()> move_on) : QObject(parent), move_on_(std::move(move_on)) {}
+    bool eventFilter(QObject*, QEvent* event) override;
+
+private:
+    std::function<void()> move_on_;  // moves the focus to the next field
+};
+
+// Home and End of a browse go to its first and last row (a row is one record;
+// the table view would move along the row's columns).
+class BrowseKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+QPixmap picture_pixmap(const Picture& p, QSize size);
+QIcon picture_icon(const Picture& p);
+// The style sheet of a push button in those colours (empty for neither).
+QString button_style(const std::optional<Color>& fg, const std::optional<Color>& bg);
+void apply_colors(QWidget* w, const std::optional<Color>& fg, const std::optional<Color>& bg);
+
+}  // namespace dialogs
