@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace xbase {
 class WorkArea;
@@ -80,6 +82,19 @@ public:
     // area is left at its end. product records are those of finished_goods.
     static ReservationIndex read(xbase::WorkArea& list, std::string_view finished_goods);
 
+    // What one reader asks of the list (texts as the reader holds them; blanks
+    // at their ends do not matter): the sums of one warehouse's articles and
+    // the product records of some items.
+    struct Query {
+        std::string warehouse;
+        std::vector<std::string> articles;
+        std::vector<std::string> items;
+    };
+    // As read(), keeping only what the query asks, so that a walk over a long
+    // list keeps a few entries: any other sum reads as 0, any other item has
+    // no record, and changed() keeps only those.
+    static ReservationIndex read(xbase::WorkArea& list, std::string_view finished_goods, const Query& only);
+
     // The sum of KOLI_ over the records of that warehouse and article.
     double reserved(std::string_view warehouse, std::string_view article) const;
     // The record number of the first product record of the item, if any.
@@ -97,9 +112,34 @@ private:
         std::uint32_t recno = 0;  // the record's number
         double quantity = 0;      // its KOLI_
     };
-    static std::string key(std::string_view warehouse, std::string_view article);
+    // Keys are the stored Windows-1250 bytes with their blanks removed: the
+    // code page maps bytes to characters one to one, so keys compare as the
+    // texts do, and a walk over the list converts nothing.
+    static void key_into(std::string& out, std::string_view warehouse, std::string_view article);
+    // One record's deciding fields as stored bytes, trimmed; key is scratch.
+    void add(std::uint32_t recno, std::string_view warehouse, std::string_view article, std::string_view identity,
+             double quantity, std::string& key);
+    void remove(std::uint32_t recno, std::string_view warehouse, std::string_view article, std::string_view identity,
+                double quantity, std::string& key);
 
-    std::string finished_goods_;                           // the warehouse whose product records are kept
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Keys = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    // A query's codes as stored bytes (those no field can hold left out).
+    struct Kept {
+        std::optional<std::string> warehouse;
+        Keys articles, items;
+    };
+    static ReservationIndex read(xbase::WorkArea& list, std::string_view finished_goods, std::optional<Kept> kept);
+    bool keeps_sum(std::string_view warehouse, std::string_view article) const;
+    bool keeps_item(std::string_view identity) const;
+    // Whether a record of that warehouse can count in anything kept.
+    bool concerns(std::string_view warehouse) const;
+
+    std::optional<std::string> finished_goods_;            // its bytes; none when no stored code can be it
+    std::optional<Kept> kept_;                             // none: everything is kept
     std::unordered_map<std::string, double> reserved_;     // warehouse + "\x1f" + article -> sum of KOLI_
     std::unordered_map<std::string, Product> products_;    // item LINK_ -> its first product record
 };

@@ -12,10 +12,12 @@
 #include "docs/reservation_records.h"
 #include "maker/tolmir.h"
 #include "planning/planning_state.h"
+#include "platform/text/codepage.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "session/session.h"
+#include "tables/data_files.h"
 
 namespace planning {
 
@@ -24,6 +26,8 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kCr = "\r";
 constexpr const char* kNetReservations = "5.REZERVISANO";
+constexpr const char* kNotBuilt = "RADNA LISTA PROIZVODA NIJE ISPRAVNA";
+constexpr const char* kTitle = "RADNA LISTA PROIZVODA";
 
 // What the build takes of an article of the article list.
 struct Article {
@@ -32,15 +36,34 @@ struct Article {
     double stock = 0;     // ZALI_
 };
 
-// The articles of the list's items, read in one pass over the article list;
-// the first record of a code counts.
+// An article code as the tables store it (Windows-1250), trimmed: the code
+// page maps bytes to characters one to one, so codes compare as their texts
+// do, and the pass over the article list converts nothing.
+std::string stored_code(const xbase::WorkArea& a, int field) {
+    if (a.structure()[std::size_t(field)].type != 'C') return text::to_cp1250(text::trim(a.get(field).text()));
+    const std::string_view raw = a.raw(field);
+    std::size_t b = 0, e = raw.size();
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (b < e && blank(raw[b])) ++b;
+    while (e > b && blank(raw[e - 1])) --e;
+    return std::string(raw.substr(b, e - b));
+}
+
+int field_of(const xbase::WorkArea& a, std::string_view name) {
+    const int i = a.field_index(name);
+    if (i < 0) throw xbase::Error(a.path(), "no field named " + std::string(name));
+    return i;
+}
+
+// The articles of the list's items (codes as stored_code gives them), read in
+// one pass over the article list; the first record of a code counts.
 std::unordered_map<std::string, Article> read_articles(xbase::WorkArea& articles,
                                                        const std::unordered_set<std::string>& wanted) {
     std::unordered_map<std::string, Article> out;
     if (wanted.empty()) return out;
-    const int robs = articles.field_index("ROBS_");
+    const int robs = field_of(articles, "ROBS_");
     for (articles.go_top(); !articles.eof(); articles.skip()) {
-        std::string code = text::trim(articles.get(robs).text());
+        std::string code = stored_code(articles, robs);
         if (!wanted.count(code) || out.count(code)) continue;
         out.emplace(std::move(code), Article{articles.str("VEZA_"), articles.str("DOBK_"), articles.num("ZALI_")});
         if (out.size() == wanted.size()) break;
@@ -107,15 +130,22 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
     const std::string identity = list.str("UUID_");
     const Issuer issuer = read_issuer(t.special, identity);
 
+    const int robs = field_of(list, "ROBS_");
     std::unordered_set<std::string> codes;
-    for (list.go_top(); !list.eof(); list.skip()) codes.insert(text::trim(list.str("ROBS_")));
+    // The list keeps only what these items ask of it.
+    docs::ReservationIndex::Query wanted{st.MAG, {}, {}};
+    for (list.go_top(); !list.eof(); list.skip()) {
+        codes.insert(stored_code(list, robs));
+        wanted.articles.push_back(list.str("ROBS_"));
+        wanted.items.push_back(list.str("LINK_"));
+    }
     const std::unordered_map<std::string, Article> articles = read_articles(t.articles, codes);
     // "Has the item a record? else append one" and the figures under the list's
     // check lock, which acceptances take too: no item gets two records and no
     // figure mixes the list before and after another's acceptance. Without it
     // the figures are computed all the same and nothing is appended.
     const docs::NumberingLock check(rez);
-    docs::ReservationIndex reserved = docs::ReservationIndex::read(rez, st.MAG);
+    docs::ReservationIndex reserved = docs::ReservationIndex::read(rez, st.MAG, wanted);
 
     // Per article: what the items before in this build hold less what their records said.
     std::unordered_map<std::string, double> held_before;
@@ -129,7 +159,7 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
     for (list.go_top(); !list.eof(); list.skip()) {
         const std::string code = text::trim(list.str("ROBS_"));
         const std::string link = list.str("LINK_");
-        const auto art = articles.find(code);
+        const auto art = articles.find(stored_code(list, robs));
         const Article* article = art == articles.end() ? nullptr : &art->second;
         const double stock = store(list, "RABD_", article ? article->stock : 0.0);
 
@@ -146,10 +176,10 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
                     rez.put("FLAG_", false);
                     rez.put("DATETIME_", st.datetime);
                     refresh_record(rez, list, st.MAG, article, issuer, st.user);
-                    const std::uint32_t added = rez.recno();
+                    // The record as it is written: nothing to read back.
+                    const docs::ReservationRecord made = docs::reservation_record(rez);
                     rez.unlock();
-                    rez.go_to(added);
-                    reserved.changed(added, std::nullopt, docs::reservation_record(rez));
+                    reserved.changed(rez.recno(), std::nullopt, made);
                 } else {
                     busy(list);
                 }
@@ -158,9 +188,9 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
                 if (rez.rlock()) {
                     const docs::ReservationRecord before = docs::reservation_record(rez);
                     refresh_record(rez, list, st.MAG, article, issuer, st.user);
+                    const docs::ReservationRecord after = docs::reservation_record(rez);
                     rez.unlock();
-                    rez.go_to(*recno);
-                    reserved.changed(*recno, before, docs::reservation_record(rez));
+                    reserved.changed(*recno, before, after);
                 } else {
                     busy(list);
                 }
@@ -185,114 +215,95 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
     return outcome;
 }
 
+std::vector<xbase::TableSpec> work_list_tables(const std::string& list, const std::string& MAG) {
+    const auto shared = [](const std::string& name, const char* alias, const char* caption,
+                           std::vector<xbase::IndexSpec> indexes = {}) {
+        return xbase::TableSpec{tables::data_path(name), alias, xbase::OpenMode::Shared, std::move(indexes), caption};
+    };
+    return {
+        xbase::TableSpec{list, kWorkListAlias, xbase::OpenMode::Exclusive, {}, "1.STAVKE ARTIKALA"},
+        shared("OS_" + MAG + ".DBF", "REGK", "2.REGISTAR ARTIKALA"),
+        shared("CO_" + MAG + ".DBF", "OPIS", "3.OPIS ARTIKALA", {{tables::data_path("CO_" + MAG + ".NTX"), {}}}),
+        shared("CC_" + MAG + ".DBF", "DOD", "4.NARUČIOC"),
+        shared(docs::kReservationsFile, "REZERVE", kNetReservations),
+    };
+}
+
+ops::Outcome fill_work_list(xbase::TableSet& tables, const WorkListState& st, WorkListOutcome& report) {
+    try {
+        WorkListOutcome filled = fill_work_list(
+            {tables[kWorkList], tables[kArticleList], tables[kSpecialData], tables[kReservationList]}, st);
+        tables.close();
+        report = std::move(filled);
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(std::string(kNotBuilt) + ";" + e.what(), kTitle);
+    }
+    return ops::Outcome::done();
+}
+
+namespace {
+
+// The order's items into a new table at side, in file order.
+ops::Outcome copy_items(const ops::OrderRef& order, const std::string& items, const std::string& side) {
+    xbase::SetResult opened = xbase::open_set(
+        {xbase::TableSpec{tables::data_path(items), "oSTAVKE", xbase::OpenMode::Shared, {}, "1.STAVKE DOKUMENTA"}});
+    if (!opened) return ops::Outcome::of(opened);
+    // Items blanked by deletion carry no identity and belong to no order.
+    const std::string identity = order.UUID_;
+    xbase::Scope of_order;
+    of_order.where([&identity](xbase::WorkArea& a) { return !text::is_blank(identity) && a.str("UUID_") == identity; });
+    xbase::copy_to(opened.set[0], side, {}, of_order);
+    opened.set.close();
+    return ops::Outcome::done();
+}
+
+ops::Outcome build_in_side_file(const ops::OrderRef& order, const WorkListRun& run, WorkListOutcome& report) {
+    if (ops::Outcome copied = copy_items(order, run.items, run.side); !copied.ok()) return copied;
+    xbase::SetResult opened = xbase::open_set(work_list_tables(run.side, run.state.MAG));
+    if (!opened) return ops::Outcome::of(opened);
+    return fill_work_list(opened.set, run.state, report);
+}
+
+}  // namespace
+
+ops::Outcome build_work_list(const ops::OrderRef& order, const WorkListRun& run, WorkListOutcome& report) {
+    std::error_code ec;
+    std::filesystem::remove(run.list, ec);  // a failed build leaves no list of another order behind
+    ops::Outcome built = ops::Outcome::done();
+    try {
+        built = build_in_side_file(order, run, report);
+    } catch (const xbase::Error& e) {
+        built = ops::Outcome::failed(std::string(kNotBuilt) + ";" + e.what(), kTitle);
+    }
+    if (built.ok()) {
+        std::filesystem::rename(run.side, run.list, ec);
+        if (!ec) return built;
+        built = ops::Outcome::failed(std::string(kNotBuilt) + ";" + run.list, kTitle);
+    }
+    std::filesystem::remove(run.side, ec);
+    return built;
+}
+
 bool RADNA_LISTA_PROIZVODA__() {
-    xbase::SelectionGuard keep;
     WaitNotice wait("RADNA LISTA PROIZVODA");
     const session::Session& s = session::session();
-    xbase::WorkArea* order = xbase::area(xbase::selected());
-    const std::string identity = order && !order->eof() ? order->str("UUID_") : std::string();
-
-    const std::string target = work_list_file();
-    const std::string side = tolmir::GDE_TMP("lp") + ".DBF";
-    std::error_code ec;
-    std::filesystem::remove(target, ec);  // a failed build leaves no list of another order behind
-
-    auto failed_open = [&side](const char* what) {
-        std::error_code e;
-        std::filesystem::remove(side, e);
-        tolmir::EC_K();
-        tolmir::S_NET(what);
-        return false;
-    };
-
-    try {
-        {
-            xbase::UseResult items = open_data_table(s.Sta_dok, "oSTAVKE", xbase::OpenMode::Shared);
-            if (!items) return failed_open("1.STAVKE DOKUMENTA");
-            xbase::AreaHandle close_items = std::move(items.area);
-            // Items blanked by deletion carry no identity and belong to no order.
-            xbase::Scope of_order;
-            of_order.where([&identity](xbase::WorkArea& a) {
-                return !text::is_blank(identity) && a.str("UUID_") == identity;
-            });
-            xbase::copy_to(*close_items, side, {}, of_order);
-        }
-
-        xbase::UseOptions exclusive;
-        exclusive.mode = xbase::OpenMode::Exclusive;
-        xbase::UseResult opened = xbase::use(side, kWorkListAlias, exclusive);
-        if (!opened) return failed_open("1.STAVKE ARTIKALA");
-        xbase::AreaHandle list = std::move(opened.area);
-        xbase::UseResult regk = open_data_table("OS_" + s.MAG + ".DBF", "REGK", xbase::OpenMode::Shared);
-        if (!regk) {
-            list.reset();
-            return failed_open("2.REGISTAR ARTIKALA");
-        }
-        xbase::AreaHandle articles = std::move(regk.area);
-        xbase::UseResult opis = open_data_table("CO_" + s.MAG + ".DBF", "OPIS", xbase::OpenMode::Shared,
-                                                      {"CO_" + s.MAG + ".NTX"});
-        if (!opis) {
-            list.reset();
-            articles.reset();
-            return failed_open("3.OPIS ARTIKALA");
-        }
-        xbase::AreaHandle descriptions = std::move(opis.area);
-        xbase::UseResult dod = open_data_table("CC_" + s.MAG + ".DBF", "DOD", xbase::OpenMode::Shared);
-        if (!dod) {
-            list.reset();
-            articles.reset();
-            descriptions.reset();
-            return failed_open("4.NARUČIOC");
-        }
-        xbase::AreaHandle special = std::move(dod.area);
-        xbase::UseResult rez = open_data_table(docs::kReservationsFile, "REZERVE", xbase::OpenMode::Shared);
-        if (!rez) {
-            list.reset();
-            articles.reset();
-            descriptions.reset();
-            special.reset();
-            return failed_open(kNetReservations);
-        }
-        xbase::AreaHandle reservations = std::move(rez.area);
-
-        WorkListState st;
-        st.MAG = s.MAG;
-        st.user = text::trim(tolmir::USER_NAME());
-        st.datetime = today_text() + " " + time_text();
-        const WorkListOutcome outcome = fill_work_list({*list, *articles, *special, *reservations}, st);
-
-        list.close();
-        reservations.close();
-        articles.reset();
-        descriptions.reset();
-        special.reset();
-        tolmir::EC_K();
-        // Boxes come after every table is closed and every lock released.
-        for (double corrected : outcome.corrections) {
-            tolmir::C_GRESKA("KOREKCIJA REZERVACIJE NA IZNOS " + number_text(corrected),
-                             "KOREKCIJA");
-        }
-        std::filesystem::rename(side, target, ec);
-        if (ec) {
-            std::filesystem::remove(side, ec);
-            tolmir::C_GRESKA(std::string("RADNA LISTA PROIZVODA NIJE ISPRAVNA") + kCr + target, "RADNA LISTA PROIZVODA");
-            return false;
-        }
-        // A record locked elsewhere (or not appended) keeps its descriptive
-        // fields; the list has the item's figures all the same.
-        if (!outcome.busy_items.empty()) {
-            std::string named = kNetReservations;
-            for (std::size_t i = 0; i < outcome.busy_items.size(); ++i)
-                named += (i ? ", " : ": ") + outcome.busy_items[i];
-            tolmir::S_NET(named);
-        }
-        return true;
-    } catch (const xbase::Error& e) {
-        std::filesystem::remove(side, ec);
-        tolmir::EC_K();
-        tolmir::C_GRESKA(std::string("RADNA LISTA PROIZVODA NIJE ISPRAVNA") + kCr + e.what(), "RADNA LISTA PROIZVODA");
-        return false;
+    const WorkListRun run{s.Sta_dok, work_list_file(), tolmir::GDE_TMP("lp") + ".DBF",
+                          {s.MAG, text::trim(tolmir::USER_NAME()), today_text() + " " + time_text()}};
+    WorkListOutcome told;
+    const ops::Outcome built = build_work_list(ops::OrderRef::selected().value_or(ops::OrderRef{}), run, told);
+    tolmir::EC_K();
+    // Boxes come after every table is closed and every lock released.
+    for (double corrected : told.corrections)
+        tolmir::C_GRESKA("KOREKCIJA REZERVACIJE NA IZNOS " + number_text(corrected), "KOREKCIJA");
+    if (!ops::show(built)) return false;
+    // A record locked elsewhere (or not appended) keeps its descriptive
+    // fields; the list has the item's figures all the same.
+    if (!told.busy_items.empty()) {
+        std::string named = kNetReservations;
+        for (std::size_t i = 0; i < told.busy_items.size(); ++i) named += (i ? ", " : ": ") + told.busy_items[i];
+        tolmir::S_NET(named);
     }
+    return true;
 }
 
 namespace {

@@ -19,14 +19,15 @@
 // The list becomes the user's work list only when the build has completed; a
 // failed build leaves no work list behind. One busy reservation record does not
 // fail the build.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace xbase {
-class WorkArea;
-}
+#include "ops/order_ref.h"
+#include "ops/outcome.h"
+#include "platform/xbase/table_set.h"
 
 namespace planning {
 
@@ -78,6 +79,37 @@ struct WorkListOutcome {
 // busy). Record locks are taken record by record and released before the next item.
 // Throws xbase::Error on a damaged table or a failed write.
 WorkListOutcome fill_work_list(const WorkListTables& tables, const WorkListState& state);
+
+// ---- The build as one operation ----
+
+// The tables of a build over the list file `list` (the order's copied items),
+// in this order, each named as the network message names it: the list
+// (exclusive), the article list, the descriptions (opened only, as the
+// documents have it), the special data and the shared reserved-articles list.
+enum WorkListTable : std::size_t { kWorkList, kArticleList, kDescriptions, kSpecialData, kReservationList };
+std::vector<xbase::TableSpec> work_list_tables(const std::string& list, const std::string& MAG);
+
+// fill_work_list over the set, then every table written and the set closed:
+// done, with what the user is to be told in report; failed with the engine's
+// message when a table is damaged or a write fails (report is then left as it
+// was).
+ops::Outcome fill_work_list(xbase::TableSet& tables, const WorkListState& st, WorkListOutcome& report);
+
+struct WorkListRun {
+    std::string items;  // the order items' table, a bare name of the data folder (Sta_dok)
+    std::string list;   // the work list's file (work_list_file())
+    std::string side;   // where the list is built before it takes the list's place
+    WorkListState state;
+};
+
+// The build for an order: its items (those whose UUID_ is the order's, in file
+// order) copied to the side file, the set opened over it and filled, and the
+// side file put in the list's place. The list of an earlier build goes first,
+// and a build that does not complete leaves none: busy names the first table
+// that could not be opened, failed carries the message of a damaged table or
+// a failed write. Reservation records appended or refreshed before a failure
+// stay (the next build finds them). The selected work area is kept.
+ops::Outcome build_work_list(const ops::OrderRef& order, const WorkListRun& run, WorkListOutcome& report);
 
 // ---- The routines of the order list ----
 

@@ -118,4 +118,44 @@ TEST_F(ReservationIndexTest, ReadsTheDecidingFieldsTrimmed) {
     EXPECT_DOUBLE_EQ(r.quantity, 1.25);
 }
 
+// Codes with letters beyond ASCII, blanks at either end and tabs are the
+// texts' codes: the index answers as the trimmed texts compare, and a query no
+// stored field could hold finds nothing.
+TEST_F(ReservationIndexTest, CodesCompareAsTheirTrimmedTexts) {
+    add("01", "Šč1", " stavka-ž ", 2);
+    add("01", " Šč1 ", "stavka-2", 0.5);
+    add("01", "Sc1", "stavka-3", 7);     // the same letters without their marks: another code
+    add("01", "\tŠč1", "stavka-4", 1);   // a tab is a blank, as trim has it
+    add("Ž1", "00010", "stavka-5", 3);   // a product record of another warehouse
+    add("1 ", "Sc1", "stavka-6", 4);
+    const docs::ReservationIndex index = docs::ReservationIndex::read(*area_, "01");
+    struct Case {
+        std::string warehouse, article;
+        double reserved;
+    };
+    for (const Case& c : std::vector<Case>{{"01", "Šč1", 3.5},
+                                           {" 01 ", " Šč1 ", 3.5},
+                                           {"01", "Sc1", 7},
+                                           {"01", "šč1", 0},
+                                           {"Ž1", "00010", 3},
+                                           {"1", "Sc1", 4},
+                                           {"01", "Šč\u4E2D", 0},  // no Windows-1250 form
+                                           {"\u4E2D", "00010", 0}}) {
+        EXPECT_DOUBLE_EQ(index.reserved(c.warehouse, c.article), c.reserved) << c.warehouse << "/" << c.article;
+    }
+    ASSERT_TRUE(index.product_record("stavka-ž"));
+    EXPECT_EQ(*index.product_record(" stavka-ž  "), 1u);
+    EXPECT_FALSE(index.product_record("stavka-5"));
+    EXPECT_FALSE(index.product_record("stavka-\u4E2D"));
+    EXPECT_DOUBLE_EQ(index.product_quantity("stavka-2"), 0.5);
+
+    docs::ReservationIndex ours = docs::ReservationIndex::read(*area_, "Ž1");
+    EXPECT_EQ(*ours.product_record("stavka-5"), 5u);
+    // A change given as the record reads moves the sums of those codes.
+    ours.changed(1, rec("01", "Šč1", "stavka-ž", 2), rec("Ž1", "00010", "stavka-ž", 2));
+    EXPECT_DOUBLE_EQ(ours.reserved("01", "Šč1"), 1.5);
+    EXPECT_DOUBLE_EQ(ours.reserved("Ž1", "00010"), 5);
+    EXPECT_EQ(*ours.product_record("stavka-ž"), 1u);
+}
+
 }  // namespace

@@ -2,13 +2,18 @@
 // records in the shared list, the check, and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
+#include "articles/article_prices.h"
 #include "planning/work_list.h"
 #include "planning_fixture.h"
 #include "platform/os/folders.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
 #include "support/other_process.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -324,6 +329,281 @@ TEST_F(WorkListTest, TheEntryWithOneAsksAndTellsAndANoChangesNothing) {
     EXPECT_EQ(b[2].kind, dialogs::BoxKind::Info);
     EXPECT_EQ(b[2].lines[2], "RADNA LISTA PROIZVODA JE FORMIRANA");
     EXPECT_TRUE(list_exists());
+}
+
+// An order whose data hold what the build must get right: codes with letters
+// beyond ASCII and blanks at either end, an article listed twice, an item
+// without a link, two items of one article, a stored reservation above the
+// free stock, an item whose record names another article, a later duplicate
+// record, a record marked deleted, other warehouses' and material records.
+class WorkListBytesTest : public WorkListTest {
+protected:
+    void SetUp() override {
+        WorkListTest::SetUp();
+        article("00101", 10, "POLICA 1", "KAT-1");
+        article("Šč1", 4.5, "POLICA Ž", "KAT-Š");
+        article(" 0103", 2, "POLICA 3", "KAT-3");
+        article("00101", 99, "DRUGA", "KAT-X");  // a later record of a code does not count
+        const std::string uuid = order("0001", "order-0001");
+        special("0001", uuid);
+        items("0001", uuid,
+              {{"00101", 5, 2, 0, 10, "link-1"},
+               {"Šč1 ", 5, 4.5, 0, 20, "link-2"},   // asks more than is free
+               {"0103 ", 1, 0, 0, 30, "link-3"},
+               {"00101", 8, 6, 0, 40, "link-4"},
+               {"00104", 2, 0, 0, 50, " "},          // no link: no record
+               {"00101", 1, 0, 0, 60, "link-6"}});
+        items("0002", "order-0002", {{"00101", 9, 0, 0, 0, "elsewhere"}});
+        reservation("01", "00101", "link-1", 2, "C01-0001");
+        reservation("01", "00104", "link-4", 6, "C01-0001");   // moves to 00101 when refreshed
+        reservation("01", "00101", "link-1", 1.5, "C01-0001"); // a later record of link-1 only counts
+        reservation("01", "Šč1", "other-item", 0.25);
+        reservation("01", "00101", "link-6", 3, "C01-0001");
+        with_table(docs::kReservationsFile, [](xbase::WorkArea& a) {
+            a.go_bottom();
+            ASSERT_TRUE(a.rlock());
+            a.delete_record();  // link-6's record is gone: the item gets a new one
+        });
+        reservation("05", "00101", "another-plant", 100);
+        reservation("11", "Šč1", "material-list", 100);
+        reservation("01", "0103", "elsewhere", 0.5);
+    }
+
+    planning::WorkListRun run() const {
+        return {"CT_01.DBF", planning::work_list_file(), os::join(temp_dir_, "LP.DBF"),
+                {"01", "tester", "07.05.2024 10:00:00"}};
+    }
+    // Order 0001 as the order list's record gives it (the build reads its identity only).
+    static ops::OrderRef the_order() {
+        ops::OrderRef o;
+        with_table("CS_01.DBF", [&o](xbase::WorkArea& a) {
+            ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return text::trim(r.str("BRJ0_")) == "C01-0001"; }));
+            o = *ops::OrderRef::at(a);
+        });
+        o.list = nullptr;  // closed again
+        return o;
+    }
+};
+
+// The build, record by record as the rules read, with a scan for every look-up.
+void scanned_build(const std::string& items, const std::string& list_file, const std::string& rez_file,
+                   const planning::WorkListState& st) {
+    xbase::SelectionGuard keep;
+    {
+        auto src = xbase::use(items, "SRC");
+        ASSERT_TRUE(src);
+        xbase::copy_to(*src.area, list_file, {}, xbase::Scope().where([](xbase::WorkArea& a) {
+            return text::trim(a.str("UUID_")) == "order-0001";
+        }));
+    }
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    auto l = xbase::use(list_file, "L", exclusive);
+    auto g = xbase::use(tables::data_path("OS_01.DBF"), "G");
+    auto d = xbase::use(tables::data_path("CC_01.DBF"), "D");
+    auto z = xbase::use(rez_file, "Z");
+    ASSERT_TRUE(l && g && d && z);
+    xbase::WorkArea &list = *l.area, &regk = *g.area, &dod = *d.area, &rez = *z.area;
+    list.go_top();
+    const std::string number = list.str("BRJ0_"), identity = list.str("UUID_");
+    const xbase::Date date = list.date("DAT0_");
+    const bool issued = dod.locate([&](xbase::WorkArea& a) { return a.str("UUID_") == identity; });
+    const auto issuer = [&](const char* f) { return issued ? dod.str(f) : std::string(); };
+    const auto product_of = [&](const std::string& link) -> std::uint32_t {
+        for (rez.go_top(); !rez.eof(); rez.skip())
+            if (!rez.deleted() && docs::is_product_record_of(docs::reservation_record(rez), link, st.MAG)) return rez.recno();
+        return 0;
+    };
+    std::map<std::string, double> held;
+    for (; !list.eof(); list.skip()) {
+        const std::string code = text::trim(list.str("ROBS_")), link = list.str("LINK_");
+        const bool listed = regk.locate([&](xbase::WorkArea& a) { return text::trim(a.str("ROBS_")) == code; });
+        list.put("RABD_", articles::R2(listed ? regk.num("ZALI_") : 0.0));
+        if (!text::is_blank(link)) {
+            std::uint32_t r = product_of(link);
+            if (r == 0) {
+                ASSERT_TRUE(rez.append_blank());
+                rez.put("BRJ0_", number);
+                rez.put("DAT0_", date);
+                rez.put("KOLI_", 0.0);
+                rez.put("KOLP_", 0.0);
+                rez.put("FLAG_", false);
+                rez.put("DATETIME_", st.datetime);
+                r = rez.recno();
+            } else {
+                rez.go_to(r);
+                ASSERT_TRUE(rez.rlock());
+            }
+            for (const char* f : {"ROBS_", "ROBN_", "MERA_", "BCOD_", "DOBO_", "KLON_"}) rez.put(f, list.str(f));
+            rez.put("UUID_", link);
+            rez.put("MAGS_", st.MAG);
+            rez.put("CENA_", list.num("CENA_VPR_"));
+            rez.put("VEZA_", listed ? regk.str("VEZA_") : std::string());
+            rez.put("KBRO_", listed ? regk.str("DOBK_") : std::string());
+            for (const char* f : {"KOPRAVI_", "OBJ1_", "NAZ1_"}) rez.put(f, issuer(f));
+            rez.put("LIC1_", st.user);
+            rez.unlock();
+        }
+        const std::uint32_t own_record = text::is_blank(link) ? 0 : product_of(link);
+        double own = 0;
+        if (own_record) {
+            rez.go_to(own_record);
+            own = rez.num("KOLI_");
+        }
+        double total = 0;
+        for (rez.go_top(); !rez.eof(); rez.skip()) {
+            if (rez.deleted()) continue;
+            const docs::ReservationRecord r = docs::reservation_record(rez);
+            if (r.warehouse == st.MAG && r.article == code) total += r.quantity;
+        }
+        list.put("RUCD_", articles::R2(total - own + held[code]));
+        list.put("PPZD_", articles::R2(list.num("RABD_") - list.num("RUCD_")));
+        const double free = list.num("PPZD_");
+        list.put("PPUD_", articles::R2(std::max(0.0, std::min({list.num("PPUD_"), free, list.num("KOLI_")}))));
+        const double mine = list.num("PPUD_");
+        list.put("INTD_", articles::R2(std::max(0.0, free - mine)));
+        list.put("EXTD_", articles::R2(list.num("KOLI_") - mine));
+        held[code] += mine - own;
+    }
+    rez.commit();
+    list.commit();
+}
+
+// The build writes the work list and the shared list byte for byte as a build
+// that scans the tables for every item does.
+TEST_F(WorkListBytesTest, TheStoredBytesAreThoseOfABuildThatScansForEveryItem) {
+    const std::string rez = tables::data_path(docs::kReservationsFile);
+    const std::string scanned_rez = tables::data_path("0T_SCAN.DBF");
+    testsupport::spit(scanned_rez, testsupport::slurp(rez));
+    const std::string scanned_list = os::join(temp_dir_, "SCANNED.DBF");
+    scanned_build(tables::data_path("CT_01.DBF"), scanned_list, scanned_rez, run().state);
+
+    planning::WorkListOutcome told;
+    const ops::Outcome built = planning::build_work_list(the_order(), run(), told);
+    ASSERT_TRUE(built.ok()) << built.message();
+    EXPECT_EQ(told.corrections, (std::vector<double>{4.25})) << "Šč1: 4.5 in stock, 0.25 reserved by another order";
+    EXPECT_TRUE(told.busy_items.empty());
+    EXPECT_FALSE(std::filesystem::exists(run().side));
+    expect_figures(figures(), {{"00101", 10, 1.5, 8.5, 2, 6.5, 3},
+                               {"Šč1", 4.5, 0.25, 4.25, 4.25, 0, 0.75},
+                               {"0103", 2, 0.5, 1.5, 0, 1.5, 1},
+                               {"00101", 10, 3.5, 6.5, 6, 0.5, 2},  // link-4's 6 now count as 00101's
+                               {"00104", 0, 0, 0, 0, 0, 2},
+                               {"00101", 10, 9.5, 0.5, 0, 0.5, 1}});
+    EXPECT_EQ(testsupport::slurp(run().list), testsupport::slurp(scanned_list));
+    EXPECT_EQ(testsupport::slurp(rez), testsupport::slurp(scanned_rez));
+
+    // The records now hold what the build writes: a second build rewrites
+    // them as they are and appends nothing.
+    const std::string once = testsupport::slurp(rez);
+    ASSERT_TRUE(planning::build_work_list(the_order(), run(), told).ok());
+    EXPECT_EQ(testsupport::slurp(rez), once);
+}
+
+// A table file's records as stored, each with its deletion flag.
+std::vector<std::string> stored_records(const std::string& file) {
+    const auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(file[at])) | std::size_t(std::uint8_t(file[at + 1])) << 8; };
+    const std::size_t count = u16(4) | u16(6) << 16, start = u16(8), length = u16(10);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count && start + (i + 1) * length <= file.size(); ++i)
+        out.push_back(file.substr(start + i * length, length));
+    return out;
+}
+
+// Every write of the build failing in turn: a build that fails leaves no work
+// list and no side file, and what it appended or refreshed in the shared list
+// before the failure is whole, so that the next build leaves the shared list
+// as a build without failure does (and the list of a first or a second build).
+// The one thing a failure leaves is the blank record of an append whose
+// values it could not write.
+TEST_F(WorkListBytesTest, AFailedWriteLeavesNoListAndTheNextBuildMendsTheSharedList) {
+    const std::string rez = tables::data_path(docs::kReservationsFile);
+    const std::map<std::string, std::string> start = testsupport::folder_files(data_dir_, {"0T_REZ"});
+    const auto reset = [&] {
+        testsupport::put_back_files(data_dir_, start, {"0T_REZ"});
+        std::filesystem::remove(run().list);
+    };
+    planning::WorkListOutcome told;
+    reset();
+    int writes = 0;
+    xbase::testing::set_write_fault([&](const std::string&, std::uint64_t, std::size_t) {
+        ++writes;
+        return false;
+    });
+    ASSERT_TRUE(planning::build_work_list(the_order(), run(), told).ok());
+    xbase::testing::set_write_fault({});
+    const std::string rez_after = testsupport::slurp(rez), first_list = testsupport::slurp(run().list);
+    ASSERT_TRUE(planning::build_work_list(the_order(), run(), told).ok());
+    const std::string second_list = testsupport::slurp(run().list);
+    ASSERT_EQ(testsupport::slurp(rez), rez_after);
+    ASSERT_GT(writes, 10);
+    for (int k = 1; k <= writes; ++k) {
+        SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(writes) + " failing");
+        reset();
+        int n = 0;
+        std::string at;
+        xbase::testing::set_write_fault([&](const std::string& path, std::uint64_t off, std::size_t len) {
+            if (++n != k) return false;
+            at = path.substr(path.find_last_of('/') + 1) + " at " + std::to_string(off) + ", " + std::to_string(len) + " bytes";
+            return true;
+        });
+        const ops::Outcome failed = planning::build_work_list(the_order(), run(), told);
+        xbase::testing::set_write_fault({});
+        if (failed.ok()) {
+            EXPECT_EQ(testsupport::slurp(rez), rez_after);
+            EXPECT_EQ(testsupport::slurp(run().list), first_list) << "done, so the list is whole";
+            continue;
+        }
+        EXPECT_EQ(failed.kind(), ops::Outcome::Kind::Failed);
+        EXPECT_EQ(failed.message().rfind("RADNA LISTA PROIZVODA NIJE ISPRAVNA;", 0), 0u) << failed.message();
+        EXPECT_FALSE(std::filesystem::exists(run().list));
+        EXPECT_FALSE(std::filesystem::exists(run().side));
+        for (const char* alias : {"oSTAVKE", "CSTAVKE", "REGK", "OPIS", "DOD", "REZERVE"})
+            EXPECT_EQ(xbase::area(alias), nullptr) << alias << " left open";
+        ASSERT_TRUE(planning::build_work_list(the_order(), run(), told).ok());
+        // An append whose values could not be written stays a blank record,
+        // which no reader counts (no warehouse, no identity); the records
+        // beside it are those of a build without failure.
+        std::vector<std::string> now = stored_records(testsupport::slurp(rez));
+        const auto blank = std::remove_if(now.begin(), now.end(), [](const std::string& r) {
+            return r.find_first_not_of(' ') == std::string::npos;
+        });
+        EXPECT_LE(now.end() - blank, 1) << at;
+        now.erase(blank, now.end());
+        EXPECT_EQ(now, stored_records(rez_after)) << at;
+        const std::string list = testsupport::slurp(run().list);
+        EXPECT_TRUE(list == first_list || list == second_list);
+    }
+    reset();
+}
+
+// The core's outcomes: the first table that cannot be opened is named and no
+// list is left, also when the list of an earlier build was there.
+TEST_F(WorkListBytesTest, ATableThatCannotBeOpenedIsNamedAndLeavesNoList) {
+    planning::WorkListOutcome told;
+    ASSERT_TRUE(planning::build_work_list(the_order(), run(), told).ok());
+    ASSERT_TRUE(std::filesystem::exists(run().list));
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{
+             {"CT_01.DBF", "1.STAVKE DOKUMENTA"},
+             {"OS_01.DBF", "2.REGISTAR ARTIKALA"},
+             {"CO_01.DBF", "3.OPIS ARTIKALA"},
+             {"CC_01.DBF", "4.NARUČIOC"},
+             {docs::kReservationsFile, "5.REZERVISANO"}}) {
+        SCOPED_TRACE(file);
+        xbase::UseResult held = xbase::use(tables::data_path(file), "HELD", exclusive);
+        ASSERT_TRUE(held);
+        const int selected = xbase::selected();
+        told = {};
+        const ops::Outcome o = planning::build_work_list(the_order(), run(), told);
+        EXPECT_EQ(o.kind(), ops::Outcome::Kind::Busy);
+        EXPECT_EQ(o.message(), name);
+        EXPECT_EQ(xbase::selected(), selected);
+        EXPECT_FALSE(std::filesystem::exists(run().list));
+        EXPECT_FALSE(std::filesystem::exists(run().side));
+        EXPECT_TRUE(told.corrections.empty());
+    }
 }
 
 }  // namespace

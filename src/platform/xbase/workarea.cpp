@@ -454,6 +454,15 @@ Value WorkArea::get(int index) const {
     return field_in(buf_, index);
 }
 
+double WorkArea::num(int index) const {
+    const auto& s = structure();
+    if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));
+    if (s[std::size_t(index)].type != 'N') return get(index).number();
+    fetch();
+    return dbf::parse_number(std::string_view(buf_.data() + table_->offsets()[std::size_t(index)],
+                                              std::size_t(s[std::size_t(index)].length)));
+}
+
 Value WorkArea::field_in(std::string_view record, int index) const {
     const auto& s = structure();
     if (index < 0 || std::size_t(index) >= s.size()) throw Error(path(), "no field at position " + std::to_string(index));

@@ -129,6 +129,9 @@ public:
     double num(std::string_view name) const { return get(name).number(); }
     Date date(std::string_view name) const { return get(name).date(); }
     bool logical(std::string_view name) const { return get(name).logical(); }
+    // The number in field `index`, as get(index).number() gives it; an N field
+    // is read from its bytes, without a Value (for walks over many records).
+    double num(int index) const;
 
     // Replaces a field. Precondition: not eof(); in a shared open the record or
     // the file is locked by this area. Throws Error otherwise, for a type

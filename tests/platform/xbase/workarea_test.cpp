@@ -299,4 +299,35 @@ TEST_F(WorkAreas, AFieldReadFromAnotherRecordsBytesIsWhatGetGivesThere) {
     EXPECT_THROW(a.field_in(std::string(std::size_t(a.table().record_length()), ' '), 5), Error);
 }
 
+// A number read by position is what get() gives, whatever bytes the field
+// holds, at the end of the table, with a change not yet written, and for a
+// field of another type (which get() refuses as a number too).
+TEST_F(WorkAreas, ANumberReadByPositionIsWhatGetGives) {
+    create_table(data("N.DBF"), {{"C_", 'C', 4, 0}, {"N_", 'N', 8, 2}, {"W_", 'N', 3, 0}});
+    auto r = use(data("N.DBF"), "N");
+    ASSERT_TRUE(r) << r.reason;
+    WorkArea& a = *r.area;
+    // Bytes as other programs leave them: signs, padding, a comma, garbage after the digits.
+    for (const char* bytes : {"   12.25", "  -0.50 ", "- 3.5   ", "    1,75", "        ", "12x4    ", "+7      ", "00000003"}) {
+        ASSERT_TRUE(a.append_blank());
+        a.put_raw(1, bytes);
+    }
+    a.unlock();
+    for (a.go_top(); !a.eof(); a.skip()) {
+        SCOPED_TRACE(std::string(a.raw(1)));
+        EXPECT_EQ(a.num(1), a.get(1).number());
+        EXPECT_EQ(a.num(1), a.num("N_"));
+    }
+    EXPECT_EQ(a.num(1), 0.0) << "blank at the end";
+    a.go_to(2);
+    ASSERT_TRUE(a.rlock());
+    a.put("W_", 125);
+    EXPECT_EQ(a.num(2), 125.0) << "the change not yet written";
+    EXPECT_EQ(a.num(1), -0.5);
+    a.unlock();
+    EXPECT_THROW((void)a.num(0), Error) << "a text is no number";
+    EXPECT_THROW((void)a.num(3), Error);
+    EXPECT_THROW((void)a.num(-1), Error);
+}
+
 }  // namespace
