@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dbfread python3-dbf python3-openpyxl
   poppler-utils fonts-dejavu-core fonts-liberation
-  samba-common-bin
+  samba-common-bin locales
 )
 
 missing=()

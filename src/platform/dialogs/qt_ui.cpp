@@ -1,5 +1,7 @@
 #include "platform/dialogs/qt_ui.h"
 
+#include <clocale>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
@@ -230,6 +232,11 @@ void QtWindow::read_into(const std::string& panel_id, const Dialog& page) {
     refresh_enabled();
     if (copy.on_open) guarded([&] { copy.on_open(*this); });
 }
+
+// Qt's start sets the C library's locale from the environment; a Serbian
+// desktop's decimal comma would then change how the tables' numbers and the
+// number texts are read and written.
+QtUi::QtUi() { std::setlocale(LC_NUMERIC, "C"); }
 
 void QtWindow::expand_all(const std::string& tree_id) {
     if (auto* t = qobject_cast<QTreeWidget*>(widget(tree_id))) {

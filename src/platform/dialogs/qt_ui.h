@@ -103,6 +103,7 @@ private:
 // The Qt Ui. Needs a QApplication; it is an error to use it without one.
 class QtUi : public Ui {
 public:
+    QtUi();
     void read(Dialog& dialog) override;
     void message(const Box& box) override;
     bool ask_yes_no(const Box& box) override;

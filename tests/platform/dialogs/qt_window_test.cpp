@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <set>
 
@@ -23,6 +25,7 @@
 #include "platform/dialogs/qt_browse_model.h"
 #include "platform/dialogs/qt_convert.h"
 #include "platform/dialogs/qt_ui.h"
+#include "support/comma_locale.h"
 #include "support/when_modal.h"
 
 namespace {
@@ -370,6 +373,17 @@ TEST(QtConvert, KeyCodesBecomeQtKeySequences) {
     EXPECT_EQ(to_key_sequence(13), QKeySequence(Qt::Key_Return));
     EXPECT_EQ(button_text("A&B ~Kraj;dva"), QStringLiteral("A&&B &Kraj\ndva"));
     EXPECT_EQ(button_text("Uklju~či"), QStringLiteral("Uklju&či"));
+}
+
+// A Serbian desktop gives the C library the decimal comma when Qt starts; the
+// Qt Ui puts numbers back on the decimal point that the tables are written in.
+TEST(QtUiLocale, NumbersKeepTheDecimalPointUnderADesktopWithTheDecimalComma) {
+    testsupport::NumericLocaleGuard keep;
+    ASSERT_TRUE(testsupport::set_comma_locale()) << "the Serbian locale could not be made (Debian's locales)";
+    ASSERT_EQ(std::strtod("12.5", nullptr), 12.0) << "the comma locale reads only the whole part";
+    QtUi ui;
+    EXPECT_EQ(*std::localeconv()->decimal_point, '.');
+    EXPECT_EQ(std::strtod("12.5", nullptr), 12.5);
 }
 
 }  // namespace

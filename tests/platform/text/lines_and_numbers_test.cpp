@@ -9,6 +9,7 @@
 
 #include "platform/text/decimal.h"
 #include "platform/text/lines.h"
+#include "support/comma_locale.h"
 
 namespace {
 
@@ -65,21 +66,10 @@ TEST(DecimalComma, AWholeTextAsOneNumber) {
 // Qt sets the C locale from the environment; a locale whose decimal point is
 // "," must not change what either reader gives.
 TEST(DecimalComma, TheSameInALocaleWithTheDecimalComma) {
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    bool comma_locale = false;
-    for (const char* name : {"de_DE.UTF-8", "sr_RS.UTF-8", "fr_FR.UTF-8", "de_DE", "C.UTF-8"}) {
-        if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
-            comma_locale = true;
-            break;
-        }
-    }
-    if (!comma_locale) {
-        std::setlocale(LC_NUMERIC, before.c_str());
-        GTEST_SKIP() << "no locale with the decimal comma installed";
-    }
+    testsupport::NumericLocaleGuard keep;
+    ASSERT_TRUE(testsupport::set_comma_locale()) << "the Serbian locale could not be made (Debian's locales)";
     const double point = text::leading_number("12.5"), comma = text::leading_number("12,5");
     const std::optional<double> whole = text::decimal_number("0.25");
-    std::setlocale(LC_NUMERIC, before.c_str());
     EXPECT_EQ(point, 12.5);
     EXPECT_EQ(comma, 12.5);
     EXPECT_EQ(whole, 0.25);
