@@ -16,7 +16,6 @@
 namespace orders {
 namespace {
 
-const std::string kCrLf = "\r\n";
 const std::string kRule = " " + std::string(72, '_');
 
 using text::crlf_lines;
