@@ -4,6 +4,7 @@
 #include "articles/article_lookup.h"
 #include "docs/article_record.h"
 #include "maker/tolmir.h"
+#include "platform/text/lines.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -39,11 +40,7 @@ std::string duplicate_text(const std::string& code) {
     return t;
 }
 
-std::string join_crlf(const std::vector<std::string>& lines) {
-    std::string t;
-    for (std::size_t i = 0; i < lines.size(); ++i) t += (i ? "\r\n" : "") + lines[i];
-    return t;
-}
+using text::join_crlf;
 
 xbase::WorkArea* work_item() {
     if (!xbase::select("oRADNA")) return nullptr;

@@ -13,6 +13,7 @@
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
 #include "platform/dialogs/workarea_source.h"
+#include "platform/text/lines.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -368,9 +369,7 @@ std::string selection_help_text() {
         "formira se lista artikala koji imaju identičnu",
         "šifru ili oznaku zavezu.",
     };
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
-    return out;
+    return text::join_crlf(lines);
 }
 
 void SELEKCIJA_UPUTSTVO() {

@@ -10,6 +10,7 @@
 #include "maker/tolmir.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
+#include "platform/text/lines.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -19,11 +20,7 @@ namespace {
 
 using dialogs::grid;
 
-std::string join_crlf(const std::vector<std::string>& lines) {
-    std::string t;
-    for (std::size_t i = 0; i < lines.size(); ++i) t += (i ? "\r\n" : "") + lines[i];
-    return t;
-}
+using text::join_crlf;
 
 xbase::WorkArea* work_item() {
     xbase::WorkArea* a = xbase::area("oRADNA");

@@ -8,6 +8,7 @@
 #include "docs/stock_price_panel.h"
 #include "maker/tolmir.h"
 #include "platform/dialogs/ui.h"
+#include "platform/text/lines.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 using dialogs::grid;
 
-std::string join_crlf(const std::vector<std::string>& lines) {
-    std::string t;
-    for (std::size_t i = 0; i < lines.size(); ++i) t += (i ? "\r\n" : "") + lines[i];
-    return t;
-}
+using text::join_crlf;
 
 }  // namespace
 

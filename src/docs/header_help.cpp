@@ -6,6 +6,7 @@
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/text/codepage.h"
+#include "platform/text/lines.h"
 #include "session/session.h"
 
 namespace docs {
@@ -112,10 +113,8 @@ std::vector<std::string> form_help_lines(const std::string& program) {
 void HELPOBRAZAC() {
     const std::string file = tolmirx::CTXT();
     const std::string program = os::running_program_file_name();
-    std::string text;
-    for (const std::string& line : form_help_lines(program)) text += line + "\r\n";
     // Not checked, as the viewer reports a file it cannot show.
-    os::write_file_atomic(file, text::to_cp1250(text));
+    os::write_file_atomic(file, text::to_cp1250(text::crlf_lines(form_help_lines(program))));
     const dialogs::Font off = tolmir::FONT_CODEPAGE(10, "Consolas", 238, false);
     tolmirx::C_EDIT(file, kHelpTitle, kHelpTitle, off);
     dialogs::ui().drop_typeahead();

@@ -5,12 +5,11 @@
 #include "maker/tolmir.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/folders.h"
+#include "platform/text/lines.h"
 #include "session/session.h"
 
 namespace docs {
 namespace {
-
-constexpr const char* kCrLf = "\r\n";
 
 struct HelpRow {
     std::vector<std::string> keys;   // the text must begin with one of them
@@ -262,14 +261,7 @@ bool takes(const HelpRow& row, const std::string& key, const std::string& kind) 
     return false;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string t;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) t += kCrLf;
-        t += lines[i];
-    }
-    return t;
-}
+std::string joined(const std::vector<std::string>& lines) { return text::join_crlf(lines); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
+#include "platform/text/decimal.h"
 #include "platform/text/text.h"
 
 namespace tolmirx {
@@ -46,19 +47,7 @@ std::string size_text(double points) {
 // A number as the user types it: blanks around it ignored, "," or "." as the
 // decimal point. Locale-independent on purpose: Qt sets the C locale from the
 // environment.
-std::optional<double> parse_number(const std::string& typed) {
-    std::string s = text::trim(typed);
-    for (char& c : s) {
-        if (c == ',') c = '.';
-    }
-    if (s.empty()) return std::nullopt;
-    const char* first = s.data();
-    if (*first == '+') ++first;
-    double v = 0;
-    const auto r = std::from_chars(first, s.data() + s.size(), v, std::chars_format::fixed);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> parse_number(const std::string& typed) { return text::decimal_number(typed); }
 
 // Memo texts break lines with CR LF in the file; the editor shows plain line ends.
 std::string shown_text(const std::string& t) {

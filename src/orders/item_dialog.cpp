@@ -12,7 +12,7 @@
 #include "orders/item_common.h"
 #include "orders/item_help.h"
 #include "platform/dialogs/ui.h"
-#include "orders/order_list.h"
+#include "orders/list_alias.h"
 #include "orders/pricing.h"
 #include "orders/work_table.h"
 #include "planning/variants.h"

@@ -10,19 +10,15 @@
 #include "platform/os/files.h"
 #include "platform/text/codepage.h"
 #include "platform/os/folders.h"
+#include "platform/text/lines.h"
 #include "platform/text/text.h"
 
 namespace orders {
 namespace {
 
-const std::string kCrLf = "\r\n";
 const std::string kRule = " " + std::string(72, '_');
 
-std::string crlf_lines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + kCrLf;
-    return out;
-}
+using text::crlf_lines;
 
 // ---- The rate texts ----
 

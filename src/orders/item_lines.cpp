@@ -8,7 +8,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
-#include "orders/order_list.h"
+#include "orders/list_alias.h"
 #include "orders/work_table_transfer.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"

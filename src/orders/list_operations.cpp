@@ -12,6 +12,7 @@
 #include "orders/list_operations_period.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
+#include "platform/text/lines.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -84,9 +85,7 @@ void SELEKCIJA_UPUTSTVO() {
                            "dokumenata sa [Enter] ili duplim levim",
                            "klikom miša ili komandnim dugmetom",
                            "[Preuzmi]."};
-    std::string text;
-    for (const char* l : lines) text += std::string(l) + "\r\n";
-    tolmir::C__PROCITAJ(text, "FILTER LISTA DOKUMENATA", 0, "11.Archivo Narrow");
+    tolmir::C__PROCITAJ(text::crlf_lines(lines), "FILTER LISTA DOKUMENATA", 0, "11.Archivo Narrow");
     dialogs::ui().drop_typeahead();
 }
 

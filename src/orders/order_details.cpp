@@ -10,7 +10,7 @@
 #include "maker/kostran.h"
 #include "maker/tolmir.h"
 #include "objects/objects_picker.h"
-#include "orders/order_list.h"
+#include "orders/list_alias.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"

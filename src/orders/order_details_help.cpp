@@ -7,6 +7,7 @@
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "platform/text/codepage.h"
+#include "platform/text/lines.h"
 #include "session/session.h"
 
 namespace orders {
@@ -185,9 +186,7 @@ std::string order_details_help_text(const std::string& referat) {
     l.push_back("  10.10.2020");
     blank(l, 2);
 
-    std::string out = "\r\n";
-    for (const std::string& line : l) out += line + "\r\n";
-    return out;
+    return "\r\n" + text::crlf_lines(l);  // a blank line first
 }
 
 void HELPA() {

@@ -7,7 +7,7 @@
 #include "docs/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "orders/item_common.h"
-#include "orders/order_list.h"
+#include "orders/list_alias.h"
 #include "orders/order_details.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/mask.h"

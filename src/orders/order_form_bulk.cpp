@@ -6,7 +6,7 @@
 #include "maker/tolmir.h"
 #include "orders/item_common.h"
 #include "orders/item_help.h"
-#include "orders/order_list.h"
+#include "orders/list_alias.h"
 #include "orders/pricing.h"
 #include "orders/work_table.h"
 #include "platform/xbase/workarea.h"

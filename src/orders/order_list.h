@@ -7,14 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "orders/list_alias.h"
+
 namespace dialogs {
 class Window;
 }
 
 namespace orders {
-
-// Alias of the open list table.
-inline constexpr const char* kListAlias = "oSPISAK";
 
 // Operations of other parts of the program that the window starts. Each takes
 // its order from the current record of oSPISAK. An empty member is an operation

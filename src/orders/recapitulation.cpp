@@ -12,6 +12,7 @@
 #include "orders/list_operations.h"
 #include "orders/recapitulation.h"
 #include "platform/text/codepage.h"
+#include "platform/text/lines.h"
 #include "platform/text/picture.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
@@ -98,9 +99,7 @@ std::string REKAPITULACIJA() {
     l.push_back("  Datum štampe: " + docs::dmy(docs::today_date()) + "  vreme: " + now_hhmm());
     l.push_back("  ");
 
-    std::string text;
-    for (const std::string& line : l) text += line + kCrLf;
-    return text;
+    return text::crlf_lines(l);
 }
 
 void STAMPAJ_U_FAJL(const std::string& file, const std::string& text) {

@@ -7,7 +7,7 @@
 #include "maker/tolmir.h"
 #include "orders/item_common.h"
 #include "orders/item_lines.h"
-#include "orders/order_list.h"
+#include "orders/list_alias.h"
 #include "orders/pricing.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"

@@ -4,6 +4,7 @@
 #include "maker/tolmirx.h"
 #include "planning/planning_state.h"
 #include "planning/work_list.h"
+#include "platform/text/lines.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -45,9 +46,7 @@ ReportContext context_now() {
 std::optional<bool> run_report(const std::vector<const char*>& question, const std::string& title,
                                void (*worker)()) {
     xbase::SelectionGuard keep;
-    std::string text;
-    for (const char* line : question) text += std::string(line) + kCrLf;
-    if (!tolmir::C__NEDA(text, title, 0, "8.Consolas")) return std::nullopt;
+    if (!tolmir::C__NEDA(text::crlf_lines(question), title, 0, "8.Consolas")) return std::nullopt;
     if (!POSTOJI_RADNA_LISTA_PROIZVODA()) return false;
     if (!with_work_list(worker)) return false;
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "ops/undo.h"
 #include "planning/planning_state.h"
 #include "planning/work_list.h"
+#include "platform/text/lines.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -19,13 +20,7 @@ namespace planning {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
-std::string lines_text(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + kCrLf;
-    return out;
-}
+std::string lines_text(const std::vector<std::string>& lines) { return text::crlf_lines(lines); }
 
 // The fields an item's line takes over under their own names.
 constexpr const char* kLineTexts[] = {"DAT0_", "BRJ1_", "DAT1_", "VAL1_", "DOBS_", "DOBO_", "MAGS_", "OPST_", "FLAG_",

@@ -3,6 +3,7 @@
 #include "planning/planning_state.h"
 #include "planning/reservation.h"
 #include "planning/work_list.h"
+#include "platform/text/lines.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -11,13 +12,7 @@ namespace planning {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + kCrLf;
-    return out;
-}
+std::string joined(const std::vector<std::string>& lines) { return text::crlf_lines(lines); }
 
 // The order's values from its record.
 void take_order(const std::optional<ops::OrderRef>& order, bool trimmed) {

@@ -6,6 +6,7 @@
 #include "planning/reservation.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/codepage.h"
+#include "platform/text/lines.h"
 #include "platform/xbase/workarea.h"
 
 namespace planning {
@@ -278,8 +279,7 @@ void HELP_PROGRAMA() {
     rs.yBRJ0 = on ? order->str("BRJ0_") : std::string();
     rs.yDOBS = on ? order->str("DOBS_") : std::string();
     rs.yDOBN = on ? order->str("DOBN_") : std::string();
-    std::string body;
-    for (const std::string& l : reservation_help_lines(rs.yBRJ0, rs.cDAT0, rs.yDOBS, rs.yDOBN)) body += l + "\r\n";
+    const std::string body = text::crlf_lines(reservation_help_lines(rs.yBRJ0, rs.cDAT0, rs.yDOBS, rs.yDOBN));
     const std::string file = tolmirx::CTXT();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -9,6 +9,7 @@
 #include "planning/planning_state.h"
 #include "planning/reservation.h"
 #include "planning/work_list.h"
+#include "platform/text/lines.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -21,15 +22,10 @@ namespace planning {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kNetReservations = "LISTA REZERVACIJA";
 constexpr const char* kNetItems = "STAVKE NARUDŽBENICE";
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + kCrLf;
-    return out;
-}
+std::string joined(const std::vector<std::string>& lines) { return text::crlf_lines(lines); }
 
 double store(xbase::WorkArea& list, const char* field, double value) {
     list.put(field, articles::R2(value));

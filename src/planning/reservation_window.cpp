@@ -11,6 +11,7 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
+#include "platform/text/decimal.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
@@ -174,9 +175,7 @@ bool NAPRAVI_REZERVACIJU() {
                                            [list](const std::string& t) {
                                                xbase::WorkArea* w = list;
                                                if (w->eof()) return;
-                                               std::string s = text::trim(t);
-                                               for (char& c : s) c = c == ',' ? '.' : c;
-                                               w->put("PPUD_", articles::R2(std::strtod(s.c_str(), nullptr)));
+                                               w->put("PPUD_", articles::R2(text::leading_number(t)));
                                            }))
                           .with_action([](Window& w) {
                               KONTROLA_REZERVACIJE();

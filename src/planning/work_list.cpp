@@ -13,6 +13,7 @@
 #include "maker/tolmir.h"
 #include "planning/planning_state.h"
 #include "platform/text/codepage.h"
+#include "platform/text/lines.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
@@ -23,7 +24,6 @@ namespace planning {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kCr = "\r";
 constexpr const char* kNetReservations = "5.REZERVISANO";
 constexpr const char* kNotBuilt = "RADNA LISTA PROIZVODA NIJE ISPRAVNA";
@@ -346,9 +346,7 @@ std::optional<bool> RADNA_LISTA_PROIZVODA(std::optional<int> n) {
     xbase::SelectionGuard keep;
     const bool talk = n && *n == 1;
     if (talk) {
-        std::string question;
-        for (const char* line : kQuestion) question += std::string(line) + kCrLf;
-        if (!tolmir::C__NEDA(question, "RADNA LISTA PROIZVODA - WORK LIST OF PRODUCTS", 0, "8.Consolas")) {
+        if (!tolmir::C__NEDA(text::crlf_lines(kQuestion), "RADNA LISTA PROIZVODA - WORK LIST OF PRODUCTS", 0, "8.Consolas")) {
             return std::nullopt;
         }
     }
@@ -392,8 +390,7 @@ bool POSTOJI_RADNA_LISTA_PROIZVODA(std::optional<int> n) {
                                        "Oštećeni podaci ili nema podataka", "u narudžbenici broj " + number, " ",
                                        "PRODUCT WORK LIST IS EMPTY", "Corrupt data or no data",
                                        "in the order number " + number, " "};
-    std::string failure;
-    for (std::size_t i = 0; i < lines.size(); ++i) failure += (i ? kCrLf : "") + lines[i];
+    const std::string failure = text::join_crlf(lines);
 
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {

@@ -4,6 +4,7 @@
 
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "platform/text/lines.h"
 #include "platform/text/text.h"
 #include "session/session.h"
 
@@ -93,11 +94,7 @@ std::vector<std::string> NAPRAVI_REDOVE2(const std::vector<std::string>& lines, 
 }
 
 // The lines, each followed by CR LF.
-std::string NAPRAVI_REDOVE4(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
-    return out;
-}
+std::string NAPRAVI_REDOVE4(const std::vector<std::string>& lines) { return text::crlf_lines(lines); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "maker/tolmir.h"
 #include "session/session.h"
+#include "platform/text/lines.h"
 
 namespace settings {
 namespace {
@@ -18,11 +19,7 @@ void PARAMETRI() {
 
 const Parameters& parameters() { return g_parameters; }
 
-std::string help_text(const std::vector<std::string>& lines) {
-    std::string t;
-    for (const auto& l : lines) t += l + "\r\n";
-    return t;
-}
+std::string help_text(const std::vector<std::string>& lines) { return text::crlf_lines(lines); }
 
 dialogs::Dialog page_frame(const std::string& caption, const Panel& panel) {
     dialogs::Dialog page;

@@ -15,6 +15,7 @@
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/text/codepage.h"
+#include "platform/text/lines.h"
 #include "platform/text/text.h"
 
 namespace sharecheck {
@@ -200,9 +201,7 @@ std::string share_list_text(const std::string& computer, const std::string& fold
     l.push_back(kRule);
     l.push_back(kContact);
     l.push_back(" ");
-    std::string out;
-    for (const std::string& line : l) out += line + "\r\n";
-    return out;
+    return text::crlf_lines(l);
 }
 
 Check check_folder(const std::string& computer, const std::string& folder, const std::string& config) {

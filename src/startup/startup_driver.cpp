@@ -13,6 +13,7 @@
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/system.h"
+#include "platform/text/lines.h"
 #include "session/session.h"
 #include "startup/database_start.h"
 #include "startup/document_kinds.h"
@@ -63,9 +64,7 @@ bool ask_create_database() {
                                             " ",
                                             " ",
                                             "F O R M I R A J  B A Z U  P O D A T A K A"};
-    std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
-    return tolmir::C_NEDA(text, "FORMIRANJE BAZE PODATAKA PROGRAMA");
+    return tolmir::C_NEDA(text::crlf_lines(lines), "FORMIRANJE BAZE PODATAKA PROGRAMA");
 }
 
 StartEnd GLAVNI_MENI(const std::vector<std::string>& args) {

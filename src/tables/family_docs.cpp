@@ -7,6 +7,7 @@
 
 #include "tables/layouts.h"
 #include "tables/text_listing.h"
+#include "platform/text/lines.h"
 
 namespace tables {
 namespace {
@@ -748,7 +749,7 @@ void print(Family f) {
 FamilyDocumentation family_documentation(Family f) {
     const Page p = page(f);
     FamilyDocumentation d;
-    for (const char* line : p.lines) d.text += std::string(line) + "\r\n";
+    d.text = text::crlf_lines(p.lines);
     d.title = p.title;
     d.titles.fill("*.*");
     for (std::size_t i = 0; i < p.slots.size() && i < d.layouts.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "maker/tolmir.h"
 #include "platform/dialogs/ui.h"
+#include "platform/text/lines.h"
 
 namespace tables::boxes {
 namespace {
@@ -149,11 +150,7 @@ const std::vector<std::string> kFamilyIndex = {
 
 }  // namespace
 
-std::string crlf_text(const std::vector<std::string>& lines) {
-    std::string t;
-    for (const auto& l : lines) t += l + "\r\n";
-    return t;
-}
+std::string crlf_text(const std::vector<std::string>& lines) { return text::crlf_lines(lines); }
 
 bool confirm(const std::string& text, const std::string& title) {
     dialogs::Box b;

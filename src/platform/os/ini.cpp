@@ -6,6 +6,7 @@
 
 #include "platform/os/files.h"
 #include "platform/text/codepage.h"
+#include "platform/text/decimal.h"
 #include "platform/text/text.h"
 
 namespace os {
@@ -168,13 +169,7 @@ std::string ini_read_text(const std::string& path, const std::string& section, c
 double ini_read_number(const std::string& path, const std::string& section, const std::string& key) {
     const auto v = ini_get(path, section, key);
     if (!v || v->empty()) return 0;
-    std::string t = *v;
-    for (char& c : t) {
-        if (c == ',') c = '.';  // a decimal comma typed by hand
-    }
-    char* end = nullptr;
-    const double d = std::strtod(t.c_str(), &end);
-    return std::isfinite(d) ? d : 0;
+    return text::leading_number(*v);  // a decimal comma typed by hand too
 }
 
 bool ini_read_logical(const std::string& path, const std::string& section, const std::string& key) {

@@ -11,6 +11,7 @@
 
 #include "platform/os/files.h"
 #include "platform/text/codepage.h"
+#include "platform/text/decimal.h"
 #include "platform/text/text.h"
 
 namespace report::fr {
@@ -56,17 +57,8 @@ std::optional<std::string> template_utf8(std::string bytes, std::string& why) {
     return std::nullopt;
 }
 
-std::optional<double> to_number(const std::string& raw) {
-    std::string s = text::trim(raw);
-    if (!s.empty() && s.front() == '+') s.erase(0, 1);
-    // Some writers use the decimal comma of their locale.
-    for (char& c : s)
-        if (c == ',') c = '.';
-    double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+// Some writers use the decimal comma of their locale.
+std::optional<double> to_number(const std::string& raw) { return text::decimal_number(raw, true); }
 
 std::optional<std::int64_t> to_integer(const std::string& raw) {
     const std::string s = text::trim(raw);
