@@ -83,13 +83,21 @@ public:
             // warehouse, and material records of material warehouses.
             auto r = xbase::use(tables::data_path(docs::kReservationsFile), "FILL", excl);
             static const char* const warehouses[] = {"01", "01", "05", "11", "12"};
+            std::map<std::string, double> reserved_here;
             for (int i = 0; i < reservations; ++i) {
+                const std::string article = code(1 + int((std::int64_t(i) * 7919) % articles));
                 r.area->append_blank();
                 r.area->put("BRJ0_", "C01-" + code(i % 9000));
                 r.area->put("MAGS_", warehouses[i % 5]);
-                r.area->put("ROBS_", code(1 + (i * 7919) % articles));
+                r.area->put("ROBS_", article);
                 r.area->put("UUID_", "other-" + std::to_string(i));
                 r.area->put("KOLI_", double(i % 3));
+                if (i % 5 < 2) reserved_here[article] += double(i % 3);
+            }
+            // The items reserve nothing, so each counts all of its article's records here as others'.
+            for (int i = 0; i < items; ++i) {
+                const auto it = reserved_here.find(code(1 + (i * 97) % articles));
+                if (it != reserved_here.end()) others_ += it->second;
             }
             xbase::close_all();
         }
@@ -141,8 +149,19 @@ public:
         return r.area->reccount();
     }
 
+    // The sum of RUCD_ (reserved by others) a build gives over the list.
+    double others() const { return others_; }
+
+    // The sum of RUCD_ over the work list.
+    static double others_in_list() {
+        auto r = xbase::use(planning::work_list_file(), "SUMS", {xbase::OpenMode::Shared, true, {}, true});
+        if (!r) throw xbase::Error(planning::work_list_file(), r.reason);
+        return r.area->sum({"RUCD_"})[0];
+    }
+
 private:
     fs::path dir_;
+    double others_ = 0;
     dialogs::TestUi ui_;
 };
 
@@ -160,6 +179,7 @@ void BM_WorkList(benchmark::State& state) {
     bench::check_eq(state, Fixture::records_in(planning::work_list_file()), std::uint32_t(items), "items in the work list");
     bench::check_eq(state, Fixture::records_in(tables::data_path(docs::kReservationsFile)), std::uint32_t(reservations + items),
                     "reservation records");
+    bench::check_eq(state, Fixture::others_in_list(), f.others(), "quantities reserved by other orders");
 }
 
 void register_cases() {

@@ -211,7 +211,10 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
         before += mine - own;
     }
     rez.commit();
-    list.commit();
+    // The list is the user's temporary table: its writes need not be forced
+    // to disk (the closing writes them; a crash leaves a temporary folder
+    // that the next start empties).
+    list.unlock();
     return outcome;
 }
 
@@ -248,11 +251,21 @@ ops::Outcome copy_items(const ops::OrderRef& order, const std::string& items, co
     xbase::SetResult opened = xbase::open_set(
         {xbase::TableSpec{tables::data_path(items), "oSTAVKE", xbase::OpenMode::Shared, {}, "1.STAVKE DOKUMENTA"}});
     if (!opened) return ops::Outcome::of(opened);
-    // Items blanked by deletion carry no identity and belong to no order.
-    const std::string identity = order.UUID_;
+    // Items blanked by deletion carry no identity and belong to no order. The
+    // identity is compared as stored (the code page maps bytes one to one), so
+    // the walk over every order's items converts nothing; one without a
+    // Windows-1250 form is no item's.
+    xbase::WorkArea& all = opened.set[0];
+    const int uuid = field_of(all, "UUID_");
+    const text::EncodeResult stored = text::to_cp1250_checked(order.UUID_);
+    const bool any = !text::is_blank(order.UUID_) && stored.replaced == 0;
+    const bool plain = all.structure()[std::size_t(uuid)].type == 'C';
     xbase::Scope of_order;
-    of_order.where([&identity](xbase::WorkArea& a) { return !text::is_blank(identity) && a.str("UUID_") == identity; });
-    xbase::copy_to(opened.set[0], side, {}, of_order);
+    of_order.where([&](xbase::WorkArea& a) {
+        if (!any) return false;
+        return plain ? a.raw(uuid) == stored.bytes : a.str("UUID_") == order.UUID_;
+    });
+    xbase::copy_to(all, side, {}, of_order);
     opened.set.close();
     return ops::Outcome::done();
 }

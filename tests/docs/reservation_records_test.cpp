@@ -158,4 +158,36 @@ TEST_F(ReservationIndexTest, CodesCompareAsTheirTrimmedTexts) {
     EXPECT_EQ(*ours.product_record("stavka-ž"), 1u);
 }
 
+// An index read for a query answers what it asks as the whole index does,
+// nothing else, and follows changes of what it keeps only.
+TEST_F(ReservationIndexTest, AQueryKeepsWhatItAsksAndAnswersItAsTheWholeListDoes) {
+    add("01", "00010", "item-a", 3);
+    add("01", "00011", "item-b", 4.5);
+    add("02", "00010", "list-1", 7);
+    add("01", "00010", "item-c", 1.25);
+    add("01", "00012", "item-d", 2, true);
+    const docs::ReservationIndex whole = docs::ReservationIndex::read(*area_, "01");
+    docs::ReservationIndex asked =
+        docs::ReservationIndex::read(*area_, "01", {" 01", {"00010 ", "00012", "99999"}, {"item-a", "item-d", "nobody"}});
+    for (const char* article : {"00010", "00012", "99999"}) {
+        EXPECT_DOUBLE_EQ(asked.reserved("01", article), whole.reserved("01", article)) << article;
+    }
+    EXPECT_DOUBLE_EQ(asked.reserved("01", "00011"), 0) << "not asked";
+    EXPECT_DOUBLE_EQ(asked.reserved("02", "00010"), 0) << "another warehouse";
+    EXPECT_EQ(asked.product_record("item-a"), whole.product_record("item-a"));
+    EXPECT_FALSE(asked.product_record("item-b")) << "not asked";
+    EXPECT_FALSE(asked.product_record("item-d")) << "deleted";
+
+    // item-b's record moves to an asked article; item-a's away from it.
+    asked.changed(2, rec("01", "00011", "item-b", 4.5), rec("01", "00010", "item-b", 4.5));
+    asked.changed(1, rec("01", "00010", "item-a", 3), rec("01", "00011", "item-a", 3));
+    EXPECT_DOUBLE_EQ(asked.reserved("01", "00010"), 4.5 + 1.25);
+    EXPECT_DOUBLE_EQ(asked.reserved("01", "00011"), 0);
+    EXPECT_EQ(*asked.product_record("item-a"), 1u);
+    EXPECT_FALSE(asked.product_record("item-b"));
+    asked.changed(6, std::nullopt, rec("01", "00012", "nobody", 0.5));
+    EXPECT_EQ(*asked.product_record("nobody"), 6u);
+    EXPECT_DOUBLE_EQ(asked.reserved("01", "00012"), 0.5);
+}
+
 }  // namespace
