@@ -17,6 +17,7 @@
 #include "platform/xbase/table_ops.h"
 #include "requisition_fixture.h"
 #include "support/folders_fixture.h"
+#include "support/qt_script_ui.h"
 #include "tables/layouts.h"
 
 namespace {
@@ -651,3 +652,31 @@ TEST_F(PrintoutPages, NoLineOfANoteOrOfTheInvoiceIsCut) {
         EXPECT_EQ(p.text.find('\x0F'), std::string::npos) << "the printer codes do not print";
     }
 }
+
+// The dialog loop played on both Uis: the text viewer, then the exit.
+class InternalInvoiceBothUis : public InternalInvoice, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        InternalInvoice::SetUp();
+        if (!GetParam()) return;
+        scoped_.reset();
+        ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << m; });
+        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        first_box_ = ui_->boxes().size();
+    }
+};
+
+TEST_P(InternalInvoiceBothUis, TheTextViewerAndTheExit) {
+    stand_on("XS_01.DBF");
+    ui_->answer_choice(1).answer_choice(4);
+    docs::IRACUN_STAMPAJ();
+    ui_->expect_done();
+    const auto choices = boxes_of(dialogs::BoxKind::Alert);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[1].title, "Interni račun za nalog X01-0005    ");
+    EXPECT_TRUE(presenter_.shown.empty()) << "the viewer shows the text itself";
+    EXPECT_EQ(ui_->tones(), (std::vector<dialogs::TestUi::Tone>{{500, 111}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Uis, InternalInvoiceBothUis, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Qt" : "Test"; });
