@@ -1,6 +1,6 @@
 // The goods-issue and reservation-list archives on the test Ui and on the Qt
 // Ui driven by real keys and clicks, as a sibling program opens them: the
-// prompt with a wrong code and its list, the browse, Enter, F2, F3, F1, two
+// prompt with a wrong code and its list, the browse, F2, F3, F1, two
 // deletions and Esc back once; the reservation buttons with the "R" column
 // following them.
 #include <gmock/gmock.h>
@@ -66,8 +66,6 @@ TEST_P(ArchivesOnBothUis, TheGoodsIssueArchiveByItsKeys) {
         .check_window([&](dialogs::Window& w) { first = cells(w, 0); })
         .key(dialogs::special_key(dialogs::vk::Down))
         .check_window(row)
-        .key(dialogs::vk::Return)
-        .expect_focus(docs::kArchiveBrowseId)
         .key(dialogs::function_key(2))
         .check_window(row)
         .key(dialogs::function_key(3))

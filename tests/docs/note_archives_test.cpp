@@ -14,6 +14,8 @@
 #include "docs/note_archives.h"
 #include "platform/dialogs/keys.h"
 #include "platform/text/codepage.h"
+#include "support/held_table.h"
+#include "support/other_process.h"
 
 namespace {
 
@@ -194,6 +196,22 @@ TEST_F(NoteArchives, ADeletionWithATableHeldElsewhereChangesNothing) {
     EXPECT_TRUE(docs::ARHIVA_PRIJEMNICA());
     ui_->expect_done();
     EXPECT_EQ(rows("KS_01.DBF").size(), 2u);
+}
+
+TEST_F(NoteArchives, AnotherProcessHoldingTheLinesStopsTheDeletionBeforeAnyChange) {
+    const std::string lines = tables::data_path("FT_11.DBF");
+    testsupport::OtherProcess other([&] { return testsupport::hold_table(lines, "HELD"); });
+    ASSERT_TRUE(other.holding());
+    ui_->answer_text("11");
+    ui_->window(kIssues).key(kDelete);
+    ui_->answer_yes().answer_code("POTVRDA");
+    ui_->answer_text("  ");
+    EXPECT_FALSE(docs::ARHIVA_IZDATNICA());
+    ui_->expect_done();
+    EXPECT_THAT(shown(), ::testing::Contains(HasSubstr("[IZDATNICA STAVKE]")));
+    other.end();
+    EXPECT_EQ(rows("FS_11.DBF").size(), 3u);
+    EXPECT_EQ(rows("FT_11.DBF").size(), 4u);
 }
 
 TEST_F(NoteArchives, TheGoodsReceivedArchiveDeletesAndOpensAgainWithoutAPrompt) {
