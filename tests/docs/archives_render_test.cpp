@@ -35,8 +35,8 @@ TEST_F(ArchivesRendered, EachArchiveKeepsItsPartsApartAndInside) {
         int buttons;
     };
     const std::vector<Case> cases = {
-        {"goods_issue_archive.png", docs::ARHIVA_IZDATNICA, true, 5},
-        {"receipt_archive.png", docs::ARHIVA_PRIJEMNICA, false, 5},
+        {"goods_issue_archive.png", docs::ARHIVA_IZDATNICA, true, 7},
+        {"receipt_archive.png", docs::ARHIVA_PRIJEMNICA, false, 7},
         {"reservation_list_archive.png", docs::ARHIVA_REZERVACIJA, false, 7},
         {"order_list_archive.png", docs::ARHIVA_PORUDZBINA, false, 7},
     };
