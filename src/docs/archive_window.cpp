@@ -131,9 +131,9 @@ ArchiveEnd run_archive_window(const ArchiveWindow& a) {
     };
     std::vector<Button> buttons = {
         {"bPregledaj", "Pregledaj", kButton, dialogs::vk::Return, "Pregledaj dokument [ENTER]",
-         then_focus([&a] { if (a.print) a.print("PREGLED"); }, true)},
+         then_focus([&a] { a.print("PREGLED"); }, true)},
         {"bStampaj", "Štampaj", kButton, dialogs::vk::Tab, "Štampaj dokument [TAB]",
-         then_focus([&a] { if (a.print) a.print("STAMPA"); }, true)},
+         then_focus([&a] { a.print("STAMPA"); }, true)},
         {"bObrisi", "Obriši", kButton, dialogs::special_key(dialogs::vk::Delete), "Obriši dokument [DELETE]",
          [&a, &deleted, &list](dialogs::Window& w) {
              deleted = true;
@@ -145,6 +145,8 @@ ArchiveEnd run_archive_window(const ArchiveWindow& a) {
              w.close();
          }},
     };
+    // An archive without a printout shows no preview and print buttons.
+    if (!a.print) buttons.erase(buttons.begin(), buttons.begin() + 2);
     if (a.own_buttons.empty()) {
         buttons.push_back({"bBroj", "Broj", kButton, dialogs::function_key(2), "Traži po broju dokumenta [F2]",
                            then_focus(search(a.by_number), true)});

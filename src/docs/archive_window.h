@@ -56,7 +56,8 @@ struct ArchiveWindow {
     double width = 60;         // of the browse, the toolbar and the message area
     std::vector<ArchiveColumn> columns;
     std::vector<ArchiveButton> own_buttons;  // none: "Broj" and "Datum"
-    // Preview ("PREGLED") and print ("STAMPA") of the list's current record.
+    // Preview ("PREGLED") and print ("STAMPA") of the list's current record;
+    // without it the window has no such buttons.
     std::function<void(const std::string& action)> print;
     // The deletion of the record: close_list() closes the window's open list
     // before tables are taken exclusively. The window opens again afterwards,

@@ -3,6 +3,7 @@
 #include "docs/archive_help_texts.h"
 #include "docs/archive_searches.h"
 #include "docs/exchange_rate.h"
+#include "docs/note_printouts.h"
 #include "docs/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -78,6 +79,7 @@ ArchiveWindow goods_issue_archive(const std::string& warehouse, const std::strin
     a.width = 63;
     a.columns = note_columns(kurs, "Kolona Broj dokumenta : Broj Izdatnice", "Kolona datum dokumenta : Datum Izdatnice",
                              "Kolona Ukupan iznos : Ukupan iznos cene materijala za ovu izdatnicu");
+    a.print = [](const std::string& action) { PRINT_IZDATNICA(action, "ARHIVA IZDATNICA"); };
     a.remove = [warehouse](const ArchiveRecord& r, const std::function<void()>& close_list) {
         (void)issue_archive_routines::OBRISI1(warehouse, r, close_list);
     };
@@ -96,6 +98,7 @@ ArchiveWindow receipt_archive(const std::string& mag, double kurs) {
     a.width = 63;
     a.columns = note_columns(kurs, "Kolona Broj dokumenta : Broj Prijemnice", "Kolona datum dokumenta : Datum Prijemmnice",
                              "Kolona Ukupan iznos : Ukupan iznos planske cene proizvoda za ovu prijemnicu");
+    a.print = [](const std::string& action) { PRINT_PRIJEMNICA(action, "ARHIVA PRIJEMNICA"); };
     a.remove = [mag](const ArchiveRecord& r, const std::function<void()>& close_list) {
         (void)receipt_archive_routines::OBRISI1(mag, r, close_list);
     };
@@ -103,6 +106,16 @@ ArchiveWindow receipt_archive(const std::string& mag, double kurs) {
     a.by_date = [](xbase::WorkArea& list) { (void)receipt_archive_routines::DATUM1(list); };
     a.help = receipt_archive_routines::HELP1;
     return a;
+}
+
+void PRINT_IZDATNICA(const std::optional<std::string>& action, const std::string& source) {
+    xbase::SelectionGuard keep;
+    IZDATNICU_STAMPAJ(action, source);
+}
+
+void PRINT_PRIJEMNICA(const std::optional<std::string>& action, const std::string& source) {
+    xbase::SelectionGuard keep;
+    PRIJEMNICU_STAMPAJ(action, source);
 }
 
 bool ARHIVA_IZDATNICA() {

@@ -29,6 +29,13 @@ ArchiveBook receipt_book(const std::string& mag);
 ArchiveWindow goods_issue_archive(const std::string& warehouse, const std::string& name, double kurs);
 ArchiveWindow receipt_archive(const std::string& mag, double kurs);
 
+// The note at the selected work area's current record to the goods-issue or
+// goods-received printout: the action ("PREGLED" previews, "STAMPA" prints)
+// and the source ("ARHIVA IZDATNICA", "ARHIVA PRIJEMNICA") passed on. The
+// selected work area is selected again.
+void PRINT_IZDATNICA(const std::optional<std::string>& action, const std::string& source);
+void PRINT_PRIJEMNICA(const std::optional<std::string>& action, const std::string& source);
+
 // Asks for the material warehouse and runs its archive; after a deletion asks
 // again. False when the answer is blank, is no material warehouse, its book
 // is missing or the list cannot be opened.

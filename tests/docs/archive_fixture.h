@@ -40,7 +40,7 @@ protected:
                      const std::vector<std::string>& articles, const std::string& flag = "", const std::string& stat = "") {
         const std::string kind = book.substr(0, 1);
         put(kind + "S_" + code_of(book) + ".DBF",
-            {{"BRJ0_", number}, {"DAT0_", date}, {"ZBIR_", total}, {"FLAG_", flag}, {"STAT_", stat}});
+            {{"BRJ0_", number}, {"DAT0_", date}, {"ZBIR_", total}, {"FLAG_", flag}, {"STAT_", stat}, {"MAGS_", code_of(book)}});
         for (const auto& a : articles) put(kind + "T_" + code_of(book) + ".DBF", {{"BRJ0_", number}, {"ROBS_", a}});
     }
     // "F11" is the goods-issue book of 11, "K01" the goods-received book of 01.

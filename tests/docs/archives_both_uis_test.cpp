@@ -1,6 +1,6 @@
 // The goods-issue and reservation-list archives on the test Ui and on the Qt
 // Ui driven by real keys and clicks, as a sibling program opens them: the
-// prompt with a wrong code and its list, the browse, Enter, F2, F3, F1, two
+// prompt with a wrong code and its list, the browse, Enter, Tab, F2, F3, F1, two
 // deletions and Esc back once; the reservation buttons with the "R" column
 // following them.
 #include <gmock/gmock.h>
@@ -14,6 +14,7 @@
 #include "list_template.h"
 #include "platform/dialogs/keys.h"
 #include "platform/report/fr_output.h"
+#include "platform/report/presenter.h"
 #include "support/qt_script_ui.h"
 
 namespace {
@@ -35,6 +36,18 @@ public:
     int previews = 0, prints = 0;
 };
 
+// The text reports of the note printouts: preview (1) or print (2).
+class TextReports : public report::Presenter {
+public:
+    void preview(const report::Document&) override { modes.push_back(1); }
+    report::PrintResult print(const report::Document&) override {
+        modes.push_back(2);
+        return report::PrintResult::printed;
+    }
+    void message(const std::string&, const std::string&) override {}
+    std::vector<int> modes;
+};
+
 class ArchivesOnBothUis : public archtest::ArchiveTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -50,6 +63,8 @@ protected:
     }
     Reports reports_;
     report::fr::ScopedPresenter scoped_reports_{reports_};
+    TextReports text_reports_;
+    report::ScopedPresenter scoped_text_reports_{text_reports_};
 };
 
 TEST_P(ArchivesOnBothUis, TheGoodsIssueArchiveByItsKeys) {
@@ -67,7 +82,9 @@ TEST_P(ArchivesOnBothUis, TheGoodsIssueArchiveByItsKeys) {
         .key(dialogs::special_key(dialogs::vk::Down))
         .check_window(row)
         .key(dialogs::vk::Return)
+        .key(dialogs::vk::Tab)
         .expect_focus(docs::kArchiveBrowseId)
+        .check_window(row)
         .key(dialogs::function_key(2))
         .check_window(row)
         .key(dialogs::function_key(3))
@@ -86,7 +103,8 @@ TEST_P(ArchivesOnBothUis, TheGoodsIssueArchiveByItsKeys) {
     EXPECT_TRUE(docs::ARHIVA_IZDATNICA());
     ui_->expect_done();
     EXPECT_THAT(first, ElementsAre("I11-0003", "I11-0007", "I11-0012"));
-    EXPECT_THAT(at, ElementsAre(1, 2, 0));
+    EXPECT_THAT(at, ElementsAre(1, 1, 2, 0)) << "the printouts leave the browse on its note";
+    EXPECT_THAT(text_reports_.modes, ElementsAre(1, 2));
     EXPECT_THAT(last, ElementsAre("I11-0012"));
     EXPECT_THAT(numbers("FT_11.DBF"), ElementsAre("I11-0012"));
     EXPECT_EQ(boxes_of(dialogs::BoxKind::TextView).size(), 1u);

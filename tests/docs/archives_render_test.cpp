@@ -32,12 +32,13 @@ TEST_F(ArchivesRendered, EachArchiveKeepsItsPartsApartAndInside) {
         const char* png;
         bool (*open)();
         bool prompt;  // the goods-issue archive asks for its warehouse first
+        int buttons;
     };
     const std::vector<Case> cases = {
-        {"goods_issue_archive.png", docs::ARHIVA_IZDATNICA, true},
-        {"receipt_archive.png", docs::ARHIVA_PRIJEMNICA, false},
-        {"reservation_list_archive.png", docs::ARHIVA_REZERVACIJA, false},
-        {"order_list_archive.png", docs::ARHIVA_PORUDZBINA, false},
+        {"goods_issue_archive.png", docs::ARHIVA_IZDATNICA, true, 7},
+        {"receipt_archive.png", docs::ARHIVA_PRIJEMNICA, false, 7},
+        {"reservation_list_archive.png", docs::ARHIVA_REZERVACIJA, false, 7},
+        {"order_list_archive.png", docs::ARHIVA_PORUDZBINA, false, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.png);
@@ -56,7 +57,7 @@ TEST_F(ArchivesRendered, EachArchiveKeepsItsPartsApartAndInside) {
                 for (const QString& line : b->text().split('\n'))
                     EXPECT_LE(b->fontMetrics().horizontalAdvance(line), r.width()) << line.toStdString();
             }
-            EXPECT_EQ(buttons, 7);
+            EXPECT_EQ(buttons, c.buttons);
             const QString png = QString::fromStdString(::testing::TempDir()) + QString::fromLatin1(c.png);
             EXPECT_TRUE(w.grab().save(png, "PNG"));
             std::printf("rendered %s\n", png.toLocal8Bit().constData());

@@ -13,7 +13,10 @@
 #include "docs/archive_help_texts.h"
 #include "docs/note_archives.h"
 #include "platform/dialogs/keys.h"
+#include "platform/report/presenter.h"
 #include "platform/text/codepage.h"
+#include "support/held_table.h"
+#include "support/other_process.h"
 
 namespace {
 
@@ -196,6 +199,22 @@ TEST_F(NoteArchives, ADeletionWithATableHeldElsewhereChangesNothing) {
     EXPECT_EQ(rows("KS_01.DBF").size(), 2u);
 }
 
+TEST_F(NoteArchives, AnotherProcessHoldingTheLinesStopsTheDeletionBeforeAnyChange) {
+    const std::string lines = tables::data_path("FT_11.DBF");
+    testsupport::OtherProcess other([&] { return testsupport::hold_table(lines, "HELD"); });
+    ASSERT_TRUE(other.holding());
+    ui_->answer_text("11");
+    ui_->window(kIssues).key(kDelete);
+    ui_->answer_yes().answer_code("POTVRDA");
+    ui_->answer_text("  ");
+    EXPECT_FALSE(docs::ARHIVA_IZDATNICA());
+    ui_->expect_done();
+    EXPECT_THAT(shown(), ::testing::Contains(HasSubstr("[IZDATNICA STAVKE]")));
+    other.end();
+    EXPECT_EQ(rows("FS_11.DBF").size(), 3u);
+    EXPECT_EQ(rows("FT_11.DBF").size(), 4u);
+}
+
 TEST_F(NoteArchives, TheGoodsReceivedArchiveDeletesAndOpensAgainWithoutAPrompt) {
     ui_->window(kReceipts).key(kDelete);  // K01-0002 first by number
     ui_->answer_yes().answer_code("POTVRDA");
@@ -297,6 +316,46 @@ TEST_F(NoteArchives, EachInstructionTextIsWrittenByteForByte) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(order[17 + i], reservation[16 + i]) << i;
     EXPECT_EQ(order[35], reservation[27]);
     EXPECT_EQ(order[36], reservation[28]);
+}
+
+// The text reports of the note printouts: the mode and the report file's text.
+class TextReports : public report::Presenter {
+public:
+    void preview(const report::Document& d) override { shown.push_back({1, d.source_file}); }
+    report::PrintResult print(const report::Document& d) override {
+        shown.push_back({2, d.source_file});
+        return report::PrintResult::printed;
+    }
+    void message(const std::string&, const std::string&) override {}
+    std::vector<std::pair<int, std::string>> shown;
+};
+
+TEST_F(NoteArchives, EnterPreviewsAndTabPrintsTheMarkedNoteOfEitherBook) {
+    TextReports reports;
+    report::ScopedPresenter scoped(reports);
+    const auto printed_text = [&](std::size_t i) {
+        std::ifstream in(reports.shown.at(i).second, std::ios::binary);
+        return text::from_cp1250(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    };
+    ui_->answer_text("11");
+    ui_->window(kIssues)
+        .key(dialogs::special_key(dialogs::vk::Down))  // I11-0012
+        .key(dialogs::vk::Return)
+        .key(dialogs::vk::Tab)
+        .check_window([&](dialogs::Window& w) { EXPECT_EQ(current_row(w), 1); })
+        .expect_focus(docs::kArchiveBrowseId)
+        .key(dialogs::kEsc);
+    EXPECT_TRUE(docs::ARHIVA_IZDATNICA());
+    ui_->window(kReceipts).key(dialogs::vk::Tab).key(dialogs::kEsc);  // K01-0002
+    EXPECT_TRUE(docs::ARHIVA_PRIJEMNICA());
+    ui_->expect_done();
+    ASSERT_EQ(reports.shown.size(), 3u) << ::testing::PrintToString(shown());
+    EXPECT_EQ(reports.shown[0].first, 1);
+    EXPECT_EQ(reports.shown[1].first, 2);
+    EXPECT_EQ(reports.shown[2].first, 2);
+    EXPECT_THAT(printed_text(0), HasSubstr("I11-0012"));
+    EXPECT_THAT(printed_text(2), HasSubstr("K01-0002"));
+    EXPECT_THAT(shown(), ::testing::Contains(HasSubstr("Izdatnica za magacin materijala:  11")));
 }
 
 TEST_F(NoteArchives, F1ShowsTheArchivesOwnText) {
