@@ -171,9 +171,10 @@ ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
         ls.put("ZBIR_", xbase::Value(total));
     };
     try {
-        const ReplaceJournal replace{*journal, number, ops::KeyMatch::Exact};
+        std::optional<ReplaceJournal> replace;
+        if (journal) replace.emplace(ReplaceJournal{*journal, number, ops::KeyMatch::Exact});
         replace_document(it, ls, [&](std::string_view stored) { return stored == number; }, write_new,
-                         journal ? &replace : nullptr);
+                         replace ? &*replace : nullptr);
     } catch (const xbase::Error&) {
         return ops::Outcome::failed({});
     }

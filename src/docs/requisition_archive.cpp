@@ -63,7 +63,7 @@ std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::
 }
 
 ops::Outcome store_requisition(xbase::TableSet& t, const ArchiveOrder& order,
-                               const std::optional<Requisitioner>& requisitioner) {
+                               const std::optional<Requisitioner>& requisitioner, ops::Journal* journal) {
     xbase::WorkArea& scratch = t[kArchiveScratch];
     xbase::WorkArea& items = t[kArchiveItems];
     xbase::WorkArea& list = t[kArchiveList];
@@ -113,8 +113,11 @@ ops::Outcome store_requisition(xbase::TableSet& t, const ArchiveOrder& order,
         }
     };
     try {
+        std::optional<ReplaceJournal> replace;
+        if (journal) replace.emplace(ReplaceJournal{*journal, order.BRJ0_, ops::KeyMatch::Trimmed});
         replace_document(
-            items, list, [&](std::string_view stored) { return same_number(stored, order.BRJ0_); }, write_new);
+            items, list, [&](std::string_view stored) { return same_number(stored, order.BRJ0_); }, write_new,
+            replace ? &*replace : nullptr);
     } catch (const xbase::Error&) {
         return ops::Outcome::failed({});
     }
@@ -124,6 +127,9 @@ ops::Outcome store_requisition(xbase::TableSet& t, const ArchiveOrder& order,
 ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                                  const ArchiveRun& run) {
     const ArchiveOrder head = archive_order(order, order_list);
+    const std::vector<xbase::TableSpec> tables = archive_tables(run.mag, run.scratch_file);
+    const std::vector<xbase::TableSpec> journaled = {tables[kArchiveItems], tables[kArchiveList]};
+    ops::repair_before(journaled);
     WaitCloser wait;
     tolmir::EC_P();
     try {
@@ -150,9 +156,10 @@ ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional
         }
         std::optional<Requisitioner> who;
         if (run.tip_trebovanja != 0) who = find_requisitioner(head.BRJ0_, order.UUID_, run);
-        xbase::SetResult r = xbase::open_set(archive_tables(run.mag, run.scratch_file));
+        xbase::SetResult r = xbase::open_set(tables);
         if (!r) return ops::Outcome::refused();
-        ops::Outcome stored = store_requisition(r.set, head, who);
+        ops::Journal journal("requisition-archive", "trebovanje " + text::trim(head.BRJ0_), journaled);
+        ops::Outcome stored = store_requisition(r.set, head, who, &journal);
         r.set.close();
         if (!stored.ok()) return stored;
     } catch (const xbase::Error& e) {

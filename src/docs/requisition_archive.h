@@ -48,9 +48,10 @@ std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::
 // order's number (trimmed comparison) that were there before, and packs.
 // Refused (nothing shown) when the scratch is empty; on a failed write both
 // tables are left as they were and the outcome is failed (nothing shown).
-// `requisitioner` set selects the second header form.
+// `requisitioner` set selects the second header form. A journal over the
+// items and the list (in this order) records each phase before its writes.
 ops::Outcome store_requisition(xbase::TableSet& tables, const ArchiveOrder& order,
-                               const std::optional<Requisitioner>& requisitioner);
+                               const std::optional<Requisitioner>& requisitioner, ops::Journal* journal = nullptr);
 
 // What the archive reads besides the order.
 struct ArchiveRun {

@@ -277,7 +277,12 @@ ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, 
     journal.finishing(kSummaryStep, {std::to_string(order.recno), order.BRJ0_, order.UUID_, std::to_string(dp.recno()),
                                      object.code, object.name});
     try {
+        // The window's entries are in dp's buffer already: a journal that
+        // cannot be written leaves the save as it was before journals.
         if (!list.eof()) journal.commit();
+    } catch (const xbase::Error&) {
+    }
+    try {
         write_special_record(dp, texts);
     } catch (const xbase::Error& e) {
         journal.close();
