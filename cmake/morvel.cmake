@@ -25,6 +25,7 @@ function(morvel_test name)
   if(NOT test_sources)
     return()
   endif()
+  list(APPEND test_sources ${PROJECT_SOURCE_DIR}/tests/support/sanitizer_options.cpp)
   if(ARG_QT_APP)
     list(APPEND test_sources $<TARGET_OBJECTS:test_qt_app>)
   endif()
@@ -32,6 +33,5 @@ function(morvel_test name)
   target_link_libraries(${name} PRIVATE test_support ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

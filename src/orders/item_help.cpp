@@ -8,6 +8,7 @@
 #include "orders/item_common.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
+#include "platform/text/codepage.h"
 #include "platform/os/folders.h"
 #include "platform/text/text.h"
 
@@ -437,7 +438,7 @@ std::string item_help_text(const std::string& program_name) {
 
 void STAVKA_ARTIKLA_HELP() {
     const std::string file = tolmirx::CTXT();
-    os::write_file_atomic(file, item_help_text(os::program_name()));
+    os::write_file_atomic(file, text::to_cp1250(item_help_text(os::program_name())));
     tolmirx::C_EDIT(file, "STAVKA ARTIKLA", "STAVKA DOKUMENTA", tolmir::FONT_CODEPAGE(10, "Consolas", 238, false));
     dialogs::ui().drop_typeahead();
 }

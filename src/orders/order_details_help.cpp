@@ -6,6 +6,7 @@
 #include "orders/order_details.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
+#include "platform/text/codepage.h"
 #include "session/session.h"
 
 namespace orders {
@@ -191,7 +192,7 @@ std::string order_details_help_text(const std::string& referat) {
 
 void HELPA() {
     const std::string file = tolmirx::CTXT();
-    os::write_file_atomic(file, order_details_help_text(session::session().REFERAT));
+    os::write_file_atomic(file, text::to_cp1250(order_details_help_text(session::session().REFERAT)));
     tolmirx::C_EDIT(file, "POSEBNI DODATNI PODACI ZA DOKUMENT", "KNJIGA PROGRAMA",
                     tolmir::FONT_CODEPAGE(10, "Consolas", 238, false));
     dialogs::ui().drop_typeahead();

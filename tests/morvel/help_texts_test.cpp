@@ -12,10 +12,13 @@
 
 #include "maker/tolmir.h"
 #include "orders/help_texts.h"
+#include "orders/item_help.h"
+#include "orders/order_details.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
+#include "session/session.h"
 #include "support/folders_fixture.h"
 
 namespace {
@@ -408,6 +411,7 @@ TEST_F(HelpScreens, EachShowingWritesItsTextInWindows1250AndOpensTheViewer) {
         const char* what;
         std::function<std::string()> show;  // the text the showing should write
         std::string title, caption;        // empty title: the viewer shows the file's name
+        bool opens_with_crlf = true;
     } cases[] = {
         {"order list", [] { return orders::SPISAK_DOKUMENATA_HELP(); }, "SPISAK DOKUMENATA", "ARHIVA DOKUMENATA"},
         {"article table", [] { return orders::LISTA_ARTIKALA_HELP(); }, "LISTA ARTIKALA UZ DOKUMENT",
@@ -430,6 +434,18 @@ TEST_F(HelpScreens, EachShowingWritesItsTextInWindows1250AndOpensTheViewer) {
              return orders::manual_chapter_text(os::program_name(), tolmir::GDE_VER());
          },
          "", ""},
+        {"item",
+         [] {
+             orders::STAVKA_ARTIKLA_HELP();
+             return orders::item_help_text(os::program_name());
+         },
+         "STAVKA ARTIKLA", "STAVKA DOKUMENTA", false},
+        {"special data",
+         [] {
+             orders::HELPA();
+             return orders::order_details_help_text(session::session().REFERAT);
+         },
+         "POSEBNI DODATNI PODACI ZA DOKUMENT", "KNJIGA PROGRAMA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -438,7 +454,9 @@ TEST_F(HelpScreens, EachShowingWritesItsTextInWindows1250AndOpensTheViewer) {
         const std::string shown = c.show();
         const std::string bytes = new_file(before);
         EXPECT_EQ(bytes, text::to_cp1250(shown)) << "the file holds the text, byte for byte";
-        EXPECT_EQ(bytes.substr(0, 2), "\r\n");
+        if (c.opens_with_crlf) {
+            EXPECT_EQ(bytes.substr(0, 2), "\r\n");
+        }
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
         ASSERT_EQ(ui_.boxes().size(), boxes + 1);
         const dialogs::Box& v = ui_.boxes().back();
