@@ -30,6 +30,9 @@ inline constexpr int kReturnNoteItem = 700;
 inline constexpr int kCancelledDocument = 1200;
 // A list row marked or unmarked.
 inline constexpr int kRowMark = 100;
+// The internal invoice of a production order not found, and found.
+inline constexpr int kInvoiceMissing = 2000;
+inline constexpr int kInvoiceFound = 500;
 }  // namespace tones
 
 // The calling program's variables of the tones.

@@ -21,6 +21,9 @@ namespace {
 // Values at or above it are refused by the line computation.
 constexpr double kLimit = 999999999;
 
+// Why nothing was made when the order has no item line of its number.
+constexpr const char* kNoItemLines = "Dokument nema stavki artikala za trebovanje";
+
 bool blank_date(const xbase::Date& d) { return !d.ok(); }
 
 // The fields of an order line the requisition takes over.
@@ -136,6 +139,7 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
             if (!items.deleted() && items.str("BRJ0_") == number) order.push_back(read_order_line(items));
     }
     tolmir::EC_K("1. Formiranje trebovanja " + number + "...");
+    if (order.empty()) return MakeResult::NoItems;
 
     // The recipe lines of each ordered product (and variant), in record order;
     // the records of other products are only looked at for their key.
@@ -215,25 +219,43 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
     return MakeResult::Made;
 }
 
-std::vector<xbase::TableSpec> making_tables(const session::Session& s, const DocumentsState& st,
-                                            const std::string& number) {
-    return {data_table(s.Sta_dok, "oSTAVKE", xbase::OpenMode::Shared, {{s.Sta_dokB, "BRJ0_"}}, "Proizvodni nalozi"),
-            data_table(st.Zsta_dok, "TREBOVANJE", xbase::OpenMode::Exclusive, {}, "Trebovanja materijala " + number),
-            data_table(st.receptura_fajl, "RECEPTURA", xbase::OpenMode::Shared, {}, "Recepture Proizvoda ")};
+namespace {
+
+xbase::TableSpec order_items_table(const session::Session& s) {
+    return data_table(s.Sta_dok, "oSTAVKE", xbase::OpenMode::Shared, {{s.Sta_dokB, "BRJ0_"}}, "Proizvodni nalozi");
+}
+xbase::TableSpec recipes_table(const DocumentsState& st) {
+    return data_table(st.receptura_fajl, "RECEPTURA", xbase::OpenMode::Shared, {}, "Recepture Proizvoda ");
 }
 
-ops::Outcome make_requisition(xbase::TableSet& t, const ops::OrderRef& order, const RequisitionRun& run,
-                              MakeReport& report) {
-    switch (make_requisition(t[kOrderItems], order.BRJ0_, t[kRecipes], t[kScratch], run, &report)) {
+ops::Outcome outcome_of(MakeResult made, const MakeReport& report) {
+    switch (made) {
     case MakeResult::Made:
         return ops::Outcome::done();
     case MakeResult::WriteFailed:
         return ops::Outcome::failed("NIJE UPISANO TREBOVANJE;" + report.failure, "STOP upis u Trebovanje");
+    case MakeResult::NoItems:
+        return ops::Outcome::refused(kNoItemLines, "Formiraj trebovanje materijala");
     case MakeResult::NoLines:
     case MakeResult::Overflow:
         break;
     }
+    // The notes of the report tell why.
     return ops::Outcome::refused();
+}
+
+}  // namespace
+
+std::vector<xbase::TableSpec> making_tables(const session::Session& s, const DocumentsState& st,
+                                            const std::string& number) {
+    return {order_items_table(s),
+            data_table(st.Zsta_dok, "TREBOVANJE", xbase::OpenMode::Exclusive, {}, "Trebovanja materijala " + number),
+            recipes_table(st)};
+}
+
+ops::Outcome make_requisition(xbase::TableSet& t, const ops::OrderRef& order, const RequisitionRun& run,
+                              MakeReport& report) {
+    return outcome_of(make_requisition(t[kOrderItems], order.BRJ0_, t[kRecipes], t[kScratch], run, &report), report);
 }
 
 ops::Outcome check_recipes(const std::string& number, session::Session& s, DocumentsState& st) {
@@ -250,33 +272,48 @@ ops::Outcome check_recipes(const std::string& number, session::Session& s, Docum
     return ops::Outcome::done();
 }
 
-ops::Outcome empty_scratch(const std::string& number, const session::Session& s, DocumentsState& st) {
+xbase::SetResult hold_scratch(const std::string& number, const session::Session& s, DocumentsState& st) {
     st.Zsta_dok = "XT_" + s.MAG + "_T.DBF";
     xbase::SetResult r =
         xbase::open_set({data_table(st.Zsta_dok, "TREBOVANJE", xbase::OpenMode::Exclusive, {}, "TREBOVANJE " + number)});
+    if (r) {
+        r.set[0].zap();
+        r.set[0].commit();
+    }
+    return r;
+}
+
+ops::Outcome empty_scratch(const std::string& number, const session::Session& s, DocumentsState& st) {
+    xbase::SetResult r = hold_scratch(number, s, st);
     if (!r) return ops::Outcome::of(r);
-    r.set[0].zap();
-    r.set[0].commit();
     r.set.close();
     return ops::Outcome::done();
 }
 
-ops::Outcome make_requisition_of(const ops::OrderRef& order, const std::string& number, const std::string& identity,
+ops::Outcome make_requisition_in(xbase::WorkArea& scratch, const ops::OrderRef& order, const std::string& identity,
                                  session::Session& s, DocumentsState& st) {
-    if (ops::Outcome o = check_recipes(number, s, st); !o.ok()) return o;
-    if (ops::Outcome o = empty_scratch(number, s, st); !o.ok()) return o;
-    xbase::SetResult r = xbase::open_set(making_tables(s, st, order.BRJ0_));
+    xbase::SetResult r = xbase::open_set({order_items_table(s), recipes_table(st)});
     if (!r) return ops::Outcome::of(r);
     RequisitionRun run;
     run.mag = s.MAG;
     run.variants = read_text(keys::ON_varijanta_proizvoda) == "DA";
     run.identity = identity;
     MakeReport report;
-    ops::Outcome made = make_requisition(r.set, order, run, report);
+    const MakeResult made = make_requisition(r.set[0], order.BRJ0_, r.set[1], scratch, run, &report);
     r.set.close();
     st.ima_recepture = report.last_had_recipe;
     // Told once the tables are free again.
     for (const ops::Outcome& note : report.notes) (void)ops::show(note);
+    return outcome_of(made, report);
+}
+
+ops::Outcome make_requisition_of(const ops::OrderRef& order, const std::string& number, const std::string& identity,
+                                 session::Session& s, DocumentsState& st) {
+    if (ops::Outcome o = check_recipes(number, s, st); !o.ok()) return o;
+    xbase::SetResult held = hold_scratch(number, s, st);
+    if (!held) return ops::Outcome::of(held);
+    ops::Outcome made = make_requisition_in(held.set[0], order, identity, s, st);
+    held.set.close();
     return made;
 }
 
@@ -304,20 +341,33 @@ ops::Outcome make_and_store_requisition(const ops::OrderRef& order, const std::o
     if (!tolmir::C__NEDA(question, "Formiraj trebovanje materijala", 0, "V")) return ops::Outcome::refused();
 
     const std::string tail = trimmed_number_and_date(order.BRJ0_, order.DAT0_) + ";";
-    try {
-        if (!ops::show(make_requisition_of(order, order.BRJ0_, order.UUID_, s, st)))
-            return ops::Outcome::failed("NIJE FORMIRANO TREBOVANJE;   " + tail, "Formiraj trebovanje materijala", "V");
-    } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(std::string("NIJE FORMIRANO TREBOVANJE;") + e.what(), "Formiraj trebovanje materijala");
-    }
     ArchiveRun run;
     run.mag = s.MAG;
     run.scratch_file = "XT_" + s.MAG + "_T.DBF";
     run.production_order = production_order;
     run.tip_trebovanja = read_number(keys::tip_trebovanja);
+    // The scratch is one per working object: held exclusively from its emptying
+    // to the end of the archive, so that another workstation's making can
+    // neither empty nor refill it under this one (that one is told it is busy).
+    xbase::SetResult held;
+    try {
+        ops::Outcome made = check_recipes(order.BRJ0_, s, st);
+        if (made.ok()) {
+            held = hold_scratch(order.BRJ0_, s, st);
+            made = held ? make_requisition_in(held.set[0], order, order.UUID_, s, st) : ops::Outcome::of(held);
+        }
+        // A refusal's reason goes into the box; a busy table and the making's notes are told on their own.
+        if (made.kind() == ops::Outcome::Kind::Refused && !made.message().empty())
+            return ops::Outcome::failed("NIJE FORMIRANO TREBOVANJE;   " + tail + made.message() + ";",
+                                        "Formiraj trebovanje materijala", "V");
+        if (!ops::show(made))
+            return ops::Outcome::failed("NIJE FORMIRANO TREBOVANJE;   " + tail, "Formiraj trebovanje materijala", "V");
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(std::string("NIJE FORMIRANO TREBOVANJE;") + e.what(), "Formiraj trebovanje materijala");
+    }
     st.Zsta_dok = run.scratch_file;
     // Nothing stored is no requisition, whatever the scratch holds.
-    if (!ops::show(archive_requisition(order, order_list, run)))
+    if (!ops::show(archive_requisition(held.set[0], order, order_list, run)))
         return ops::Outcome::failed("NIJE ARHIVIRANO TREBOVANJE;   " + tail, "ARHIVA TREBOVANJA", "V");
     return ops::Outcome::done("FORMIRANO JE I ARHIVIRANO JE TREBOVANJE;          " + tail, "ARHIVA TREBOVANJA", "V");
 }

@@ -43,6 +43,7 @@ struct RequisitionRun {
 
 enum class MakeResult {
     Made,         // the scratch holds the lines
+    NoItems,      // the order has no item line of its number (scratch left empty)
     NoLines,      // no order line gave a line (scratch left empty)
     Overflow,     // a value does not fit its field: scratch left empty
     WriteFailed,  // a write failed: scratch left empty
@@ -73,7 +74,8 @@ std::vector<xbase::TableSpec> making_tables(const session::Session& s, const Doc
                                             const std::string& number);
 // The making over those tables for the order's lines: done when the scratch
 // holds the lines; refused when none came out or a value overflowed (the
-// report's notes tell why); failed with the message of a failed write.
+// report's notes tell why) or, with its reason, when the order has no item
+// line; failed with the message of a failed write.
 ops::Outcome make_requisition(xbase::TableSet& tables, const ops::OrderRef& order, const RequisitionRun& run,
                               MakeReport& report);
 
@@ -81,13 +83,23 @@ ops::Outcome make_requisition(xbase::TableSet& tables, const ops::OrderRef& orde
 // stop box when there are none) and the emptying of the scratch (names it).
 ops::Outcome check_recipes(const std::string& number, session::Session& s, DocumentsState& st);
 ops::Outcome empty_scratch(const std::string& number, const session::Session& s, DocumentsState& st);
+// The scratch of the working object (Zsta_dok) opened exclusively and emptied;
+// the set names it ("TREBOVANJE " + number) when it is in use elsewhere. The
+// making fills it and the archive reads it while the caller holds it.
+xbase::SetResult hold_scratch(const std::string& number, const session::Session& s, DocumentsState& st);
+// The making into a scratch the caller holds: the order's lines over the
+// order items and the recipes (opened here), the notes shown once those are
+// closed; the outcome as the making over its tables gives it.
+ops::Outcome make_requisition_in(xbase::WorkArea& scratch, const ops::OrderRef& order, const std::string& identity,
+                                 session::Session& s, DocumentsState& st);
 // Both checks, then the making for the order (its notes shown once its tables
 // are closed); number goes into messages, identity into every line.
 ops::Outcome make_requisition_of(const ops::OrderRef& order, const std::string& number, const std::string& identity,
                                  session::Session& s, DocumentsState& st);
 // The user's operation on the order (the order list's record under oSPISAK
 // given apart, for its status): the header checks, the question, the making,
-// the archive; done with the closing message, or what stopped it.
+// the archive, with the scratch held from its emptying to the end of the
+// archive; done with the closing message, or what stopped it.
 ops::Outcome make_and_store_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                                         session::Session& s, DocumentsState& st);
 

@@ -62,11 +62,20 @@ std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::
                        {{"TS_" + mag + "_B.NTX", "BRJ0_"}, {"TS_" + mag + "_D.NTX", "DAT0_"}})};
 }
 
+bool requisition_stored(xbase::WorkArea& items, const std::string& number) {
+    for (items.go_top(); !items.eof(); items.skip())
+        if (!items.deleted() && same_number(items.str("BRJ0_"), number)) return true;
+    return false;
+}
+
 ops::Outcome store_requisition(xbase::TableSet& t, const ArchiveOrder& order,
                                const std::optional<Requisitioner>& requisitioner, ops::Journal* journal) {
-    xbase::WorkArea& scratch = t[kArchiveScratch];
-    xbase::WorkArea& items = t[kArchiveItems];
-    xbase::WorkArea& list = t[kArchiveList];
+    return store_requisition(t[kArchiveScratch], t[kArchiveItems], t[kArchiveList], order, requisitioner, journal);
+}
+
+ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items, xbase::WorkArea& list,
+                               const ArchiveOrder& order, const std::optional<Requisitioner>& requisitioner,
+                               ops::Journal* journal) {
     std::vector<std::vector<xbase::Value>> lines;
     double total = 0;
     scratch.set_order(0);
@@ -124,27 +133,35 @@ ops::Outcome store_requisition(xbase::TableSet& t, const ArchiveOrder& order,
     return ops::Outcome::done();
 }
 
-ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
-                                 const ArchiveRun& run) {
+namespace {
+
+// The archive over the scratch the caller holds, or (held empty) over the
+// scratch of the run opened here.
+ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                     const ArchiveRun& run) {
     const ArchiveOrder head = archive_order(order, order_list);
-    const std::vector<xbase::TableSpec> tables = archive_tables(run.mag, run.scratch_file);
-    const std::vector<xbase::TableSpec> journaled = {tables[kArchiveItems], tables[kArchiveList]};
+    const std::vector<xbase::TableSpec> all = archive_tables(run.mag, run.scratch_file);
+    const std::vector<xbase::TableSpec> journaled = {all[kArchiveItems], all[kArchiveList]};
     ops::repair_before(journaled);
     WaitCloser wait;
     tolmir::EC_P();
     try {
-        {
-            // The scratch must hold the requisition; a stored one of the number is replaced only when the user says so.
-            xbase::SetResult probe =
-                xbase::open_set({data_table(run.scratch_file, "TREBOVANJE", xbase::OpenMode::Shared),
-                                 data_table("TT_" + run.mag + ".DBF", "xSTAVKE", xbase::OpenMode::Shared)});
-            if (!probe || probe.set[0].reccount() == 0) return ops::Outcome::refused();
-            bool stored = false;
-            xbase::WorkArea& items = probe.set[1];
-            for (items.go_top(); !items.eof() && !stored; items.skip())
-                stored = !items.deleted() && same_number(items.str("BRJ0_"), head.BRJ0_);
-            probe.set.close();
-            if (stored) {
+        std::optional<Requisitioner> who;
+        if (run.tip_trebovanja != 0) who = find_requisitioner(head.BRJ0_, order.UUID_, run);
+        std::vector<xbase::TableSpec> specs = archive_tables(run.mag, run.scratch_file);
+        if (held) specs.erase(specs.begin());
+        const std::size_t at = held ? 1 : 0;  // the set's positions shift when it has no scratch
+        // "Is one stored?" and the store under one exclusive open of the requisition tables. The
+        // question is asked with them closed; once the user agreed, the store replaces what is there then.
+        for (bool replace = false;;) {
+            xbase::SetResult r = xbase::open_set(specs);
+            if (!r) return ops::Outcome::refused();
+            xbase::WorkArea& scratch = held ? *held : r.set[kArchiveScratch];
+            xbase::WorkArea& items = r.set[kArchiveItems - at];
+            xbase::WorkArea& list = r.set[kArchiveList - at];
+            if (scratch.reccount() == 0) return ops::Outcome::refused();
+            if (!replace && requisition_stored(items, head.BRJ0_)) {
+                r.set.close();
                 tolmir::EC_K();
                 const std::string n = text::trim(head.BRJ0_);
                 if (!tolmir::C__SIFRA(1)) return ops::Outcome::refused();
@@ -152,22 +169,33 @@ ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional
                                          n + ";",
                                      "IZMENA POSTOJEĆEG TREBOVANJA", 0, "V", tolmir::Question::Deletion))
                     return ops::Outcome::refused();
+                replace = true;
+                continue;
             }
+            ops::Journal journal("requisition-archive", "trebovanje " + text::trim(head.BRJ0_), journaled);
+            ops::Outcome stored = store_requisition(scratch, items, list, head, who, &journal);
+            r.set.close();
+            if (!stored.ok()) return stored;
+            break;
         }
-        std::optional<Requisitioner> who;
-        if (run.tip_trebovanja != 0) who = find_requisitioner(head.BRJ0_, order.UUID_, run);
-        xbase::SetResult r = xbase::open_set(tables);
-        if (!r) return ops::Outcome::refused();
-        ops::Journal journal("requisition-archive", "trebovanje " + text::trim(head.BRJ0_), journaled);
-        ops::Outcome stored = store_requisition(r.set, head, who, &journal);
-        r.set.close();
-        if (!stored.ok()) return stored;
     } catch (const xbase::Error& e) {
         tolmir::EC_K();
         return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
     }
     if (order_list) mark_order(*order_list->list, order_list->recno, "TM", true);
     return ops::Outcome::done();
+}
+
+}  // namespace
+
+ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
+                                 const ArchiveRun& run) {
+    return archive(nullptr, order, order_list, run);
+}
+
+ops::Outcome archive_requisition(xbase::WorkArea& scratch, const ops::OrderRef& order,
+                                 const std::optional<ops::OrderRef>& order_list, const ArchiveRun& run) {
+    return archive(&scratch, order, order_list, run);
 }
 
 bool ARHIVIRAJ_TREBOVANJE_(const std::optional<std::string>& scratch_file) {

@@ -52,6 +52,12 @@ std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::
 // items and the list (in this order) records each phase before its writes.
 ops::Outcome store_requisition(xbase::TableSet& tables, const ArchiveOrder& order,
                                const std::optional<Requisitioner>& requisitioner, ops::Journal* journal = nullptr);
+// The same over a scratch held apart (the making's).
+ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items, xbase::WorkArea& list,
+                               const ArchiveOrder& order, const std::optional<Requisitioner>& requisitioner,
+                               ops::Journal* journal = nullptr);
+// Whether the requisition items hold a live line of the number (trimmed comparison).
+bool requisition_stored(xbase::WorkArea& items, const std::string& number);
 
 // What the archive reads besides the order.
 struct ArchiveRun {
@@ -61,11 +67,18 @@ struct ArchiveRun {
     double tip_trebovanja = 0;      // other than 0: the header names who requisitions
 };
 // The whole archive of the order: the checks, the question before replacing,
-// the store and the order's mark. Done when stored; refused (nothing shown)
-// when the scratch is missing, busy or empty, a table is in use or the user
-// declined; failed with the message of a damaged file.
+// the store and the order's mark. Whether a requisition of the number is
+// stored is found, and the store made, under one exclusive open of the
+// requisition tables; the question is asked with them closed, and once the
+// user agreed the store, opened again, replaces what is stored then. Done
+// when stored; refused (nothing shown) when the
+// scratch is missing, busy or empty, a table is in use or the user declined;
+// failed with the message of a damaged file.
 ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                                  const ArchiveRun& run);
+// The same over the scratch the caller holds (run.scratch_file names it).
+ops::Outcome archive_requisition(xbase::WorkArea& scratch, const ops::OrderRef& order,
+                                 const std::optional<ops::OrderRef>& order_list, const ArchiveRun& run);
 
 // The status field after the requisition is stored: "TM" added to the codes
 // there ("PP" becomes "PP-TM", blank "TM"), the other codes kept.

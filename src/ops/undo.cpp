@@ -8,11 +8,17 @@
 namespace ops {
 
 void UndoList::appending(xbase::WorkArea& table) {
-    steps_.push_back({Step::Kind::Appended, &table, table.reccount() + 1});
+    steps_.push_back({Step::Kind::Appended, &table, table.reccount() + 1, {}});
 }
 
 void UndoList::deleting(xbase::WorkArea& table, std::uint32_t recno) {
-    steps_.push_back({Step::Kind::Deleted, &table, recno});
+    steps_.push_back({Step::Kind::Deleted, &table, recno, {}});
+}
+
+void UndoList::replacing(xbase::WorkArea& table, std::uint32_t recno) {
+    std::string stored(std::size_t(table.table().record_length()), ' ');
+    table.table().read_record(recno, stored.data());
+    steps_.push_back({Step::Kind::Replaced, &table, recno, std::move(stored)});
 }
 
 namespace {
@@ -55,6 +61,19 @@ bool UndoList::undo() noexcept {
                     continue;
                 }
                 t.recall();
+            } else if (it->kind == Step::Kind::Replaced) {
+                t.go_to(it->recno);
+                if (t.eof() || (t.shared() && !t.lock_record(it->recno))) {
+                    whole = false;
+                    continue;
+                }
+                const std::vector<int>& at = t.table().offsets();
+                for (int i = 0; i < t.field_count(); ++i) {
+                    const std::string_view was(it->stored.data() + at[std::size_t(i)],
+                                               std::size_t(t.structure()[std::size_t(i)].length));
+                    if (t.raw(i) != was) t.put_raw(i, was);
+                }
+                t.commit();
             } else {
                 const std::uint32_t last = t.reccount();
                 for (std::uint32_t r = it->recno; r <= last; ++r) {

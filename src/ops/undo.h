@@ -8,6 +8,7 @@
 // in a file beside the tables, in the same order, and the commit as one more
 // step; whoever opens the tables next undoes a journal without the commit.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/xbase/workarea.h"
@@ -27,6 +28,8 @@ public:
     void appending(xbase::WorkArea& table);
     // Before the record is marked as deleted.
     void deleting(xbase::WorkArea& table, std::uint32_t recno);
+    // Before the record is written over: its fields as stored now are put back.
+    void replacing(xbase::WorkArea& table, std::uint32_t recno);
 
     // Takes every step back, the last first: deleted records are recalled,
     // appended ones marked as deleted again and, in tables held exclusive,
@@ -38,9 +41,10 @@ public:
 
 private:
     struct Step {
-        enum class Kind { Appended, Deleted } kind;
+        enum class Kind { Appended, Deleted, Replaced } kind;
         xbase::WorkArea* table;
         std::uint32_t recno;  // Appended: the first new record
+        std::string stored;   // Replaced: the record's bytes before
     };
     std::vector<Step> steps_;
 };

@@ -124,6 +124,7 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
     std::map<std::string, std::string> new_link;
     Rows st{&items, has_identity ? rows_of(items, source_uuid) : std::vector<Row>{}};
     const std::size_t link_at = std::size_t(items.field_index("LINK_"));
+    const int tari_at = items.field_index("TARI_");
     for (Row& r : st.rows) {
         const std::string old = r[link_at].text();
         const std::string fresh = os::new_uuid();
@@ -132,6 +133,10 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
         set_field(r, items, "DAT0_", today);
         set_field(r, items, "UUID_", uuid);
         set_field(r, items, "LINK_", fresh);
+        // The source's accepted reservations stay the source's: the copy's
+        // items start unreserved, without the mark (a tariff class stays).
+        set_field(r, items, "PPUD_", 0.0);
+        if (tari_at >= 0 && r[std::size_t(tari_at)].text() == "R") set_field(r, items, "TARI_", " ");
     }
     Rows sm{&memos, has_identity ? rows_of(memos, source_uuid) : std::vector<Row>{}};
     const std::size_t memo_link_at = std::size_t(memos.field_index("LINK_"));

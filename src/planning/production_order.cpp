@@ -6,6 +6,8 @@
 #include "docs/numbering_lock.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "ops/journal.h"
+#include "ops/undo.h"
 #include "planning/planning_state.h"
 #include "planning/work_list.h"
 #include "platform/text/text.h"
@@ -39,39 +41,36 @@ constexpr const char* kListFields[] = {"DAT0_", "DAT1_", "VAL1_", "BRJ1_", "DOBS
 // The issuer/receiver layout's fields before TEFE_, copied by position.
 constexpr int kIssuerFieldsCopied = 41;
 
-// Records appended to one table so far, and their removal.
-struct Appended {
-    xbase::WorkArea& area;
-    std::vector<std::uint32_t> records;
-
-    bool append() {
-        if (!area.append_blank()) return false;
-        records.push_back(area.recno());
-        return true;
-    }
-    // Blanks and marks every appended record; a record that cannot be locked is
-    // left for the caller's message.
-    bool remove() noexcept {
-        bool all = true;
-        for (std::uint32_t r : records) {
+// A failed making's appended records lose their number and identity before
+// they are marked, so that no reader that goes by the number, deleted records
+// included, finds them. A record that cannot be blanked is marked all the same.
+void blank_appended(xbase::WorkArea& area, std::uint32_t first) noexcept {
+    try {
+        const std::uint32_t last = area.reccount();
+        for (std::uint32_t r = first; r <= last; ++r) {
             try {
                 area.go_to(r);
-                if (!area.rlock()) {
-                    all = false;
-                    continue;
-                }
+                if (area.eof() || !area.lock_record(r)) continue;
                 area.put("BRJ0_", std::string());
                 area.put("UUID_", std::string());
-                area.delete_record();
-                area.unlock();
-            } catch (const std::exception&) {
-                all = false;
+                area.commit();
+            } catch (const xbase::Error&) {
             }
         }
-        records.clear();
-        return all;
+    } catch (const xbase::Error&) {
     }
-};
+}
+
+xbase::TableSpec data_spec(const std::string& file, const char* alias, xbase::OpenMode mode,
+                           const std::vector<std::pair<std::string, std::string>>& indexes, const char* name) {
+    xbase::TableSpec t;
+    t.path = tables::data_path(file);
+    t.alias = alias;
+    t.mode = mode;
+    for (const auto& [index, key] : indexes) t.indexes.push_back({tables::data_path(index), key});
+    t.name = name;
+    return t;
+}
 
 // The box of an order whose every product is reserved from stock, in the
 // session's language.
@@ -87,26 +86,39 @@ constexpr const char* kAllReservedTitleSr = "PROIZVODNI NALOG";
 constexpr const char* kAllReservedTitleEn = "PRODUCTION ORDER";
 constexpr const char* kNetReservations = "LISTA REZERVACIJA";
 
-void tell_all_reserved(const std::string& number) {
-    const bool en = session::session().english();
-    const char* const* t = en ? kAllReservedEn : kAllReservedSr;
-    tolmir::C_PORUKA(lines_text({t[0], t[1], t[2] + text::trim(number), t[3], t[4], t[5]}),
-                     en ? kAllReservedTitleEn : kAllReservedTitleSr);
+ops::Outcome all_reserved(const std::string& number, bool english) {
+    const char* const* t = english ? kAllReservedEn : kAllReservedSr;
+    return ops::Outcome::done(lines_text({t[0], t[1], t[2] + text::trim(number), t[3], t[4], t[5]}),
+                              english ? kAllReservedTitleEn : kAllReservedTitleSr);
 }
+
+ops::Outcome existing(const std::string& found) {
+    const std::string n = text::trim(found);
+    return ops::Outcome::refused(lines_text({"POSTOJI PROIZVODNI NALOG " + n, "Već je formiran proizvodni nalog.",
+                                             "Ne može se ponovo formirati proizvodni nalog",
+                                             "dok se postojeći proizvodni nalog ne obriše.", " ",
+                                             "PRODUCTION ORDER EXISTS " + n,
+                                             "A production order has already been created ",
+                                             "Unable to create production order again",
+                                             "until the existing production order is deleted.", " "}),
+                                 "POSTOJI PROIZVODNI NALOG");
+}
+
+constexpr const char* kNetList = "Spisak naloga";
 
 // The work-list figures of the user's work list, by item identity.
 std::optional<std::unordered_map<std::string, WorkListFigures>> read_work_list_figures() {
     std::unordered_map<std::string, WorkListFigures> out;
-    xbase::UseOptions exclusive;
-    exclusive.mode = xbase::OpenMode::Exclusive;
-    xbase::SelectionGuard keep;
     try {
-        xbase::UseResult opened = xbase::use(work_list_file(), "PN1LISTA", exclusive);
+        xbase::TableSpec wanted;
+        wanted.path = work_list_file();
+        wanted.alias = "PN1LISTA";
+        wanted.mode = xbase::OpenMode::Exclusive;
+        xbase::SetResult opened = xbase::open_set({wanted});
         if (!opened) return std::nullopt;
-        xbase::AreaHandle list = std::move(opened.area);
-        for (list->go_top(); !list->eof(); list->skip()) {
-            if (list->deleted()) continue;
-            out.try_emplace(text::trim(list->str("LINK_")), WorkListFigures{list->num("RABD_"), list->num("INTD_")});
+        for (xbase::WorkArea& list = opened.set[0]; !list.eof(); list.skip()) {
+            if (list.deleted()) continue;
+            out.try_emplace(text::trim(list.str("LINK_")), WorkListFigures{list.num("RABD_"), list.num("INTD_")});
         }
     } catch (const xbase::Error&) {
         return std::nullopt;
@@ -152,110 +164,188 @@ std::optional<std::string> production_order_of(xbase::WorkArea& list, const std:
     return std::nullopt;
 }
 
-WriteOutcome write_production_order(const ProductionOrderTables& t, xbase::WorkArea& order,
-                                    const ProductionState& state) {
-    WriteOutcome out;
-    const std::string number = order.str("BRJ0_");
-    const std::string uuid = order.str("UUID_");
-    const std::string key = text::trim(uuid);
-    Appended list{t.list, {}}, lines{t.lines, {}}, issuer{t.issuer, {}};
-    auto fail = [&](std::string why) {
-        const bool removed = issuer.remove() & lines.remove() & list.remove();
-        out = WriteOutcome{};
-        out.error = std::move(why);
-        if (!removed) out.error += std::string("\r") + "Deo upisanih zapisa nije uklonjen - Some records written were not removed";
-        return out;
-    };
+std::vector<xbase::TableSpec> production_order_tables(const std::string& MAG, const std::string& items_file) {
+    const xbase::OpenMode shared = xbase::OpenMode::Shared;
+    return {data_spec("XS_" + MAG + ".DBF", "PN1", shared, {{"XS_" + MAG + "_B.NTX", ""}, {"XS_" + MAG + "_D.NTX", ""}},
+                      kNetList),
+            data_spec("XT_" + MAG + ".DBF", "PN2", shared, {{"XT_" + MAG + "_B.NTX", ""}}, "Stavke naloga"),
+            data_spec("XX_" + MAG + ".DBF", "PN3", shared, {{"XX_" + MAG + ".NTX", ""}}, "Dodatno za nalog"),
+            data_spec(items_file, "oSTAVKE", shared, {}, "Artikli iz narudžbine"),
+            data_spec("CC_" + MAG + ".DBF", "CCPN3", shared, {}, "Ko iz narudžbine"),
+            data_spec(docs::kReservationsFile, "PN1REZ", shared, {}, kNetReservations)};
+}
+
+std::optional<ops::Outcome> production_order_refusal(xbase::TableSet& t, const ops::OrderRef& order,
+                                                     const ProductionState& state) {
+    if (const auto found = production_order_of(t[kPoList], order.UUID_)) return existing(*found);
+    t[kPoList].go_top();
+    if (plan_production(t[kPoItems], order.UUID_, docs::read_product_reservations(t[kPoReservations], state.MAG))
+            .all_reserved())
+        return all_reserved(order.BRJ0_, state.english);
+    return std::nullopt;
+}
+
+ProductionResult write_production_order(xbase::TableSet& t, const ops::OrderRef& order, const ProductionState& state,
+                                        ops::Journal* journal) {
+    xbase::WorkArea& list = t[kPoList];
+    xbase::WorkArea& lines = t[kPoLines];
+    xbase::WorkArea& issuer = t[kPoIssuer];
+    xbase::WorkArea& items = t[kPoItems];
+    xbase::WorkArea& special = t[kPoSpecial];
+    const std::string& number = order.BRJ0_;
+    const std::string& uuid = order.UUID_;
     // "Is there one? then append it" under the list's numbering lock, so two
     // workstations making it at once make it once.
-    const docs::NumberingLock check(t.list);
-    if (!check.held()) {
-        out.busy = true;
-        return out;
-    }
+    const docs::NumberingLock check(list);
+    if (!check.held()) return {ops::Outcome::busy(kNetList)};
+    ops::UndoList undo;
+    std::vector<std::pair<xbase::WorkArea*, std::uint32_t>> appended;
+    const auto appending = [&](xbase::WorkArea& a) {
+        undo.appending(a);
+        appended.emplace_back(&a, a.reccount() + 1);
+    };
+    const auto fail = [&](std::string why) -> ProductionResult {
+        for (auto it = appended.rbegin(); it != appended.rend(); ++it) blank_appended(*it->first, it->second);
+        // An index whose write failed refuses further use, which would stop
+        // the undo at its first move: the records are marked without the
+        // indexes (a deletion changes no key), and the set closes them after.
+        for (xbase::WorkArea* a : {&list, &lines, &issuer}) {
+            try {
+                a->clear_indexes();
+            } catch (const xbase::Error&) {
+            }
+        }
+        if (!undo.undo()) why += std::string("\r") + "Deo upisanih zapisa nije uklonjen - Some records written were not removed";
+        else if (journal) journal->close();
+        return {ops::Outcome::failed(lines_text({"PROIZVODNI NALOG NIJE NAPRAVLJEN", why, " ",
+                                                 "THE PRODUCTION ORDER HAS NOT BEEN CREATED"}),
+                                     "PROIZVODNI NALOG - PRODUCTION ORDER")};
+    };
     try {
-        if (std::optional<std::string> found = production_order_of(t.list, uuid)) {
-            out.existing = std::move(found);
-            return out;
-        }
+        if (std::optional<std::string> found = production_order_of(list, uuid)) return {existing(*found)};
         const ProductionPlan plan =
-            plan_production(t.items, uuid, docs::read_product_reservations(t.reservations, state.MAG));
-        if (plan.all_reserved()) {
-            out.all_reserved = true;
-            return out;
+            plan_production(items, uuid, docs::read_product_reservations(t[kPoReservations], state.MAG));
+        if (plan.all_reserved()) return {all_reserved(number, state.english)};
+        if (journal) {
+            // Shared tables: the order's records are told by their number.
+            for (const std::size_t i : {kPoList, kPoLines, kPoIssuer})
+                journal->appending(int(i), t[i].reccount() + 1, "BRJ0_", number);
+            journal->write();
         }
-        if (!list.append()) return fail("Spisak naloga");
-        for (const char* f : kListFields) t.list.put(f, order.get(f));
-        t.list.put("BRJ0_", number);
-        t.list.put("ZNAK_", std::string("N"));
-        t.list.unlock();
+        appending(list);
+        if (!list.append_blank()) return fail(kNetList);
+        for (const char* f : kListFields) list.put(f, order.get(f));
+        list.put("BRJ0_", number);
+        list.put("ZNAK_", std::string("N"));
+        list.unlock();
 
+        if (!plan.lines.empty()) appending(lines);
         for (const PlannedLine& planned : plan.lines) {
-            t.items.go_to(planned.item);
-            if (!lines.append()) return fail("Stavke naloga");
-            xbase::WorkArea& line = t.lines;
-            for (const char* f : kLineTexts) line.put(f, t.items.get(f));
-            for (const char* f : kLineNumbers) line.put(f, t.items.get(f));
-            line.put("BRJ0_", number);
-            line.put("ZNAK_", text::left(t.items.str("ZNAK_"), 1));
-            const auto figures = state.work_list.find(text::trim(t.items.str("LINK_")));
+            items.go_to(planned.item);
+            if (!lines.append_blank()) return fail("Stavke naloga");
+            for (const char* f : kLineTexts) lines.put(f, items.get(f));
+            for (const char* f : kLineNumbers) lines.put(f, items.get(f));
+            lines.put("BRJ0_", number);
+            lines.put("ZNAK_", text::left(items.str("ZNAK_"), 1));
+            const auto figures = state.work_list.find(text::trim(items.str("LINK_")));
             const WorkListFigures wl = figures == state.work_list.end() ? WorkListFigures{} : figures->second;
-            line.put("RABD_", wl.stock);
-            line.put("INTD_", wl.free_after);
-            line.put("KOLI_", planned.produce);
-            line.put("EXTD_", planned.ordered);
-            const double koli = line.num("KOLI_");
-            line.put("VRED_VPR_", articles::R2(koli * line.num("CENA_VPR_")));
-            line.put("VRED_MPR_", articles::R2(koli * line.num("CENA_MPR_")));
-            ++out.lines;
+            lines.put("RABD_", wl.stock);
+            lines.put("INTD_", wl.free_after);
+            lines.put("KOLI_", planned.produce);
+            lines.put("EXTD_", planned.ordered);
+            const double koli = lines.num("KOLI_");
+            lines.put("VRED_VPR_", articles::R2(koli * lines.num("CENA_VPR_")));
+            lines.put("VRED_MPR_", articles::R2(koli * lines.num("CENA_MPR_")));
         }
-        t.lines.unlock();
+        lines.unlock();
 
-        if (!key.empty() && t.special.locate([&uuid](xbase::WorkArea& a) { return a.str("UUID_") == uuid; })) {
-            if (!issuer.append()) return fail("Dodatno za nalog");
-            const int copied = std::min({kIssuerFieldsCopied, t.special.field_count(), t.issuer.field_count()});
-            for (int i = 0; i < copied; ++i) t.issuer.put(i, t.special.get(i));
-            t.issuer.put("BRJ0_", number);
-            t.issuer.unlock();
-            out.issuer = true;
+        if (!text::is_blank(uuid) && special.locate([&uuid](xbase::WorkArea& a) { return a.str("UUID_") == uuid; })) {
+            appending(issuer);
+            if (!issuer.append_blank()) return fail("Dodatno za nalog");
+            const int copied = std::min({kIssuerFieldsCopied, special.field_count(), issuer.field_count()});
+            for (int i = 0; i < copied; ++i) issuer.put(i, special.get(i));
+            issuer.put("BRJ0_", number);
+            issuer.unlock();
         }
-        t.list.commit();
-        t.lines.commit();
-        t.issuer.commit();
+        list.commit();
+        lines.commit();
+        issuer.commit();
     } catch (const xbase::Error& e) {
         return fail(e.what());
     }
-    out.written = true;
-    return out;
+    undo.commit();
+    if (journal) journal->close();
+    return {ops::Outcome::done(lines_text({"Napravljen je PROIZVODNI NALOG: " + number,
+                                           "A PRODUCTION ORDER has been created: " + number}),
+                               "OK"),
+            true};
 }
 
-DeleteCounts delete_production_order(xbase::WorkArea& list, xbase::WorkArea& lines, xbase::WorkArea& issuer,
-                                     const std::string& uuid) {
-    DeleteCounts counts;
-    auto remove = [&uuid](xbase::WorkArea& a) {
-        std::uint64_t n = 0;
-        for (a.go_top(); !a.eof(); a.skip()) {
-            if (a.str("UUID_") == uuid && !a.deleted()) {
-                a.delete_record();
-                ++n;
-            }
-        }
-        a.pack();
-        a.commit();
-        return n;
+std::vector<xbase::TableSpec> production_order_deletion_tables(const std::string& MAG) {
+    const xbase::OpenMode exclusive = xbase::OpenMode::Exclusive;
+    return {data_spec("XS_" + MAG + ".DBF", "PN1", exclusive,
+                      {{"XS_" + MAG + "_B.NTX", "BRJ0_"}, {"XS_" + MAG + "_D.NTX", "DAT0_"}}, kNetList),
+            data_spec("XT_" + MAG + ".DBF", "PN2", exclusive, {{"XT_" + MAG + "_B.NTX", "BRJ0_"}}, "Stavke naloga"),
+            data_spec("XX_" + MAG + ".DBF", "PN3", exclusive, {{"XX_" + MAG + ".NTX", "BRJ0_"}}, "Dodatno iz naloga")};
+}
+
+ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef& order, ops::Journal* journal) {
+    constexpr const char* kTitle = "BRISANJE PROIZVODNOG NALOGA";
+    const std::string& uuid = order.UUID_;
+    const std::optional<std::string> found = production_order_of(t[kPoList], uuid);
+    if (!found) {
+        const std::string trimmed = text::trim(order.BRJ0_);
+        return {ops::Outcome::done(lines_text({"Ne postoji proizvodni nalog za narudžbenicu " + trimmed,
+                                               "There is no production order for the order " + trimmed}),
+                                   kTitle)};
+    }
+    const auto failed = [](const xbase::Error& e) {
+        return ops::Outcome::failed(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + e.what(), kTitle);
     };
-    counts.list = remove(list);
-    counts.lines = remove(lines);
-    counts.issuer = remove(issuer);
-    return counts;
+    ops::UndoList undo;
+    try {
+        if (journal) {
+            // Asked for by the user: a deletion begun is finished by the next open.
+            for (const std::size_t i : {kPoList, kPoLines, kPoIssuer})
+                journal->removing(int(i), 0, "UUID_", uuid, ops::KeyMatch::Exact);
+            journal->commit();
+        }
+        for (const std::size_t i : {kPoList, kPoLines, kPoIssuer}) {
+            xbase::WorkArea& a = t[i];
+            for (a.go_top(); !a.eof(); a.skip()) {
+                if (a.str("UUID_") != uuid || a.deleted()) continue;
+                undo.deleting(a, a.recno());
+                a.delete_record();
+            }
+            a.commit();
+        }
+    } catch (const xbase::Error& e) {
+        if (undo.undo() && journal) journal->close();
+        return {failed(e)};
+    }
+    // Every record is marked: the packs finish the deletion.
+    undo.commit();
+    try {
+        if (journal) journal->marked();
+        for (const std::size_t i : {kPoList, kPoLines, kPoIssuer}) {
+            t[i].pack();
+            t[i].commit();
+        }
+    } catch (const xbase::Error& e) {
+        return {failed(e), true};
+    }
+    if (journal) journal->close();
+    return {ops::Outcome::done(lines_text({"Obrisan je Proizvodni nalog broj: " + *found,
+                                           "Production order deleted. Number: " + *found}),
+                               "PROIZVODNI NALOG JE OBRISAN"),
+            true};
 }
 
 void PN1_NAPRAVI() {
-    xbase::SelectionGuard keep;
-    xbase::WorkArea* order = xbase::area(xbase::selected());
-    if (!order || order->eof()) return;
-    const std::string number = order->str("BRJ0_");
-    const std::string date = date_text(order->date("DAT0_"));
+    const auto order = ops::OrderRef::selected();
+    if (!order) return;
+    const std::string number = order->BRJ0_;
+    const std::string date = date_text(order->DAT0_);
     const std::string partner = order->str("DOBS_");
     const std::string name = order->str("DOBN_");
     const std::string text = lines_text({
@@ -293,213 +383,87 @@ void PN1_NAPRAVI() {
     PN1_NAPRAVI__();
 }
 
-std::optional<bool> PN1_NAPRAVI__() {
-    const int entry = xbase::selected();
+ProductionResult make_production_order(const ops::OrderRef& order, const ProductionState& state,
+                                       const std::string& items_file) {
+    try {
+        const std::vector<xbase::TableSpec> specs = production_order_tables(state.MAG, items_file);
+        const std::vector<xbase::TableSpec> journaled = {specs[kPoList], specs[kPoLines], specs[kPoIssuer]};
+        // A production order a crash left half made goes first: it is not one that exists.
+        ops::repair_before(journaled);
+        xbase::SetResult opened = xbase::open_set(specs);
+        if (!opened) return {ops::Outcome::of(opened)};
+        if (std::optional<ops::Outcome> refused = production_order_refusal(opened.set, order, state))
+            return {std::move(*refused)};
+        const std::string trimmed = text::trim(order.BRJ0_);
+        if (!tolmir::C_NEDA(lines_text({"NAPRAVI PROIZVODNI NALOG", "Biće napravljen novi PROIZVODNI NALOG: " + trimmed,
+                                        "iz podataka NARUDŽBENICE: " + trimmed, " ", "CREATE PRODUCTION ORDER",
+                                        "A new PRODUCTION ORDER will be created: " + trimmed,
+                                        "from the PURCHASE ORDER data : " + trimmed}),
+                            "NAPRAVI PROIZVODNI NALOG"))
+            return {ops::Outcome::refused()};
+        // Another workstation may make it while the question is open: the
+        // write checks again under the lock.
+        std::optional<ProductionResult> written;
+        {
+            WaitNotice wait("PROIZVODNI NALOG");
+            ops::Journal journal("production-order", "proizvodni nalog " + trimmed, journaled);
+            written = write_production_order(opened.set, order, state, &journal);
+        }
+        opened.set.close();
+        return std::move(*written);
+    } catch (const xbase::Error& e) {
+        return {ops::Outcome::failed(lines_text({"PROIZVODNI NALOG NIJE NAPRAVLJEN", e.what(), " ",
+                                                 "THE PRODUCTION ORDER HAS NOT BEEN CREATED"}),
+                                     "PROIZVODNI NALOG - PRODUCTION ORDER")};
+    }
+}
+
+bool PN1_NAPRAVI__() {
     xbase::SelectionGuard keep;
-    xbase::WorkArea* order = xbase::area(entry);
-    if (!order || order->eof()) return false;
-    const std::uint32_t REK = order->recno();
+    const auto order = ops::OrderRef::selected();
+    if (!order) return false;
     const session::Session& s = session::session();
-    const std::string mag = s.MAG;
-
     // The order's work list, built first (its tables are its own): the stock
-    // and the free stock after each item's reservation for its line. The build
-    // tells its own failures.
-    ProductionState state;
-    state.MAG = mag;
-    {
-        const bool built = RADNA_LISTA_PROIZVODA__();
-        xbase::select(entry);
-        std::optional<std::unordered_map<std::string, WorkListFigures>> figures;
-        if (built) figures = read_work_list_figures();
-        if (!figures) {
-            if (built) tolmir::S_NET("RADNA LISTA PROIZVODA;PRODUCT WORKLIST");
-            return false;
-        }
-        state.work_list = std::move(*figures);
-    }
-
-    struct Open {
-        const char* alias;
-        std::vector<std::string> indexes;
-        const char* busy;
-    };
-    const std::vector<Open> opens = {
-        {"PN1", {"XS_" + mag + "_B.NTX", "XS_" + mag + "_D.NTX"}, "Spisak naloga"},
-        {"PN2", {"XT_" + mag + "_B.NTX"}, "Stavke naloga"},
-        {"PN3", {"XX_" + mag + ".NTX"}, "Dodatno za nalog"},
-        {"oSTAVKE", {}, "Artikli iz narudžbine"},
-        {"CCPN3", {}, "Ko iz narudžbine"},
-        {"CCPN4", {}, "Opis artikala iz narudžbine"},
-        {"PN1REZ", {}, kNetReservations},
-    };
-    const std::vector<std::string> files = {"XS_" + mag + ".DBF", "XT_" + mag + ".DBF", "XX_" + mag + ".DBF",
-                                            s.Sta_dok,           "CC_" + mag + ".DBF", "CO_" + mag + ".DBF",
-                                            docs::kReservationsFile};
-    std::vector<xbase::AreaHandle> areas;
-    for (std::size_t i = 0; i < opens.size(); ++i) {
-        xbase::UseResult r;
-        try {
-            r = open_data_table(files[i], opens[i].alias, xbase::OpenMode::Shared, opens[i].indexes);
-        } catch (const xbase::Error&) {
-            r = {};
-        }
-        if (!r) {
-            areas.clear();
-            xbase::select(entry);
-            tolmir::S_NET(opens[i].busy);
-            return false;
-        }
-        areas.push_back(std::move(r.area));
-    }
-    xbase::WorkArea& pn1 = *areas[0];
-    const std::string uuid = order->str("UUID_");
-    const std::string trimmed = text::trim(order->str("BRJ0_"));
-
-    auto refuse_existing = [&](const std::string& found) {
-        areas.clear();
-        xbase::select(entry);
-        tolmir::C_GRESKA(lines_text({"POSTOJI PROIZVODNI NALOG " + text::trim(found), "Već je formiran proizvodni nalog.",
-                                     "Ne može se ponovo formirati proizvodni nalog",
-                                     "dok se postojeći proizvodni nalog ne obriše.", " ",
-                                     "PRODUCTION ORDER EXISTS " + text::trim(found),
-                                     "A production order has already been created ",
-                                     "Unable to create production order again",
-                                     "until the existing production order is deleted.", " "}),
-                         "POSTOJI PROIZVODNI NALOG");
-    };
-    if (const auto found = production_order_of(pn1, uuid)) {
-        refuse_existing(*found);
-        return std::nullopt;
-    }
-    pn1.go_top();
-
-    xbase::WorkArea& items = *areas[3];
-    if (plan_production(items, uuid, docs::read_product_reservations(*areas[6], mag)).all_reserved()) {
-        areas.clear();
-        xbase::select(entry);
-        tell_all_reserved(order->str("BRJ0_"));
-        return std::nullopt;
-    }
-    xbase::select(entry);
-    if (!tolmir::C_NEDA(lines_text({"NAPRAVI PROIZVODNI NALOG", "Biće napravljen novi PROIZVODNI NALOG: " + trimmed,
-                                    "iz podataka NARUDŽBENICE: " + trimmed, " ", "CREATE PRODUCTION ORDER",
-                                    "A new PRODUCTION ORDER will be created: " + trimmed,
-                                    "from the PURCHASE ORDER data : " + trimmed}),
-                        "NAPRAVI PROIZVODNI NALOG")) {
-        areas.clear();
-        xbase::select(entry);
-        return std::nullopt;
-    }
-    WriteOutcome written;
-    {
-        WaitNotice wait("PROIZVODNI NALOG");
-        written = write_production_order({pn1, *areas[1], *areas[2], items, *areas[4], *areas[6]}, *order, state);
-    }
-    // Another workstation may have made it while the question was open.
-    if (written.existing) {
-        refuse_existing(*written.existing);
-        order->go_to(REK);
-        return std::nullopt;
-    }
-    areas.clear();
-    xbase::select(entry);
-    order->go_to(REK);
-    if (written.busy) {
-        tolmir::S_NET(opens[0].busy);
+    // and the free stock after each item's reservation for its line. The
+    // build tells its own failures.
+    if (!RADNA_LISTA_PROIZVODA__()) return false;
+    std::optional<std::unordered_map<std::string, WorkListFigures>> figures = read_work_list_figures();
+    if (!figures) {
+        tolmir::S_NET("RADNA LISTA PROIZVODA;PRODUCT WORKLIST");
         return false;
     }
-    if (written.all_reserved) {
-        tell_all_reserved(order->str("BRJ0_"));
-        return std::nullopt;
-    }
-    if (!written.written) {
-        tolmir::C_GRESKA(lines_text({"PROIZVODNI NALOG NIJE NAPRAVLJEN", written.error, " ",
-                                     "THE PRODUCTION ORDER HAS NOT BEEN CREATED"}),
-                         "PROIZVODNI NALOG - PRODUCTION ORDER");
-        return false;
-    }
-    const std::string number = order->str("BRJ0_");
-    tolmir::C_PORUKA(lines_text({"Napravljen je PROIZVODNI NALOG: " + number, "A PRODUCTION ORDER has been created: " + number}),
-                     "OK");
-    return true;
+    const ProductionState state{s.MAG, std::move(*figures), s.english()};
+    const ProductionResult made = make_production_order(*order, state, s.Sta_dok);
+    // The order list stands on the order's record afterwards.
+    if (order->list->eof() || order->list->recno() != order->recno) order->list->go_to(order->recno);
+    return ops::show(made.outcome) && made.changed;
 }
 
 bool PN1_OBRISI() {
-    xbase::SelectionGuard keep;
-    const int entry = xbase::selected();
-    xbase::WorkArea* order = xbase::area(entry);
-    if (!order || order->eof()) return false;
-    const std::string uuid = order->str("UUID_");
-    const std::string number = order->str("BRJ0_");
+    const auto order = ops::OrderRef::selected();
+    if (!order) return false;
     // A deletion asks, in this order, the permission, the confirmation code and the question.
     if (!tolmirx::DELCFG()) return false;
     if (!tolmir::C__SIFRA()) return false;
-    if (!tolmir::C__NEDA(lines_text({"Brisanje proizvodnog naloga " + number, "Delete production order " + number}),
+    if (!tolmir::C__NEDA(lines_text({"Brisanje proizvodnog naloga " + order->BRJ0_,
+                                     "Delete production order " + order->BRJ0_}),
                          "BRISANJE PROIZVODNOG NALOGA", 0, {}, tolmir::Question::Deletion)) {
         return false;
     }
-
-    const std::string mag = session::session().MAG;
-    auto open = [](const std::string& file, const char* alias) {
-        try {
-            return open_data_table(file, alias, xbase::OpenMode::Exclusive);
-        } catch (const xbase::Error&) {
-            return xbase::UseResult{};
-        }
-    };
-    xbase::UseResult r1 = open("XS_" + mag + ".DBF", "PN1");
-    if (!r1) {
-        tolmir::S_NET("Spisak naloga");
-        return false;
-    }
-    xbase::AreaHandle pn1 = std::move(r1.area);
-    const std::optional<std::string> found = production_order_of(*pn1, uuid);
-    if (!found) {
-        pn1.reset();
-        xbase::select(entry);
-        const std::string trimmed = text::trim(number);
-        tolmir::C_PORUKA(lines_text({"Ne postoji proizvodni nalog za narudžbenicu " + trimmed,
-                                     "There is no production order for the order " + trimmed}),
-                         "BRISANJE PROIZVODNOG NALOGA");
-        return false;
-    }
+    ProductionResult deleted{ops::Outcome::done()};
     try {
-        pn1->create_index(tables::data_path("XS_" + mag + "_B.NTX"), "BRJ0_");
-        pn1->create_index(tables::data_path("XS_" + mag + "_D.NTX"), "DAT0_");
-        pn1->set_order(1);
-        xbase::UseResult r2 = open("XT_" + mag + ".DBF", "PN2");
-        if (!r2) {
-            pn1.reset();
-            xbase::select(entry);
-            tolmir::S_NET("Stavke naloga");
-            return false;
-        }
-        xbase::AreaHandle pn2 = std::move(r2.area);
-        pn2->create_index(tables::data_path("XT_" + mag + "_B.NTX"), "BRJ0_");
-        xbase::UseResult r3 = open("XX_" + mag + ".DBF", "PN3");
-        if (!r3) {
-            pn1.reset();
-            pn2.reset();
-            xbase::select(entry);
-            tolmir::S_NET("Dodatno iz naloga");
-            return false;
-        }
-        xbase::AreaHandle pn3 = std::move(r3.area);
-        pn3->create_index(tables::data_path("XX_" + mag + ".NTX"), "BRJ0_");
-        delete_production_order(*pn1, *pn2, *pn3, uuid);
-        pn1.close();
-        pn2.close();
-        pn3.close();
+        const std::vector<xbase::TableSpec> specs = production_order_deletion_tables(session::session().MAG);
+        ops::repair_before(specs);
+        xbase::SetResult opened = xbase::open_set(specs);
+        if (!opened) return ops::show(ops::Outcome::of(opened));
+        ops::Journal journal("production-order-delete", "brisanje proizvodnog naloga " + text::trim(order->BRJ0_), specs);
+        deleted = delete_production_order(opened.set, *order, &journal);
+        opened.set.close();
     } catch (const xbase::Error& e) {
-        xbase::select(entry);
-        tolmir::C_GRESKA(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + e.what(), "BRISANJE PROIZVODNOG NALOGA");
-        return false;
+        deleted = {ops::Outcome::failed(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + e.what(),
+                                        "BRISANJE PROIZVODNOG NALOGA")};
     }
-    xbase::select(entry);
-    tolmir::C_PORUKA(lines_text({"Obrisan je Proizvodni nalog broj: " + *found, "Production order deleted. Number: " + *found}),
-                     "PROIZVODNI NALOG JE OBRISAN");
-    return true;
+    return ops::show(deleted.outcome) && deleted.changed;
 }
 
 }  // namespace planning

@@ -11,6 +11,7 @@
 // checked; when one fails, the records appended so far are blanked and marked
 // for deletion (the family's clean-up purges them) and nothing of the
 // production order is left.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@
 #include <vector>
 
 #include "docs/reservation_records.h"
+#include "ops/journal.h"
+#include "ops/order_ref.h"
+#include "ops/outcome.h"
+#include "platform/xbase/table_set.h"
 
 namespace xbase {
 class WorkArea;
@@ -27,18 +32,11 @@ namespace planning {
 
 // ---- The core ----
 
-// The open tables of one making: the production order's list, lines and
-// issuer/receiver table (shared, with their index files), the order items, the
-// order's special data and the shared reservation list (shared). The order is
-// the current record of order.
-struct ProductionOrderTables {
-    xbase::WorkArea& list;
-    xbase::WorkArea& lines;
-    xbase::WorkArea& issuer;
-    xbase::WorkArea& items;
-    xbase::WorkArea& special;
-    xbase::WorkArea& reservations;
-};
+// The tables of one making, in the set's order: the production order's list,
+// lines and issuer/receiver table (shared, with their index files), the order
+// items, the order's special data and the shared reservation list (shared).
+enum ProductionTable : std::size_t { kPoList, kPoLines, kPoIssuer, kPoItems, kPoSpecial, kPoReservations };
+std::vector<xbase::TableSpec> production_order_tables(const std::string& MAG, const std::string& items_file);
 
 // What the work list of the making's build says of an item's product.
 struct WorkListFigures {
@@ -51,6 +49,7 @@ struct WorkListFigures {
 struct ProductionState {
     std::string MAG;
     std::unordered_map<std::string, WorkListFigures> work_list;
+    bool english = false;  // the session's language, for the boxes
 };
 
 // One line the production order will have: the item (its record number in the
@@ -78,54 +77,70 @@ ProductionPlan plan_production(xbase::WorkArea& items, const std::string& uuid,
 // (records marked for deletion do not count; a blank identity has none).
 std::optional<std::string> production_order_of(xbase::WorkArea& list, const std::string& uuid);
 
-struct WriteOutcome {
-    bool written = false;
-    bool all_reserved = false;  // nothing to produce: nothing written
-    bool busy = false;          // the list's numbering lock stayed held elsewhere: nothing written
-    std::optional<std::string> existing;  // the order already has this production order: nothing written
-    std::string error;  // why not, when not written
-    std::uint32_t lines = 0;
-    bool issuer = false;  // an issuer/receiver record was written
+// What a making or a deletion did (changed: the production order was written
+// or removed), and the outcome to show.
+struct ProductionResult {
+    ops::Outcome outcome;
+    bool changed = false;
 };
 
-// Writes the production order of the order record into the tables, its lines
+// Before the question: the refusal of an order that has a production order
+// ("POSTOJI PROIZVODNI NALOG"), or the box of an order whose every product is
+// reserved from stock (done, nothing made); nothing when the making may go on.
+std::optional<ops::Outcome> production_order_refusal(xbase::TableSet& tables, const ops::OrderRef& order,
+                                                     const ProductionState& state);
+
+// Writes the production order of the order into the set's tables, its lines
 // as plan_production gives them from the reservation list read now. The check
-// that the order has none (else existing) and the appends run under the
-// list's numbering lock (docs::NumberingLock). Every record it appends is
-// removed again when a later step fails. When every item is wholly reserved
-// nothing is written (all_reserved).
-WriteOutcome write_production_order(const ProductionOrderTables& t, xbase::WorkArea& order,
-                                    const ProductionState& state);
+// that the order has none and the appends run under the list's numbering lock
+// (docs::NumberingLock; held elsewhere: busy). A failed write takes every
+// record appended back (blanked and marked for deletion), so nothing of the
+// production order is left. When every item is wholly reserved nothing is
+// written. The order list is read at the order's record and not moved.
+// A journal over the first three tables (in the set's order) is written before
+// the first append and removed once the order is whole or taken back.
+ProductionResult write_production_order(xbase::TableSet& tables, const ops::OrderRef& order,
+                                        const ProductionState& state, ops::Journal* journal = nullptr);
 
 // The quantity an item orders from production: with an accepted reservation
 // (FLAG_ true) the quantity to produce it stored (KOLP_), otherwise (no record,
-// or FLAG_ false: a duplicated order copies an item's marks but has no
-// reservation behind them) the ordered quantity.
+// or FLAG_ false: the build's record, or an item's marks with no acceptance
+// behind them) the ordered quantity.
 double quantity_to_produce(double ordered, const std::optional<docs::ProductReservation>& reservation);
 // True when an accepted reservation leaves nothing to produce.
 bool wholly_reserved(const std::optional<docs::ProductReservation>& reservation);
 
-// Removes from the three production-order tables (open exclusively) every
-// record whose UUID_ is the identity, packs them and keeps their open indexes
-// current. Returns the records removed per table.
-struct DeleteCounts {
-    std::uint64_t list = 0, lines = 0, issuer = 0;
-};
-DeleteCounts delete_production_order(xbase::WorkArea& list, xbase::WorkArea& lines, xbase::WorkArea& issuer,
-                                     const std::string& uuid);
+// Opens the making's tables (items_file: the order items), checks as
+// production_order_refusal does, asks the question and writes. The outcome is
+// to be shown once it returns (the tables are closed then).
+ProductionResult make_production_order(const ops::OrderRef& order, const ProductionState& state,
+                                       const std::string& items_file);
+
+// The tables of one deletion, in the same order as the making's first three,
+// opened exclusively with their index files (built when missing).
+std::vector<xbase::TableSpec> production_order_deletion_tables(const std::string& MAG);
+
+// Removes from the deletion's tables every record of the order's identity and
+// packs them (their indexes are rebuilt with them). An order without a
+// production order is told so and nothing is packed. A failed mark takes the
+// marks back; once all are marked the packs finish the deletion.
+// A journal over the three tables records the deletion before its first mark,
+// so that the next open finishes it.
+ProductionResult delete_production_order(xbase::TableSet& tables, const ops::OrderRef& order,
+                                         ops::Journal* journal = nullptr);
 
 // ---- The routines of the order list ----
 
 // "Napravi Proizvodni nalog": the explanation question, then PN1_NAPRAVI__;
 // the selected work area is kept.
 void PN1_NAPRAVI();
-// Opens the six tables and the reservation list (a busy one: the network
-// message naming it, false), refuses an order that has a production order,
-// builds the order's work list (its failure told by the build: false), tells
-// an order whose every product is reserved from stock (nothing made), asks
-// again, writes it and tells the outcome; the order list stands on the order's
-// record afterwards.
-std::optional<bool> PN1_NAPRAVI__();
+// Builds the order's work list (its failure told by the build: false), opens
+// the making's tables (a busy one: the network message naming it, false),
+// refuses an order that has a production order, tells an order whose every
+// product is reserved from stock (nothing made), asks again, writes it and
+// tells the outcome; the order list stands on the order's record afterwards.
+// True when the production order was made.
+bool PN1_NAPRAVI__();
 
 // "Ukini Proizvodni nalog": the deletion permission, the confirmation code and
 // the question, then the exclusive opens (a busy table: the network message,

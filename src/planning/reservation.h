@@ -89,7 +89,9 @@ enum class AcceptResult { Accepted, Missing, ReservationBusy, ItemBusy };
 // free quantity are worked out again from the list as it is then (the stock
 // is the row's); an entry above the new free quantity is corrected to it and
 // the correction returned through corrected. Both records are locked before
-// either is written and unlocked after; on any failure nothing is written.
+// either is written and unlocked after; on any failure nothing is written: a
+// failed write puts back the record written before it (ops::UndoList) and the
+// row's figures, and the error is passed on.
 AcceptResult accept_reservation(const AcceptTables& tables, const AcceptState& state,
                                 std::optional<Correction>* corrected = nullptr);
 

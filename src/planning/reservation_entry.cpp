@@ -1,4 +1,5 @@
 #include "maker/tolmir.h"
+#include "ops/order_ref.h"
 #include "planning/planning_state.h"
 #include "planning/reservation.h"
 #include "planning/work_list.h"
@@ -18,16 +19,16 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-// The order's values from the record the area stands on.
-void take_order(xbase::WorkArea* order, bool trimmed) {
+// The order's values from its record.
+void take_order(const std::optional<ops::OrderRef>& order, bool trimmed) {
     ReservationSession& rs = reservation_session();
     rs = {};
-    if (!order || order->eof()) return;
-    rs.yBRJ0 = trimmed ? text::trim(order->str("BRJ0_")) : order->str("BRJ0_");
-    rs.yDAT0 = order->date("DAT0_");
+    if (!order) return;
+    rs.yBRJ0 = trimmed ? text::trim(order->BRJ0_) : order->BRJ0_;
+    rs.yDAT0 = order->DAT0_;
     rs.yDOBS = order->str("DOBS_");
     rs.yDOBN = trimmed ? text::trim(order->str("DOBN_")) : order->str("DOBN_");
-    rs.yUUID = order->str("UUID_");
+    rs.yUUID = order->UUID_;
     rs.cDAT0 = date_text(rs.yDAT0);
 }
 
@@ -112,7 +113,7 @@ std::string cancel_text(const ReservationSession& o) {
 
 void PROIZVODI_REZERVISANJE() {
     xbase::SelectionGuard keep;
-    take_order(xbase::area(xbase::selected()), false);
+    take_order(ops::OrderRef::selected(), false);
     const ReservationSession order = reservation_session();
     if (tolmir::C_NEDA(reserve_text(order), "REZERVIŠI PROIZVODE - RESERVE PRODUCTS") &&
         POSTOJI_RADNA_LISTA_PROIZVODA()) {
@@ -123,7 +124,8 @@ void PROIZVODI_REZERVISANJE() {
 
 void UKINI_REZERVACIJU_ALL() {
     xbase::SelectionGuard keep;
-    take_order(xbase::area("oSPISAK"), true);
+    xbase::WorkArea* list = xbase::area("oSPISAK");
+    take_order(list ? ops::OrderRef::at(*list) : std::nullopt, true);
     const ReservationSession order = reservation_session();
     if (tolmir::C__NEDA(cancel_text(order), "UKINI REZERVACIJU - CANCEL RESERVATION " + order.yBRJ0, 0,
                         "8.Consolas") &&

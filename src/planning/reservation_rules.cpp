@@ -4,14 +4,17 @@
 #include "docs/numbering_lock.h"
 #include "docs/reservation_records.h"
 #include "maker/tolmir.h"
+#include "ops/undo.h"
 #include "planning/planning_state.h"
 #include "planning/reservation.h"
 #include "planning/work_list.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/table_set.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "tables/data_files.h"
 
 namespace planning {
 
@@ -51,40 +54,42 @@ std::string quantity_with_unit(double v, const char* picture, const std::string&
 // in the work list's row and the item's reservation record.
 constexpr const char* kItemFigures[] = {"RUCD_", "PPZD_", "PPUD_"};
 
-// What a row held, to put back when a cancellation could not be stored.
+// What a row held, to put back when an acceptance or a cancellation could not be stored.
 struct RowFigures {
     double ppud = 0, intd = 0, extd = 0;
     std::string tari;
+    double rucd = 0, ppzd = 0;
 };
 
-// The tables of one acceptance, opened for the work list's row; a table that
-// cannot be opened gives the result that names it.
-struct OpenedTables {
-    xbase::AreaHandle reservations, items;
-    std::optional<AcceptResult> failed;
-};
+void put_back(xbase::WorkArea& row, const RowFigures& was) {
+    row.put("PPUD_", was.ppud);
+    row.put("INTD_", was.intd);
+    row.put("EXTD_", was.extd);
+    row.put("TARI_", was.tari);
+    row.put("RUCD_", was.rucd);
+    row.put("PPZD_", was.ppzd);
+}
 
-OpenedTables open_accept_tables() {
-    OpenedTables t;
-    try {
-        xbase::UseResult rez = open_data_table(docs::kReservationsFile, "REZERVE", xbase::OpenMode::Shared);
-        if (!rez) {
-            t.failed = AcceptResult::ReservationBusy;
-            return t;
+void unlock_both(const AcceptTables& t) noexcept {
+    for (xbase::WorkArea* a : {&t.reservations, &t.items}) {
+        try {
+            a->unlock();
+        } catch (const xbase::Error&) {
         }
-        t.reservations = std::move(rez.area);
-        xbase::UseResult items = open_data_table(session::session().Sta_dok, "oSTAVKE", xbase::OpenMode::Shared);
-        if (!items) {
-            t.reservations.reset();
-            t.failed = AcceptResult::ItemBusy;
-            return t;
-        }
-        t.items = std::move(items.area);
-    } catch (const xbase::Error&) {
-        t.reservations.reset();
-        t.items.reset();
-        t.failed = AcceptResult::Missing;
     }
+}
+
+// The tables of one acceptance beside the work list: the shared list and the
+// order items, both shared; a table that cannot be opened gives the result
+// that names it.
+std::vector<xbase::TableSpec> accept_tables(const std::string& items_file) {
+    std::vector<xbase::TableSpec> t(2);
+    t[0].path = tables::data_path(docs::kReservationsFile);
+    t[0].alias = "REZERVE";
+    t[0].name = kNetReservations;
+    t[1].path = tables::data_path(items_file);
+    t[1].alias = "oSTAVKE";
+    t[1].name = kNetItems;
     return t;
 }
 
@@ -101,13 +106,17 @@ void tell_busy(AcceptResult r) {
 // Runs op on the work list's row with the acceptance's tables open; the tables
 // are closed before it returns.
 template <class Op>
-AcceptResult with_accept_tables(xbase::WorkArea& list, Op op) {
-    OpenedTables t = open_accept_tables();
-    if (t.failed) return *t.failed;
-    AcceptResult r = op(AcceptTables{list, *t.reservations, *t.items});
+AcceptResult with_accept_tables(xbase::WorkArea& list, const std::string& items_file, Op op) {
+    xbase::SetResult opened;
     try {
-        t.reservations.close();
-        t.items.close();
+        opened = xbase::open_set(accept_tables(items_file));
+    } catch (const xbase::Error&) {
+        return AcceptResult::Missing;
+    }
+    if (!opened) return opened.failed == 0u ? AcceptResult::ReservationBusy : AcceptResult::ItemBusy;
+    AcceptResult r = op(AcceptTables{list, opened.set[0], opened.set[1]});
+    try {
+        opened.set.close();
     } catch (const xbase::Error&) {
         r = AcceptResult::Missing;
     }
@@ -182,23 +191,38 @@ AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, st
         return AcceptResult::ItemBusy;
     }
 
-    store(row, "RUCD_", others);
-    store(row, "PPZD_", free);
-    if (reserved != entered) {
-        store(row, "PPUD_", reserved);
-        if (corrected) *corrected = Correction{entered, row.num("PPUD_")};
+    // The list's record and the item are written as one step: a failed write
+    // puts back whichever was written, and the row's figures with them.
+    const RowFigures was{row.num("PPUD_"), row.num("INTD_"), row.num("EXTD_"), row.str("TARI_"), row.num("RUCD_"),
+                         row.num("PPZD_")};
+    ops::UndoList undo;
+    try {
+        store(row, "RUCD_", others);
+        store(row, "PPZD_", free);
+        if (reserved != entered) {
+            store(row, "PPUD_", reserved);
+            if (corrected) *corrected = Correction{entered, row.num("PPUD_")};
+        }
+        derive(row);
+        undo.replacing(t.reservations, *record);
+        t.reservations.put("KOLI_", row.num("PPUD_"));
+        t.reservations.put("KOLP_", row.num("EXTD_"));
+        t.reservations.put("DATETIME_", st.datetime);
+        t.reservations.put("FLAG_", mark == "R");
+        t.reservations.commit();
+        undo.replacing(t.items, t.items.recno());
+        for (const char* f : kItemFigures) t.items.put(f, row.num(f));
+        t.items.put("TARI_", mark);
+        t.items.commit();
+    } catch (const xbase::Error&) {
+        undo.undo();
+        put_back(row, was);
+        if (corrected) corrected->reset();
+        unlock_both(t);
+        throw;
     }
-    derive(row);
-    t.reservations.put("KOLI_", row.num("PPUD_"));
-    t.reservations.put("KOLP_", row.num("EXTD_"));
-    t.reservations.put("DATETIME_", st.datetime);
-    t.reservations.put("FLAG_", mark == "R");
-    for (const char* f : kItemFigures) t.items.put(f, row.num(f));
-    t.items.put("TARI_", mark);
-    t.reservations.unlock();
-    t.items.unlock();
-    t.reservations.commit();
-    t.items.commit();
+    undo.commit();
+    unlock_both(t);
 
     row.put("TARI_", mark);
     row.commit();
@@ -207,20 +231,22 @@ AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, st
 
 AcceptResult cancel_reservation(const AcceptTables& t, const AcceptState& st, double& cancelled) {
     xbase::WorkArea& row = t.list;
-    const RowFigures before{row.num("PPUD_"), row.num("INTD_"), row.num("EXTD_"), row.str("TARI_")};
+    const RowFigures before{row.num("PPUD_"), row.num("INTD_"), row.num("EXTD_"), row.str("TARI_"), row.num("RUCD_"),
+                            row.num("PPZD_")};
     cancelled = before.ppud;
     row.put("PPUD_", 0.0);
     row.put("TARI_", std::string(" "));
     derive(row);
-    const AcceptResult r = accept_reservation(t, st);
-    if (r != AcceptResult::Accepted) {
-        row.put("PPUD_", before.ppud);
-        row.put("INTD_", before.intd);
-        row.put("EXTD_", before.extd);
-        row.put("TARI_", before.tari);
+    std::optional<AcceptResult> r;
+    try {
+        r = accept_reservation(t, st);
+    } catch (const xbase::Error&) {
+        put_back(row, before);
+        throw;
     }
+    if (*r != AcceptResult::Accepted) put_back(row, before);
     row.commit();
-    return r;
+    return *r;
 }
 
 void KONTROLA_REZERVACIJE() {
@@ -241,7 +267,7 @@ bool PRIHVATI_REZERVACIJU(int mode) {
     const AcceptState st = accept_state();
     std::optional<Correction> corrected;
     const AcceptResult r = with_accept_tables(
-        *list, [&](const AcceptTables& t) { return accept_reservation(t, st, &corrected); });
+        *list, session::session().Sta_dok, [&](const AcceptTables& t) { return accept_reservation(t, st, &corrected); });
     tell_busy(r);
     // Another workstation reserved part of the free stock since the list was built.
     if (corrected) tolmir::C_GRESKA(correction_text(*corrected, unit), "RESERVED");
@@ -270,7 +296,7 @@ bool UKINI_REZERVACIJU() {
     const AcceptState st = accept_state();
     double cancelled = 0;
     const AcceptResult r = with_accept_tables(
-        *list, [&](const AcceptTables& t) { return cancel_reservation(t, st, cancelled); });
+        *list, session::session().Sta_dok, [&](const AcceptTables& t) { return cancel_reservation(t, st, cancelled); });
     tell_busy(r);
     if (r != AcceptResult::Accepted) {
         tolmir::C_GRESKA(joined({"GREŠKA: UKIDANJE REZERVACIJE NIJE USPELO", "PONOVITI OPERACIJU UKIDANJA REZERVACIJE",

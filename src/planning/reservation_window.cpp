@@ -43,19 +43,12 @@ std::string four(const std::string& a, const std::string& b, const std::string& 
     return a + kCrLf + b + kCrLf + c + kCrLf + d;
 }
 
-xbase::WorkArea* work_list() { return xbase::area(kWorkListAlias); }
-
-double row_number(const char* field) {
-    xbase::WorkArea* l = work_list();
-    return l && !l->eof() ? l->num(field) : 0.0;
-}
-std::string row_text(const char* field) {
-    xbase::WorkArea* l = work_list();
-    return l && !l->eof() ? l->str(field) : std::string();
-}
-std::string order_text(const char* field) {
-    xbase::WorkArea* o = xbase::area("oSPISAK");
-    return o && !o->eof() ? o->str(field) : std::string();
+// The work list's row as the product dialog shows it (the list stays open
+// while the dialog runs).
+double row_number(xbase::WorkArea& list, const char* field) { return list.eof() ? 0.0 : list.num(field); }
+std::string row_text(xbase::WorkArea& list, const char* field) { return list.eof() ? std::string() : list.str(field); }
+std::string order_text(xbase::WorkArea* order, const char* field) {
+    return order && !order->eof() ? order->str(field) : std::string();
 }
 
 // A message area: the tooltip of the element that holds the focus.
@@ -99,8 +92,9 @@ struct DialogLine {
 }  // namespace
 
 bool NAPRAVI_REZERVACIJU() {
-    xbase::WorkArea* list = work_list();
+    xbase::WorkArea* list = xbase::area(kWorkListAlias);
     if (!list || list->eof()) return true;
+    xbase::WorkArea* order = xbase::area("oSPISAK");
     const dialogs::Font title_font = tolmir::FONT_CODEPAGE(11, "Consolas", 238, true);
     const dialogs::Font label_font = tolmir::FONT_CODEPAGE(10, "Calibri", 238, false);
     const dialogs::Font line5_font = tolmir::FONT_CODEPAGE(10, "Calibri", 238, true);
@@ -108,7 +102,7 @@ bool NAPRAVI_REZERVACIJU() {
     const dialogs::Font button_font = tolmir::FONT_CODEPAGE(12, "Calibri", 238, true);
     const dialogs::Color message_colour = dialogs::rgb(100, 30, 50);
 
-    const std::string mags = order_text("MAGS_"), magn = order_text("MAGN_");
+    const std::string mags = order_text(order, "MAGS_"), magn = order_text(order, "MAGN_");
     const std::string code = list->str("ROBS_"), name = list->str("ROBN_"), unit = list->str("MERA_");
     const std::string nr = text::trim(list->str("BRJ0_"));
     const double ordered = list->num("KOLI_");
@@ -127,7 +121,7 @@ bool NAPRAVI_REZERVACIJU() {
         .with_font(title_font);
     const std::string mark_tip = two("Crvena oznaka [R] znači da je ovaj proizvod REZERVISAN",
                                      "Red mark [R] means this product is RESERVED");
-    d.add(dialogs::entry(dialogs::grid(2, 74, 2, 1), [] { return row_text("TARI_"); }, [](const std::string&) {}))
+    d.add(dialogs::entry(dialogs::grid(2, 74, 2, 1), [list] { return row_text(*list, "TARI_"); }, [](const std::string&) {}))
         .with_id("TARI_")
         .with_font(title_font)
         .with_colors(kBackground, kPink)
@@ -172,12 +166,14 @@ bool NAPRAVI_REZERVACIJU() {
             en.with_font(line5_font).with_fg(kDarkRed);
         }
         const char* field = l.field;
-        auto get = [field, ordered] { return text::transform(field ? row_number(field) : ordered, kValuePicture); };
+        auto get = [list, field, ordered] {
+            return text::transform(field ? row_number(*list, field) : ordered, kValuePicture);
+        };
         dialogs::Element& value =
             entered ? d.add(dialogs::entry(dialogs::grid(r + 1, 56, 20, 1), get,
-                                           [](const std::string& t) {
-                                               xbase::WorkArea* w = work_list();
-                                               if (!w || w->eof()) return;
+                                           [list](const std::string& t) {
+                                               xbase::WorkArea* w = list;
+                                               if (w->eof()) return;
                                                std::string s = text::trim(t);
                                                for (char& c : s) c = c == ',' ? '.' : c;
                                                w->put("PPUD_", articles::R2(std::strtod(s.c_str(), nullptr)));

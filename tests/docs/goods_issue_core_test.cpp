@@ -129,6 +129,26 @@ TEST_F(GoodsIssueCores, ANumberStoredMeanwhileIsRefusedUnderTheLockAndTheBookSta
     ui_->expect_done();
 }
 
+// Another workstation storing the same note holds the book's numbering lock
+// from its check of the number to its last write: a store here meanwhile waits
+// for the lock, gives up as busy and adds nothing; the book keeps one note.
+TEST_F(GoodsIssueCores, ANoteStoredWhileAnotherWorkstationStoresTheNumberWaitsAndAddsNothing) {
+    const docs::Note n = note();
+    xbase::close_all();
+    testsupport::Workstation other([&n](testsupport::Workstation& ws) {
+        pause_at_first_write(ws, "FT_11.DBF");
+        return store(n).ok();
+    });
+    ASSERT_TRUE(other.wait_point());
+    const ops::Outcome meanwhile = store(n);
+    EXPECT_EQ(meanwhile.kind(), ops::Outcome::Kind::Busy);
+    EXPECT_EQ(live_by_index("FS_11.DBF", "FS_11_B.NTX", kNote), 0);
+    other.go();
+    ASSERT_TRUE(other.join());
+    EXPECT_EQ(live_by_index("FT_11.DBF", "FT_11_B.NTX", kNote), 2);
+    EXPECT_EQ(live_by_index("FS_11.DBF", "FS_11_B.NTX", kNote), 1);
+}
+
 TEST_F(GoodsIssueCores, TheWholeRunLeavesTheNoteAndTheMarkOrNothing) {
     const auto book = testsupport::folder_files(data_dir_, {"FT_11", "FS_11"});
     // The cores go by the reference, wherever the list stands.

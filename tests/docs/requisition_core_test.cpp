@@ -16,6 +16,7 @@
 #include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"
 #include "support/kill_sweep.h"
+#include "tables/layouts.h"
 
 namespace {
 
@@ -299,6 +300,76 @@ TEST_F(RequisitionCores, StoringAMaterialListLeavesTheOldListOrTheNewOneWhole) {
     EXPECT_EQ(o.message(), "2S_01.DBF");
     busy.area.close();
     EXPECT_EQ(list_state(), before);
+}
+
+// Another workstation archiving the order's requisition holds the requisition
+// tables from its "is one stored?" to its last write: an archive here meanwhile
+// is refused and stores nothing; afterwards it finds the other's requisition
+// and asks before replacing it.
+TEST_F(RequisitionCores, AnArchiveWhileAnotherWorkstationStoresTheNumberStoresNothingAndThenAsks) {
+    ASSERT_TRUE(make().ok());
+    xbase::close_all();
+    testsupport::Workstation other([this](testsupport::Workstation& ws) {
+        pause_at_first_write(ws, "TT_01.DBF");
+        open_order_list();
+        const ops::OrderRef order = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+        const bool stored = docs::archive_requisition(order, order, run_).ok();
+        xbase::close_all();
+        return stored;
+    });
+    ASSERT_TRUE(other.wait_point());
+    open_order_list();
+    order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+    const ops::Outcome meanwhile = docs::archive_requisition(order_, order_, run_);
+    EXPECT_EQ(meanwhile.kind(), ops::Outcome::Kind::Refused);
+    EXPECT_EQ(requisition_state().find(kNumber), std::string::npos) << "nothing of this one stored";
+    other.go();
+    ASSERT_TRUE(other.join());
+    const std::string theirs = requisition_state();
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3);
+
+    ui_->answer_code("POTVRDA").answer_no();
+    EXPECT_EQ(docs::archive_requisition(order_, order_, run_).kind(), ops::Outcome::Kind::Refused);
+    ui_->expect_done();
+    EXPECT_EQ(requisition_state(), theirs);
+    ASSERT_EQ(boxes_of(dialogs::BoxKind::Question).size(), 1u);
+}
+
+// The same for a material list: both list tables are held from the check of
+// the stored list to the last write, so a store here meanwhile is refused as
+// busy and the number keeps one list.
+TEST_F(RequisitionCores, AMaterialListStoredWhileAnotherWorkstationStoresItIsRefusedAndOneListStays) {
+    ASSERT_TRUE(make().ok());
+    ASSERT_TRUE(store().ok());
+    std::vector<std::vector<xbase::Value>> lines;
+    for (const Fields& f : rows("TT_01.DBF")) {
+        if (f.at("BRJ0_").text() != kNumber) continue;
+        lines.emplace_back();
+        for (const xbase::FieldDef& d : tables::TREBOVANJE_STAVKE1()) lines.back().push_back(f.at(d.name));
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    xbase::close_all();
+    testsupport::Workstation other([&lines](testsupport::Workstation& ws) {
+        pause_at_first_write(ws, "2T_01.DBF");
+        open_order_list();
+        const ops::OrderRef order = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+        const bool stored = docs::store_material_list(order, lines, "01", "PORUDZBINA").ok();
+        xbase::close_all();
+        return stored;
+    });
+    ASSERT_TRUE(other.wait_point());
+    open_order_list();
+    order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+    const ops::Outcome meanwhile = docs::store_material_list(order_, lines, "01", "PORUDZBINA");
+    EXPECT_EQ(meanwhile.kind(), ops::Outcome::Kind::Busy);
+    EXPECT_EQ(meanwhile.message(), "2T_01.DBF");
+    other.go();
+    ASSERT_TRUE(other.join());
+    std::size_t items = 0, heads = 0;
+    for (const Fields& f : rows("2T_01.DBF")) items += f.at("BRJ0_").text() == kNumber;
+    for (const Fields& f : rows("2S_01.DBF")) heads += f.at("BRJ0_").text() == kNumber;
+    EXPECT_EQ(items, 3u);
+    EXPECT_EQ(heads, 1u);
 }
 
 }  // namespace

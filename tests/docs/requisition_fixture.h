@@ -15,10 +15,12 @@
 #include "docs/requisition_common.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/text/text.h"
+#include "platform/xbase/file_io.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "support/folders_fixture.h"
+#include "support/workstation.h"
 #include "tables/data_files.h"
 #include "tables/family_routines.h"
 
@@ -32,6 +34,21 @@ inline xbase::Date day(int y, unsigned m, unsigned d) {
 
 inline constexpr const char* kNumber = "C01-0007    ";  // as stored, twelve characters
 inline constexpr const char* kOrderUuid = "11111111-2222-3333-4444-555555555555";
+
+// In a workstation's child: its first write to a file whose name ends so
+// waits there until the test lets it go on, so that the test acts while the
+// child's operation is between its check and its write, holding its locks.
+inline void pause_at_first_write(testsupport::Workstation& ws, const std::string& suffix) {
+    auto paused = std::make_shared<bool>(false);
+    xbase::testing::set_write_fault([&ws, paused, suffix](const std::string& path, std::uint64_t, std::size_t) {
+        if (!*paused && path.size() >= suffix.size() &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            *paused = true;
+            ws.reached();
+        }
+        return false;
+    });
+}
 
 class RequisitionTest : public testsupport::FoldersTest {
 protected:

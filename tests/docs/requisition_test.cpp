@@ -179,16 +179,40 @@ TEST_F(RequisitionFlow, WithoutVariantsEveryVariantOfTheProductCountsAndAMissing
     EXPECT_EQ(errors[0].lines[0], "Proizvod 00999 nema RECEPTURU");
 }
 
+// Nothing made says why: the order without item lines in the box itself, a
+// product without a recipe in its own box before it.
 TEST_F(RequisitionFlow, AnOrderWithoutRecipesOrItemsIsNotMadeAndTheArchiveIsNotCalled) {
+    struct Case {
+        const char* what;
+        const char* product;  // the order's one item, or none
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"no item lines", nullptr,
+         {"error Formiraj trebovanje materijala: [NIJE FORMIRANO TREBOVANJE] [   C01-0007 07.05.2024] "
+          "[Dokument nema stavki artikala za trebovanje] []"}},
+        {"no recipe", "00999",
+         {"error NEDOSTAJU ILI SU NEDOSTUPNI PODACI: [Proizvod 00999 nema RECEPTURU] [ili recepture treba "
+          "REKONSTRIISATI] [ ] [Treba napraviti recepturu proizvoda,] [ili treba u programu za recepture] "
+          "[rekonstruisati i urediti podatke.] []",
+          "error Formiraj trebovanje materijala: [NIJE FORMIRANO TREBOVANJE] [   C01-0007 07.05.2024] []"}},
+    };
     recipe("00101", "10001", 1, 1, 1, "11");
-    ui_->answer_yes();
-    EXPECT_FALSE(run());
-    ui_->expect_done();
-    const auto box = shown();
-    ASSERT_EQ(box.size(), 2u);
-    EXPECT_EQ(box[1], "error Formiraj trebovanje materijala: [NIJE FORMIRANO TREBOVANJE] [   C01-0007 07.05.2024] []");
-    EXPECT_TRUE(rows("TS_01.DBF").empty());
-    EXPECT_EQ(text::trim(order_status()), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.product) item(c.product, 1, 10, 20);
+        first_box_ = ui_->boxes().size();
+        ui_->answer_yes();
+        EXPECT_FALSE(run());
+        ui_->expect_done();
+        std::vector<std::string> box = shown();
+        ASSERT_FALSE(box.empty());
+        box.erase(box.begin());  // the question
+        EXPECT_EQ(box, c.boxes);
+        EXPECT_TRUE(rows("TS_01.DBF").empty());
+        EXPECT_EQ(text::trim(order_status()), "");
+        xbase::close_all();
+    }
 }
 
 TEST_F(RequisitionFlow, HeaderFieldsAreCheckedInOrderBeforeAnyQuestion) {

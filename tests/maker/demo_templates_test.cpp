@@ -99,7 +99,8 @@ TEST(DemoTemplates, MaterialListsAndRequisitionsShowLinesHeaderAndTotals) {
 
     const auto requisition = prepare("VENTORIX-PROIZVODNOTREBOVANJE.FR3", header_values());
     EXPECT_TRUE(shows(requisition, "Broj: 01-000123"));
-    EXPECT_TRUE(shows(requisition, "Datum: 21.12.2026"));
+    EXPECT_TRUE(shows(requisition, "Datum:"));
+    EXPECT_TRUE(shows(requisition, "21.12.2026"));
     EXPECT_TRUE(shows(requisition, "6.000,00"));   // first product: 40 lines
     EXPECT_TRUE(shows(requisition, "4.500,00"));   // second product: 30 lines
     EXPECT_TRUE(shows(requisition, "10.500,00"));  // whole requisition

@@ -3,17 +3,44 @@
 // current order is made from the recipes and stored, and the order marked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "order_list_fixture.h"
+#include "docs/requisition.h"
+#include "orders/list_commands.h"
 #include "orders/order_list.h"
+#include "platform/dialogs/keys.h"
+#include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "support/other_process.h"
 #include "support/qt_script_ui.h"
+#include "support/workstation.h"
 
 namespace {
 
 using namespace oltest;
+using dialogs::special_key;
+namespace vk = dialogs::vk;
+
+// The other workstation's Ui: scripted, and waiting at the question before
+// replacing a stored requisition until the test lets it go on.
+class AtReplacementQuestion : public dialogs::TestUi {
+public:
+    AtReplacementQuestion(testsupport::Workstation& ws, bool& failed)
+        : TestUi([&failed](const std::string& m) {
+              std::fprintf(stderr, "other workstation: %s\n", m.c_str());
+              failed = true;
+          }),
+          ws_(ws) {}
+    bool ask_yes_no(const dialogs::Box& b) override {
+        if (b.title == "IZMENA POSTOJEĆEG TREBOVANJA") ws_.reached();
+        return TestUi::ask_yes_no(b);
+    }
+
+private:
+    testsupport::Workstation& ws_;
+};
 
 class RequisitionMenuOnBothUis : public OrderListTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -128,6 +155,96 @@ TEST_P(RequisitionMenuOnBothUis, ARequisitionRefusedForAHeldScratchIsMadeOnTheNe
                           "ARHIVA TREBOVANJA: FORMIRANO JE I ARHIVIRANO JE TREBOVANJE",
                       }));
     EXPECT_EQ(stored_lines(), (std::vector<std::pair<std::string, double>>{{"10001", 1.5}}));
+}
+
+// Another workstation is between its making and its archive (at the question
+// before replacing its order's stored requisition): it holds the scratch, so
+// this one's making is refused with the network message naming it, and the
+// list keeps the keys. Once the other has stored its requisition, the next
+// press makes this one's; each stored requisition holds its own order's lines.
+TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsBeforeItsArchiveIsMadeNextAndBothAreRight) {
+    for (const char* n : {"C01-0005", "C01-0006"})
+        put("CS_01.DBF",
+            {{"BRJ0_", n}, {"DAT0_", day(2024, 5, 7)}, {"BRJ1_", "Ugovor"}, {"DAT1_", day(2024, 5, 6)},
+             {"VAL1_", day(2024, 6, 1)}, {"DOBN_", "Kupac"}, {"UUID_", std::string("uuid-") + n}},
+            index_files());
+    const struct {
+        const char *number, *product, *material;
+        double quantity, per_unit;
+    } lines[] = {{"C01-0005", "00101", "10001", 3, 0.5}, {"C01-0006", "00102", "20001", 2, 1.5}};
+    for (const auto& l : lines) {
+        put("CT_01.DBF",
+            {{"BRJ0_", l.number}, {"ROBS_", l.product}, {"ROBN_", "Proizvod"}, {"KOLI_", l.quantity},
+             {"UUID_", std::string("uuid-") + l.number}, {"LINK_", std::string("l-") + l.number}},
+            {"CT_01_B.NTX", "CT_01_L.NTX"});
+        put("YT_01.DBF", {{"DOBS_", l.product}, {"ROBS_", l.material}, {"KOLI_", l.per_unit}, {"OPST_", "11"}},
+            {"YT_01_B.NTX"});
+    }
+    put("TT_01.DBF", {{"BRJ0_", "C01-0006"}, {"ROBS_", "OLD"}}, {"TT_01_B.NTX"});
+    xbase::close_all();
+
+    testsupport::Workstation other([](testsupport::Workstation& ws) {
+        bool failed = false;
+        AtReplacementQuestion ui(ws, failed);
+        dialogs::ScopedUi scoped(ui);
+        ui.answer_yes().answer_code("POTVRDA").answer_yes();
+        // The list as its window opens it, which names the order's tables too.
+        const auto& s = session::session();
+        if (!orders::START___DBF_OSPISAK(s.REFERAT, s.MAG)) return false;
+        xbase::select(orders::kListAlias);
+        if (!xbase::current().locate([](xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == "C01-0006"; }))
+            return false;
+        const bool made = docs::TREBOVANJE_NAPRAVI_OBRISI();
+        xbase::close_all();
+        ui.expect_done();
+        return made && !failed;
+    });
+    ASSERT_TRUE(other.wait_point()) << "the other is at its question";
+
+    ui_->window("LOC | NARUDŽBENICE  ( 2 )")
+        .go_to_row(orders::kBrowseId, 0)
+        .press("ooMenu2.4")
+        .check_window([&](dialogs::Window&) {
+            other.go();
+            EXPECT_TRUE(other.join()) << "the other stored its requisition";
+            ui_->answer_yes();
+        })
+        .expect_focus(orders::kBrowseId)
+        .key(special_key(vk::Down))
+        .expect_value(orders::kBrowseId, "1")
+        .key(special_key(vk::Up))
+        .expect_value(orders::kBrowseId, "0")
+        .press("ooMenu2.4")
+        .press("Exit");
+    ui_->answer_yes();
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+
+    std::vector<std::string> titles;
+    for (const dialogs::Box& b : boxes())
+        if (b.kind != dialogs::BoxKind::Progress) titles.push_back(b.title + ": " + (b.lines.empty() ? "" : b.lines[0]));
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "Formiraj trebovanje materijala: Formira se i arhivira se:",
+                          "MREŽA: Tabela ili fajl je u upotrebi na mreži.",
+                          "Formiraj trebovanje materijala: NIJE FORMIRANO TREBOVANJE",
+                          "Formiraj trebovanje materijala: Formira se i arhivira se:",
+                          "ARHIVA TREBOVANJA: FORMIRANO JE I ARHIVIRANO JE TREBOVANJE",
+                      }));
+    for (const dialogs::Box& b : boxes()) {
+        if (b.title == "MREŽA") {
+            EXPECT_EQ(text::trim(b.lines.at(1)), "TREBOVANJE C01-0005") << "the scratch, by name";
+        }
+    }
+
+    std::vector<std::string> stored;
+    auto r = xbase::use(tables::data_path("TT_01.DBF"), "PEEK", {});
+    ASSERT_TRUE(r);
+    for (r.area->go_top(); !r.area->eof(); r.area->skip())
+        if (!r.area->deleted())
+            stored.push_back(text::trim(r.area->str("BRJ0_")) + " " + text::trim(r.area->str("ROBS_")) + " " +
+                             text::transform(r.area->num("KOLI_"), "9.9"));
+    xbase::close_area(*r.area);
+    EXPECT_EQ(stored, (std::vector<std::string>{"C01-0006 20001 3.0", "C01-0005 10001 1.5"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, RequisitionMenuOnBothUis, ::testing::Values(false, true),

@@ -6,6 +6,9 @@
 
 #include "planning/production_order.h"
 #include "planning_fixture.h"
+#include "ops/journal.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -55,6 +58,48 @@ protected:
             a.put("FLAG_", flag);
             a.put("DATETIME_", "07.05.2024 10:00:00");
         });
+    }
+    // The figures a work list would give, and the session's other values.
+    static planning::ProductionState state() {
+        planning::ProductionState st;
+        st.MAG = "01";
+        st.work_list = {{"line-1", {33, 22}}, {"line-2", {11, 5}}};
+        return st;
+    }
+    // The order list open as oSPISAK, and the reference of the order there.
+    static ops::OrderRef reference(const std::string& number) {
+        xbase::WorkArea* list = xbase::area("oSPISAK");
+        if (!list) list = &stand_on(number);
+        EXPECT_TRUE(list->seek(xbase::Value("C01-" + number)));
+        return *ops::OrderRef::at(*list);
+    }
+    // Live records found through an index for a key, read on their own.
+    static int found(const std::string& file, const std::string& index, const std::string& key) {
+        int n = 0;
+        with_table(file, [&](xbase::WorkArea& a) {
+            if (a.seek(xbase::Value(key), false))
+                for (; !a.eof() && a.str("BRJ0_") == key; a.skip()) n += a.deleted() ? 0 : 1;
+        }, {index});
+        return n;
+    }
+    // The three tables' live records (number, identity, article, quantities)
+    // and what their indexes find of both orders.
+    static std::string tables_state() {
+        std::string s;
+        for (const char* file : {"XS_01.DBF", "XT_01.DBF", "XX_01.DBF"}) {
+            s += file;
+            s += "\n";
+            each(file, [&s](xbase::WorkArea& a) {
+                s += a.str("BRJ0_") + "|" + text::trim(a.str("UUID_")) + "|";
+                if (a.field_index("ROBS_") >= 0) s += a.str("ROBS_") + "|" + std::to_string(a.num("KOLI_"));
+                s += "\n";
+            });
+        }
+        for (const char* key : {"C01-0001    ", "C01-0002    "})
+            s += std::string("by index ") + key + std::to_string(found("XS_01.DBF", "XS_01_B.NTX", key)) + " " +
+                 std::to_string(found("XT_01.DBF", "XT_01_B.NTX", key)) + " " +
+                 std::to_string(found("XX_01.DBF", "XX_01.NTX", key)) + "\n";
+        return s;
     }
     void make(const std::string& number) {
         stand_on(number);
@@ -185,52 +230,148 @@ TEST_F(ProductionOrderTest, ThePlanTakesEachItemsReservationRecordAndLeavesOutTh
     });
 }
 
-// The writing core on its tables: the lines' stock and free stock after come
-// from the work-list figures it is given; a wholly reserved order writes nothing.
+// The writing core on its set: the lines' stock and free stock after come
+// from the work-list figures it is given; a wholly reserved order writes
+// nothing; it goes by the order reference wherever the list stands.
 TEST_F(ProductionOrderTest, TheWritingCoreTakesTheWorkListsFiguresAndWritesNothingWhenAllIsReserved) {
     two_orders();
     article("00104", 6);
     order("0003", "order-0003");
     items("0003", "order-0003", {{"00104", 6, 6, 2.5, 40, "line-5"}});
     accepted("line-5", "00104", 6, 0, "C01-0003");
-    const auto use = [](const std::string& file, const char* alias, std::vector<std::string> indexes = {}) {
-        xbase::UseOptions o;
-        for (std::string& i : indexes) o.indexes.push_back(tables::data_path(i));
-        xbase::UseResult r = xbase::use(tables::data_path(file), alias, o);
-        EXPECT_TRUE(r) << file << ": " << r.reason;
-        return r;
-    };
-    auto list = use("XS_01.DBF", "PN1", {"XS_01_B.NTX", "XS_01_D.NTX"});
-    auto lines = use("XT_01.DBF", "PN2", {"XT_01_B.NTX"});
-    auto issuer = use("XX_01.DBF", "PN3", {"XX_01.NTX"});
-    auto items = use("CT_01.DBF", "oSTAVKE");
-    auto special = use("CC_01.DBF", "CCPN3");
-    auto rez = use(docs::kReservationsFile, "PN1REZ");
-    auto orders = use("CS_01.DBF", "oSPISAK", {"CS_01_B.NTX", "CS_01_D.NTX"});
-    ASSERT_TRUE(list && lines && issuer && items && special && rez && orders);
-    const planning::ProductionOrderTables t{*list.area, *lines.area, *issuer.area, *items.area, *special.area,
-                                            *rez.area};
-    planning::ProductionState st;
-    st.MAG = "01";
-    st.work_list = {{"line-1", {33, 22}}, {"line-2", {11, 5}}};
+    xbase::SetResult opened = xbase::open_set(planning::production_order_tables("01", "CT_01.DBF"));
+    ASSERT_TRUE(opened) << opened.name;
+    const planning::ProductionState st = state();
+    const ops::OrderRef third = reference("0003");
+    const ops::OrderRef first = reference("0001");
+    xbase::area("oSPISAK")->go_bottom();
 
-    ASSERT_TRUE(orders.area->seek(xbase::Value("C01-0003")));
-    const planning::WriteOutcome none = planning::write_production_order(t, *orders.area, st);
-    EXPECT_TRUE(none.all_reserved);
-    EXPECT_FALSE(none.written);
-    EXPECT_EQ(list.area->reccount(), 0u);
+    const planning::ProductionResult none = planning::write_production_order(opened.set, third, st);
+    EXPECT_EQ(none.outcome.kind(), ops::Outcome::Kind::Done);
+    EXPECT_EQ(none.outcome.title(), "PROIZVODNI NALOG");
+    EXPECT_FALSE(none.changed);
+    EXPECT_EQ(opened.set[planning::kPoList].reccount(), 0u);
+    // The check before the question says the same.
+    const auto refusal = planning::production_order_refusal(opened.set, third, st);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message(), none.outcome.message());
+    EXPECT_FALSE(planning::production_order_refusal(opened.set, first, st));
 
-    ASSERT_TRUE(orders.area->seek(xbase::Value("C01-0001")));
-    const planning::WriteOutcome made = planning::write_production_order(t, *orders.area, st);
-    EXPECT_TRUE(made.written);
-    EXPECT_FALSE(made.all_reserved);
-    EXPECT_EQ(made.lines, 2u);
-    EXPECT_TRUE(made.issuer);
+    const planning::ProductionResult made = planning::write_production_order(opened.set, first, st);
+    EXPECT_TRUE(made.changed);
+    EXPECT_EQ(made.outcome.title(), "OK");
+    xbase::WorkArea& lines = opened.set[planning::kPoLines];
     std::vector<std::vector<double>> got;
-    for (lines.area->go_top(); !lines.area->eof(); lines.area->skip())
-        got.push_back({lines.area->num("KOLI_"), lines.area->num("EXTD_"), lines.area->num("RABD_"),
-                       lines.area->num("RUCD_"), lines.area->num("PPZD_"), lines.area->num("INTD_")});
+    for (lines.go_top(); !lines.eof(); lines.skip())
+        got.push_back({lines.num("KOLI_"), lines.num("EXTD_"), lines.num("RABD_"), lines.num("RUCD_"), lines.num("PPZD_"),
+                       lines.num("INTD_")});
     EXPECT_EQ(got, (std::vector<std::vector<double>>{{7, 10, 33, 1, 9, 22}, {4, 4, 11, 0, 0, 5}}));
+    EXPECT_EQ(opened.set[planning::kPoIssuer].reccount(), 1u);
+    xbase::WorkArea& list = opened.set[planning::kPoList];
+    list.go_top();
+    EXPECT_EQ(list.str("UUID_").substr(0, 10), "order-0001") << "the reference's order, not the list's current one";
+
+    // Made once: the second is refused, before the question and under the lock.
+    const planning::ProductionResult again = planning::write_production_order(opened.set, first, st);
+    EXPECT_EQ(again.outcome.kind(), ops::Outcome::Kind::Refused);
+    EXPECT_EQ(again.outcome.title(), "POSTOJI PROIZVODNI NALOG");
+    EXPECT_FALSE(again.changed);
+    ASSERT_TRUE(planning::production_order_refusal(opened.set, first, st));
+    EXPECT_EQ(planning::production_order_refusal(opened.set, first, st)->message(), again.outcome.message());
+    opened.set.close();
+    xbase::close_area("oSPISAK");
+    ui_->expect_done();
+}
+
+// Each write of the making and of the deletion made to fail in turn: the
+// production order's tables hold it whole or not at all, by their records and
+// by what their indexes find.
+TEST_F(ProductionOrderTest, TheMakingAndTheDeletionLeaveTheProductionOrderWholeOrAbsent) {
+    two_orders();
+    const std::vector<std::string> files = {"XS_01", "XT_01", "XX_01"};
+    const planning::ProductionState st = state();
+    const ops::OrderRef first = reference("0001");
+    xbase::area("oSPISAK")->go_bottom();
+    const auto make_core = [&] {
+        xbase::SetResult r = xbase::open_set(planning::production_order_tables("01", "CT_01.DBF"));
+        if (!r) return false;
+        const planning::ProductionResult made = planning::write_production_order(r.set, first, st);
+        r.set.close();
+        return made.outcome.ok() && made.changed;
+    };
+    const auto delete_core = [&] {
+        xbase::SetResult r = xbase::open_set(planning::production_order_deletion_tables("01"));
+        if (!r) return false;
+        const planning::ProductionResult gone = planning::delete_production_order(r.set, first);
+        r.set.close();
+        return gone.outcome.ok() && gone.changed;
+    };
+    // Another order's production order, which both keep.
+    const ops::OrderRef second = reference("0002");
+    {
+        xbase::SetResult r = xbase::open_set(planning::production_order_tables("01", "CT_01.DBF"));
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(planning::write_production_order(r.set, second, st).changed);
+        r.set.close();
+    }
+    const auto empty = testsupport::folder_files(data_dir_, files);
+    const int writes = testsupport::sweep_write_faults(
+        {"making", [&] { testsupport::put_back_files(data_dir_, empty, files); }, tables_state, make_core});
+    EXPECT_GT(writes, 5);
+
+    ASSERT_TRUE(make_core());
+    const auto made = testsupport::folder_files(data_dir_, files);
+    testsupport::sweep_write_faults(
+        {"deletion", [&] { testsupport::put_back_files(data_dir_, made, files); }, tables_state, delete_core});
+    ASSERT_TRUE(delete_core());
+    EXPECT_EQ(count("XS_01.DBF"), 1);
+    EXPECT_EQ(found("XT_01.DBF", "XT_01_B.NTX", "C01-0002    "), 1);
+    xbase::close_area("oSPISAK");
+    ui_->expect_done();
+}
+
+// The deletion killed before each of its writes: after the next open's repair
+// the tables hold the production order whole or not at all.
+TEST_F(ProductionOrderTest, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
+    two_orders();
+    const std::vector<std::string> files = {"XS_01", "XT_01", "XX_01"};
+    const planning::ProductionState st = state();
+    const ops::OrderRef first = reference("0001");
+    xbase::area("oSPISAK")->go_bottom();
+    const auto make_core = [&] {
+        const auto specs = planning::production_order_tables("01", "CT_01.DBF");
+        xbase::SetResult r = xbase::open_set(specs);
+        if (!r) return false;
+        ops::Journal journal("production-order", "proizvodni nalog C01-0001", {specs[0], specs[1], specs[2]});
+        const planning::ProductionResult made = planning::write_production_order(r.set, first, st, &journal);
+        r.set.close();
+        return made.outcome.ok() && made.changed;
+    };
+    const auto delete_core = [&] {
+        const auto specs = planning::production_order_deletion_tables("01");
+        xbase::SetResult r = xbase::open_set(specs);
+        if (!r) return false;
+        ops::Journal journal("production-order-delete", "brisanje proizvodnog naloga C01-0001", specs);
+        const planning::ProductionResult gone = planning::delete_production_order(r.set, first, &journal);
+        r.set.close();
+        return gone.outcome.ok() && gone.changed;
+    };
+    const auto repair = [&] { return ops::repair_journals(data_dir_, {"XS_01.DBF"}); };
+    // Another order's production order, which both keep.
+    {
+        xbase::SetResult r = xbase::open_set(planning::production_order_tables("01", "CT_01.DBF"));
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(planning::write_production_order(r.set, reference("0002"), st).changed);
+        r.set.close();
+    }
+    ASSERT_TRUE(make_core());
+    const auto made = testsupport::folder_files(data_dir_, files);
+    // Again after the repair: unless the repair finished the deletion already.
+    const auto again = [&] { return count("XS_01.DBF") == 1 || delete_core(); };
+    EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, [&] { testsupport::put_back_files(data_dir_, made, files); },
+                                        tables_state, delete_core, repair, again}),
+              2);
+    xbase::close_area("oSPISAK");
 }
 
 // Every product reserved from stock: no production order, a box of ours in

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "maker/tolmir.h"
+#include "orders/list_operations.h"
 #include "orders/order_list.h"
 #include "planning/reservation.h"
 #include "planning/work_list.h"
 #include "planning_fixture.h"
 #include "platform/dialogs/keys.h"
 #include "platform/text/codepage.h"
+#include "platform/text/picture.h"
 #include "printouts/text_report.h"
 #include "support/held_table.h"
 #include "support/other_process.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -225,6 +228,125 @@ TEST_F(ReservationTest, TheAcceptAndCancelCoresWriteTheItemsReservationFieldsAnd
     EXPECT_DOUBLE_EQ(s.kolp, 4);
     EXPECT_FALSE(s.flag);
     expect_money(item("b"), kMoneyB);
+}
+
+// Each write of an acceptance and of a cancellation made to fail in turn: the
+// shared list's record and the order item say the same afterwards, both as
+// before or both as after.
+TEST_F(ReservationTest, AFailedWriteLeavesTheListsRecordAndTheItemAgreeing) {
+    const std::string work_list = planning::work_list_file();
+    const auto state = [] {
+        const Stored s = stored("a");
+        const ItemFigures f = item("a");
+        std::string out = "list " + std::to_string(s.koli) + " " + std::to_string(s.kolp) + " " +
+                          (s.flag ? "R" : "-") + " " + s.datetime + "\n";
+        out += "item " + std::to_string(f.rucd) + " " + std::to_string(f.ppzd) + " " + std::to_string(f.ppud) + " [" +
+               f.tari + "] " + std::to_string(f.rabd) + " " + std::to_string(f.intd) + " " + std::to_string(f.extd) + "\n";
+        return out;
+    };
+    // Runs the core on the first row, the row's entry set first; the row's
+    // figures must match the item's whatever happened.
+    const auto run = [&](bool cancel) {
+        const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
+        xbase::UseOptions exclusive;
+        exclusive.mode = xbase::OpenMode::Exclusive;
+        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
+        xbase::UseResult rez = xbase::use(tables::data_path(docs::kReservationsFile), "REZERVE", {});
+        xbase::UseResult items = xbase::use(tables::data_path("CT_01.DBF"), "oSTAVKE", {});
+        EXPECT_TRUE(list && rez && items);
+        if (!list || !rez || !items) return false;
+        list.area->go_top();
+        bool accepted = false;
+        try {
+            if (cancel) {
+                double cancelled = 0;
+                accepted = planning::cancel_reservation({*list.area, *rez.area, *items.area}, st, cancelled) ==
+                           planning::AcceptResult::Accepted;
+            } else {
+                list.area->put("PPUD_", 3.0);
+                accepted = planning::accept_reservation({*list.area, *rez.area, *items.area}, st) ==
+                           planning::AcceptResult::Accepted;
+            }
+        } catch (const xbase::Error&) {
+        }
+        const double row = list.area->num("PPUD_");
+        xbase::close_all();
+        if (accepted) {
+            EXPECT_DOUBLE_EQ(row, item("a").ppud);
+        }
+        return accepted;
+    };
+    xbase::close_all();
+    const std::vector<std::string> files = {"0T_REZ", "CT_01"};
+    const auto before = testsupport::folder_files(data_dir_, files);
+    const std::string list_before = testsupport::slurp(work_list);
+    const int writes = testsupport::sweep_write_faults({"accept",
+                                                        [&] {
+                                                            testsupport::put_back_files(data_dir_, before, files);
+                                                            testsupport::spit(work_list, list_before);
+                                                        },
+                                                        state, [&] { return run(false); }});
+    EXPECT_GE(writes, 2);
+
+    ASSERT_TRUE(run(false));
+    const auto reserved = testsupport::folder_files(data_dir_, files);
+    const std::string list_reserved = testsupport::slurp(work_list);
+    testsupport::sweep_write_faults({"cancel",
+                                     [&] {
+                                         testsupport::put_back_files(data_dir_, reserved, files);
+                                         testsupport::spit(work_list, list_reserved);
+                                     },
+                                     state, [&] { return run(true); }});
+}
+
+// A duplicated order starts without reservations: the source's accepted one
+// stays the source's, and the copy's work list shows none.
+TEST_F(ReservationTest, ACopiedOrdersWorkListShowsNoneOfTheSourcesReservations) {
+    reserve(0, "3");
+    session::Session& ss = session::session();
+    ss.Sta_dokL = "CT_01_L.NTX";
+    ss.Sta_memo = "CO_01.DBF";
+    ss.Sta_memoL = "CO_01.NTX";
+    ss.Spi_dod = "CC_01.DBF";
+    ss.Spi_dodU = "CC_01.NTX";
+    xbase::select("oSPISAK");
+    ASSERT_TRUE(xbase::current().seek(xbase::Value("C01-0001")));
+    first_box_ = ui_->boxes().size();
+    ui_->answer_text("12").answer_yes();
+    ASSERT_TRUE(orders::SPISAK_DUPLIRANJE_DOKUMENTA());
+    ui_->expect_done();
+    const std::string copy = xbase::current().str("UUID_");
+    ASSERT_NE(text::trim(copy), "order-0001");
+
+    // Each row's reservation and mark, as "3.00 R".
+    const auto work_list_rows = [] {
+        std::vector<std::string> out;
+        xbase::UseResult list = xbase::use(planning::work_list_file(), "CHECK");
+        EXPECT_TRUE(list);
+        if (!list) return out;
+        for (list.area->go_top(); !list.area->eof(); list.area->skip())
+            out.push_back(text::trim(text::transform(list.area->num("PPUD_"), "999.99")) + " " + list.area->str("TARI_"));
+        xbase::close_area(*list.area);
+        return out;
+    };
+    ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+    EXPECT_EQ(work_list_rows(), (std::vector<std::string>{"0.00  ", "0.00  "})) << "the copy's";
+    each("CT_01.DBF", [&](xbase::WorkArea& a) {
+        if (a.str("UUID_") != copy) return;
+        EXPECT_DOUBLE_EQ(a.num("PPUD_"), 0) << a.str("ROBS_");
+        EXPECT_EQ(a.str("TARI_"), " ") << a.str("ROBS_");
+        EXPECT_DOUBLE_EQ(a.num("KOLI_"), text::trim(a.str("ROBS_")) == "00101" ? 4 : 3) << "the rest is copied";
+    });
+    EXPECT_DOUBLE_EQ(item("a").ppud, 3) << "the source keeps its reservation";
+    EXPECT_EQ(item("a").tari, "R");
+
+    // The source's reservation holds its 3 of the 7 free for the copy's build.
+    xbase::UseResult list = xbase::use(planning::work_list_file(), "CHECK");
+    ASSERT_TRUE(list);
+    list.area->go_top();
+    EXPECT_DOUBLE_EQ(list.area->num("RUCD_"), 6);
+    EXPECT_DOUBLE_EQ(list.area->num("PPZD_"), 4);
+    xbase::close_area(*list.area);
 }
 
 // The check of the entered reservation, row by row of the work list.
