@@ -10,6 +10,7 @@
 #include "docs/requisition_common.h"
 #include "docs/settings_keys.h"
 #include "maker/tolmir.h"
+#include "ops/journal.h"
 #include "ops/undo.h"
 #include "platform/os/files.h"
 #include "platform/text/codepage.h"
@@ -196,7 +197,7 @@ std::vector<xbase::TableSpec> note_tables(const std::string& warehouse) {
                        unavailable(warehouse))};
 }
 
-ops::Outcome store_note(xbase::TableSet& book, const Note& note) {
+ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* journal) {
     xbase::WorkArea& items = book[kNoteItems];
     xbase::WorkArea& list = book[kNoteList];
     // Another workstation making a note of the number waits for this lock, so
@@ -208,6 +209,12 @@ ops::Outcome store_note(xbase::TableSet& book, const Note& note) {
     const xbase::Structure layout = tables::TREBOVANJE_STAVKE1();
     ops::UndoList undo;
     try {
+        if (journal) {
+            // Others may append to the book meanwhile: the note's records are told by their number.
+            journal->appending(kNoteItems, items.reccount() + 1, "BRJ0_", note.number);
+            journal->appending(kNoteList, list.reccount() + 1, "BRJ0_", note.number);
+            journal->write();
+        }
         undo.appending(items);
         for (const auto& v : note.lines) {
             if (!items.append_blank()) throw xbase::Error(items.path(), "append refused");
@@ -245,11 +252,12 @@ ops::Outcome store_note(xbase::TableSet& book, const Note& note) {
             } catch (const xbase::Error&) {
             }
         }
-        undo.undo();
+        if (undo.undo() && journal) journal->close();
         return ops::Outcome::failed("NIJE FORMIRANA IZDATNICA MATERIJALA " + text::trim(note.number) + ";" + e.what(),
                                     kNoteName);
     }
     undo.commit();
+    if (journal) journal->close();
     return ops::Outcome::done();
 }
 
@@ -282,6 +290,8 @@ ops::Outcome make_note(const std::string& warehouse, const std::string& number, 
     };
     if (!indexes_whole() && (!tables::IZDATNICA_INDEKSI_MAGACINA(IMAG) || !indexes_whole())) return damaged_book(IMAG);
 
+    // A note a crash left half made goes first, so that its number is free again.
+    ops::repair_before(note_tables(IMAG));
     if (ops::Outcome free = check_note_number(st.ISpi_dok, IMAG, number, order, kNoteName); !free.ok()) return free;
 
     std::string source;
@@ -302,9 +312,11 @@ ops::Outcome make_note(const std::string& warehouse, const std::string& number, 
     {
         WaitCloser wait;
         tolmir::EC_P("FORMIRANJE IZDATNICE MATERIJALA " + number);
-        xbase::SetResult book = xbase::open_set(note_tables(IMAG));
+        const std::vector<xbase::TableSpec> tables = note_tables(IMAG);
+        xbase::SetResult book = xbase::open_set(tables);
         if (!book) return ops::Outcome::of(book);
-        ops::Outcome stored = store_note(book.set, note);
+        ops::Journal journal("goods-issue-note", "izdatnica materijala " + text::trim(number), tables);
+        ops::Outcome stored = store_note(book.set, note, &journal);
         book.set.close();
         if (!stored.ok()) return stored;
         tolmir::EC_K("GENERISANJE IZDATNICE MATERIJALA " + number + " ZAVRSENO");

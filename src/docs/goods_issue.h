@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "docs/requisition_common.h"
+#include "ops/journal.h"
 #include "ops/order_ref.h"
 #include "ops/outcome.h"
 #include "platform/xbase/field.h"
@@ -94,8 +95,10 @@ ops::Outcome check_note_number(const std::string& book_list, const std::string& 
 // is checked again (refused, with the taken number's box, when another
 // workstation stored it meanwhile), then the lines and the header are
 // appended. A failed write takes back what was appended and gives failed with
-// the message; busy when the numbering lock cannot be had.
-ops::Outcome store_note(xbase::TableSet& book, const Note& note);
+// the message; busy when the numbering lock cannot be had. A journal over the
+// book's two tables (in the set's order) is written before the first append
+// and removed once the note is whole or taken back.
+ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* journal = nullptr);
 
 // One warehouse's note, as IZDATNICA makes it: the book's checks, the number
 // check, the question, the store. Done with the closing message when stored

@@ -148,7 +148,7 @@ std::vector<xbase::TableSpec> material_list_tables(const std::string& mag, const
 }
 
 ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
-                                 const std::vector<std::vector<xbase::Value>>& lines) {
+                                 const std::vector<std::vector<xbase::Value>>& lines, ops::Journal* journal) {
     static const char* const header_fields[] = {"BRJ0_", "DAT0_", "BRJ1_", "DAT1_", "VAL1_",
                                                 "DOBO_", "KLON_", "DOBS_", "MAGS_"};
     std::vector<std::pair<const char*, xbase::Value>> header;
@@ -171,7 +171,10 @@ ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
         ls.put("ZBIR_", xbase::Value(total));
     };
     try {
-        replace_document(it, ls, [&](std::string_view stored) { return stored == number; }, write_new);
+        std::optional<ReplaceJournal> replace;
+        if (journal) replace.emplace(ReplaceJournal{*journal, number, ops::KeyMatch::Exact});
+        replace_document(it, ls, [&](std::string_view stored) { return stored == number; }, write_new,
+                         replace ? &*replace : nullptr);
     } catch (const xbase::Error&) {
         return ops::Outcome::failed({});
     }
@@ -180,13 +183,19 @@ ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
 
 ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
                                  const std::string& mag, const std::string& kind) {
+    const std::vector<xbase::TableSpec> tables = material_list_tables(mag, kind);
+    ops::repair_before(tables);
     tolmir::EC_P();
     struct WaitCloser {
         ~WaitCloser() { tolmir::EC_K(); }
     } wait;
-    xbase::SetResult r = xbase::open_set(material_list_tables(mag, kind));
+    xbase::SetResult r = xbase::open_set(tables);
     if (!r) return ops::Outcome::of(r);
-    ops::Outcome stored = store_material_list(r.set, order, lines);
+    ops::Journal journal("material-list",
+                         (kind == "PORUDZBINA" ? "porudžbina materijala " : "rezervacija materijala ") +
+                             text::trim(order.BRJ0_),
+                         tables);
+    ops::Outcome stored = store_material_list(r.set, order, lines, &journal);
     r.set.close();
     return stored;
 }

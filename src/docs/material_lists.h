@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ops/journal.h"
 #include "ops/order_ref.h"
 #include "ops/outcome.h"
 #include "platform/xbase/table_set.h"
@@ -58,9 +59,11 @@ std::vector<xbase::TableSpec> material_list_tables(const std::string& mag, const
 // Stores the lines over those tables as the order's list: its header takes
 // the order record's fields, the list stored before under the number goes.
 // On a failed write both tables stay as they were and the outcome is failed.
+// A journal over the two tables (in this order) records each phase first.
 ops::Outcome store_material_list(xbase::TableSet& tables, const ops::OrderRef& order,
-                                 const std::vector<std::vector<xbase::Value>>& lines);
-// The same opening the tables (busy when one is in use).
+                                 const std::vector<std::vector<xbase::Value>>& lines, ops::Journal* journal = nullptr);
+// The same opening the tables (busy when one is in use), journaled; a journal
+// a crash left on them is settled first.
 ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
                                  const std::string& mag, const std::string& kind);
 

@@ -69,12 +69,13 @@ bool requisition_stored(xbase::WorkArea& items, const std::string& number) {
 }
 
 ops::Outcome store_requisition(xbase::TableSet& t, const ArchiveOrder& order,
-                               const std::optional<Requisitioner>& requisitioner) {
-    return store_requisition(t[kArchiveScratch], t[kArchiveItems], t[kArchiveList], order, requisitioner);
+                               const std::optional<Requisitioner>& requisitioner, ops::Journal* journal) {
+    return store_requisition(t[kArchiveScratch], t[kArchiveItems], t[kArchiveList], order, requisitioner, journal);
 }
 
 ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items, xbase::WorkArea& list,
-                               const ArchiveOrder& order, const std::optional<Requisitioner>& requisitioner) {
+                               const ArchiveOrder& order, const std::optional<Requisitioner>& requisitioner,
+                               ops::Journal* journal) {
     std::vector<std::vector<xbase::Value>> lines;
     double total = 0;
     scratch.set_order(0);
@@ -121,8 +122,11 @@ ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items,
         }
     };
     try {
+        std::optional<ReplaceJournal> replace;
+        if (journal) replace.emplace(ReplaceJournal{*journal, order.BRJ0_, ops::KeyMatch::Trimmed});
         replace_document(
-            items, list, [&](std::string_view stored) { return same_number(stored, order.BRJ0_); }, write_new);
+            items, list, [&](std::string_view stored) { return same_number(stored, order.BRJ0_); }, write_new,
+            replace ? &*replace : nullptr);
     } catch (const xbase::Error&) {
         return ops::Outcome::failed({});
     }
@@ -136,6 +140,9 @@ namespace {
 ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                      const ArchiveRun& run) {
     const ArchiveOrder head = archive_order(order, order_list);
+    const std::vector<xbase::TableSpec> all = archive_tables(run.mag, run.scratch_file);
+    const std::vector<xbase::TableSpec> journaled = {all[kArchiveItems], all[kArchiveList]};
+    ops::repair_before(journaled);
     WaitCloser wait;
     tolmir::EC_P();
     try {
@@ -165,7 +172,8 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
                 replace = true;
                 continue;
             }
-            ops::Outcome stored = store_requisition(scratch, items, list, head, who);
+            ops::Journal journal("requisition-archive", "trebovanje " + text::trim(head.BRJ0_), journaled);
+            ops::Outcome stored = store_requisition(scratch, items, list, head, who, &journal);
             r.set.close();
             if (!stored.ok()) return stored;
             break;

@@ -48,12 +48,14 @@ std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::
 // order's number (trimmed comparison) that were there before, and packs.
 // Refused (nothing shown) when the scratch is empty; on a failed write both
 // tables are left as they were and the outcome is failed (nothing shown).
-// `requisitioner` set selects the second header form.
+// `requisitioner` set selects the second header form. A journal over the
+// items and the list (in this order) records each phase before its writes.
 ops::Outcome store_requisition(xbase::TableSet& tables, const ArchiveOrder& order,
-                               const std::optional<Requisitioner>& requisitioner);
+                               const std::optional<Requisitioner>& requisitioner, ops::Journal* journal = nullptr);
 // The same over a scratch held apart (the making's).
 ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items, xbase::WorkArea& list,
-                               const ArchiveOrder& order, const std::optional<Requisitioner>& requisitioner);
+                               const ArchiveOrder& order, const std::optional<Requisitioner>& requisitioner,
+                               ops::Journal* journal = nullptr);
 // Whether the requisition items hold a live line of the number (trimmed comparison).
 bool requisition_stored(xbase::WorkArea& items, const std::string& number);
 

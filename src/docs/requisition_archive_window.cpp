@@ -11,11 +11,13 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "maker/tolmirx_text_file.h"
+#include "ops/journal.h"
 #include "ops/undo.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "session/session.h"
+#include "tables/data_files.h"
 #include "tables/family_routines.h"
 
 namespace docs {
@@ -79,13 +81,26 @@ const std::vector<std::string>& requisition_archive_help() {
 }
 
 ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& record) {
-    xbase::SetResult r = xbase::open_set(
-        {data_table("TT_" + mag + ".DBF", "xSTAVKE", xbase::OpenMode::Exclusive, {}, "TREBOVANJE"),
-         data_table("TS_" + mag + ".DBF", "xSPISAK", xbase::OpenMode::Exclusive, {}, "ARHIVA TREBOVANJA")});
+    const std::vector<xbase::TableSpec> specs = {
+        data_table("TT_" + mag + ".DBF", "xSTAVKE", xbase::OpenMode::Exclusive, {}, "TREBOVANJE"),
+        data_table("TS_" + mag + ".DBF", "xSPISAK", xbase::OpenMode::Exclusive, {}, "ARHIVA TREBOVANJA")};
+    // A deletion a crash left is finished with the indexes, which its packs rebuild.
+    std::vector<xbase::TableSpec> journaled = specs;
+    journaled[0].indexes = {{tables::data_path("TT_" + mag + "_B.NTX"), "BRJ0_"}};
+    journaled[1].indexes = {{tables::data_path("TS_" + mag + "_B.NTX"), "BRJ0_"},
+                            {tables::data_path("TS_" + mag + "_D.NTX"), "DAT0_"}};
+    ops::repair_before(journaled);
+    xbase::SetResult r = xbase::open_set(specs);
     if (!r) return ops::Outcome::of(r);
     xbase::WorkArea& items = r.set[0];
     xbase::WorkArea& list = r.set[1];
+    // Asked for by the user: a deletion begun is finished by the next open.
+    ops::Journal journal("requisition-delete", "brisanje trebovanja " + text::trim(record.number), journaled);
+    journal.removing(0, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
+    journal.removing(1, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
+    bool marked = false;
     try {
+        journal.commit();
         ops::UndoList undo;
         for (items.go_top(); !items.eof(); items.skip()) {
             if (items.deleted() || items.str("BRJ0_") != record.number) continue;
@@ -101,10 +116,15 @@ ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& rec
         items.commit();
         list.commit();
         undo.commit();
+        marked = true;
+        journal.marked();
         items.pack();
         list.pack();
         r.set.close();
+        journal.close();
     } catch (const xbase::Error& e) {
+        // Taken back here before its marks were whole: nothing is left to finish.
+        if (!marked) journal.close();
         return ops::Outcome::failed(std::string("NIJE OBRISANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
     }
     tables::TREBOVANJE_INDEKSI();

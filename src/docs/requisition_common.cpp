@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "maker/tolmir.h"
+#include "ops/journal.h"
 #include "ops/undo.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
@@ -133,29 +134,49 @@ void pack_finishing(xbase::WorkArea& a) {
 
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new) {
+                      const std::function<void()>& write_new, const ReplaceJournal* journal) {
     ops::UndoList undo;
     const std::uint32_t items_before = items.reccount();
     const std::uint32_t list_before = list.reccount();
     bool items_old = false, list_old = false;
+    ops::Journal* j = journal ? &journal->journal : nullptr;
     try {
+        if (j) {
+            j->appending(0, items_before + 1);
+            j->appending(1, list_before + 1);
+            j->removing(0, items_before, "BRJ0_", journal->key, journal->match);
+            j->removing(1, list_before, "BRJ0_", journal->key, journal->match);
+            j->write();
+        }
         undo.appending(items);
         undo.appending(list);
         write_new();
         items.commit();
         list.commit();
+        if (j) j->commit();
         items_old = mark_old(items, items_before, is_old, undo);
         list_old = mark_old(list, list_before, is_old, undo);
         items.commit();
         list.commit();
     } catch (const xbase::Error&) {
-        undo.undo();
+        // Taken back whole here: the journal has nothing left to settle.
+        if (undo.undo() && j) j->close();
         throw;
     }
     // The new document is whole and the old one marked: from here it is finished.
     undo.commit();
+    if (j) {
+        try {
+            j->marked();
+        } catch (const xbase::Error&) {
+            // The marks are whole on disk; without the journal a crash in the
+            // packs leaves them marked, which is never marked again.
+            j->close();
+        }
+    }
     if (items_old) pack_finishing(items);
     if (list_old) pack_finishing(list);
+    if (j) j->close();
 }
 
 bool same_number(std::string_view a, std::string_view b) { return text::trim(a) == text::trim(b); }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ops/journal.h"
 #include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
@@ -82,9 +83,17 @@ bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view cod
 // written, leaving both tables as they were, and throws again; once the old
 // records are marked the work is finished instead (a failed pack is tried
 // once more).
+// With a journal (its tables the items, 0, and the list, 1; the old
+// document the records whose BRJ0_ matches key, as is_old says) each phase is
+// recorded before its writes, so that a crash is settled by the next open.
+struct ReplaceJournal {
+    ops::Journal& journal;
+    std::string key;
+    ops::KeyMatch match = ops::KeyMatch::Exact;
+};
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new);
+                      const std::function<void()>& write_new, const ReplaceJournal* journal = nullptr);
 
 // Numbers compared with the blanks at both ends removed.
 bool same_number(std::string_view a, std::string_view b);

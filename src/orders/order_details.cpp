@@ -10,6 +10,7 @@
 #include "maker/kostran.h"
 #include "maker/tolmir.h"
 #include "objects/objects_picker.h"
+#include "ops/journal.h"
 #include "orders/list_alias.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/os/files.h"
@@ -226,32 +227,92 @@ CopyOutcome copy_summary(xbase::WorkArea& list, xbase::WorkArea& dp, const Worki
     return copied ? CopyOutcome::Copied : CopyOutcome::Busy;
 }
 
+namespace {
+
+constexpr const char* kSummaryStep = "special-data-summary";
+
+std::vector<xbase::TableSpec> special_data_tables(const xbase::WorkArea& list, const xbase::WorkArea& dp) {
+    xbase::TableSpec l, d;
+    l.path = list.path();
+    l.alias = "_JRNLIST";
+    d.path = dp.path();
+    d.alias = "_JRNDP";
+    return {l, d};
+}
+
+// The summary a save had not copied when its program stopped: the list record
+// (found again by number and identity) takes it from the special-data record,
+// as it stands on disk now. args: list record, number, UUID_, special-data
+// record, MAG, MAG_NAZ.
+void finish_summary(xbase::TableSet& t, const std::vector<std::string>& args) {
+    if (args.size() != 6) throw xbase::Error(t[0].path(), "damaged operation journal");
+    xbase::WorkArea& list = t[0];
+    xbase::WorkArea& dp = t[1];
+    const auto same = [&](xbase::WorkArea& a) {
+        const std::string id = a.field_index("UUID_") < 0 ? std::string() : a.str("UUID_");
+        return text::trim(a.str("BRJ0_")) == text::trim(args[1]) && text::trim(id) == text::trim(args[2]);
+    };
+    list.go_to(std::uint32_t(std::stoul(args[0])));
+    dp.go_to(std::uint32_t(std::stoul(args[3])));
+    // The order or its record went meanwhile: nothing is left to copy.
+    if (list.eof() || dp.eof() || list.deleted() || !same(list) || !same(dp)) return;
+    if (copy_summary(list, dp, {args[4], args[5]}) == CopyOutcome::Busy)
+        throw xbase::LockError(list.path(), "the order list record is busy");
+}
+
+}  // namespace
+
+ops::Finishers special_data_finishers() { return {{kSummaryStep, finish_summary}}; }
+
 ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, const SpecialTexts& texts,
                                const WorkingObject& object) {
     if (dp.eof()) return ops::Outcome::done();
     xbase::WorkArea& list = *order.list;
     if (list.eof() || list.recno() != order.recno) list.go_to(order.recno);
     const ListRecordLock lock(list);
+    // The record's write is one step; the summary copy after it is finished
+    // by the next save when this program stops in between.
+    ops::Journal journal("special-data", "posebni podaci porudžbine " + text::trim(order.BRJ0_),
+                         special_data_tables(list, dp));
+    journal.finishing(kSummaryStep, {std::to_string(order.recno), order.BRJ0_, order.UUID_, std::to_string(dp.recno()),
+                                     object.code, object.name});
+    try {
+        // The window's entries are in dp's buffer already: a journal that
+        // cannot be written leaves the save as it was before journals.
+        if (!list.eof()) journal.commit();
+    } catch (const xbase::Error&) {
+    }
     try {
         write_special_record(dp, texts);
     } catch (const xbase::Error& e) {
+        journal.close();
         return ops::Outcome::failed(e.what());
     }
     if (list.eof()) return ops::Outcome::done();
-    if (!lock.held()) return ops::Outcome::busy(kOrderListName);
+    if (!lock.held()) {
+        journal.close();
+        return ops::Outcome::busy(kOrderListName);
+    }
     try {
         put_summary(list, summary_of(dp, object));
         list.commit();
     } catch (const xbase::Error& e) {
+        // The journal stays: the next save copies the summary.
         return ops::Outcome::failed(e.what());
     }
+    journal.close();
     return ops::Outcome::done();
+}
+
+void repair_special_data(const xbase::WorkArea& list, const xbase::WorkArea& dp) {
+    ops::repair_before(special_data_tables(list, dp), special_data_finishers());
 }
 
 void UPDATETOTALS(const SpecialTexts& texts) {
     xbase::WorkArea* list = xbase::area(kListAlias);
     xbase::WorkArea* dp = xbase::area(kSpecialAlias);
     const session::Session& s = session::session();
+    if (list && dp) repair_special_data(*list, *dp);
     const std::optional<ops::OrderRef> order = list ? ops::OrderRef::at(*list) : std::nullopt;
     const ops::Outcome saved =
         dp && order ? save_special_data(*dp, *order, texts, {s.MAG, s.MAG_NAZ}) : ops::Outcome::done();

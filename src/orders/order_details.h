@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ops/journal.h"
 #include "ops/order_ref.h"
 #include "ops/outcome.h"
 
@@ -85,8 +86,16 @@ inline constexpr const char* kOrderListName = "Spisak dokumenata";
 // its own: when another workstation holds the list record the special data is
 // saved alone and the outcome is busy naming the list; a failed write of the
 // list record leaves it as it was and gives failed.
+// A journal beside the tables (ops/journal.h) names the summary copy before
+// the record is written, so that the next save finishes a copy a stopped
+// program left undone (repair_special_data).
 ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, const SpecialTexts& texts,
                                const WorkingObject& object);
+// Settles the journal of a save whose program stopped, on these tables (the
+// order list and the special data), and tells the user what was repaired.
+void repair_special_data(const xbase::WorkArea& list, const xbase::WorkArea& dp);
+// The journal steps of the special-data save, for ops::repair_journals.
+ops::Finishers special_data_finishers();
 
 // Saves DP's record with the texts and copies the summary into oSPISAK's
 // current record (save_special_data with the session's MAG and MAG_NAZ), then

@@ -6,6 +6,7 @@
 #include "docs/numbering_lock.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "ops/journal.h"
 #include "ops/undo.h"
 #include "planning/planning_state.h"
 #include "planning/work_list.h"
@@ -179,7 +180,8 @@ std::optional<ops::Outcome> production_order_refusal(xbase::TableSet& t, const o
     return std::nullopt;
 }
 
-ProductionResult write_production_order(xbase::TableSet& t, const ops::OrderRef& order, const ProductionState& state) {
+ProductionResult write_production_order(xbase::TableSet& t, const ops::OrderRef& order, const ProductionState& state,
+                                        ops::Journal* journal) {
     xbase::WorkArea& list = t[kPoList];
     xbase::WorkArea& lines = t[kPoLines];
     xbase::WorkArea& issuer = t[kPoIssuer];
@@ -209,6 +211,7 @@ ProductionResult write_production_order(xbase::TableSet& t, const ops::OrderRef&
             }
         }
         if (!undo.undo()) why += std::string("\r") + "Deo upisanih zapisa nije uklonjen - Some records written were not removed";
+        else if (journal) journal->close();
         return {ops::Outcome::failed(lines_text({"PROIZVODNI NALOG NIJE NAPRAVLJEN", why, " ",
                                                  "THE PRODUCTION ORDER HAS NOT BEEN CREATED"}),
                                      "PROIZVODNI NALOG - PRODUCTION ORDER")};
@@ -218,6 +221,12 @@ ProductionResult write_production_order(xbase::TableSet& t, const ops::OrderRef&
         const ProductionPlan plan =
             plan_production(items, uuid, docs::read_product_reservations(t[kPoReservations], state.MAG));
         if (plan.all_reserved()) return {all_reserved(number, state.english)};
+        if (journal) {
+            // Shared tables: the order's records are told by their number.
+            for (const std::size_t i : {kPoList, kPoLines, kPoIssuer})
+                journal->appending(int(i), t[i].reccount() + 1, "BRJ0_", number);
+            journal->write();
+        }
         appending(list);
         if (!list.append_blank()) return fail(kNetList);
         for (const char* f : kListFields) list.put(f, order.get(f));
@@ -260,6 +269,7 @@ ProductionResult write_production_order(xbase::TableSet& t, const ops::OrderRef&
         return fail(e.what());
     }
     undo.commit();
+    if (journal) journal->close();
     return {ops::Outcome::done(lines_text({"Napravljen je PROIZVODNI NALOG: " + number,
                                            "A PRODUCTION ORDER has been created: " + number}),
                                "OK"),
@@ -274,7 +284,7 @@ std::vector<xbase::TableSpec> production_order_deletion_tables(const std::string
             data_spec("XX_" + MAG + ".DBF", "PN3", exclusive, {{"XX_" + MAG + ".NTX", "BRJ0_"}}, "Dodatno iz naloga")};
 }
 
-ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef& order) {
+ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef& order, ops::Journal* journal) {
     constexpr const char* kTitle = "BRISANJE PROIZVODNOG NALOGA";
     const std::string& uuid = order.UUID_;
     const std::optional<std::string> found = production_order_of(t[kPoList], uuid);
@@ -289,6 +299,12 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
     };
     ops::UndoList undo;
     try {
+        if (journal) {
+            // Asked for by the user: a deletion begun is finished by the next open.
+            for (const std::size_t i : {kPoList, kPoLines, kPoIssuer})
+                journal->removing(int(i), 0, "UUID_", uuid, ops::KeyMatch::Exact);
+            journal->commit();
+        }
         for (const std::size_t i : {kPoList, kPoLines, kPoIssuer}) {
             xbase::WorkArea& a = t[i];
             for (a.go_top(); !a.eof(); a.skip()) {
@@ -299,12 +315,13 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
             a.commit();
         }
     } catch (const xbase::Error& e) {
-        undo.undo();
+        if (undo.undo() && journal) journal->close();
         return {failed(e)};
     }
     // Every record is marked: the packs finish the deletion.
     undo.commit();
     try {
+        if (journal) journal->marked();
         for (const std::size_t i : {kPoList, kPoLines, kPoIssuer}) {
             t[i].pack();
             t[i].commit();
@@ -312,6 +329,7 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
     } catch (const xbase::Error& e) {
         return {failed(e), true};
     }
+    if (journal) journal->close();
     return {ops::Outcome::done(lines_text({"Obrisan je Proizvodni nalog broj: " + *found,
                                            "Production order deleted. Number: " + *found}),
                                "PROIZVODNI NALOG JE OBRISAN"),
@@ -363,7 +381,11 @@ void PN1_NAPRAVI() {
 ProductionResult make_production_order(const ops::OrderRef& order, const ProductionState& state,
                                        const std::string& items_file) {
     try {
-        xbase::SetResult opened = xbase::open_set(production_order_tables(state.MAG, items_file));
+        const std::vector<xbase::TableSpec> specs = production_order_tables(state.MAG, items_file);
+        const std::vector<xbase::TableSpec> journaled = {specs[kPoList], specs[kPoLines], specs[kPoIssuer]};
+        // A production order a crash left half made goes first: it is not one that exists.
+        ops::repair_before(journaled);
+        xbase::SetResult opened = xbase::open_set(specs);
         if (!opened) return {ops::Outcome::of(opened)};
         if (std::optional<ops::Outcome> refused = production_order_refusal(opened.set, order, state))
             return {std::move(*refused)};
@@ -379,7 +401,8 @@ ProductionResult make_production_order(const ops::OrderRef& order, const Product
         std::optional<ProductionResult> written;
         {
             WaitNotice wait("PROIZVODNI NALOG");
-            written = write_production_order(opened.set, order, state);
+            ops::Journal journal("production-order", "proizvodni nalog " + trimmed, journaled);
+            written = write_production_order(opened.set, order, state, &journal);
         }
         opened.set.close();
         return std::move(*written);
@@ -424,9 +447,12 @@ bool PN1_OBRISI() {
     }
     ProductionResult deleted{ops::Outcome::done()};
     try {
-        xbase::SetResult opened = xbase::open_set(production_order_deletion_tables(session::session().MAG));
+        const std::vector<xbase::TableSpec> specs = production_order_deletion_tables(session::session().MAG);
+        ops::repair_before(specs);
+        xbase::SetResult opened = xbase::open_set(specs);
         if (!opened) return ops::show(ops::Outcome::of(opened));
-        deleted = delete_production_order(opened.set, *order);
+        ops::Journal journal("production-order-delete", "brisanje proizvodnog naloga " + text::trim(order->BRJ0_), specs);
+        deleted = delete_production_order(opened.set, *order, &journal);
         opened.set.close();
     } catch (const xbase::Error& e) {
         deleted = {ops::Outcome::failed(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + e.what(),

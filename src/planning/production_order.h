@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "docs/reservation_records.h"
+#include "ops/journal.h"
 #include "ops/order_ref.h"
 #include "ops/outcome.h"
 #include "platform/xbase/table_set.h"
@@ -96,8 +97,10 @@ std::optional<ops::Outcome> production_order_refusal(xbase::TableSet& tables, co
 // record appended back (blanked and marked for deletion), so nothing of the
 // production order is left. When every item is wholly reserved nothing is
 // written. The order list is read at the order's record and not moved.
+// A journal over the first three tables (in the set's order) is written before
+// the first append and removed once the order is whole or taken back.
 ProductionResult write_production_order(xbase::TableSet& tables, const ops::OrderRef& order,
-                                        const ProductionState& state);
+                                        const ProductionState& state, ops::Journal* journal = nullptr);
 
 // The quantity an item orders from production: with an accepted reservation
 // (FLAG_ true) the quantity to produce it stored (KOLP_), otherwise (no record,
@@ -121,7 +124,10 @@ std::vector<xbase::TableSpec> production_order_deletion_tables(const std::string
 // packs them (their indexes are rebuilt with them). An order without a
 // production order is told so and nothing is packed. A failed mark takes the
 // marks back; once all are marked the packs finish the deletion.
-ProductionResult delete_production_order(xbase::TableSet& tables, const ops::OrderRef& order);
+// A journal over the three tables records the deletion before its first mark,
+// so that the next open finishes it.
+ProductionResult delete_production_order(xbase::TableSet& tables, const ops::OrderRef& order,
+                                         ops::Journal* journal = nullptr);
 
 // ---- The routines of the order list ----
 

@@ -7,6 +7,8 @@
 #include "docs/goods_issue.h"
 #include "docs/requisition.h"
 #include "requisition_fixture.h"
+#include "ops/journal.h"
+#include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 #include "tables/layouts.h"
 
@@ -172,6 +174,28 @@ TEST_F(GoodsIssueCores, TheWholeRunLeavesTheNoteAndTheMarkOrNothing) {
              return std::vector<std::string>{after.substr(0, after.find(kSplit)) + before.substr(before.find(kSplit))};
          }});
     ui_->expect_done();
+}
+
+TEST_F(GoodsIssueCores, ANoteKilledBeforeEachWriteIsWholeOrGoneAfterTheNextOpen) {
+    const auto book = testsupport::folder_files(data_dir_, {"FT_11", "FS_11"});
+    std::vector<std::vector<xbase::Value>> lines;
+    for (const Fields& f : rows("TT_01.DBF")) {
+        std::vector<xbase::Value> v;
+        for (const xbase::FieldDef& d : tables::TREBOVANJE_STAVKE1()) v.push_back(f.at(d.name));
+        lines.push_back(v);
+    }
+    std::vector<std::string> refused;
+    const auto w = docs::total_by_warehouse(lines, tables::TREBOVANJE_STAVKE1(), refused);
+    ASSERT_EQ(w.size(), 1u);
+    const auto make = [&] {
+        ui_->answer_yes();
+        return docs::make_note("11", kNote, kNumber, w.at(0), run_, docs::documents_state()).ok();
+    };
+    const int kills = testsupport::sweep_kills(
+        {"goods-issue note", data_dir_, [&] { reset(book); }, book_state, make,
+         [&] { return ops::repair_journals(data_dir_, {"FS_11.DBF"}); }, make});
+    // The journal's own write, the lines, the header and their indexes.
+    EXPECT_GT(kills, 5);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include "docs/records_by_number.h"
 
 #include <filesystem>
+#include "ops/journal.h"
 #include "requisition_fixture.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
+#include "tables/layouts.h"
 
 namespace {
 
@@ -103,6 +107,49 @@ TEST_F(MaterialLists, EachLineIsSplitByTheFreeStockOfItsWarehouseAndStoredInItsL
     EXPECT_EQ(rows("1T_01.DBF").size(), 1u);
     EXPECT_EQ(rows("2S_01.DBF").size(), 1u);
     EXPECT_EQ(text::trim(order_status()), "-PM-RM");
+}
+
+TEST_F(MaterialLists, AListKilledBeforeEachWriteIsTheOldOneOrTheNewOneAfterTheNextOpen) {
+    requisition_line("11", "10001", 10, 120);
+    requisition_line("11", "10002", 5, 7);
+    // The list stored before under the number, and another order's list that stays.
+    put("2T_01.DBF", {{"BRJ0_", kNumber}, {"ROBS_", "99999"}, {"KOLI_", 1.0}});
+    put("2T_01.DBF", {{"BRJ0_", "C01-0009"}, {"ROBS_", "88888"}, {"KOLI_", 2.0}});
+    put("2S_01.DBF", {{"BRJ0_", kNumber}, {"ZBIR_", 1.0}});
+    put("2S_01.DBF", {{"BRJ0_", "C01-0009"}, {"ZBIR_", 2.0}});
+    open_order_list();
+    const auto order = ops::OrderRef::at(*xbase::area("oSPISAK"));
+    ASSERT_TRUE(order);
+    std::vector<std::vector<xbase::Value>> lines;
+    for (const Fields& f : rows("TT_01.DBF")) {
+        std::vector<xbase::Value> v;
+        for (const xbase::FieldDef& d : tables::TREBOVANJE_STAVKE1()) v.push_back(f.at(d.name));
+        lines.push_back(v);
+    }
+    const auto saved = testsupport::folder_files(data_dir_, {"2T_01", "2S_01"});
+    // Live records and how many the files hold: the packs count too.
+    const auto state = [] {
+        std::string s;
+        for (const char* file : {"2T_01.DBF", "2S_01.DBF"}) {
+            xbase::SelectionGuard keep;
+            auto r = xbase::use(tables::data_path(file), "PEEKN", {});
+            s += std::string(file) + " " + std::to_string(r ? r.area->reccount() : 0) + "\n";
+            if (r) xbase::close_area(*r.area);
+            for (const Fields& f : rows(file)) {
+                for (const char* field : {"BRJ0_", "ROBS_"})
+                    if (f.count(field)) s += f.at(field).text() + " ";
+                for (const char* field : {"KOLI_", "ZBIR_"})
+                    if (f.count(field)) s += std::to_string(f.at(field).number()) + " ";
+                s += "\n";
+            }
+        }
+        return s;
+    };
+    const auto store = [&] { return docs::store_material_list(*order, lines, "01", "PORUDZBINA").ok(); };
+    const int kills = testsupport::sweep_kills(
+        {"material list", data_dir_, [&] { testsupport::put_back_files(data_dir_, saved, {"2T_01", "2S_01"}); },
+         state, store, [&] { return ops::repair_journals(data_dir_, {"2T_01.DBF"}); }, store});
+    EXPECT_GT(kills, 6);
 }
 
 TEST_F(MaterialLists, EverythingInStockMakesNoOrderListAndKeepsAnOlderOne) {

@@ -10,9 +10,12 @@
 #include "docs/material_lists.h"
 #include "docs/requisition.h"
 #include "docs/requisition_archive.h"
+#include "docs/requisition_archive_window.h"
+#include "ops/journal.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"
+#include "support/kill_sweep.h"
 #include "tables/layouts.h"
 
 namespace {
@@ -202,6 +205,40 @@ TEST_F(RequisitionCores, ReplacingAStoredRequisitionLeavesTheOldOneOrTheNewOneWh
     ui_->expect_done();
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 4);
     EXPECT_EQ(text::trim(order_status()), "TM");
+}
+
+TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAtAllAfterTheNextOpen) {
+    ASSERT_TRUE(make().ok());
+    ASSERT_TRUE(store().ok());
+    item("00103", 1, 10, 20);
+    recipe("00103", "30001", 2, 1, 1, "11");
+    ASSERT_TRUE(make().ok());
+    const auto saved = snapshot({"TT_01", "TS_01"});
+    const auto reset = [&] {
+        for (const auto& [name, bytes] : snapshot({"TT_01", "TS_01"}))
+            if (!saved.count(name)) std::filesystem::remove(data_dir_ + "/" + name);
+        for (const auto& [name, bytes] : saved) testsupport::spit(data_dir_ + "/" + name, bytes);
+    };
+    const auto repair = [&] { return ops::repair_journals(data_dir_, {"TT_01.DBF", "TS_01.DBF"}); };
+    // The archive replacing the stored requisition, with the question answered.
+    const auto archive = [&] {
+        ui_->answer_code("POTVRDA").answer_yes();
+        return docs::archive_requisition(order_, order_, run_).ok();
+    };
+    EXPECT_GT(testsupport::sweep_kills({"archive", data_dir_, reset, requisition_state, archive, repair, archive}), 6);
+    // The deletion of the stored one from the archive.
+    const auto stored_at = [&] {
+        unsigned recno = 0;
+        for (unsigned r = 1; const Fields& f : rows("TS_01.DBF")) {
+            if (trimmed(f, "BRJ0_") == text::trim(kNumber)) recno = r;
+            ++r;
+        }
+        return recno;
+    };
+    const auto remove = [&] { return stored_at() > 0 && docs::delete_requisition("01", {kNumber, stored_at()}).ok(); };
+    // Again after the repair: unless the repair finished it already.
+    const auto again = [&] { return stored_at() == 0 || remove(); };
+    EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, reset, requisition_state, remove, repair, again}), 3);
 }
 
 TEST_F(RequisitionCores, TheArchiveRefusesAnEmptyOrBusyScratchAndAsksBeforeReplacing) {

@@ -6,7 +6,9 @@
 
 #include "docs/requisition_common.h"
 #include "order_details_fixture.h"
+#include "ops/journal.h"
 #include "support/held_table.h"
+#include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 
 namespace {
@@ -40,19 +42,20 @@ protected:
 
     // Opens the special data as the window does, on the order's locked record,
     // enters what the window would, and saves.
-    ops::Outcome save() const {
+    ops::Outcome save() const { return save(order_); }
+    ops::Outcome save(const ops::OrderRef& order) const {
         const session::Session& s = session::session();
         xbase::SetResult r =
             xbase::open_set({docs::data_table(s.Spi_dod, orders::kSpecialAlias, xbase::OpenMode::Shared, {{s.Spi_dodU, "UUID_"}})});
         if (!r) return ops::Outcome::of(r);
         xbase::WorkArea& dp = r.set[0];
-        EXPECT_EQ(orders::find_special_record(dp, order_.BRJ0_, order_.UUID_), orders::SpecialRecord::Found);
+        EXPECT_EQ(orders::find_special_record(dp, order.BRJ0_, order.UUID_), orders::SpecialRecord::Found);
         EXPECT_TRUE(dp.rlock());
         dp.put("NAZ0_", "Novi naručilac");
         dp.put("OBJ0_", "0042");
         dp.put("BRO0_", "UG-7");
         dp.put("DTI0_", day(2024, 7, 1));
-        ops::Outcome o = orders::save_special_data(dp, order_, {{"NOTE1_", "Kraći tekst\r\nu dva reda"}, {"NOTE_", std::string(900, 'n')}},
+        ops::Outcome o = orders::save_special_data(dp, order, {{"NOTE1_", "Kraći tekst\r\nu dva reda"}, {"NOTE_", std::string(900, 'n')}},
                                                    {"01", "Magacin gotovih proizvoda"});
         r.set.close();
         return o;
@@ -121,6 +124,34 @@ TEST_F(SpecialDataSave, AListRecordHeldElsewhereGetsNothingWhileTheSpecialDataIs
     EXPECT_EQ(list_state(), list_before);
     EXPECT_NE(record_state().find("Novi naručilac"), std::string::npos);
     EXPECT_FALSE(list().is_locked(order_.recno));
+}
+
+TEST_F(SpecialDataSave, ASaveKilledBeforeEachWriteLeavesTheSummaryOfTheRecordAfterTheNextOpen) {
+    const orders::WorkingObject object{"01", "Magacin gotovih proizvoda"};
+    {
+        // The list shows the summary of the last save, as it does between saves.
+        const session::Session& s = session::session();
+        xbase::SetResult r = xbase::open_set({docs::data_table(s.Spi_dod, "DPNOW", xbase::OpenMode::Shared)});
+        ASSERT_TRUE(r);
+        ASSERT_EQ(orders::find_special_record(r.set[0], order_.BRJ0_, order_.UUID_), orders::SpecialRecord::Found);
+        list().go_to(order_.recno);
+        ASSERT_EQ(orders::copy_summary(list(), r.set[0], object), orders::CopyOutcome::Copied);
+        for (const char* f : kSummary) list_before_[f] = std::string(list().raw(list().field_index(f)));
+    }
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01"});
+    const int kills = testsupport::sweep_kills(
+        {"special-data save", data_dir_, [&] { reset(files); }, state,
+         [&] {
+             // The child's own list: a lock through the parent's would outlive it.
+             auto own = xbase::use(tables::data_path("CS_01.DBF"), "KLIST", {});
+             if (!own) return false;
+             own.area->go_to(order_.recno);
+             const auto order = ops::OrderRef::at(*own.area);
+             return order && save(*order).ok();
+         },
+         [&] { return ops::repair_journals(data_dir_, {"CC_01.DBF"}, orders::special_data_finishers()); },
+         [&] { return save().ok(); }});
+    EXPECT_GE(kills, 4) << "the journal, two texts, the record and the list record";
 }
 
 }  // namespace

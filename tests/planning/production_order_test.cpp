@@ -6,6 +6,8 @@
 
 #include "planning/production_order.h"
 #include "planning_fixture.h"
+#include "ops/journal.h"
+#include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 
 namespace {
@@ -326,6 +328,50 @@ TEST_F(ProductionOrderTest, TheMakingAndTheDeletionLeaveTheProductionOrderWholeO
     EXPECT_EQ(found("XT_01.DBF", "XT_01_B.NTX", "C01-0002    "), 1);
     xbase::close_area("oSPISAK");
     ui_->expect_done();
+}
+
+// The deletion killed before each of its writes: after the next open's repair
+// the tables hold the production order whole or not at all.
+TEST_F(ProductionOrderTest, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
+    two_orders();
+    const std::vector<std::string> files = {"XS_01", "XT_01", "XX_01"};
+    const planning::ProductionState st = state();
+    const ops::OrderRef first = reference("0001");
+    xbase::area("oSPISAK")->go_bottom();
+    const auto make_core = [&] {
+        const auto specs = planning::production_order_tables("01", "CT_01.DBF");
+        xbase::SetResult r = xbase::open_set(specs);
+        if (!r) return false;
+        ops::Journal journal("production-order", "proizvodni nalog C01-0001", {specs[0], specs[1], specs[2]});
+        const planning::ProductionResult made = planning::write_production_order(r.set, first, st, &journal);
+        r.set.close();
+        return made.outcome.ok() && made.changed;
+    };
+    const auto delete_core = [&] {
+        const auto specs = planning::production_order_deletion_tables("01");
+        xbase::SetResult r = xbase::open_set(specs);
+        if (!r) return false;
+        ops::Journal journal("production-order-delete", "brisanje proizvodnog naloga C01-0001", specs);
+        const planning::ProductionResult gone = planning::delete_production_order(r.set, first, &journal);
+        r.set.close();
+        return gone.outcome.ok() && gone.changed;
+    };
+    const auto repair = [&] { return ops::repair_journals(data_dir_, {"XS_01.DBF"}); };
+    // Another order's production order, which both keep.
+    {
+        xbase::SetResult r = xbase::open_set(planning::production_order_tables("01", "CT_01.DBF"));
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(planning::write_production_order(r.set, reference("0002"), st).changed);
+        r.set.close();
+    }
+    ASSERT_TRUE(make_core());
+    const auto made = testsupport::folder_files(data_dir_, files);
+    // Again after the repair: unless the repair finished the deletion already.
+    const auto again = [&] { return count("XS_01.DBF") == 1 || delete_core(); };
+    EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, [&] { testsupport::put_back_files(data_dir_, made, files); },
+                                        tables_state, delete_core, repair, again}),
+              2);
+    xbase::close_area("oSPISAK");
 }
 
 // Every product reserved from stock: no production order, a box of ours in

@@ -225,19 +225,42 @@ const char* Table::record_at(std::uint32_t recno) {
         // A sequential run reads ahead, twice as far at each refill up to the
         // block size; a jump, or a dropped block, starts again at one record,
         // so that a move that reads one record reads no more than that.
-        const std::uint32_t n = sequential ? std::min(readahead_, disk_count_ - recno + 1) : 1;
+        std::uint32_t n = sequential ? std::min(readahead_, disk_count_ - recno + 1) : 1;
         const auto most =
             std::uint32_t(std::max<std::size_t>(1, (shared() ? kSharedBlockBytes : kReadAheadBytes) / len));
         readahead_ = std::min(sequential ? readahead_ * 2 : 2, most);
-        const std::size_t bytes = std::size_t(n) * len;
+        const std::uint64_t at = layout_.header.header_length + std::uint64_t(recno - 1) * len;
+        std::size_t bytes = std::size_t(n) * len;
         if (cache_.size() < bytes) cache_.resize(bytes);
-        file_.read_at(layout_.header.header_length + std::uint64_t(recno - 1) * len, cache_.data(), bytes);
+        const bool settle = shared() && !file_locked_ && (n > 1 || locked_.count(recno) == 0);
+        if (!settle) {
+            file_.read_at(at, cache_.data(), bytes);
+        } else if (!read_settled(at, bytes) && n > 1) {
+            // Records of the block keep changing: the one asked for alone.
+            n = 1;
+            bytes = len;
+            read_settled(at, bytes);
+        }
         cache_first_ = recno;
         cache_count_ = n;
         if (shared()) cache_read_at_ = std::chrono::steady_clock::now();
     }
     last_read_ = recno;
     return cache_.data() + std::size_t(recno - cache_first_) * len;
+}
+
+bool Table::read_settled(std::uint64_t at, std::size_t bytes) {
+    // One file read and another program's write of the same bytes are not
+    // atomic with each other: a read may see part of a record old and part
+    // new. Two reads that agree saw no write between them.
+    if (settle_.size() < bytes) settle_.resize(bytes);
+    file_.read_at(at, cache_.data(), bytes);
+    for (int i = 0; i < kSettleReads; ++i) {
+        file_.read_at(at, settle_.data(), bytes);
+        if (std::memcmp(cache_.data(), settle_.data(), bytes) == 0) return true;
+        std::memcpy(cache_.data(), settle_.data(), bytes);
+    }
+    return false;
 }
 
 void Table::require_writable() const {

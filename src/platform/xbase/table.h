@@ -42,6 +42,11 @@
 //    records: go_top, go_bottom, go_to, seek, locate and continue_locate, the
 //    start of a scope, skip(0)). A block never holds a record beyond the
 //    record count this table had read when it read the block.
+//  - a shared open without the file lock (and, for one record, without its
+//    record lock) reads a record or block twice, and again, until two reads
+//    agree (kSettleReads more at most; a block whose records keep changing
+//    is given up for the one record asked for), so that a record another
+//    program is writing meanwhile is never seen half old, half new.
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -208,6 +213,8 @@ private:
     void replace_with(File side, std::uint32_t count);
     void lock_new_side(SideFile& side) const;
     bool block_serves(std::uint32_t recno, bool sequential) const;
+    bool read_settled(std::uint64_t at, std::size_t bytes);  // into cache_; false: reads never agreed
+    static constexpr int kSettleReads = 16;
 
     std::string path_;                          // the .DBF as opened
     File file_;                                 // its descriptor (holds the open lock)
@@ -222,6 +229,7 @@ private:
     bool head_map_tried_ = false;               // a table grown past File::kHeadBytes was offered the map
     bool modified_ = false;                     // something written since the last flush
     std::vector<char> cache_;                   // the read block
+    std::vector<char> settle_;                  // the second read of a shared unlocked one
     std::uint32_t cache_first_ = 0;             // record number of its first record
     std::uint32_t cache_count_ = 0;             // records it holds
     std::chrono::steady_clock::time_point cache_read_at_;  // when it was read (shared opens)

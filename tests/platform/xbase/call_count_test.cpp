@@ -88,8 +88,23 @@ TEST_F(CallCounts, SharedMovesReadTheChangeCounterWithoutALockAndSeeChanges) {
     auto cost = since(before);
     EXPECT_EQ(cost.locks, 0u);
     EXPECT_EQ(cost.writes, 0u);
-    // One read of the index's counter and one of the record per seek or step.
-    EXPECT_LE(cost.reads, std::uint64_t(2 * (500 + kRecords + 1)));
+    // One read of the index's counter and two of the record per seek or step
+    // (an unlocked record is read until two reads agree).
+    EXPECT_LE(cost.reads, std::uint64_t(3 * (500 + kRecords + 1)));
+
+    // A record under our own lock cannot be changed by another: read once
+    // (after the index's counter), where an unlocked one is read twice.
+    a.go_to(7);
+    ASSERT_TRUE(a.rlock());
+    before = xbase::testing::system_calls();
+    a.go_to(7);
+    EXPECT_EQ(a.num("QTY_"), 6);
+    EXPECT_EQ(since(before).reads, 2u);
+    a.unlock();
+    before = xbase::testing::system_calls();
+    a.go_to(8);
+    EXPECT_EQ(a.num("QTY_"), 7);
+    EXPECT_EQ(since(before).reads, 3u);
 
     // Another program (an area of its own counts as one) changes a key: our
     // next seek sees it, and takes the lock then, to read what changed.

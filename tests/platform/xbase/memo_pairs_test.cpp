@@ -153,31 +153,64 @@ TEST_F(MemoPairs, AWriterKilledBeforeEachWriteLeavesRecordsWithTheirOwnTexts) {
 
 TEST_F(MemoPairs, AReaderWithoutALockSeesTheOldPairOrTheNewOne) {
     constexpr int kVersions = 600;
-    xbtest::Child writer([&](xbtest::Child& self) {
-        WorkArea& a = open(OpenMode::Shared);
-        self.signal_parent();
-        for (int v = 1; v <= kVersions; ++v) {
-            a.go_to(1);
-            if (!a.rlock()) return 4;
-            a.put("VER_", v);
-            a.put("NOTE_", Value(text_of(1, v)));
-            a.unlock();
+    // A record whose bytes cross a page of the file is copied in two parts by
+    // a read and by a write, which makes a mixed read far more likely.
+    const std::string head = testsupport::slurp(table()).substr(8, 4);
+    const std::size_t header = std::size_t(std::uint8_t(head[0])) | std::size_t(std::uint8_t(head[1])) << 8;
+    const std::size_t length = std::size_t(std::uint8_t(head[2])) | std::size_t(std::uint8_t(head[3])) << 8;
+    int across = 1;
+    while ((header + std::size_t(across - 1) * length) / 4096 == (header + std::size_t(across) * length - 1) / 4096)
+        ++across;
+    {
+        WorkArea& a = open(OpenMode::Exclusive);
+        for (int id = kRecords + 1; id <= across + 1; ++id) {
+            ASSERT_TRUE(a.append_blank());
+            a.put("ID_", id);
+            a.put("VER_", 0);
+            a.put("NOTE_", Value(text_of(id, 0)));
         }
-        return 0;
-    });
-    ASSERT_TRUE(writer.wait_child());
-    WorkArea& a = open(OpenMode::Shared);
-    int ver = 0, reads = 0, mixed = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ver != kVersions && std::chrono::steady_clock::now() < until) {
-        a.go_to(1);
-        ver = int(a.num("VER_"));
-        ++reads;
-        if (a.str("NOTE_") != text_of(1, ver)) ++mixed;
+        close_all();
     }
-    EXPECT_EQ(writer.join(), 0);
-    EXPECT_EQ(ver, kVersions) << "the writer's last version was never seen";
-    EXPECT_EQ(mixed, 0) << "in " << reads << " reads";
+    struct Case {
+        const char* what;
+        int id;
+    };
+    const Case cases[] = {{"a record within a page", 1}, {"a record across a page of the file", across}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xbtest::Child writer([&](xbtest::Child& self) {
+            WorkArea& a = open(OpenMode::Shared);
+            self.signal_parent();
+            for (int v = 1; v <= kVersions; ++v) {
+                a.go_to(std::uint32_t(c.id));
+                if (!a.rlock()) return 4;
+                a.put("VER_", v);
+                a.put("NOTE_", Value(text_of(c.id, v)));
+                a.unlock();
+            }
+            return 0;
+        });
+        ASSERT_TRUE(writer.wait_child());
+        WorkArea& a = open(OpenMode::Shared);
+        int ver = 0, reads = 0, mixed = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ver != kVersions && std::chrono::steady_clock::now() < until) {
+            // A record read alone, then a walk that reads the table in blocks.
+            a.go_to(std::uint32_t(c.id));
+            ver = int(a.num("VER_"));
+            ++reads;
+            if (a.str("NOTE_") != text_of(c.id, ver)) ++mixed;
+            for (a.go_top(); !a.eof(); a.skip()) {
+                const int id = int(a.num("ID_"));
+                ++reads;
+                if (id != int(a.recno()) || a.str("NOTE_") != text_of(id, int(a.num("VER_")))) ++mixed;
+            }
+        }
+        EXPECT_EQ(writer.join(), 0);
+        EXPECT_EQ(ver, kVersions) << "the writer's last version was never seen";
+        EXPECT_EQ(mixed, 0) << "in " << reads << " reads";
+        close_all();
+    }
 }
 
 }  // namespace
