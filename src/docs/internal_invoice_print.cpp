@@ -25,20 +25,6 @@ constexpr const char* kAmount = "999999999.99";   // width 12, 2 decimals
 constexpr const char* kCondensedOn = "\x0F";
 constexpr const char* kCondensedOff = "\x12";
 
-// The wait box, open while the object lives.
-class WaitBox {
-public:
-    explicit WaitBox(std::string text = {}) : text_(std::move(text)) { tolmir::EC_P(text_); }
-    ~WaitBox() { tolmir::EC_K(text_); }
-    WaitBox(const WaitBox&) = delete;
-    WaitBox& operator=(const WaitBox&) = delete;
-
-private:
-    std::string text_;
-};
-
-std::string cut(std::string_view s, std::size_t n) { return text::pad_right(text::left(s, n), n); }
-
 // The control section's amounts: two decimals, no width.
 std::string amount_text(double value) {
     char buf[64];
@@ -109,13 +95,13 @@ std::vector<std::string> invoice_header(const InvoiceHead& h, const FirmLines& f
     return {
         " ",
         h.BRJ0_,
-        "FIRMA     :" + cut(f.P_NAZIV, 42) + "IZ MAGACINA GOTOVIH PROIZVODA: " + h.MAGS_,
-        "          :" + cut(f.P_LICE, 42) + h.MAGN_,
-        "ADRESA    :" + cut(f.P_ADR, 42) + dashes,
-        "MESTO     :" + cut(f.P_MESTO, 42) + "ZA PRODAVNICU SVOJIH PROIZVODA: " + h.DOBS_,
-        "TELEFONI  :" + cut(f.P_TEL, 42) + cut(h.DOBN_, 25),
-        "RACUN     :" + cut(f.P_ZIRORN, 42) + dashes,
-        "PIB       :" + cut(f.P_PORRN, 42),
+        "FIRMA     :" + text::pad_right(f.P_NAZIV, 42) + "IZ MAGACINA GOTOVIH PROIZVODA: " + h.MAGS_,
+        "          :" + text::pad_right(f.P_LICE, 42) + h.MAGN_,
+        "ADRESA    :" + text::pad_right(f.P_ADR, 42) + dashes,
+        "MESTO     :" + text::pad_right(f.P_MESTO, 42) + "ZA PRODAVNICU SVOJIH PROIZVODA: " + h.DOBS_,
+        "TELEFONI  :" + text::pad_right(f.P_TEL, 42) + text::pad_right(h.DOBN_, 25),
+        "RACUN     :" + text::pad_right(f.P_ZIRORN, 42) + dashes,
+        "PIB       :" + text::pad_right(f.P_PORRN, 42),
         " ",
         "  INTERNI RAČUN PROIZVODA Br. " + text::trim(h.BRJ0_) + " " + session_date(h.DAT0_),
         " ",
@@ -137,7 +123,7 @@ std::vector<std::string> invoice_table(const std::vector<InvoiceLine>& lines, co
         kRule,
     };
     for (const InvoiceLine& l : lines)
-        out.push_back(cut(l.ROBS_, 5) + " " + cut(l.ROBN_, 25) + " " + cut(l.MERA_, 3) + " " + cut(l.TARI_, 1) + " " +
+        out.push_back(text::pad_right(l.ROBS_, 5) + " " + text::pad_right(l.ROBN_, 25) + " " + text::pad_right(l.MERA_, 3) + " " + text::pad_right(l.TARI_, 1) + " " +
                       text::transform(l.PPUP_, "99") + "% " + text::transform(l.KOLI_, kQuantity) + " " +
                       text::transform(l.CENA_NAB_, kAmount) + " " + text::transform(l.VRED_NAB_, kAmount) + " " +
                       text::transform(l.RUCD_, kAmount) + " " + text::transform(l.PPOD_, kAmount) + " " +
@@ -245,7 +231,7 @@ std::string STAMPA_DOKUMENTA4() {
     if (!ops::show(read)) return {};
     print.moment = now_text();
     const std::string file = tolmirx::CTXT();
-    WaitBox wait("Formira se...");
+    tolmir::WaitBox wait("Formira se...");
     tolmirx::ReportFile out(file);
     for (const std::string& l : invoice_text(print)) out.line(l);
     if (!out.close()) return {};

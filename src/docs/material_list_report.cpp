@@ -100,10 +100,7 @@ ops::Outcome copy_list_lines(const std::string& mag, const std::string& kind, co
     xbase::SetResult r = xbase::open_set({data_table(lines_table(mag, kind), "xSTAVKE", xbase::OpenMode::Shared, {},
                                                      order_kind(kind) ? "PORUDŽBINE" : "REZERVACIJE")});
     if (!r) return ops::Outcome::of(r);
-    tolmir::EC_P();
-    struct WaitClose {
-        ~WaitClose() { tolmir::EC_K(); }
-    } wait;
+    tolmir::WaitBox wait;
     xbase::WorkArea& a = r.set[0];
     a.go_top();
     xbase::copy_to(a, copy, {}, xbase::Scope::all().where([&](xbase::WorkArea& w) {
@@ -128,11 +125,7 @@ ops::Outcome list_report(const ops::OrderRef& list, const std::string& lines_fil
     }
 
     report::NamedValues::Scope scope(report::named_values());
-    for (const char* f : {"BRJ0_", "DAT0_", "BRJ1_", "DAT1_", "VAL1_", "MAGS_", "MAGN_", "DOBS_", "DOBN_"}) {
-        const std::string name(f, std::string_view(f).size() - 1);
-        scope.declare(name, list.has(f) ? fr_value(list.get(f)) : report::fr::Value{std::string()});
-    }
-    scope.declare("BCOD", tolmir::MAKE_EAN13_FROM_BRJ0(list.BRJ0_));
+    declare_header(scope, list);
     scope.declare("FR_DBF", data);
     const bool hide_prices = read_logical(keys::ne_prikazuj_cene);
     const double rate = DEVIZNI___KURS();

@@ -93,20 +93,6 @@ const Family kReceived{
 
 const Family& family_of(NoteFamily f) { return f == NoteFamily::Issue ? kIssue : kReceived; }
 
-// The wait box, open while the object lives.
-class WaitBox {
-public:
-    explicit WaitBox(std::string text = {}) : text_(std::move(text)) { tolmir::EC_P(text_); }
-    ~WaitBox() { tolmir::EC_K(text_); }
-    WaitBox(const WaitBox&) = delete;
-    WaitBox& operator=(const WaitBox&) = delete;
-
-private:
-    std::string text_;
-};
-
-std::string cut(std::string_view s, std::size_t n) { return text::pad_right(text::left(s, n), n); }
-
 FirmLines session_firm() {
     const auto& s = session::session();
     return {s.P_NAZIV, s.P_LICE, s.P_ADR, s.P_MESTO, s.P_TEL, s.P_ZIRORN, s.P_PORRN};
@@ -124,7 +110,7 @@ Columns columns(NoteFamily f, const NotePrintLine& l) {
 
 std::string line_of(NoteFamily f, const NotePrintLine& l) {
     const Columns c = columns(f, l);
-    return cut(l.ROBS_, 5) + " " + cut(l.ROBN_, 25) + " " + cut(l.MERA_, 3) + " " + cut(l.TARI_, 1) + " " +
+    return text::pad_right(l.ROBS_, 5) + " " + text::pad_right(l.ROBN_, 25) + " " + text::pad_right(l.MERA_, 3) + " " + text::pad_right(l.TARI_, 1) + " " +
            text::transform(l.PPUP_, "99") + "% " + text::transform(l.KOLI_, "99,999.999") + " " +
            text::transform(c.first_price, kPrices) + " " + text::transform(c.first_value, kValues) + " " +
            text::transform(c.second_price, kPrices) + " " + text::transform(c.second_value, kValues);
@@ -166,14 +152,14 @@ std::vector<std::string> note_header(NoteFamily family, const NoteHead& h, const
     const std::string dashes(30, '-');
     return {
         " ",
-        cut(h.BRJ0_, 12),
-        "FIRMA     :" + cut(f.P_NAZIV, 42) + t.header_warehouse + h.MAGS_,
-        "          :" + cut(f.P_LICE, 42) + h.MAGN_,
-        "ADRESA    :" + cut(f.P_ADR, 42) + dashes,
-        "MESTO     :" + cut(f.P_MESTO, 42) + t.header_plant + h.DOBS_,
-        "TELEFONI  :" + cut(f.P_TEL, 42) + cut(h.DOBN_, 25),
-        "RACUN     :" + cut(f.P_ZIRORN, 42) + dashes,
-        "PIB       :" + cut(f.P_PORRN, 42),
+        text::pad_right(h.BRJ0_, 12),
+        "FIRMA     :" + text::pad_right(f.P_NAZIV, 42) + t.header_warehouse + h.MAGS_,
+        "          :" + text::pad_right(f.P_LICE, 42) + h.MAGN_,
+        "ADRESA    :" + text::pad_right(f.P_ADR, 42) + dashes,
+        "MESTO     :" + text::pad_right(f.P_MESTO, 42) + t.header_plant + h.DOBS_,
+        "TELEFONI  :" + text::pad_right(f.P_TEL, 42) + text::pad_right(h.DOBN_, 25),
+        "RACUN     :" + text::pad_right(f.P_ZIRORN, 42) + dashes,
+        "PIB       :" + text::pad_right(f.P_PORRN, 42),
         t.header_blank,
         t.title + text::trim(h.BRJ0_) + " " + session_date(h.DAT0_),
         t.header_blank,
@@ -192,7 +178,7 @@ std::vector<std::string> note_table(NoteFamily family, const std::vector<NotePri
         second += c.second_value;
     }
     out.push_back(kRule);
-    out.push_back(std::string(6, ' ') + cut("Devizni kurs = " + general_number(kurs), 25) + std::string(35, ' ') +
+    out.push_back(std::string(6, ' ') + text::pad_right("Devizni kurs = " + general_number(kurs), 25) + std::string(35, ' ') +
                   text::transform(first, kValues) + std::string(14, ' ') + text::transform(second, kValues));
     out.push_back(" ");
     if (family == NoteFamily::Received) {
@@ -247,7 +233,7 @@ ops::Outcome read_note(NoteFamily family, const NoteToPrint& note, NotePrint& pr
     if (!items) return ops::Outcome::of(items);
     print.lines.clear();
     {
-        WaitBox wait;
+        tolmir::WaitBox wait;
         xbase::WorkArea& a = items.set[0];
         for (a.go_top(); !a.eof(); a.skip())
             if (!a.deleted() && same(a.str("BRJ0_"), number)) print.lines.push_back(note_line(a, print.kurs));
@@ -270,7 +256,7 @@ ops::Outcome print_note(NoteFamily family, const NoteToPrint& note, const std::s
     }
     const std::string file = tolmirx::CTXT();
     {
-        WaitBox wait("Formira se...");
+        tolmir::WaitBox wait("Formira se...");
         tolmirx::ReportFile out(file, 1);
         for (const std::string& l : note_text(family, print)) out.line(l);
         if (!out.close()) return ops::Outcome::failed("Izveštaj se ne može upisati:;" + file);
@@ -291,7 +277,7 @@ ops::Outcome print_issue_notes_of_order(const std::string& mag, const std::strin
         xbase::SetResult lines = xbase::open_set(
             {data_table(lines_file, "TS", xbase::OpenMode::Shared, {}, "TREBOVANJE MATERIJALA")});
         if (!lines) return ops::Outcome::of(lines);
-        WaitBox wait;
+        tolmir::WaitBox wait;
         xbase::WorkArea& a = lines.set[0];
         for (a.go_top(); !a.eof(); a.skip()) {
             if (a.deleted() || !same(a.str("BRJ0_"), order_number)) continue;

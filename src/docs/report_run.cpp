@@ -57,6 +57,14 @@ report::fr::Value fr_value(const xbase::Value& v) {
 constexpr const char* kParties[] = {"KOPRAVI_", "OBJ1_", "NAZ1_", "MES1_", "ADR1_", "LIC1_", "TEL1_",
                                     "KOPRIMA_", "OBJ2_", "NAZ2_", "MES2_", "ADR2_", "LIC2_", "TEL2_"};
 
+void declare_header(report::NamedValues::Scope& scope, const ops::OrderRef& doc) {
+    for (const char* f : {"BRJ0_", "DAT0_", "BRJ1_", "DAT1_", "VAL1_", "MAGS_", "MAGN_", "DOBS_", "DOBN_"}) {
+        const std::string name(f, std::string_view(f).size() - 1);
+        scope.declare(name, doc.has(f) ? fr_value(doc.get(f)) : report::fr::Value{std::string()});
+    }
+    scope.declare("BCOD", tolmir::MAKE_EAN13_FROM_BRJ0(doc.BRJ0_));
+}
+
 void declare_parties(report::NamedValues::Scope& scope, const std::string& mag, const std::string& number) {
     std::vector<std::string> found(std::size(kParties));
     try {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ops/order_ref.h"
 #include "platform/report/named_values.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
@@ -24,6 +25,11 @@ struct TempFiles {
 
 // A table value as a template value (a blank date has none).
 report::fr::Value fr_value(const xbase::Value& v);
+
+// Declares the document's header fields BRJ0, DAT0, BRJ1, DAT1, VAL1, MAGS,
+// MAGN, DOBS and DOBN (the field names without their "_"; empty where the
+// record has no such field) and BCOD, the EAN-13 of its number.
+void declare_header(report::NamedValues::Scope& scope, const ops::OrderRef& doc);
 
 // Declares cKOPRAVI_ … cTEL2_ from the first record of XX_<mag>.DBF whose
 // trimmed number is the document's (empty texts without one or when the table

@@ -32,24 +32,22 @@ struct WaitBox {
     std::string text_;
 };
 
-std::string cut(std::string_view s, std::size_t n) { return text::pad_right(text::left(s, n), n); }
-
 std::string material_line(const RequisitionLine& l) {
-    return "  " + cut(l.ROBS_, 5) + " " + cut(l.ROBN_, 25) + " " + text::transform(l.KOLI_, "99,999,999.999") + " " +
-           cut(l.MERA_, 3) + " " + text::transform(l.CENA_VPR_, "9999,999.99") + " " + text::transform(l.VRED_VPR_, kValues);
+    return "  " + text::pad_right(l.ROBS_, 5) + " " + text::pad_right(l.ROBN_, 25) + " " + text::transform(l.KOLI_, "99,999,999.999") + " " +
+           text::pad_right(l.MERA_, 3) + " " + text::transform(l.CENA_VPR_, "9999,999.99") + " " + text::transform(l.VRED_VPR_, kValues);
 }
 
 void sum_block(std::vector<std::string>& out, const std::string& label, double sum) {
     const std::string dashes = std::string(65, ' ') + std::string(18, '-');
     out.push_back(dashes);
-    out.push_back(std::string(45, ' ') + cut(label, 20) + text::transform(sum, kValues));
+    out.push_back(std::string(45, ' ') + text::pad_right(label, 20) + text::transform(sum, kValues));
     out.push_back(dashes);
 }
 
 std::string product_key(const RequisitionLine& l, bool variants) {
-    return variants ? cut(l.SIFRA_, 5) + cut(l.DOBO_, 5) : cut(l.SIFRA_, 5);
+    return variants ? text::pad_right(l.SIFRA_, 5) + text::pad_right(l.DOBO_, 5) : text::pad_right(l.SIFRA_, 5);
 }
-std::string warehouse_key(const RequisitionLine& l) { return cut(l.OPST_, 2) + cut(l.ROBS_, 5); }
+std::string warehouse_key(const RequisitionLine& l) { return text::pad_right(l.OPST_, 2) + text::pad_right(l.ROBS_, 5); }
 
 // One line per warehouse and material, in key order: the quantities and
 // values summed, every other field from the first line of the key.
@@ -118,13 +116,13 @@ std::vector<std::string> requisition_text(const RequisitionPrint& p, Requisition
     std::vector<std::string> out;
     const std::string dashes26(26, '-');
     const std::string number = text::trim(h.BRJ0_);
-    out.push_back("FIRMA     :" + cut(f.P_NAZIV, 38) + " " + "TREBOVANJE IZ OBJEKTA: " + h.MAGS_);
-    out.push_back("          :" + cut(f.P_LICE, 38) + " " + h.MAGN_);
-    out.push_back("ADRESA    :" + cut(f.P_ADR, 38) + " " + dashes26);
-    out.push_back("MESTO     :" + cut(f.P_MESTO, 38) + " " + "ZA PROIZVODNI POGON : " + h.DOBS_);
-    out.push_back("TELEFONI  :" + cut(f.P_TEL, 38) + " " + cut(h.DOBN_, 25));
-    out.push_back("RACUN     :" + cut(f.P_ZIRORN, 38) + " " + dashes26);
-    out.push_back("PIB       :" + cut(f.P_PORRN, 38) + " " + "PROIZVODNI NALOG " + number);
+    out.push_back("FIRMA     :" + text::pad_right(f.P_NAZIV, 38) + " " + "TREBOVANJE IZ OBJEKTA: " + h.MAGS_);
+    out.push_back("          :" + text::pad_right(f.P_LICE, 38) + " " + h.MAGN_);
+    out.push_back("ADRESA    :" + text::pad_right(f.P_ADR, 38) + " " + dashes26);
+    out.push_back("MESTO     :" + text::pad_right(f.P_MESTO, 38) + " " + "ZA PROIZVODNI POGON : " + h.DOBS_);
+    out.push_back("TELEFONI  :" + text::pad_right(f.P_TEL, 38) + " " + text::pad_right(h.DOBN_, 25));
+    out.push_back("RACUN     :" + text::pad_right(f.P_ZIRORN, 38) + " " + dashes26);
+    out.push_back("PIB       :" + text::pad_right(f.P_PORRN, 38) + " " + "PROIZVODNI NALOG " + number);
     out.push_back(" ");
     out.push_back("");
     out.push_back("");
@@ -139,7 +137,7 @@ std::vector<std::string> requisition_text(const RequisitionPrint& p, Requisition
     else
         rows = warehouse_totals(std::move(rows));
 
-    out.push_back("Formirano automatski po PROIZVODNOM NALOGU Br. " + (rows.empty() ? std::string(12, ' ') : cut(rows[0].BRJ0_, 12)));
+    out.push_back("Formirano automatski po PROIZVODNOM NALOGU Br. " + (rows.empty() ? std::string(12, ' ') : text::pad_right(rows[0].BRJ0_, 12)));
     out.push_back(layout == RequisitionLayout::Products ? "Specifikacija materijala po svakom pojedinačnom proizvodu"
                                                         : "ZBIRNA SPECIFIKACIJA REPROMATERIJALA PO MAGACINU MATERIJALA:");
     out.push_back("Devizni kurs = " + general_number(p.kurs));
@@ -152,7 +150,7 @@ std::vector<std::string> requisition_text(const RequisitionPrint& p, Requisition
             const std::string key = product_key(first, p.variants);
             const std::string quantity = text::trim(text::transform(first.KOLIC_, "999,999,999.999"));
             out.push_back(kRule);
-            out.push_back("  MATERIJAL ZA PROIZVOD: " + cut(first.SIFRA_, 5) + " " +
+            out.push_back("  MATERIJAL ZA PROIZVOD: " + text::pad_right(first.SIFRA_, 5) + " " +
                           (p.variants ? "Varijanta " + text::trim(first.DOBO_) + " " : std::string()) +
                           text::trim(first.NAZIV_) + "  (" + quantity + " " + text::trim(first.JMERE_) + " )");
             out.push_back(kRule);
@@ -169,14 +167,14 @@ std::vector<std::string> requisition_text(const RequisitionPrint& p, Requisition
         sum_block(out, "ZBIR ZA TREBOVANJE: ", total);
     } else {
         while (i < rows.size()) {
-            const std::string code = cut(rows[i].OPST_, 2);
+            const std::string code = text::pad_right(rows[i].OPST_, 2);
             out.push_back(" ");
             out.push_back("  MAGACIN MATERIJALA: " + code + " " + (p.object_name ? p.object_name(code) : std::string()));
             out.push_back(kRule);
             out.push_back("  SIFRA NAZIV MATERIJALA                KOLICINA JMR  CENA PROS.           VREDNOST");
             out.push_back(kRule);
             double sum = 0;
-            for (; i < rows.size() && cut(rows[i].OPST_, 2) == code; ++i) {
+            for (; i < rows.size() && text::pad_right(rows[i].OPST_, 2) == code; ++i) {
                 out.push_back(material_line(rows[i]));
                 sum += rows[i].VRED_VPR_;
                 total += rows[i].VRED_VPR_;

@@ -18,16 +18,6 @@
 #include "session/session.h"
 
 namespace docs {
-namespace {
-
-struct WaitBox {
-    WaitBox() { tolmir::EC_P(); }
-    ~WaitBox() { tolmir::EC_K(); }
-    WaitBox(const WaitBox&) = delete;
-    WaitBox& operator=(const WaitBox&) = delete;
-};
-
-}  // namespace
 
 std::optional<std::string> report_action(const std::string& action) {
     for (const char* keyword : {"PREGLED", "DIZAJN", "STAMPA", "PDF", "EXCEL"})
@@ -39,7 +29,7 @@ ops::Outcome copy_requisition_lines(const std::string& object, const std::string
     xbase::SetResult r =
         xbase::open_set({data_table("TT_" + object + ".DBF", "xSTAVKE", xbase::OpenMode::Shared, {}, "TREBOVANJE")});
     if (!r) return ops::Outcome::of(r);
-    WaitBox wait;
+    tolmir::WaitBox wait;
     xbase::WorkArea& a = r.set[0];
     a.set_order(0);
     a.go_top();
@@ -70,11 +60,7 @@ ops::Outcome requisition_report(const ops::OrderRef& doc, const std::string& lin
     }
 
     report::NamedValues::Scope scope(report::named_values());
-    for (const char* f : {"BRJ0_", "DAT0_", "BRJ1_", "DAT1_", "VAL1_", "MAGS_", "MAGN_", "DOBS_", "DOBN_"}) {
-        const std::string name(f, std::string_view(f).size() - 1);
-        scope.declare(name, doc.has(f) ? fr_value(doc.get(f)) : report::fr::Value{std::string()});
-    }
-    scope.declare("BCOD", tolmir::MAKE_EAN13_FROM_BRJ0(doc.BRJ0_));
+    declare_header(scope, doc);
     scope.declare("broj_fakture", text::trim(doc.BRJ0_));
     const std::string variant_switch = read_text(keys::ON_varijanta_proizvoda);
     const bool variants = variant_switch == "DA";

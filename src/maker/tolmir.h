@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -117,6 +118,18 @@ void XRUN_STOP();
 // does nothing.
 void EC_P(const std::string& text = {});
 void EC_K(const std::string& text = {});
+
+// The wait box, open while the object lives.
+class WaitBox {
+public:
+    explicit WaitBox(std::string text = {}) : text_(std::move(text)) { EC_P(text_); }
+    ~WaitBox() { EC_K(text_); }
+    WaitBox(const WaitBox&) = delete;
+    WaitBox& operator=(const WaitBox&) = delete;
+
+private:
+    std::string text_;
+};
 
 // Progress bar of count steps; PROGRES2 advances one step (with a text), PROGRES3 closes.
 void PROGRES1(int count);
