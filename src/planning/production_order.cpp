@@ -4,6 +4,7 @@
 
 #include "articles/article_prices.h"
 #include "docs/numbering_lock.h"
+#include "docs/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "ops/journal.h"
@@ -15,7 +16,6 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
-#include "tables/data_files.h"
 
 namespace planning {
 
@@ -54,17 +54,6 @@ void blank_appended(xbase::WorkArea& area, std::uint32_t first) noexcept {
         }
     } catch (const xbase::Error&) {
     }
-}
-
-xbase::TableSpec data_spec(const std::string& file, const char* alias, xbase::OpenMode mode,
-                           const std::vector<std::pair<std::string, std::string>>& indexes, const char* name) {
-    xbase::TableSpec t;
-    t.path = tables::data_path(file);
-    t.alias = alias;
-    t.mode = mode;
-    for (const auto& [index, key] : indexes) t.indexes.push_back({tables::data_path(index), key});
-    t.name = name;
-    return t;
 }
 
 // The box of an order whose every product is reserved from stock, in the
@@ -161,13 +150,13 @@ std::optional<std::string> production_order_of(xbase::WorkArea& list, const std:
 
 std::vector<xbase::TableSpec> production_order_tables(const std::string& MAG, const std::string& items_file) {
     const xbase::OpenMode shared = xbase::OpenMode::Shared;
-    return {data_spec("XS_" + MAG + ".DBF", "PN1", shared, {{"XS_" + MAG + "_B.NTX", ""}, {"XS_" + MAG + "_D.NTX", ""}},
+    return {docs::data_table("XS_" + MAG + ".DBF", "PN1", shared, {{"XS_" + MAG + "_B.NTX", ""}, {"XS_" + MAG + "_D.NTX", ""}},
                       kNetList),
-            data_spec("XT_" + MAG + ".DBF", "PN2", shared, {{"XT_" + MAG + "_B.NTX", ""}}, "Stavke naloga"),
-            data_spec("XX_" + MAG + ".DBF", "PN3", shared, {{"XX_" + MAG + ".NTX", ""}}, "Dodatno za nalog"),
-            data_spec(items_file, "oSTAVKE", shared, {}, "Artikli iz narudžbine"),
-            data_spec("CC_" + MAG + ".DBF", "CCPN3", shared, {}, "Ko iz narudžbine"),
-            data_spec(docs::kReservationsFile, "PN1REZ", shared, {}, kNetReservations)};
+            docs::data_table("XT_" + MAG + ".DBF", "PN2", shared, {{"XT_" + MAG + "_B.NTX", ""}}, "Stavke naloga"),
+            docs::data_table("XX_" + MAG + ".DBF", "PN3", shared, {{"XX_" + MAG + ".NTX", ""}}, "Dodatno za nalog"),
+            docs::data_table(items_file, "oSTAVKE", shared, {}, "Artikli iz narudžbine"),
+            docs::data_table("CC_" + MAG + ".DBF", "CCPN3", shared, {}, "Ko iz narudžbine"),
+            docs::data_table(docs::kReservationsFile, "PN1REZ", shared, {}, kNetReservations)};
 }
 
 std::optional<ops::Outcome> production_order_refusal(xbase::TableSet& t, const ops::OrderRef& order,
@@ -278,10 +267,10 @@ ProductionResult write_production_order(xbase::TableSet& t, const ops::OrderRef&
 
 std::vector<xbase::TableSpec> production_order_deletion_tables(const std::string& MAG) {
     const xbase::OpenMode exclusive = xbase::OpenMode::Exclusive;
-    return {data_spec("XS_" + MAG + ".DBF", "PN1", exclusive,
+    return {docs::data_table("XS_" + MAG + ".DBF", "PN1", exclusive,
                       {{"XS_" + MAG + "_B.NTX", "BRJ0_"}, {"XS_" + MAG + "_D.NTX", "DAT0_"}}, kNetList),
-            data_spec("XT_" + MAG + ".DBF", "PN2", exclusive, {{"XT_" + MAG + "_B.NTX", "BRJ0_"}}, "Stavke naloga"),
-            data_spec("XX_" + MAG + ".DBF", "PN3", exclusive, {{"XX_" + MAG + ".NTX", "BRJ0_"}}, "Dodatno iz naloga")};
+            docs::data_table("XT_" + MAG + ".DBF", "PN2", exclusive, {{"XT_" + MAG + "_B.NTX", "BRJ0_"}}, "Stavke naloga"),
+            docs::data_table("XX_" + MAG + ".DBF", "PN3", exclusive, {{"XX_" + MAG + ".NTX", "BRJ0_"}}, "Dodatno iz naloga")};
 }
 
 ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef& order, ops::Journal* journal) {

@@ -2,6 +2,7 @@
 
 #include "articles/article_prices.h"
 #include "docs/numbering_lock.h"
+#include "docs/requisition_common.h"
 #include "docs/reservation_records.h"
 #include "maker/tolmir.h"
 #include "ops/outcome.h"
@@ -16,7 +17,6 @@
 #include "platform/xbase/table_set.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
-#include "tables/data_files.h"
 
 namespace planning {
 
@@ -80,14 +80,8 @@ void unlock_both(const AcceptTables& t) noexcept {
 // order items, both shared; a table that cannot be opened gives the result
 // that names it.
 std::vector<xbase::TableSpec> accept_tables(const std::string& items_file) {
-    std::vector<xbase::TableSpec> t(2);
-    t[0].path = tables::data_path(docs::kReservationsFile);
-    t[0].alias = "REZERVE";
-    t[0].name = kNetReservations;
-    t[1].path = tables::data_path(items_file);
-    t[1].alias = "oSTAVKE";
-    t[1].name = kNetItems;
-    return t;
+    return {docs::data_table(docs::kReservationsFile, "REZERVE", xbase::OpenMode::Shared, {}, kNetReservations),
+            docs::data_table(items_file, "oSTAVKE", xbase::OpenMode::Shared, {}, kNetItems)};
 }
 
 AcceptState accept_state() {

@@ -9,6 +9,7 @@
 
 #include "articles/article_prices.h"
 #include "docs/numbering_lock.h"
+#include "docs/requisition_common.h"
 #include "docs/reservation_records.h"
 #include "maker/tolmir.h"
 #include "planning/planning_state.h"
@@ -220,13 +221,13 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
 
 std::vector<xbase::TableSpec> work_list_tables(const std::string& list, const std::string& MAG) {
     const auto shared = [](const std::string& name, const char* alias, const char* caption,
-                           std::vector<xbase::IndexSpec> indexes = {}) {
-        return xbase::TableSpec{tables::data_path(name), alias, xbase::OpenMode::Shared, std::move(indexes), caption};
+                           const std::vector<docs::IndexFile>& indexes = {}) {
+        return docs::data_table(name, alias, xbase::OpenMode::Shared, indexes, caption);
     };
     return {
         xbase::TableSpec{list, kWorkListAlias, xbase::OpenMode::Exclusive, {}, "1.STAVKE ARTIKALA"},
         shared("OS_" + MAG + ".DBF", "REGK", "2.REGISTAR ARTIKALA"),
-        shared("CO_" + MAG + ".DBF", "OPIS", "3.OPIS ARTIKALA", {{tables::data_path("CO_" + MAG + ".NTX"), {}}}),
+        shared("CO_" + MAG + ".DBF", "OPIS", "3.OPIS ARTIKALA", {{"CO_" + MAG + ".NTX", ""}}),
         shared("CC_" + MAG + ".DBF", "DOD", "4.NARUČIOC"),
         shared(docs::kReservationsFile, "REZERVE", kNetReservations),
     };
