@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <string>
 
-#include "docs/article_register.h"
-#include "docs/average_prices.h"
+#include "docs/articles/article_register.h"
+#include "docs/articles/average_prices.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/folders.h"
 #include "platform/xbase/error.h"

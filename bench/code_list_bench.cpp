@@ -14,10 +14,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "docs/article_code_list.h"
-#include "docs/article_handoff.h"
-#include "docs/article_register.h"
-#include "docs/article_searches.h"
+#include "docs/code_list/article_code_list.h"
+#include "docs/articles/article_handoff.h"
+#include "docs/articles/article_register.h"
+#include "docs/code_list/article_searches.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"

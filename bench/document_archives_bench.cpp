@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "docs/archive_window.h"
-#include "docs/material_list_reservation.h"
-#include "docs/note_archives.h"
+#include "docs/archives/archive_window.h"
+#include "docs/requisitions/material_list_reservation.h"
+#include "docs/archives/note_archives.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "database/document_names.h"
-#include "docs/settings_keys.h"
+#include "docs/base/settings_keys.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "platform/report/presenter.h"

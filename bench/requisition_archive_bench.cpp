@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "docs/archive_window.h"
-#include "docs/requisition_archive_window.h"
-#include "docs/requisition_report.h"
+#include "docs/archives/archive_window.h"
+#include "docs/archives/requisition_archive_window.h"
+#include "docs/requisitions/requisition_report.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/test_ui.h"

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "docs/requisition.h"
+#include "docs/requisitions/requisition.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"

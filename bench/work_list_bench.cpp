@@ -17,8 +17,8 @@
 #include <string>
 #include <tuple>
 
-#include "docs/article_register.h"
-#include "docs/reservation_records.h"
+#include "docs/articles/article_register.h"
+#include "docs/requisitions/reservation_records.h"
 #include "planning/work_list.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"

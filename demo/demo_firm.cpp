@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "docs/article_register.h"
-#include "docs/average_prices.h"
+#include "docs/articles/article_register.h"
+#include "docs/articles/average_prices.h"
 #include "objects/working_objects.h"
 #include "orders/pricing.h"
 #include "orders/work_table.h"

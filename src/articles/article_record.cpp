@@ -1,8 +1,8 @@
 #include "articles/article_lookup.h"
 
-#include "docs/article_activation.h"
-#include "docs/article_picker.h"
-#include "docs/article_record.h"
+#include "docs/code_list/article_activation.h"
+#include "docs/articles/article_picker.h"
+#include "docs/articles/article_record.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "articles/article_lookup.h"
-#include "docs/article_record.h"
+#include "docs/articles/article_record.h"
 #include "maker/tolmir.h"
 #include "platform/text/lines.h"
 #include "platform/text/text.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "docs/general_descriptions.h"
+#include "docs/articles/general_descriptions.h"
 
 namespace articles {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "docs/document_kind.h"
+#include "docs/base/document_kind.h"
 
 namespace database {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "database/document_names.h"
-#include "docs/list_ops_delete.h"
+#include "docs/lists/list_ops_delete.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "docs/article_handoff.h"
+#include "docs/articles/article_handoff.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/ventorixo.h"

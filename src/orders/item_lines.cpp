@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "docs/list_ops_storno.h"
+#include "docs/lists/list_ops_storno.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"

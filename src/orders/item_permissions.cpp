@@ -1,6 +1,6 @@
 #include "orders/item_permissions.h"
 
-#include "docs/edit_permissions.h"
+#include "docs/lists/edit_permissions.h"
 
 namespace orders {
 

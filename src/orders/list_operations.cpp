@@ -4,8 +4,8 @@
 #include <chrono>
 #include <memory>
 
-#include "docs/list_ops_common.h"
-#include "docs/list_ops_search.h"
+#include "docs/base/list_ops_common.h"
+#include "docs/lists/list_ops_search.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "platform/dialogs/ui.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "docs/document_numbering.h"
-#include "docs/list_ops_common.h"
+#include "docs/lists/document_numbering.h"
+#include "docs/base/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "orders/list_operations.h"

@@ -3,7 +3,7 @@
 // which the add and the duplicate use between their question and their append.
 #include <string>
 
-#include "docs/numbering_lock.h"
+#include "docs/base/numbering_lock.h"
 
 namespace orders {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "docs/numbering_lock.h"
-#include "docs/requisition_common.h"
+#include "docs/base/numbering_lock.h"
+#include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "ops/undo.h"

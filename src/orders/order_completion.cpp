@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "docs/list_ops_common.h"
-#include "docs/requisition.h"
-#include "docs/requisition_common.h"
+#include "docs/base/list_ops_common.h"
+#include "docs/requisitions/requisition.h"
+#include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/keys.h"

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "docs/document_copy.h"
-#include "docs/list_ops_common.h"
+#include "docs/lists/document_copy.h"
+#include "docs/base/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
 #include "orders/list_operations.h"
-#include "docs/numbering_lock.h"
+#include "docs/base/numbering_lock.h"
 #include "orders/numbering.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"

@@ -1,6 +1,6 @@
 // Deleting one order or all of them from the order list.
-#include "docs/document_delete.h"
-#include "docs/list_ops_delete.h"
+#include "docs/lists/document_delete.h"
+#include "docs/lists/list_ops_delete.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "orders/list_commands.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "docs/list_ops_common.h"
+#include "docs/base/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "orders/item_common.h"
 #include "orders/list_alias.h"

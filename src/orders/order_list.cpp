@@ -4,9 +4,9 @@
 #include <string>
 
 #include "database/document_names.h"
-#include "docs/requisition.h"
-#include "docs/requisition_archive_window.h"
-#include "docs/requisition_report.h"
+#include "docs/requisitions/requisition.h"
+#include "docs/archives/requisition_archive_window.h"
+#include "docs/requisitions/requisition_report.h"
 #include "maker/dral.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"

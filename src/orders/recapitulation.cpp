@@ -5,7 +5,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "docs/list_ops_common.h"
+#include "docs/base/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "docs/list_ops_common.h"
-#include "docs/list_ops_storno.h"
+#include "docs/base/list_ops_common.h"
+#include "docs/lists/list_ops_storno.h"
 #include "maker/tolmir.h"
 #include "platform/dialogs/ui.h"
 #include "orders/list_operations.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "docs/list_ops_common.h"
+#include "docs/base/list_ops_common.h"
 #include "maker/tolmir.h"
 
 namespace planning {

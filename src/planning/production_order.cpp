@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "articles/article_prices.h"
-#include "docs/numbering_lock.h"
-#include "docs/requisition_common.h"
+#include "docs/base/numbering_lock.h"
+#include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "ops/journal.h"

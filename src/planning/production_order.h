@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "docs/reservation_records.h"
+#include "docs/requisitions/reservation_records.h"
 #include "ops/journal.h"
 #include "ops/order_ref.h"
 #include "ops/outcome.h"

@@ -2,7 +2,7 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "docs/reservation_records.h"
+#include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "planning/planning_state.h"

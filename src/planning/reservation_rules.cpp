@@ -1,9 +1,9 @@
 #include <algorithm>
 
 #include "articles/article_prices.h"
-#include "docs/numbering_lock.h"
-#include "docs/requisition_common.h"
-#include "docs/reservation_records.h"
+#include "docs/base/numbering_lock.h"
+#include "docs/requisitions/requisition_common.h"
+#include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
 #include "ops/outcome.h"
 #include "ops/undo.h"

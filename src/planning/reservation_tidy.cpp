@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "docs/reservation_records.h"
+#include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
 #include "planning/planning_state.h"
 #include "planning/reservation.h"

@@ -8,9 +8,9 @@
 #include <unordered_set>
 
 #include "articles/article_prices.h"
-#include "docs/numbering_lock.h"
-#include "docs/requisition_common.h"
-#include "docs/reservation_records.h"
+#include "docs/base/numbering_lock.h"
+#include "docs/requisitions/requisition_common.h"
+#include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
 #include "planning/planning_state.h"
 #include "platform/text/codepage.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <system_error>
 
-#include "docs/list_ops_common.h"
-#include "docs/requisition_common.h"
+#include "docs/base/list_ops_common.h"
+#include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/text/picture.h"

@@ -1,6 +1,6 @@
 #include "printouts/ordered_products.h"
 
-#include "docs/list_ops_common.h"
+#include "docs/base/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "platform/xbase/workarea.h"
 

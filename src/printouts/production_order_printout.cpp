@@ -1,9 +1,9 @@
 #include "printouts/production_order_printout.h"
 
-#include "docs/list_ops_common.h"
-#include "docs/list_row_ops.h"
-#include "docs/requisition_common.h"
-#include "docs/settings_keys.h"
+#include "docs/base/list_ops_common.h"
+#include "docs/lists/list_row_ops.h"
+#include "docs/requisitions/requisition_common.h"
+#include "docs/base/settings_keys.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "docs/settings_keys.h"
+#include "docs/base/settings_keys.h"
 #include "maker/tolmir.h"
 
 namespace settings {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "docs/settings_keys.h"
+#include "docs/base/settings_keys.h"
 #include "maker/tolmir.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "docs/exchange_rate.h"
+#include "docs/base/exchange_rate.h"
 
 namespace settings {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "docs/settings_keys.h"
+#include "docs/base/settings_keys.h"
 #include "maker/tolmir.h"
 #include "session/session.h"
 

@@ -4,8 +4,8 @@
 // minute: 10 digits).
 #include <string>
 
-#include "docs/edit_permissions.h"
-#include "docs/record_stamp.h"
+#include "docs/lists/edit_permissions.h"
+#include "docs/base/record_stamp.h"
 
 namespace settings {
 

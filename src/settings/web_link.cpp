@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "docs/settings_keys.h"
+#include "docs/base/settings_keys.h"
 #include "platform/text/text.h"
 
 namespace settings {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "docs/archive_window.h"
+#include "docs/archives/archive_window.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/xbase/table_ops.h"
 #include "requisition_fixture.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "archive_fixture.h"
-#include "docs/list_archives.h"
-#include "docs/note_archives.h"
+#include "docs/archives/list_archives.h"
+#include "docs/archives/note_archives.h"
 #include "list_template.h"
 #include "platform/dialogs/keys.h"
 #include "platform/report/fr_output.h"

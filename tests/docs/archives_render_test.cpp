@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "archive_fixture.h"
-#include "docs/list_archives.h"
-#include "docs/note_archives.h"
+#include "docs/archives/list_archives.h"
+#include "docs/archives/note_archives.h"
 #include "platform/dialogs/qt_ui.h"
 #include "support/render_ui.h"
 

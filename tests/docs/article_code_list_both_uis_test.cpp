@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "code_list_fixture.h"
-#include "docs/article_code_list.h"
-#include "docs/article_handoff.h"
-#include "docs/settings_keys.h"
+#include "docs/code_list/article_code_list.h"
+#include "docs/articles/article_handoff.h"
+#include "docs/base/settings_keys.h"
 #include "platform/dialogs/keys.h"
 #include "platform/text/codepage.h"
 #include "support/qt_script_ui.h"

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "code_list_fixture.h"
-#include "docs/article_code_list.h"
-#include "docs/article_selection.h"
-#include "docs/settings_keys.h"
+#include "docs/code_list/article_code_list.h"
+#include "docs/code_list/article_selection.h"
+#include "docs/base/settings_keys.h"
 #include "platform/dialogs/qt_ui.h"
 #include "support/render_ui.h"
 

@@ -1,18 +1,18 @@
 // The article code list of an object: opening on the hand-off article, the
 // columns by setting and object type, take-over and leaving, the column-set
 // toggle, the searches, the selection list, the register card and the help.
-#include "docs/article_code_list.h"
+#include "docs/code_list/article_code_list.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "code_list_fixture.h"
-#include "docs/article_card.h"
-#include "docs/article_handoff.h"
-#include "docs/article_searches.h"
-#include "docs/article_selection.h"
-#include "docs/settings_keys.h"
+#include "docs/articles/article_card.h"
+#include "docs/articles/article_handoff.h"
+#include "docs/code_list/article_searches.h"
+#include "docs/code_list/article_selection.h"
+#include "docs/base/settings_keys.h"
 #include "maker/tolmir.h"
 #include "platform/dialogs/keys.h"
 #include "platform/os/files.h"

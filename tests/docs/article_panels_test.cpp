@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "docs/article_handoff.h"
-#include "docs/article_record.h"
-#include "docs/article_register.h"
-#include "docs/code_entry_panel.h"
-#include "docs/description_panel.h"
-#include "docs/production_order_hooks.h"
-#include "docs/stock_panel_switch.h"
-#include "docs/stock_price_panel.h"
+#include "docs/articles/article_handoff.h"
+#include "docs/articles/article_record.h"
+#include "docs/articles/article_register.h"
+#include "docs/code_list/code_entry_panel.h"
+#include "docs/articles/description_panel.h"
+#include "docs/articles/production_order_hooks.h"
+#include "docs/articles/stock_panel_switch.h"
+#include "docs/articles/stock_price_panel.h"
 #include "maker/tolmir.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/files.h"

@@ -1,7 +1,7 @@
 // The code list's price and stock refresh: every register card brought up to
 // date from its stock cards, counted and reported; a No, a busy card table and
 // a card locked elsewhere change what the routine says they change.
-#include "docs/article_refresh.h"
+#include "docs/articles/article_refresh.h"
 
 #include <gtest/gtest.h>
 

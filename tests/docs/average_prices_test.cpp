@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "docs/article_register.h"
-#include "docs/average_prices.h"
+#include "docs/articles/article_register.h"
+#include "docs/articles/average_prices.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "platform/os/process.h"

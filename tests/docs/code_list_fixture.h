@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "docs/article_register.h"
+#include "docs/articles/article_register.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "platform/xbase/table_ops.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "doc_caller_fixture.h"
-#include "docs/document_items.h"
-#include "docs/item_work_table.h"
-#include "docs/key_tones.h"
+#include "docs/lists/document_items.h"
+#include "docs/lists/item_work_table.h"
+#include "docs/base/key_tones.h"
 
 namespace {
 

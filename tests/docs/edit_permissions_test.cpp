@@ -1,4 +1,4 @@
-#include "docs/edit_permissions.h"
+#include "docs/lists/edit_permissions.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

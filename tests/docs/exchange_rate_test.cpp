@@ -9,7 +9,7 @@
 #include <vector>
 #include <string>
 
-#include "docs/exchange_rate.h"
+#include "docs/base/exchange_rate.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/ini.h"

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "docs/fiscal_link.h"
+#include "docs/lists/fiscal_link.h"
 #include "platform/dialogs/keys.h"
 #include "platform/os/folders.h"
 #include "platform/xbase/table_ops.h"

@@ -4,8 +4,8 @@
 // after which a book holds the note whole or not at all.
 #include <gtest/gtest.h>
 
-#include "docs/goods_issue.h"
-#include "docs/requisition.h"
+#include "docs/requisitions/goods_issue.h"
+#include "docs/requisitions/requisition.h"
 #include "requisition_fixture.h"
 #include "ops/journal.h"
 #include "support/kill_sweep.h"

@@ -1,13 +1,13 @@
 // Goods-issue notes per material warehouse from a stored requisition, played
 // as a production program calls them.
-#include "docs/goods_issue.h"
+#include "docs/requisitions/goods_issue.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
-#include "docs/requisition.h"
+#include "docs/requisitions/requisition.h"
 #include "platform/text/codepage.h"
 #include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"

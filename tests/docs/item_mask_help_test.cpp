@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "docs/item_mask_help.h"
+#include "docs/lists/item_mask_help.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "session/session.h"

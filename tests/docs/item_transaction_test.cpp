@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "doc_caller_fixture.h"
-#include "docs/header_into_items.h"
-#include "docs/item_variables.h"
-#include "docs/item_work_table.h"
+#include "docs/lists/header_into_items.h"
+#include "docs/lists/item_variables.h"
+#include "docs/lists/item_work_table.h"
 #include "platform/os/ini.h"
 #include "support/other_process.h"
 

@@ -1,5 +1,5 @@
 // The due date of an item line from a number of days, by document kind.
-#include "docs/item_valuta.h"
+#include "docs/lists/item_valuta.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "docs/key_tones.h"
+#include "docs/base/key_tones.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "platform/text/codepage.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "archive_fixture.h"
-#include "docs/list_archives.h"
-#include "docs/material_list_reservation.h"
+#include "docs/archives/list_archives.h"
+#include "docs/requisitions/material_list_reservation.h"
 #include "list_template.h"
 #include "platform/dialogs/keys.h"
 #include "platform/report/fr_output.h"

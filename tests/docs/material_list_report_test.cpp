@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "archive_fixture.h"
-#include "docs/material_list_report.h"
+#include "docs/requisitions/material_list_report.h"
 #include "list_template.h"
 #include "platform/report/fr_output.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "archive_fixture.h"
-#include "docs/material_list_reservation.h"
+#include "docs/requisitions/material_list_reservation.h"
 
 namespace {
 

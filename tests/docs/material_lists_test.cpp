@@ -1,10 +1,10 @@
 // The lists of materials to order and to reserve, split by the free stock of
 // each material warehouse; and the copy of one document's records by number.
-#include "docs/material_lists.h"
+#include "docs/requisitions/material_lists.h"
 
 #include <gtest/gtest.h>
 
-#include "docs/records_by_number.h"
+#include "docs/requisitions/records_by_number.h"
 
 #include <filesystem>
 #include "ops/journal.h"

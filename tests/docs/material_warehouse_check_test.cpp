@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "docs/material_warehouse_check.h"
+#include "docs/requisitions/material_warehouse_check.h"
 #include "platform/xbase/table_ops.h"
 #include "requisition_fixture.h"
 

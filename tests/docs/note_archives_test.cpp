@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "archive_fixture.h"
-#include "docs/archive_help_texts.h"
-#include "docs/note_archives.h"
+#include "docs/archives/archive_help_texts.h"
+#include "docs/archives/note_archives.h"
 #include "platform/dialogs/keys.h"
 #include "platform/report/presenter.h"
 #include "platform/text/codepage.h"

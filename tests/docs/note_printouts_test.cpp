@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "docs/internal_invoice_print.h"
-#include "docs/note_printouts.h"
+#include "docs/requisitions/internal_invoice_print.h"
+#include "docs/requisitions/note_printouts.h"
 #include "maker/tolmirx_text_file.h"
 #include "platform/os/process.h"
 #include "platform/report/presenter.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "docs/product_selection.h"
+#include "docs/articles/product_selection.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "platform/xbase/table_ops.h"

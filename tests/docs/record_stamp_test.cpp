@@ -1,4 +1,4 @@
-#include "docs/record_stamp.h"
+#include "docs/base/record_stamp.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "docs/requisition_archive_window.h"
+#include "docs/archives/requisition_archive_window.h"
 #include "platform/dialogs/keys.h"
 #include "platform/report/fr_output.h"
 #include "requisition_fixture.h"

@@ -7,10 +7,10 @@
 #include <functional>
 #include <map>
 
-#include "docs/material_lists.h"
-#include "docs/requisition.h"
-#include "docs/requisition_archive.h"
-#include "docs/requisition_archive_window.h"
+#include "docs/requisitions/material_lists.h"
+#include "docs/requisitions/requisition.h"
+#include "docs/requisitions/requisition_archive.h"
+#include "docs/archives/requisition_archive_window.h"
 #include "ops/journal.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "docs/requisition_common.h"
+#include "docs/requisitions/requisition_common.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/file_io.h"

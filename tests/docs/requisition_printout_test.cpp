@@ -2,7 +2,7 @@
 // the modes and what stops it.
 #include <gtest/gtest.h>
 
-#include "docs/requisition_printout.h"
+#include "docs/requisitions/requisition_printout.h"
 #include "platform/report/presenter.h"
 #include "platform/text/codepage.h"
 #include "requisition_fixture.h"

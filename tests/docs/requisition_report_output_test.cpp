@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "docs/requisition_report.h"
+#include "docs/requisitions/requisition_report.h"
 #include "maker/tolmirx.h"
 #include "platform/os/process.h"
 #include "requisition_fixture.h"

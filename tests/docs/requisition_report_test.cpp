@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "docs/requisition_report.h"
+#include "docs/requisitions/requisition_report.h"
 #include "platform/report/fr_output.h"
 #include "requisition_fixture.h"
 #include "requisition_template.h"

@@ -1,7 +1,7 @@
 // The material requisition of an order and its archive, played as the order
 // list calls them: every line's quantity and values checked by hand, overflow,
 // the recipe match, replacement with the code and the question, the status.
-#include "docs/requisition.h"
+#include "docs/requisitions/requisition.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <memory>
 #include <set>
 
-#include "docs/requisition_archive.h"
-#include "docs/settings_keys.h"
+#include "docs/requisitions/requisition_archive.h"
+#include "docs/base/settings_keys.h"
 #include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"
 #include "support/other_process.h"

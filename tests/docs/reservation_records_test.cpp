@@ -1,4 +1,4 @@
-#include "docs/reservation_records.h"
+#include "docs/requisitions/reservation_records.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "doc_caller_fixture.h"
-#include "docs/key_tones.h"
-#include "docs/list_ops_storno.h"
-#include "docs/return_note.h"
+#include "docs/base/key_tones.h"
+#include "docs/lists/list_ops_storno.h"
+#include "docs/lists/return_note.h"
 
 namespace {
 

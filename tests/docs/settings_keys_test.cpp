@@ -1,4 +1,4 @@
-#include "docs/settings_keys.h"
+#include "docs/base/settings_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The stock-card printout: movement lines of the period with running stock and
 // value, totals on every page, the closing text and its note, the page breaks.
-#include "docs/stock_card_printout.h"
+#include "docs/articles/stock_card_printout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "article_test_fixture.h"
 
 #include "articles/article_lookup.h"
-#include "docs/article_activation.h"
-#include "docs/article_record.h"
+#include "docs/code_list/article_activation.h"
+#include "docs/articles/article_record.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
 #include "support/held_table.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "docs/article_handoff.h"
+#include "docs/articles/article_handoff.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
-#include "docs/article_register.h"
+#include "docs/articles/article_register.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"

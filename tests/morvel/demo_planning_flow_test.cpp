@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "database/document_names.h"
-#include "docs/document_delete.h"
-#include "docs/goods_issue.h"
-#include "docs/material_lists.h"
-#include "docs/requisition.h"
-#include "docs/reservation_records.h"
+#include "docs/lists/document_delete.h"
+#include "docs/requisitions/goods_issue.h"
+#include "docs/requisitions/material_lists.h"
+#include "docs/requisitions/requisition.h"
+#include "docs/requisitions/reservation_records.h"
 #include "objects/working_objects.h"
 #include "orders/item_dialog.h"
 #include "orders/list_commands.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "articles/article_lookup.h"
-#include "docs/article_register.h"
+#include "docs/articles/article_register.h"
 #include "form_fixture.h"
 #include "orders/item_dialog.h"
 #include "orders/item_help.h"

@@ -2,7 +2,7 @@
 // under a new number and new identities.
 #include <gtest/gtest.h>
 
-#include "docs/list_ops_common.h"
+#include "docs/base/list_ops_common.h"
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
 

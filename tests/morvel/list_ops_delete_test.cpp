@@ -2,7 +2,7 @@
 // of all documents and of a period.
 #include <gtest/gtest.h>
 
-#include "docs/list_ops_delete.h"
+#include "docs/lists/list_ops_delete.h"
 #include "list_ops_fixture.h"
 #include "maker/tolmir.h"
 #include "orders/list_operations.h"

@@ -2,7 +2,7 @@
 // and in the shared library's form the other programs call.
 #include <gtest/gtest.h>
 
-#include "docs/list_ops_search.h"
+#include "docs/lists/list_ops_search.h"
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
 

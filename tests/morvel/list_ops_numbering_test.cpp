@@ -7,8 +7,8 @@
 
 #include <set>
 
-#include "docs/document_numbering.h"
-#include "docs/list_ops_common.h"
+#include "docs/lists/document_numbering.h"
+#include "docs/base/list_ops_common.h"
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
 #include "platform/xbase/error.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "docs/list_ops_common.h"
+#include "docs/base/list_ops_common.h"
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
 #include "orders/recapitulation.h"

@@ -1,7 +1,7 @@
 // Storno of an item row and of a whole order, and its reversal.
 #include <gtest/gtest.h>
 
-#include "docs/list_ops_storno.h"
+#include "docs/lists/list_ops_storno.h"
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
 #include "tables/data_files.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "docs/numbering_lock.h"
+#include "docs/base/numbering_lock.h"
 #include "list_ops_fixture.h"
 #include "maker/tolmir.h"
 #include "orders/item_common.h"

@@ -4,7 +4,7 @@
 // copied; a list record held elsewhere gets nothing and says so.
 #include <gtest/gtest.h>
 
-#include "docs/requisition_common.h"
+#include "docs/requisitions/requisition_common.h"
 #include "order_details_fixture.h"
 #include "ops/journal.h"
 #include "support/held_table.h"

@@ -4,10 +4,10 @@
 // the production order's status codes after each step.
 #include <gtest/gtest.h>
 
-#include "docs/article_register.h"
-#include "docs/goods_issue.h"
-#include "docs/material_lists.h"
-#include "docs/requisition.h"
+#include "docs/articles/article_register.h"
+#include "docs/requisitions/goods_issue.h"
+#include "docs/requisitions/material_lists.h"
+#include "docs/requisitions/requisition.h"
 #include "order_list_fixture.h"
 #include "planning/production_order.h"
 #include "platform/text/text.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "order_list_fixture.h"
-#include "docs/requisition.h"
+#include "docs/requisitions/requisition.h"
 #include "orders/list_commands.h"
 #include "orders/order_list.h"
 #include "platform/dialogs/keys.h"

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "docs/edit_permissions.h"
+#include "docs/lists/edit_permissions.h"
 #include "platform/dialogs/qt_convert.h"
 #include "platform/dialogs/ui.h"
 #include "session/session.h"

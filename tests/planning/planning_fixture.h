@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "docs/article_register.h"
-#include "docs/reservation_records.h"
+#include "docs/articles/article_register.h"
+#include "docs/requisitions/reservation_records.h"
 #include "morvel/order_tables_fixture.h"
 #include "planning/planning_state.h"
 #include "platform/report/presenter.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "database/document_names.h"
-#include "docs/settings_keys.h"
+#include "docs/base/settings_keys.h"
 #include "planning/planning_fixture.h"
 #include "platform/os/files.h"
 #include "platform/report/presenter.h"

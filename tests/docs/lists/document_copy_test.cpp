@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "docs/document_copy.h"
+#include "docs/lists/document_copy.h"
 #include "docs_list_fixture.h"
 #include "support/held_table.h"
 

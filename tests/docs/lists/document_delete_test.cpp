@@ -2,7 +2,7 @@
 // prompt of the calling programs.
 #include <gtest/gtest.h>
 
-#include "docs/document_delete.h"
+#include "docs/lists/document_delete.h"
 #include "docs_list_fixture.h"
 #include "maker/tolmir.h"
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "docs/document_numbering.h"
-#include "docs/numbering_lock.h"
+#include "docs/lists/document_numbering.h"
+#include "docs/base/numbering_lock.h"
 #include "docs_list_fixture.h"
 
 namespace doclists {

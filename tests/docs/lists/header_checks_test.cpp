@@ -2,7 +2,7 @@
 // and the colour pair, called on a sibling program's list record.
 #include <gtest/gtest.h>
 
-#include "docs/header_checks.h"
+#include "docs/lists/header_checks.h"
 #include "docs_list_fixture.h"
 
 namespace doclists {

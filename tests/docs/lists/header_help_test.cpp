@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "docs/header_help.h"
+#include "docs/lists/header_help.h"
 #include "docs_list_fixture.h"
 #include "platform/os/folders.h"
 #include "maker/tolmirx.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "docs/header_panel.h"
+#include "docs/lists/header_panel.h"
 #include "docs_list_fixture.h"
 #include "support/qt_script_ui.h"
 

@@ -3,7 +3,7 @@
 // items test and the browse presentation.
 #include <gtest/gtest.h>
 
-#include "docs/list_row_ops.h"
+#include "docs/lists/list_row_ops.h"
 #include "docs_list_fixture.h"
 
 namespace doclists {

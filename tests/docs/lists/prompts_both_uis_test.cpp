@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "docs/document_delete.h"
-#include "docs/document_numbering.h"
+#include "docs/lists/document_delete.h"
+#include "docs/lists/document_numbering.h"
 #include "docs_list_fixture.h"
 #include "support/qt_script_ui.h"
 

@@ -2,7 +2,7 @@
 // goods-received note and of a price levelling.
 #include <gtest/gtest.h>
 
-#include "docs/receipt_caption.h"
+#include "docs/lists/receipt_caption.h"
 #include "docs_list_fixture.h"
 
 namespace doclists {

@@ -1,0 +1,72 @@
+#include "docs/archives/archive_deletion.h"
+
+#include "maker/tolmir.h"
+#include "maker/tolmirx.h"
+#include "ops/undo.h"
+#include "platform/xbase/error.h"
+#include "tables/boxes.h"
+#include "tables/database.h"
+
+namespace docs {
+
+ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& record,
+                             const std::optional<xbase::TableSpec>& extra, const DeletionCheck& check) {
+    std::vector<xbase::TableSpec> specs = {
+        data_table(book.lines, "xSTAVKE", xbase::OpenMode::Exclusive, book.lines_indexes, book.lines_name),
+        data_table(book.list, kArchiveAlias, xbase::OpenMode::Exclusive, book.list_indexes, book.list_name)};
+    if (extra) specs.push_back(*extra);
+    xbase::SetResult r = xbase::open_set(specs);
+    if (!r) return ops::Outcome::of(r);
+    xbase::WorkArea& lines = r.set[0];
+    xbase::WorkArea& list = r.set[1];
+    // The list as it is now: the record must still be the document the user chose.
+    list.set_order(0);
+    list.go_to(record.recno);
+    if (list.eof() || list.deleted() || list.str("BRJ0_") != record.number) return ops::Outcome::refused();
+    if (check) {
+        ops::Outcome checked = check(lines, list, extra ? &r.set[2] : nullptr);
+        if (!checked.ok()) return checked;
+    }
+    try {
+        ops::UndoList undo;
+        lines.set_order(0);
+        for (lines.go_top(); !lines.eof(); lines.skip()) {
+            if (lines.deleted() || lines.str("BRJ0_") != record.number) continue;
+            undo.deleting(lines, lines.recno());
+            lines.delete_record();
+        }
+        list.go_to(record.recno);
+        undo.deleting(list, list.recno());
+        list.delete_record();
+        lines.commit();
+        list.commit();
+        undo.commit();
+        lines.pack();
+        list.pack();
+        r.set.close();
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed("NIJE OBRISAN DOKUMENT " + record.number + ";" + e.what(), book.list_name);
+    }
+    return ops::Outcome::done();
+}
+
+bool confirm_and_delete(const ArchiveBook& book, const ArchiveRecord& record, const std::function<void()>& close_list,
+                        const std::function<ops::Outcome()>& core, const std::function<void()>& after) {
+    if (!tolmirx::DELCFG()) return false;
+    if (!tolmir::C__NEDA(book.question + record.number)) return false;
+    if (!tolmir::C__SIFRA(1)) return false;
+    // The window's own shared open would keep the list from being taken alone.
+    if (close_list) close_list();
+    if (!ops::show(core())) return false;
+    if (after) after();
+    return true;
+}
+
+void reindex_naming_passed_over(const std::function<bool()>& reindex, const std::string& title) {
+    const tables::PassedOver passed;
+    (void)reindex();
+    if (!passed.tables().empty())
+        tables::boxes::passed_over("INDEKSI NISU NAPRAVLJENI ZA SVE TABELE", passed.tables(), title);
+}
+
+}  // namespace docs

@@ -1,0 +1,231 @@
+#include "docs/archives/requisition_archive_window.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "docs/base/exchange_rate.h"
+#include "docs/requisitions/requisition_common.h"
+#include "docs/requisitions/requisition_printout.h"
+#include "docs/requisitions/requisition_report.h"
+#include "docs/base/settings_keys.h"
+#include "maker/tolmir.h"
+#include "maker/tolmirx.h"
+#include "maker/tolmirx_text_file.h"
+#include "ops/journal.h"
+#include "ops/undo.h"
+#include "platform/dialogs/ui.h"
+#include "platform/text/text.h"
+#include "platform/xbase/error.h"
+#include "session/session.h"
+#include "tables/data_files.h"
+#include "tables/family_routines.h"
+
+namespace docs {
+
+ArchiveWindow requisition_archive(const std::string& mag, double kurs) {
+    ArchiveWindow a;
+    a.title = "ARHIVA PROIZVODNIH TREBOVANJA MATERIJALA";
+    a.heading = "ARHIVA PROIZVODNIH TREBOVANJA";
+    a.list_file = "TS_" + mag + ".DBF";
+    a.busy_name = "ARHIVA TREBOVANJA";
+    a.columns = {
+        {"Broj;dokumenta", "BRJ0_", 12, {}, 1, "Kolona Broj dokumenta : Broj Proizvodnog naloga"},
+        {"Datum;dokumenta", "DAT0_", 12, {}, 1, "Kolona datum dokumenta : Datum Proizvodnog naloga"},
+        {"Ukupan iznos", "ZBIR_", 0, "9,999,999,999.99", kurs,
+         "Kolona Ukupan iznos : Ukupan iznos cene materijala za ovaj Proizvodni nalog"},
+        {"I", "FLAG_", 1, {}, 1,
+         "Kolona I = x : Formirana je Izdatnica materijala iz magacina materijala u proizvodnju"},
+    };
+    a.print = [](const std::string& action) { (void)PRINT_TREBOVANJE(action); };
+    a.remove = [](const ArchiveRecord& r, const std::function<void()>& close_list) { (void)OBRISI1(r, close_list); };
+    a.by_number = [](xbase::WorkArea&) { (void)BROJ1(); };
+    a.by_date = [](xbase::WorkArea&) { (void)DATUM1(); };
+    a.help = HELP1;
+    return a;
+}
+
+const std::vector<std::string>& requisition_archive_help() {
+    static const std::vector<std::string> lines = {
+        "   ARHIVA PROIZVODNIH TREBOVANJA MATERIJALA",
+        "   ========================================",
+        "",
+        "   Funkcija arhive je da u digitalnom obliku čuva proizvodna dokumenta:",
+        "",
+        "             PROIZVODNA TREBOVANJA MATERIJALA",
+        "",
+        "   koja se iz programa formiraju za svaki od Proizvodnih Naloga iz operacije:",
+        "",
+        "            [ 1. Formiranje Trebovanja Materijala za ovaj nalog ]",
+        "",
+        "   Ta dokumenta se iz arhive mogu pregledati u digitalnom obliku i mogu se",
+        "   odštampati na papiru, kako bi se kao sastavni deo, takođe odštampanog",
+        "   Proizvodnog Naloga, mogla poslati u proizvodni pogon kao radna-proizvodna",
+        "   dokumentacija.",
+        "",
+        "   Iz postojećeg Proizvodnog Naloga i iz postojećih Receptura Proizvoda",
+        "   za proizvode upisane u taj proizvodni nalog, program formira Proizvodno",
+        "   Trebovanje materijala odnosno spisak potrebnog materijala za proizvodnju",
+        "   svih proizvoda po količinama iz Proizvodnog Naloga.",
+        "",
+        "   Formirano Proizvodno Tebovanje Materijala program upisuje u Arhivu",
+        "   trebovanja materijala pod istim brojem i datumom koji ima i Proizvodni",
+        "   Nalog.",
+        "",
+        "   U arhivi Trebovanja Materijala svaki od ovih dokumenata Trebovanja trajno",
+        "   se čuva, a može se pregledati i štampati i može se obrisati iz arhive.",
+        "   Takođe, podaci iz arhive trebovanja koriste se za formiranje proizvodnih",
+        "   analiza i izveštaja.",
+        "",
+    };
+    return lines;
+}
+
+ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& record) {
+    const std::vector<xbase::TableSpec> specs = {
+        data_table("TT_" + mag + ".DBF", "xSTAVKE", xbase::OpenMode::Exclusive, {}, "TREBOVANJE"),
+        data_table("TS_" + mag + ".DBF", "xSPISAK", xbase::OpenMode::Exclusive, {}, "ARHIVA TREBOVANJA")};
+    // A deletion a crash left is finished with the indexes, which its packs rebuild.
+    std::vector<xbase::TableSpec> journaled = specs;
+    journaled[0].indexes = {{tables::data_path("TT_" + mag + "_B.NTX"), "BRJ0_"}};
+    journaled[1].indexes = {{tables::data_path("TS_" + mag + "_B.NTX"), "BRJ0_"},
+                            {tables::data_path("TS_" + mag + "_D.NTX"), "DAT0_"}};
+    ops::repair_before(journaled);
+    xbase::SetResult r = xbase::open_set(specs);
+    if (!r) return ops::Outcome::of(r);
+    xbase::WorkArea& items = r.set[0];
+    xbase::WorkArea& list = r.set[1];
+    // Asked for by the user: a deletion begun is finished by the next open.
+    ops::Journal journal("requisition-delete", "brisanje trebovanja " + text::trim(record.number), journaled);
+    journal.removing(0, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
+    journal.removing(1, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
+    bool marked = false;
+    try {
+        journal.commit();
+        ops::UndoList undo;
+        for (items.go_top(); !items.eof(); items.skip()) {
+            if (items.deleted() || items.str("BRJ0_") != record.number) continue;
+            undo.deleting(items, items.recno());
+            items.delete_record();
+        }
+        list.go_to(record.recno);
+        // The list as it is now: the record must still be the requisition the user chose.
+        if (!list.eof() && !list.deleted() && list.str("BRJ0_") == record.number) {
+            undo.deleting(list, list.recno());
+            list.delete_record();
+        }
+        items.commit();
+        list.commit();
+        undo.commit();
+        marked = true;
+        journal.marked();
+        items.pack();
+        list.pack();
+        r.set.close();
+        journal.close();
+    } catch (const xbase::Error& e) {
+        // Taken back here before its marks were whole: nothing is left to finish.
+        if (!marked) journal.close();
+        return ops::Outcome::failed(std::string("NIJE OBRISANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
+    }
+    tables::TREBOVANJE_INDEKSI();
+    return ops::Outcome::done();
+}
+
+std::string searched_number(const std::string& mag, const std::string& answer) {
+    const double v = text_number(answer);
+    const long n = v > 0 && v < 10000 ? long(v) : 0;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04ld", n);
+    return "X" + mag + "-" + digits;
+}
+
+bool find_number(xbase::WorkArea& list, const std::string& mag, const std::string& searched) {
+    const std::uint32_t kept = list.recno();
+    const std::string tail = text::mid(searched, 1);  // mag + "-" + digits
+    for (list.go_top(); !list.eof(); list.skip()) {
+        const std::string n = text::trim(list.str("BRJ0_"));
+        if (n.size() == tail.size() + 1 && std::isalpha(static_cast<unsigned char>(n[0])) && n.substr(1) == tail &&
+            text::left(tail, mag.size()) == mag)
+            return true;
+    }
+    list.go_to(kept);
+    return false;
+}
+
+std::optional<xbase::Date> parse_date(const std::string& t) {
+    const std::string s = text::trim(t);
+    if (s.size() != 10 || s[2] != '.' || s[5] != '.') return std::nullopt;
+    for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u})
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
+    const xbase::Date d{std::chrono::year{std::stoi(s.substr(6, 4))}, std::chrono::month{unsigned(std::stoi(s.substr(3, 2)))},
+                        std::chrono::day{unsigned(std::stoi(s.substr(0, 2)))}};
+    if (!d.ok()) return std::nullopt;
+    return d;
+}
+
+bool find_date(xbase::WorkArea& list, const xbase::Date& date) {
+    const std::uint32_t kept = list.recno();
+    for (list.go_top(); !list.eof(); list.skip())
+        if (list.date("DAT0_") == date) return true;
+    list.go_to(kept);
+    return false;
+}
+
+bool ARHIVA_TREBOVANJA() {
+    const std::string mag = session::session().MAG;
+    if (!material_warehouse_code(mag)) {
+        refuse_warehouse_code(mag);
+        return false;
+    }
+    return run_archive(requisition_archive(mag, DEVIZNI___KURS()));
+}
+
+void HELP1() {
+    const std::string file = tolmirx::CTXT();
+    {
+        tolmirx::ReportFile out(file);
+        for (const std::string& l : requisition_archive_help()) out.line(l);
+        out.line("");
+        (void)out.close();
+    }
+    tolmirx::C_EDIT(file, "ARHIVA PROIZVODNIH TREBOVANJA MATERIJALA", {},
+                    tolmir::FONT_CODEPAGE(10, "Consolas", 238, false));
+    dialogs::ui().drop_typeahead();
+}
+
+bool OBRISI1(const ArchiveRecord& record, const std::function<void()>& close_list) {
+    const std::string mag = session::session().MAG;
+    if (!material_warehouse_code(mag)) return false;
+    if (!tolmirx::DELCFG()) return false;
+    if (!tolmir::C__NEDA("OBRIŠI PROIZVODNO TREBOVANJE " + record.number)) return false;
+    if (!tolmir::C__SIFRA(1)) return false;
+    // The window's own shared open would keep the list from being taken alone.
+    if (close_list) close_list();
+    return ops::show(delete_requisition(mag, record));
+}
+
+bool BROJ1() {
+    xbase::WorkArea* list = xbase::area(kArchiveAlias);
+    const std::string answer = tolmirx::EUPIS0("    ", "Broj dokumenta", "Nađi broj|dokumenta:");
+    if (text::is_blank(answer) || !list) return false;
+    const std::string mag = session::session().MAG;
+    const std::string searched = searched_number(mag, answer);
+    if (!find_number(*list, mag, searched)) tolmir::C__GRESKA("Ne postoji broj " + searched);
+    return true;
+}
+
+bool DATUM1() {
+    xbase::WorkArea* list = xbase::area(kArchiveAlias);
+    std::optional<xbase::Date> date;
+    for (;;) {
+        const std::string answer = tolmirx::EUPIS0("          ", "Datum dokumenta", "Nađi datum|DD.MM.GGGG");
+        if (text::is_blank(answer) || !list) return false;
+        date = parse_date(answer);
+        if (date) break;
+        tolmir::C__GRESKA("Neispravan datum;" + text::trim(answer));
+    }
+    if (!find_date(*list, *date)) tolmir::C__GRESKA("Ne postoji datum " + session_date(*date));
+    return true;
+}
+
+}  // namespace docs

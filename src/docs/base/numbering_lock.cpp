@@ -1,0 +1,43 @@
+#include "docs/base/numbering_lock.h"
+
+#include <thread>
+
+#include "platform/text/text.h"
+#include "platform/xbase/error.h"
+
+namespace docs {
+
+NumberingLock::NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait) {
+    xbase::UseOptions o;
+    o.mode = xbase::OpenMode::Shared;
+    // A write lock needs a handle opened for writing; nothing is written through it.
+    o.read_only = false;
+    xbase::UseResult r;
+    try {
+        handle_ = xbase::WorkArea::open_detached(list.path(), o, r);
+    } catch (const xbase::Error&) {
+        handle_.reset();
+    }
+    if (!handle_ || !r) return;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (!(held_ = handle_->lock_record(kRecord)) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+NumberingLock::~NumberingLock() {
+    if (handle_) {
+        try {
+            handle_->unlock();
+            handle_->close();
+        } catch (const xbase::Error&) {
+            // The handle writes nothing.
+        }
+    }
+}
+
+bool number_taken(xbase::WorkArea& list, const std::string& number) {
+    const std::string wanted = text::trim(number);
+    return list.locate([&](xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == wanted; });
+}
+
+}  // namespace docs

@@ -1,0 +1,48 @@
+#pragma once
+// Taking an article into the current item of the work table oRADNA from the
+// text typed into its code field: a number is the code; any other text opens
+// an article code list and takes back, through ARTIKAL.CFG, the code picked
+// there (the article program's list for orders and production orders, the
+// material warehouse's own code list for requisitions and recipes). The found article is copied into the item and priced by the rule of
+// the document kind (REFERAT). The main program and the shared library each
+// have their build (see ArticleBuild); the shared library exports its build
+// and the price rules under the names below for the package's other programs.
+#include <string>
+
+#include "docs/articles/article_record.h"
+
+namespace docs {
+
+// The activation. Precondition: oRADNA is open on the item. Leaves yROBS and
+// yROBN holding the item's code and name. Nothing picked (the hand-off file
+// unchanged, or not written), a code the list lacks, and a kind the build does
+// not know (its "Programer" note) leave an order's item as it was; a
+// requisition or recipe item whose code is not found is cleared. The selected
+// area is restored. Returns the empty text.
+std::string activate_article(const std::string& typed, ArticleBuild build);
+
+// The six price rules on the current record of oRADNA, from the xx_
+// variables; each acts only for its own document kind and otherwise leaves
+// the item alone. The build decides whether rule PN knows customer orders.
+void price_rule_KC();
+void price_rule_FU();
+void price_rule_KP();
+void price_rule_FK();
+void price_rule_IR();
+void price_rule_PN(ArticleBuild build);
+// All six in the order KC, FU, KP, FK, IR, PN.
+void apply_price_rules(ArticleBuild build);
+
+// Shared-library exports.
+std::string AKTIVIRAJ_SIFARNIK_ARTIKALA(const std::string& typed);
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_KC();
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_FU();
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_KP();
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_FK();
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_IR();
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_PN();
+// Opens the article code list (nothing for "KNJIGA PAZARA"); the argument is
+// not used.
+void POZOVI_REGISTAR_ARTIKALA(const std::string& unused = {});
+
+}  // namespace docs

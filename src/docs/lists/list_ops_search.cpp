@@ -1,0 +1,82 @@
+#include "docs/lists/list_ops_search.h"
+
+#include <cmath>
+
+#include "docs/base/list_ops_common.h"
+#include "maker/tolmir.h"
+#include "maker/tolmirx.h"
+#include "platform/xbase/workarea.h"
+#include "session/session.h"
+
+namespace docs {
+namespace {
+
+void tell_missing(const SearchVariant& v, const std::string& text) {
+    if (v.box_with_lines)
+        tolmir::C__GRESKA(text);
+    else
+        tolmir::C_GRESKA(text);
+}
+
+// Runs the search on the list with the order made controlling; a miss puts the
+// list back on the record it stood on.
+template <typename Seek>
+void search(const SearchVariant& v, int order, Seek&& seek_key) {
+    xbase::SelectionGuard keep;
+    if (v.select_list && !xbase::select("oSPISAK")) {
+        tolmir::S_NET("Spisak dokumenata");
+        return;
+    }
+    seek_key(xbase::current(), order);
+}
+
+}  // namespace
+
+void find_by_number(const SearchVariant& v) {
+    search(v, 1, [&](xbase::WorkArea& list, int order) {
+        const std::uint32_t was = list.recno();
+        const double n = tolmirx::EUPIS(0.0, 4, "TRAŽI", "Broj dokumenta");
+        list.set_order(order);
+        if (n == 0 && v.empty_moves_to_top) {
+            list.go_top();
+            return;
+        }
+        const std::string number = document_number(int(std::lround(n)));
+        list.go_top();
+        if (!list.seek(xbase::Value(number), false)) {
+            list.go_to(was);
+            tell_missing(v, "Ne postoji dokument broj " + number);
+        }
+    });
+}
+
+void find_by_date(const SearchVariant& v) {
+    search(v, 2, [&](xbase::WorkArea& list, int order) {
+        const std::uint32_t was = list.recno();
+        session::session().date_format = "dd.mm.yyyy";
+        session::session().century = true;
+        const std::string typed = tolmirx::EUPIS(dmy(list.date("DAT0_")), 10, "TRAŽI", "Datum dokumenta");
+        const std::optional<xbase::Date> parsed = parse_dmy(typed);
+        list.set_order(order);
+        if (!parsed) {
+            // Text that is no date can name no document.
+            tell_missing(v, "Ne postoji dokument sa datumom " + typed);
+            return;
+        }
+        const xbase::Date d = *parsed;
+        if (!d.ok() && v.empty_moves_to_top) {
+            list.go_top();
+            return;
+        }
+        list.go_top();
+        if (!list.seek(xbase::Value(d), false)) {
+            list.go_to(was);
+            tell_missing(v, "Ne postoji dokument sa datumom " + dmy(d));
+        }
+    });
+}
+
+void SPISAK_BROJ_TRAZI() { find_by_number(SearchVariant{}); }
+void SPISAK_DATUM_TRAZI() { find_by_date(SearchVariant{}); }
+
+}  // namespace docs

@@ -1,0 +1,325 @@
+#include "docs/requisitions/material_list_reservation.h"
+
+#include <map>
+
+#include "docs/base/record_lock.h"
+#include "docs/requisitions/requisition_common.h"
+#include "docs/requisitions/requisition_printout.h"
+#include "docs/requisitions/reservation_records.h"
+#include "maker/tolmir.h"
+#include "ops/undo.h"
+#include "platform/text/text.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/table_set.h"
+#include "session/session.h"
+
+namespace docs {
+namespace {
+
+constexpr const char* kSharedName = "Lista Rezervacija";
+
+xbase::TableSpec reserved_spec(xbase::OpenMode mode) { return data_table(kReservationsFile, "RESERVED", mode, {}, kSharedName); }
+
+std::string lines_file(const std::string& mag) { return "1T_" + mag + ".DBF"; }
+
+// "Lista materijala X01-0012 od 07.05.2024", the first line of the check's boxes.
+std::string list_line(const ListHeader& h) {
+    return "Lista materijala " + text::trim(h.BRJ0_) + " od " + session_date(h.DAT0_);
+}
+
+// The question's number line: the number as stored after fifteen blanks.
+std::string question(const std::string& first, const ListHeader& h) {
+    return first + ";iz Proizvodnog naloga i Trebovanja materijala broj:;" + std::string(15, ' ') + h.BRJ0_ + " od     " +
+           session_date(h.DAT0_) + ";";
+}
+
+// The header's record, locked for the flag write.
+xbase::WorkArea& header_record(const ops::OrderRef& list) {
+    xbase::WorkArea& l = *list.list;
+    if (l.eof() || l.recno() != list.recno) l.go_to(list.recno);
+    return l;
+}
+
+void put_flag(const ops::OrderRef& list, const char* flag) {
+    xbase::WorkArea& l = header_record(list);
+    RecordLock lock(l);
+    if (lock.held()) l.put("FLAG_", xbase::Value(flag));
+}
+
+ops::Outcome busy_header(const ListHeader& h) { return ops::Outcome::busy("Lista materijala " + text::trim(h.BRJ0_)); }
+
+struct Progress {
+    explicit Progress(std::size_t n) { tolmir::PROGRES1(int(n)); }
+    ~Progress() { tolmir::PROGRES3(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+};
+
+struct Wait {
+    Wait() { tolmir::EC_P(); }
+    ~Wait() { tolmir::EC_K(); }
+    Wait(const Wait&) = delete;
+    Wait& operator=(const Wait&) = delete;
+};
+
+// The lines of the list in the working object's lines table.
+ops::Outcome read_list_lines(const ops::OrderRef& list, const std::string& mag, std::vector<ReservedLine>& out) {
+    xbase::SetResult r = xbase::open_set({data_table(lines_file(mag), "SP", xbase::OpenMode::Shared, {}, "REZERVACIJE")});
+    if (!r) return ops::Outcome::of(r);
+    out = reservation_lines(r.set[0], list.BRJ0_, mag);
+    return ops::Outcome::done();
+}
+
+// The result box follows the writing step; the mark is the check's unless the list was reserved.
+bool reserve_and_tell(const ops::OrderRef& list, const std::vector<ReservedLine>& lines, const std::string& mag) {
+    ops::Outcome out = ops::Outcome::failed({});
+    try {
+        out = reserve_list(list, lines, mag);
+    } catch (const xbase::Error& e) {
+        out = ops::Outcome::failed(std::string("NIJE REZERVISANO;") + e.what(), kSharedName);
+    }
+    const bool done = ops::show(out);
+    tolmir::C__PORUKA(done ? "REZERVISANO" : "NIJE REZERVISANO");
+    return done;
+}
+
+}  // namespace
+
+std::vector<ReservedLine> reservation_lines(xbase::WorkArea& lines, const std::string& number, const std::string& mag) {
+    std::vector<ReservedLine> out;
+    for (lines.go_top(); !lines.eof(); lines.skip()) {
+        if (lines.deleted() || (!number.empty() && lines.str("BRJ0_") != number)) continue;
+        const auto warehouse = material_warehouse_code(lines.str("OPST_"));
+        if (!warehouse || *warehouse == text::trim(mag) || text::is_blank(lines.str("ROBS_"))) continue;
+        out.push_back({*warehouse, lines.str("ROBS_"), lines.num("KOLI_"), lines.str("MERA_"), lines.num("CENA_VPR_")});
+    }
+    return out;
+}
+
+std::vector<ReservedLine> merged_lines(const std::vector<ReservedLine>& lines) {
+    std::vector<ReservedLine> out;
+    std::map<std::pair<std::string, std::string>, std::size_t> at;
+    for (const ReservedLine& l : lines) {
+        const auto [it, fresh] = at.try_emplace({l.warehouse, text::trim(l.article)}, out.size());
+        if (fresh) {
+            out.push_back(l);
+            continue;
+        }
+        ReservedLine& m = out[it->second];
+        m.quantity += l.quantity;
+        m.unit = l.unit;
+        m.price = l.price;
+    }
+    return out;
+}
+
+ListKeys list_keys(const std::vector<ReservedLine>& lines) {
+    ListKeys keys;
+    for (const ReservedLine& l : lines) keys.emplace(l.warehouse, text::trim(l.article));
+    return keys;
+}
+
+ListHeader list_header(const ops::OrderRef& list) {
+    return {list.BRJ0_, list.DAT0_, list.has("UUID_") ? list.str("UUID_") : std::string()};
+}
+
+bool is_list_record(const xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys,
+                    const std::string& mag) {
+    if (reserved.deleted()) return false;
+    const ReservationRecord r = reservation_record(reserved);
+    return same_number(r.number, header.BRJ0_) && reserved.date("DAT0_") == header.DAT0_ &&
+           is_material_record_of(r, r.warehouse, mag) && keys.contains({r.warehouse, r.article});
+}
+
+bool has_list_records(xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys, const std::string& mag) {
+    if (keys.empty()) return false;
+    for (reserved.go_top(); !reserved.eof(); reserved.skip())
+        if (is_list_record(reserved, header, keys, mag)) return true;
+    return false;
+}
+
+std::size_t write_reservation(xbase::WorkArea& reserved, const ListHeader& header,
+                              const std::vector<ReservedLine>& merged, const std::string& mag) {
+    ops::UndoList undo;
+    const ListKeys keys = list_keys(merged);
+    bool removed = false;
+    for (reserved.go_top(); !reserved.eof(); reserved.skip()) {
+        if (!is_list_record(reserved, header, keys, mag)) continue;
+        undo.deleting(reserved, reserved.recno());
+        reserved.delete_record();
+        removed = true;
+    }
+    Progress bar(merged.size());
+    undo.appending(reserved);
+    for (const ReservedLine& l : merged) {
+        if (!reserved.append_blank()) throw xbase::Error(reserved.path(), "append refused");
+        reserved.put("BRJ0_", xbase::Value(header.BRJ0_));
+        reserved.put("DAT0_", xbase::Value(header.DAT0_));
+        reserved.put("MAGS_", xbase::Value(l.warehouse));
+        reserved.put("ROBS_", xbase::Value(l.article));
+        reserved.put("KOLI_", xbase::Value(l.quantity));
+        reserved.put("MERA_", xbase::Value(l.unit));
+        reserved.put("CENA_", xbase::Value(l.price));
+        reserved.put("UUID_", xbase::Value(header.UUID_));
+        tolmir::PROGRES2();
+    }
+    reserved.commit();
+    undo.commit();
+    if (removed) reserved.pack();
+    return merged.size();
+}
+
+std::size_t remove_reservation(xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys,
+                               const std::string& mag) {
+    ops::UndoList undo;
+    std::size_t removed = 0;
+    for (reserved.go_top(); !reserved.eof(); reserved.skip()) {
+        if (!is_list_record(reserved, header, keys, mag)) continue;
+        undo.deleting(reserved, reserved.recno());
+        reserved.delete_record();
+        ++removed;
+    }
+    reserved.commit();
+    undo.commit();
+    if (removed) reserved.pack();
+    return removed;
+}
+
+Checked check_reservation(const ops::OrderRef& list, const ListKeys& keys, const std::string& mag) {
+    Checked c;
+    {
+        xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Shared)});
+        if (!r) return {ops::Outcome::of(r), false};
+        c.reserved = has_list_records(r.set[0], list_header(list), keys, mag);
+    }
+    put_flag(list, c.reserved ? "x" : " ");
+    return c;
+}
+
+ops::Outcome reserve_list(const ops::OrderRef& list, const std::vector<ReservedLine>& lines, const std::string& mag) {
+    const ListHeader h = list_header(list);
+    const std::vector<ReservedLine> merged = merged_lines(lines);
+    const Checked checked = check_reservation(list, list_keys(merged), mag);
+    ops::show(checked.outcome);
+    tolmir::C__PORUKA(list_line(h) + (checked.reserved
+                                          ? ";postoji kao rezervisana na zalihama,;a ovim rezervisanjem će se ažurirati"
+                                          : ";ne postoji kao rezervisana na zalihama"),
+                      "KONTROLA");
+    if (!tolmir::C__NEDA(question("Napravi Rezervaciju materijala po Listi materijala", h))) return ops::Outcome::refused();
+
+    RecordLock lock(header_record(list));
+    if (!lock.held()) return busy_header(h);
+    xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Exclusive)});
+    if (!r) return ops::Outcome::of(r);
+    try {
+        (void)write_reservation(r.set[0], h, merged, mag);
+        r.set.close();
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(std::string("NIJE REZERVISANO;") + e.what(), kSharedName);
+    }
+    list.list->put("FLAG_", xbase::Value("x"));
+    return ops::Outcome::done();
+}
+
+ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::vector<ReservedLine>& lines,
+                                const std::string& mag) {
+    const ListHeader h = list_header(list);
+    const ListKeys keys = list_keys(lines);
+    const Checked checked = check_reservation(list, keys, mag);
+    ops::show(checked.outcome);
+    if (!checked.reserved) {
+        tolmir::C__PORUKA(list_line(h) + ";nije rezervisana na zalihama", "KONTROLA");
+        return ops::Outcome::refused();
+    }
+    tolmir::C__PORUKA(list_line(h) + ";postoji kao rezervisana na zalihama", "KONTROLA");
+    if (!tolmir::C__NEDA(question("Poništi Rezervaciju materijala po Listi materijala", h))) return ops::Outcome::refused();
+
+    RecordLock lock(header_record(list));
+    if (!lock.held()) return busy_header(h);
+    xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Exclusive)});
+    if (!r) return ops::Outcome::of(r);
+    try {
+        Wait wait;
+        (void)remove_reservation(r.set[0], h, keys, mag);
+        r.set.close();
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(std::string("REZERVACIJA NIJE PONIŠTENA;") + e.what(), kSharedName);
+    }
+    list.list->put("FLAG_", xbase::Value(" "));
+    return ops::Outcome::done("REZERVACIJA PONIŠTENA");
+}
+
+bool OT_RESERVED_CONTROL() {
+    xbase::SelectionGuard keep;
+    const auto list = ops::OrderRef::selected();
+    const std::string mag = session::session().MAG;
+    if (!list || !material_warehouse_code(mag)) return false;
+    std::vector<ReservedLine> lines;
+    if (!ops::show(read_list_lines(*list, mag, lines))) return false;
+    const Checked c = check_reservation(*list, list_keys(lines), mag);
+    return ops::show(c.outcome) && c.reserved;
+}
+
+bool OT_RESERVED_INSERT() {
+    xbase::SelectionGuard keep;
+    const auto list = ops::OrderRef::selected();
+    const std::string mag = session::session().MAG;
+    if (!list || !material_warehouse_code(mag)) return false;
+    std::vector<ReservedLine> lines;
+    ops::Outcome read = ops::Outcome::failed({});
+    try {
+        read = read_list_lines(*list, mag, lines);
+    } catch (const xbase::Error& e) {
+        read = ops::Outcome::failed(std::string("REZERVACIJE;") + e.what(), "PODACI OŠTEĆENI");
+    }
+    if (!ops::show(read)) return false;
+    if (lines.empty()) {
+        tolmir::C__GRESKA("NEMA ARTIKALA MATERIJALA ZA REZERVACIJU");
+        return false;
+    }
+    return reserve_and_tell(*list, lines, mag);
+}
+
+bool OT_RESERVED_INSERT_(const std::string& lines_table) {
+    xbase::SelectionGuard keep;
+    const auto list = ops::OrderRef::selected();
+    const std::string mag = session::session().MAG;
+    if (!list || !material_warehouse_code(mag)) return false;
+    std::vector<ReservedLine> lines;
+    {
+        const bool full_path = lines_table.find_first_of("/\\") != std::string::npos;
+        xbase::SetResult r = xbase::open_set(
+            {full_path ? xbase::TableSpec{lines_table, "LISTA", xbase::OpenMode::Shared, {}, "LISTA"}
+                       : data_table(lines_table, "LISTA", xbase::OpenMode::Shared, {}, "LISTA")});
+        if (!r) {
+            ops::show(ops::Outcome::of(r));
+            return false;
+        }
+        lines = reservation_lines(r.set[0], {}, mag);
+    }
+    ops::Outcome out = ops::Outcome::failed({});
+    try {
+        out = reserve_list(*list, lines, mag);
+    } catch (const xbase::Error& e) {
+        out = ops::Outcome::failed(std::string("NIJE REZERVISANO;") + e.what(), kSharedName);
+    }
+    return ops::show(out);
+}
+
+bool OT_RESERVED_DELETE() {
+    xbase::SelectionGuard keep;
+    const auto list = ops::OrderRef::selected();
+    const std::string mag = session::session().MAG;
+    if (!list || !material_warehouse_code(mag)) return false;
+    std::vector<ReservedLine> lines;
+    ops::Outcome out = ops::Outcome::failed({});
+    try {
+        out = read_list_lines(*list, mag, lines);
+        if (out.ok()) out = cancel_reservation(*list, lines, mag);
+    } catch (const xbase::Error& e) {
+        out = ops::Outcome::failed(std::string("REZERVACIJA NIJE PONIŠTENA;") + e.what(), kSharedName);
+    }
+    return ops::show(out);
+}
+
+}  // namespace docs
