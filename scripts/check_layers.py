@@ -7,8 +7,10 @@ src/, its second cell the folders it may include ("platform/*" names every
 platform folder, "-" none). A folder may always include its own headers.
 
 Fails (exit 1) on an include of a src/ header whose folder the including
-folder may not use, on a folder of src/ with sources but no row, and on a
-row that names a folder the table does not have.
+folder may not use, on a folder of src/ with sources but no row, on a
+row that names a folder the table does not have, and on rows that name each
+other round a circle. A subfolder ("docs/lists") is a folder of its own with
+its own row; "docs/*" names every folder under docs.
 
 Also holds the business folders to their ceilings of hidden reads: calls of
 xbase::select/current/selected/area, which read the process-wide selection or
@@ -78,6 +80,29 @@ def expand(patterns, folders):
     return out
 
 
+def circles(allowed):
+    """Each circle of rows naming each other, as folder names, first one repeated at the end."""
+    found, state = [], {}  # state: 1 on the current path, 2 done
+
+    def visit(folder, path):
+        state[folder] = 1
+        path.append(folder)
+        for lower in sorted(allowed.get(folder, ())):
+            if lower == folder or lower not in allowed:
+                continue  # its own headers; an unknown row is reported apart
+            if state.get(lower) == 1:
+                found.append(path[path.index(lower):] + [lower])
+            elif lower not in state:
+                visit(lower, path)
+        path.pop()
+        state[folder] = 2
+
+    for folder in sorted(allowed):
+        if folder not in state:
+            visit(folder, [])
+    return found
+
+
 def source_folders(src):
     """Folders of src/ (relative, "/"-separated) that hold sources."""
     found = set()
@@ -104,6 +129,8 @@ def check(src, table_path):
         allowed[folder] = expand(patterns, folders)
         for unknown in sorted(allowed[folder] - folders):
             faults.append(f"{table_path}: row {folder} names {unknown}, which has no row")
+    for circle in circles(allowed):
+        faults.append(f"{table_path}: rows name each other round a circle: {' -> '.join(circle)}")
     for root, _dirs, files in os.walk(src):
         folder = os.path.relpath(root, src).replace(os.sep, "/")
         for name in sorted(files):

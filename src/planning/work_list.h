@@ -6,7 +6,7 @@
 //   for other items, PPZD_ free (RABD_ - RUCD_), PPUD_ reserved for this item,
 //   INTD_ free after this item's reservation, EXTD_ missing (KOLI_ - PPUD_).
 // While it is built, every item gets its product record in the shared
-// reserved-articles list (docs/reservation_records.h) and that record's
+// reserved-articles list (docs/requisitions/reservation_records.h) and that record's
 // descriptive fields are refreshed; its quantities belong to the reservations.
 //
 // Rules the figures keep:

@@ -72,6 +72,37 @@ class LayeringCheck(unittest.TestCase):
         self.assertTrue(any("src/orders" in f and "no row" in f for f in faults), faults)
         self.assertTrue(any("names tables" in f for f in faults), faults)
 
+    def test_each_subfolder_is_a_folder_with_its_own_row(self):
+        table = TABLE.replace("| `docs` | `platform/*` |\n",
+                              "| `docs/base` | `platform/*` |\n| `docs/lists` | `docs/base`, `docs/lists` |\n"
+                              "| `docs/articles` | `docs/base` |\n").replace("`docs`, `platform/*`", "`docs/*`")
+        faults = self.tree({
+            "docs/base/kind.h": "",
+            "docs/lists/copy.cpp": '#include "docs/base/kind.h"\n#include "docs/lists/copy.h"\n',
+            "docs/lists/copy.h": "",
+            "docs/articles/card.cpp": '#include "docs/base/kind.h"\n#include "docs/lists/copy.h"\n',
+            "docs/archives/window.h": "",
+            "database/c.cpp": '#include "docs/lists/copy.h"\n#include "docs/articles/card.h"\n',
+            "docs/articles/card.h": "",
+        }, table)
+        self.assertEqual(len(faults), 2, faults)
+        self.assertTrue(any("src/docs/archives" in f and "no row" in f for f in faults), faults)
+        self.assertTrue(any("src/docs/articles/card.cpp:2" in f and "docs/articles may not include docs/lists" in f
+                            for f in faults), faults)
+
+    def test_rows_naming_each_other_round_a_circle_fail(self):
+        for rows, circle in (
+            ("| `a` | `b` |\n| `b` | `a` |\n", "a -> b -> a"),
+            ("| `a` | `b` |\n| `b` | `c` |\n| `c` | `a` |\n", "a -> b -> c -> a"),
+            ("| `a/x` | `b` |\n| `a/y` | - |\n| `b` | `a/*` |\n", "a/x -> b -> a/x"),
+        ):
+            with self.subTest(rows=rows):
+                faults = self.tree({}, f"{check_layers.BEGIN}\n| folder | may include |\n|---|---|\n"
+                                       f"{rows}{check_layers.END}\n")
+                self.assertEqual(len(faults), 1, faults)
+                self.assertIn("round a circle: " + circle, faults[0])
+                self.dir.cleanup()
+
     def test_a_missing_table_is_a_fault(self):
         faults = self.tree({"docs/a.h": ""}, "# Architecture\n\nno table here\n")
         self.assertEqual(len(faults), 1)
@@ -107,6 +138,15 @@ class HiddenReads(unittest.TestCase):
         self.assertEqual(len(faults), 2, faults)
         self.assertIn("src/docs: 3 hidden reads", faults[0])
         self.assertIn("src/orders: 1 hidden reads", faults[1])
+
+    def test_a_subfolder_counts_against_its_own_row(self):
+        faults, notes = self.run_check({
+            "docs/lists/a.cpp": "xbase::select(1); xbase::current();\n",
+            "docs/base/b.cpp": "xbase::area(\"oSPISAK\");\n",
+        }, self.READS.replace("| `docs` | 2 |", "| `docs/lists` | 2 |"))
+        self.assertEqual(notes, [])
+        self.assertEqual(len(faults), 1, faults)
+        self.assertIn("src/docs/base: 1 hidden reads", faults[0])
 
     def test_a_count_below_its_ceiling_is_a_note_and_a_missing_table_a_fault(self):
         faults, notes = self.run_check({"docs/a.cpp": "xbase::select(1);\n"})
