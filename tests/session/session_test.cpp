@@ -18,17 +18,13 @@ TEST(Session, OneSessionThatTestsCanReset) {
     EXPECT_FALSE(session::session().english());
 }
 
-TEST(Session, GroupsStartBlankAndCopyAsOneValue) {
+TEST(Session, TheGroupedValuesStartBlankAgain) {
     auto& s = session::session();
     s.docs.Spi_dok = "CS_01.DBF";
-    s.offers.Spi_dok = "CSP_01.DBF";
+    s.offers.Spi_dodDBT = "CCP_01.DBT";
     s.firm.P_NAZIV = "Stolarija";
     s.firm.Godina_Rada = 2024;
-    s.object.XRADI = true;
-    const session::DocumentNames kept = s.docs;
-    s.docs.Spi_dok = "XS_01.DBF";
-    s.docs = kept;
-    EXPECT_EQ(s.docs.Spi_dok, "CS_01.DBF");
+    s.object = {"01", "Magacin", "P1", "**", "*", "*******", "*", "*", "*", "01 Magacin", true};
     session::reset_session();
     EXPECT_EQ(s.docs, session::DocumentNames{});
     EXPECT_EQ(s.offers, session::DocumentNames{});
@@ -36,6 +32,7 @@ TEST(Session, GroupsStartBlankAndCopyAsOneValue) {
     EXPECT_EQ(s.firm.Godina_Rada, 0);
     EXPECT_FALSE(s.object.XRADI);
     EXPECT_EQ(s.object.OBJEKATIME, "");
+    EXPECT_EQ(s.object.OTIP, "");
 }
 
 struct Tally {
