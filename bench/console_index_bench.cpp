@@ -64,7 +64,7 @@ public:
         ::setenv(os::kTempDirVar, (dir_ / "tmp").c_str(), 1);
         os::reset_folders();
         dialogs::set_ui(&ui_);
-        session::session().MAG = "01";
+        session::session().object.MAG = "01";
         tables::DATABAZE_PROIZVODNJA_CREATE(std::nullopt, false, false);
         const int n = orders();
         // The tables are filled without their indexes, which stay empty until

@@ -76,9 +76,9 @@ public:
         dialogs::set_ui(&ui_);
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "11";
+        s.object.MAG = "11";
         tables::IZDATNICA_DBF_CREATE({}, false);
-        s.MAG = "01";
+        s.object.MAG = "01";
         tables::LISTE_DBF_CREATE({}, false);
         xbase::close_all();
         xbase::create_table(tables::data_path("SP_OB.DBF"),
@@ -141,9 +141,9 @@ public:
             }
         }
         xbase::close_all();
-        s.MAG = "11";
+        s.object.MAG = "11";
         tables::IZDATNICA_INDEKSI();
-        s.MAG = "01";
+        s.object.MAG = "01";
         xbase::close_all();
     }
     ~Fixture() {

@@ -85,7 +85,7 @@ public:
         ::setenv(os::kTempDirVar, (dir_ / "tmp").c_str(), 1);
         os::reset_folders();
         dialogs::set_ui(&ui_);
-        session::session().MAG = "01";
+        session::session().object.MAG = "01";
         tables::NARU_DBF_CREATE({}, false);
         startup::PONUDA_NAZIVI("01");
         startup::PONUDE_DATABAZA_CREATE_AND_INDEX();

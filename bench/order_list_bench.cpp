@@ -43,7 +43,7 @@ public:
         os::reset_folders();
         dialogs::set_ui(&ui_);
         auto& s = session::session();
-        s.MAG = "01";
+        s.object.MAG = "01";
         s.REFERAT = "NARUDZBENICA KUPCA";
         s.slova = "C";
         tables::NARU_DBF_CREATE({}, false);
@@ -105,7 +105,7 @@ void BM_OpenAndFirstPaint(benchmark::State& state) {
     std::size_t bytes = 0;
     int rows = -1, row = -1;
     for (auto _ : state) {
-        orders::START___DBF_OSPISAK(s.REFERAT, s.MAG);
+        orders::START___DBF_OSPISAK(s.REFERAT, s.object.MAG);
         xbase::select(orders::kListAlias);
         xbase::current().go_top();
         auto source = std::make_shared<orders::OrderRowSource>(orders::kListAlias);
@@ -124,7 +124,7 @@ struct OpenList {
     OpenList() {
         fixture();
         auto& s = session::session();
-        orders::START___DBF_OSPISAK(s.REFERAT, s.MAG);
+        orders::START___DBF_OSPISAK(s.REFERAT, s.object.MAG);
         xbase::select(orders::kListAlias);
         xbase::current().go_top();
         source = std::make_shared<orders::OrderRowSource>(orders::kListAlias);

@@ -77,10 +77,10 @@ public:
         dialogs::set_ui(&ui_);
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
+        s.object.MAG = "01";
         s.REFERAT = "NARUDZBENICA KUPCA";
         s.slova = "C";
-        s.P_NAZIV = "Probna firma d.o.o.";
+        s.firm.P_NAZIV = "Probna firma d.o.o.";
         tables::NARU_DBF_CREATE({}, false);
         xbase::close_all();
         database::DOKUMENT_NAZIVI("NARUDZBENICA KUPCA", "01");

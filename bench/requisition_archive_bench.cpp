@@ -161,7 +161,7 @@ public:
         }
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
+        s.object.MAG = "01";
         tables::TREBOVANJE_DBF_CREATE({}, false);
         xbase::close_all();
         xbase::UseOptions excl;

@@ -56,10 +56,10 @@ public:
         dialogs::set_ui(&ui_);
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
+        s.object.MAG = "01";
         s.REFERAT = "NARUDZBENICA KUPCA";
         s.slova = "C";
-        s.Sta_dok = "CT_01.DBF";
+        s.docs.Sta_dok = "CT_01.DBF";
         tables::NARU_DBF_CREATE({}, false);
         tables::LISTE_DBF_CREATE({}, false);
         xbase::close_all();
@@ -135,7 +135,7 @@ public:
 
     // Opens the order list on the order and selects it; open until the handle goes.
     xbase::AreaHandle stand_on_order() {
-        session::session().MAG = "01";
+        session::session().object.MAG = "01";
         auto r = xbase::use(tables::data_path("CS_01.DBF"), "oSPISAK");
         if (!r) throw xbase::Error("CS_01.DBF", r.reason);
         r.area->go_top();

@@ -291,7 +291,7 @@ void write_descriptions(const std::string& data) {
 
 // The products' recipes: materials per unit of product, from warehouses 11 and 12.
 void write_recipes(const std::string& data) {
-    session::session().MAG = "01";
+    session::session().object.MAG = "01";
     tables::RECEPTURA_DBF_CREATE(std::nullopt, false);
     struct Line {
         const char* material;
@@ -367,7 +367,7 @@ void write_recipes(const std::string& data) {
 // EXTD_ the excise per unit: none here); the shared list 0T_REZ.DBF holds the
 // reserved quantity, the quantity to produce and the acceptance's mark.
 void write_orders(const std::string& data) {
-    session::session().MAG = "01";
+    session::session().object.MAG = "01";
     tables::NARU_DBF_CREATE(std::nullopt, false);
     tables::LISTE_DBF_CREATE(std::nullopt, false);
     struct Item {
@@ -506,7 +506,7 @@ void write_report_templates(const std::string& program) {
 // the first start goes straight to the main window.
 void write_working_objects() {
     auto& s = session::session();
-    s.MAG = "01";
+    s.object.MAG = "01";
     if (!objects::write_object_file(objects::material_warehouse_file(),
                                     objects::object_line("11", "MAGACIN REPROMATERIJALA", "M1")) ||
         !objects::write_object_file(objects::production_plant_file(),

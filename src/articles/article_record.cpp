@@ -22,7 +22,7 @@ bool ARTIKAL4_PODACI_O_ARTIKLU(const std::string& code, int mode) {
 
 void ARTIKAL1_UCITAVANJE_ZALIHA_ARTIKLA() {
     auto& s = session::session();
-    s.IoB = s.MAG;
+    s.IoB = s.object.MAG;
     const std::string code = item_code();
     ARTIKAL4_PODACI_O_ARTIKLU(code, 1);
     ARTIKAL4_PODACI_O_ARTIKLU(code, 2);

@@ -65,22 +65,22 @@ void POZOVI_OPIS_ARTIKLA() {
 
     xbase::UseResult r;
     try {
-        r = xbase::use(tables::data_path(s.Sta_memo), "Sta_memo", {});
+        r = xbase::use(tables::data_path(s.docs.Sta_memo), "Sta_memo", {});
     } catch (const xbase::Error& e) {
         tolmir::C_GRESKA(e.what(), "STOP");
         return;
     }
     if (!r) {
-        tolmir::S_NET(s.Sta_memo);
+        tolmir::S_NET(s.docs.Sta_memo);
         return;
     }
     xbase::WorkArea& d = *r.area;
     try {
         d.clear_indexes();
-        d.add_indexes({tables::data_path(s.Sta_memoL)});
+        d.add_indexes({tables::data_path(s.docs.Sta_memoL)});
         d.seek(xbase::Value(link), false);
         if (!d.found() && !d.append_blank()) {
-            tolmir::S_NET(s.Sta_memo);
+            tolmir::S_NET(s.docs.Sta_memo);
             return;
         }
         if (d.rlock()) {

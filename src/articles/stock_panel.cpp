@@ -48,7 +48,7 @@ void ARTIKAL2_PRIKAZ_ZALIHA_ARTIKLA(dialogs::Dialog& GetList) {
     const dialogs::Font caption_font = tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, false);
     const dialogs::Font value_font = tolmir::FONT_CODEPAGE(11, "Consolas", 238, true);
 
-    GetList.add(dialogs::group_box(grid(4.5, 0, 80, 7), "Zalihe objekta (" + s.IoB + ") " + s.MAG_NAZ)
+    GetList.add(dialogs::group_box(grid(4.5, 0, 80, 7), "Zalihe objekta (" + s.IoB + ") " + s.object.MAG_NAZ)
                     .with_id(kPanelId)
                     .with_font(caption_font));
 

@@ -11,7 +11,7 @@ namespace database {
 
 void DBF2___TREBOVANJE(const std::optional<std::string>& file) {
     const xbase::SelectionGuard keep;
-    const std::string name = file ? *file : "XT_" + session::session().MAG + "_T.DBF";
+    const std::string name = file ? *file : "XT_" + session::session().object.MAG + "_T.DBF";
     if (!tables::DBF_CREATE_UPDATE(name, tables::TREBOVANJE_STAVKE1(), "DBFNTX", false, true))
         tables::boxes::damaged_and_quit(name);
 }

@@ -54,21 +54,7 @@ std::optional<DocumentNames> DBF_NTX_NAME(std::string_view kind, const std::stri
     return n;
 }
 
-void set_session_names(const DocumentNames& n) {
-    auto& s = session::session();
-    s.Spi_dok = n.Spi_dok;
-    s.Spi_dokB = n.Spi_dokB;
-    s.Spi_dokD = n.Spi_dokD;
-    s.Sta_dok = n.Sta_dok;
-    s.Sta_dokB = n.Sta_dokB;
-    s.Sta_dokL = n.Sta_dokL;
-    s.Sta_memo = n.Sta_memo;
-    s.Sta_memoL = n.Sta_memoL;
-    s.Sta_memoDBT = n.Sta_memoDBT;
-    s.Spi_dod = n.Spi_dod;
-    s.Spi_dodU = n.Spi_dodU;
-    s.Spi_dodDBT = n.Spi_dodDBT;
-}
+void set_session_names(const DocumentNames& n) { session::session().docs = n; }
 
 bool DOKUMENT_NAZIVI(const std::string& kind, const std::string& object) {
     set_session_names({});

@@ -9,20 +9,15 @@
 #include <string_view>
 
 #include "docs/base/document_kind.h"
+#include "session/table_names.h"
 
 namespace database {
 
 // The customer order's kind name (kept with the document routines below).
 using docs::kKindNarudzbenica;
 
-// The twelve names, bare file names without a folder.
-struct DocumentNames {
-    std::string Spi_dok, Spi_dokB, Spi_dokD;        // list, its number and date indexes
-    std::string Sta_dok, Sta_dokB, Sta_dokL;        // items, number and item-identity indexes
-    std::string Sta_memo, Sta_memoL, Sta_memoDBT;   // descriptions, LINK_ index, memo file
-    std::string Spi_dod, Spi_dodU, Spi_dodDBT;      // special data, UUID_ index, memo file
-    friend bool operator==(const DocumentNames&, const DocumentNames&) = default;
-};
+// The twelve names; the session holds them, so the value lives with it.
+using session::DocumentNames;
 
 // The letter of a kind, by exact comparison with the eleven kind names
 // ("NARUDZBENICA KUPCA" gives 'C'); nothing for any other text (other case,
@@ -34,12 +29,12 @@ std::optional<char> kind_letter(std::string_view kind);
 // Nothing for an unknown kind. Shows nothing and touches no file.
 std::optional<DocumentNames> DBF_NTX_NAME(std::string_view kind, const std::string& object);
 
-// Puts the names into the session's twelve table-name variables.
+// Makes the names the session's document tables (session().docs).
 void set_session_names(const DocumentNames& names);
 
-// Sets the session's twelve table-name variables (Spi_dok ... Spi_dodDBT) to the
-// empty text, then, for a known kind, to the kind's names for the object code
-// and returns true. An unknown kind shows the stop note "PROGRAMER ERROR" and
+// Sets the session's twelve table names (session().docs) to the empty text,
+// then, for a known kind, to the kind's names for the object code and returns
+// true. An unknown kind shows the stop note "PROGRAMER ERROR" and
 // returns false with the twelve names empty. Touches no file and no work area.
 bool DOKUMENT_NAZIVI(const std::string& kind, const std::string& object);
 

@@ -94,7 +94,7 @@ std::vector<std::string> reindex_production_tables() {
 
 void DBF_INIT() {
     auto& s = session::session();
-    if (const auto names = DBF_NTX_NAME(s.REFERAT, s.MAG)) set_session_names(*names);
+    if (const auto names = DBF_NTX_NAME(s.REFERAT, s.object.MAG)) set_session_names(*names);
     const bool yes = tolmir::C__NEDA(join_lines({
                                          "Z A M E N A  D A T A B A Z E  P R O G R A M A",
                                          " ",
@@ -132,7 +132,7 @@ namespace {
 // The deletions work on the document kind's tables of the working object.
 void name_tables() {
     const auto& s = session::session();
-    if (const auto names = DBF_NTX_NAME(s.REFERAT, s.MAG)) set_session_names(*names);
+    if (const auto names = DBF_NTX_NAME(s.REFERAT, s.object.MAG)) set_session_names(*names);
 }
 
 void report_deletion(const docs::DeleteResult& r, const char* completion) {

@@ -23,20 +23,7 @@ OfferNames offer_names(const std::string& c) {
 }
 
 bool PONUDA_NAZIVI(const std::string& code) {
-    const OfferNames n = offer_names(code);
-    auto& s = session::session();
-    s.PSpi_dok = n.Spi_dok;
-    s.PSpi_dokB = n.Spi_dokB;
-    s.PSpi_dokD = n.Spi_dokD;
-    s.PSta_dok = n.Sta_dok;
-    s.PSta_dokB = n.Sta_dokB;
-    s.PSta_dokL = n.Sta_dokL;
-    s.PSta_memo = n.Sta_memo;
-    s.PSta_memoL = n.Sta_memoL;
-    s.PSta_memoDBT = n.Sta_memoDBT;
-    s.PSpi_dod = n.Spi_dod;
-    s.PSpi_dodU = n.Spi_dodU;
-    s.PSpi_dodDBT = n.Spi_dodDBT;
+    session::session().offers = offer_names(code);
     return true;
 }
 

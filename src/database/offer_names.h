@@ -22,7 +22,7 @@ using OfferNames = DocumentNames;
 // The names for the object code, used as it is. Touches nothing.
 OfferNames offer_names(const std::string& code);
 
-// Sets the session's twelve offer names (PSpi_dok ... PSpi_dodDBT) for the code. True.
+// Makes the code's names the session's offer tables (session().offers). True.
 bool PONUDA_NAZIVI(const std::string& code);
 
 // Layouts: the customer-order tables' own, the special data without TEFE_.

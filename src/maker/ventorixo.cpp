@@ -44,7 +44,7 @@ std::vector<RegisterRow> read_register() {
         if (!area) return rows;
         for (area->go_top(); !area->eof(); area->skip()) {
             if (area->deleted()) continue;
-            const WorkingObject none;
+            const WorkingObject none = no_object();
             RegisterRow x;
             x.row = {area->str("SIFRA_"), text::trim(area->str("NAZIV1_")), text::trim(area->str("OZNAK_"))};
             x.opstina = field_or(*area, "OPSTINA_", none.OPSTINA);
@@ -77,7 +77,7 @@ std::optional<Remembered> remembered() {
 std::string label(const ObjectRow& r) { return r[0] + "  " + r[1] + "  (" + r[2] + ")"; }
 
 WorkingObject working_object(const RegisterRow& x) {
-    WorkingObject w;
+    WorkingObject w = no_object();
     w.MAG = x.row[0];
     w.MAG_NAZ = x.row[1];
     w.OTIP = x.row[2];
@@ -88,6 +88,7 @@ WorkingObject working_object(const RegisterRow& x) {
     w.TIP_NAZ = x.tip_naz;
     w.PRG_CEN = x.prg_cen;
     w.OBJEKATIME = x.row[0] + " " + x.row[1];
+    w.XRADI = true;
     return w;
 }
 
@@ -128,6 +129,21 @@ bool OBJEKAT_CFG_UPISI(const std::string& code, const std::string& name, const s
     std::filesystem::create_directories(std::filesystem::path(f).parent_path(), ec);
     return os::ini_write_text(f, kObjectSection, "SIFRA", code) && os::ini_write_text(f, kObjectSection, "NAZIV", name) &&
            os::ini_write_text(f, kObjectSection, "TIP", kind);
+}
+
+WorkingObject no_object() {
+    WorkingObject w;
+    w.MAG = "**";
+    w.MAG_NAZ = "*";
+    w.OTIP = "**";
+    w.OPSTINA = "**";
+    w.ZNAK = "*";
+    w.KONTO = "*******";
+    w.PRG_TIP = "*";
+    w.TIP_NAZ = "*";
+    w.PRG_CEN = "*";
+    w.OBJEKATIME = "*******";
+    return w;
 }
 
 Activation ADS__POSTAVI_OBJEKAT(const std::string& kind, int) {

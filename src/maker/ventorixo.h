@@ -26,23 +26,20 @@ using ObjectRow = std::array<std::string, 3>;
 // closes it again; the selected work area is kept.
 std::vector<ObjectRow> SYS_ARRAY_SPISKA_OBJEKATA();
 
-// The working object's variables, with the placeholders of "no object".
+// The working object's variables: blank as a session starts; the library's
+// "no object" is no_object(). XRADI is true once an object has been chosen.
 struct WorkingObject {
-    std::string MAG = "**";
-    std::string MAG_NAZ = "*";
-    std::string OTIP = "**";
-    std::string OPSTINA = "**";
-    std::string ZNAK = "*";
-    std::string KONTO = "*******";
-    std::string PRG_TIP = "*";
-    std::string TIP_NAZ = "*";
-    std::string PRG_CEN = "*";
-    std::string OBJEKATIME = "*******";
+    std::string MAG, MAG_NAZ, OTIP;
+    std::string OPSTINA, ZNAK, KONTO, PRG_TIP, TIP_NAZ, PRG_CEN, OBJEKATIME;
+    bool XRADI = false;
 };
 
+// The placeholders of "no object" ("**", "*", ...), XRADI false.
+WorkingObject no_object();
+
 struct Activation {
-    bool active = false;   // a working object is active
-    WorkingObject object;  // its variables (placeholders when none)
+    bool active = false;               // a working object is active
+    WorkingObject object = no_object();  // its variables (placeholders when none), XRADI as active
 };
 
 // Activates a working object of the kind: the remembered active object when it

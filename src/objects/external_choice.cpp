@@ -48,7 +48,7 @@ std::optional<std::string> EXTERNI_OBJEKAT(const std::string& kinds, const std::
 bool EXTERNI_OBJEKAT_OTVORI_SPISAK_ARTIKALA(const std::string& object_file) {
     xbase::SelectionGuard keep;
     session::Session& s = session::session();
-    const std::string kept_mag = s.MAG, kept_naz = s.MAG_NAZ, kept_tip = s.OTIP;
+    const std::string kept_mag = s.object.MAG, kept_naz = s.object.MAG_NAZ, kept_tip = s.object.OTIP;
     const StoredObject o = read_object_file(object_file);
     if (ventorixo::OBJEKAT_CFG_UPISI(o.code, o.name, o.kind)) {
         start_sibling("PELMAR.EXE", "A", "Spisak artikala", owner_or_main(s.oGlavni));

@@ -103,8 +103,8 @@ bool EXTERNI_OBJEKAT_LISTBOX_SPISAK(const std::string&, const std::string& kinds
     const auto rows = listed_objects(kinds, stored.code, preselected);
     if (!rows) return false;
     const session::Session& s = session::session();
-    const std::string mag = s.MAG.empty() ? "01" : s.MAG;
-    const std::string mag_naz = s.MAG_NAZ.empty() ? "TEST OBJEKAT" : s.MAG_NAZ;
+    const std::string mag = s.object.MAG.empty() ? "01" : s.object.MAG;
+    const std::string mag_naz = s.object.MAG_NAZ.empty() ? "TEST OBJEKAT" : s.object.MAG_NAZ;
     const std::string heading = text::is_blank(caption) || caption == "*" ? "DRUGI RADNI OBJEKAT" : caption;
     const std::string cTxt = "Izabrani objekat sa ovog spiska;koristiće se od strane programa";
 
@@ -181,7 +181,7 @@ bool EXTERNI_OBJEKAT_LISTBOX(const std::string& kinds, const std::optional<std::
     xbase::SelectionGuard keep;
     const std::string file = object_file ? *object_file : default_list_box_file();
     session::Session& s = session::session();
-    if (!EXTERNI_OBJEKAT_LISTBOX_SPISAK(s.OTIP, kinds, caption, file)) return false;
+    if (!EXTERNI_OBJEKAT_LISTBOX_SPISAK(s.object.OTIP, kinds, caption, file)) return false;
     const StoredObject o = read_object_file(file);
     if (file.find(".PRO") != std::string::npos) {
         s.SIF_MAGPRO = o.code;
@@ -205,7 +205,7 @@ std::optional<bool> EXTERNI_OBJEKAT_LISTBOX_SPISAKARTIKALA(const std::string& ob
         return std::nullopt;
     }
     session::Session& s = session::session();
-    const std::string kept_mag = s.MAG, kept_naz = s.MAG_NAZ, kept_tip = s.OTIP;
+    const std::string kept_mag = s.object.MAG, kept_naz = s.object.MAG_NAZ, kept_tip = s.object.OTIP;
     if (ventorixo::OBJEKAT_CFG_UPISI(o.code, o.name, o.kind)) {
         // The article code list is the article program's: it runs on the object made active.
         start_sibling("PELMAR.EXE", "A", "Spisak artikala", owner_or_main(s.oGlavni));

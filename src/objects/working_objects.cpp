@@ -36,7 +36,7 @@ void load_into(const StoredObject& o, std::string& code, std::string& name, std:
 
 std::string per_user_object_file(const std::string& extension) {
     const std::string user = os::safe_file_component(text::trim(tolmir::USER_NAME()));
-    const std::string name = os::safe_file_component("OBJEKATEXTERNI" + S().MAG + extension);
+    const std::string name = os::safe_file_component("OBJEKATEXTERNI" + S().object.MAG + extension);
     return os::join(os::join(tolmir::GDE_EXE(), user), name);
 }
 
@@ -228,9 +228,9 @@ void SIF_MAG_MAT_PRO(int) {
     if (!incomplete) return;
     // The session's object variables are always texts; an empty code means the
     // working object was never set, shown as "xx".
-    const std::string mag = s.MAG.empty() ? "xx" : s.MAG;
-    const std::string& mag_naz = s.MAG_NAZ;
-    const std::string otip = s.MAG.empty() && s.OTIP.empty() ? "  " : s.OTIP;
+    const std::string mag = s.object.MAG.empty() ? "xx" : s.object.MAG;
+    const std::string& mag_naz = s.object.MAG_NAZ;
+    const std::string otip = s.object.MAG.empty() && s.object.OTIP.empty() ? "  " : s.object.OTIP;
     const std::string lines[] = {
         "Radni objekat programa je:",
         named_line(mag, mag_naz, otip),

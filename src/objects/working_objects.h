@@ -2,7 +2,7 @@
 // The user's working material warehouse and production plant: the two per-user
 // object files (one line: code, blank, name padded to 25, blank, kind), their
 // loaders into the session and the start-up checks against the firm's objects.
-// Every routine needs session().MAG and restores the selected work area.
+// Every routine needs session().object.MAG and restores the selected work area.
 #include <optional>
 #include <string>
 #include <vector>

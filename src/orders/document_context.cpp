@@ -5,7 +5,8 @@
 namespace orders {
 
 DocumentContext document_context(const session::Session& s) {
-    return {s.REFERAT, s.OTIP, s.Sta_dok, s.Sta_dokB, s.Sta_dokL, s.Sta_memo, s.Sta_memoL};
+    return {s.REFERAT,       s.object.OTIP,   s.docs.Sta_dok,  s.docs.Sta_dokB,
+            s.docs.Sta_dokL, s.docs.Sta_memo, s.docs.Sta_memoL};
 }
 
 }  // namespace orders

@@ -277,7 +277,7 @@ void SIFRA_00000() {
 void KONTROLA_IOB_TOB(const std::string& picture) {
     if (picture == "XX" && list()) {
         const auto& s = session::session();
-        if (ventorixo::IOB_TOB(s.MAG, text::trim(list_text("DOBS_")), "PJ").empty()) {
+        if (ventorixo::IOB_TOB(s.object.MAG, text::trim(list_text("DOBS_")), "PJ").empty()) {
             put_list("DOBS_", xbase::Value(""));
             put_list("DOBN_", xbase::Value(""));
         }
@@ -302,7 +302,7 @@ void KONTROLA_OBJS() {
     xbase::SelectionGuard keep;
     std::string code = text::left(list_text("DOBS_"), 2);
     if (code.empty() || !std::isdigit(static_cast<unsigned char>(code[0]))) {
-        ventorixo::ADS__LISTBOX_TOB(session::session().OTIP);
+        ventorixo::ADS__LISTBOX_TOB(session::session().object.OTIP);
         code = text::left(text::trim(os::read_file(ventorixo::OBJEKATTCFG()).value_or("")), 2);
     }
     std::string name = "*", type = "*";

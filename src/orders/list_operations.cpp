@@ -96,8 +96,8 @@ std::optional<std::string> SPISAK_FILTER_LISTA(const std::string& period_label, 
     xbase::WorkArea* caller_area = xbase::area(caller);
     const std::uint32_t caller_recno = caller_area ? caller_area->recno() : 0;
     const std::string label = period_label.empty() ? "Svi datumi" : period_label;
-    const std::string title_code = file.empty() ? s.MAG : object_code;
-    const std::string table = file.empty() ? s.Spi_dok : file;
+    const std::string title_code = file.empty() ? s.object.MAG : object_code;
+    const std::string table = file.empty() ? s.docs.Spi_dok : file;
 
     xbase::UseResult u;
     try {

@@ -37,8 +37,8 @@ bool append_new_order(const std::string& number, const std::string& uuid) {
     list.put("BRJ0_", number);
     list.put("DAT0_", docs::today_date());
     list.put("ZNAK_", " ");
-    list.put("MAGS_", s.MAG);
-    list.put("MAGN_", s.MAG_NAZ);
+    list.put("MAGS_", s.object.MAG);
+    list.put("MAGN_", s.object.MAG_NAZ);
     list.put("OPST_", "  ");
     list.put("UUID_", uuid);
     // Written out before the numbering lock goes, so the next taker sees it.
@@ -47,8 +47,8 @@ bool append_new_order(const std::string& number, const std::string& uuid) {
     // The special data; the special-data window makes the record later when the
     // table cannot be opened now.
     try {
-        if (const xbase::UseResult u = docs::open_document_table(s.Spi_dod, "spi_dod", xbase::OpenMode::Shared,
-                                                                 {s.Spi_dodU})) {
+        if (const xbase::UseResult u = docs::open_document_table(s.docs.Spi_dod, "spi_dod", xbase::OpenMode::Shared,
+                                                                 {s.docs.Spi_dodU})) {
             if (u.area->append_blank()) {
                 u.area->put("BRJ0_", number);
                 u.area->put("UUID_", uuid);

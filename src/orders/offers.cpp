@@ -58,23 +58,6 @@ std::vector<std::vector<xbase::Value>> records_of_number(xbase::WorkArea& t, con
     return out;
 }
 
-database::DocumentNames session_order_names(const session::Session& s) {
-    database::DocumentNames n;
-    n.Spi_dok = s.Spi_dok;
-    n.Spi_dokB = s.Spi_dokB;
-    n.Spi_dokD = s.Spi_dokD;
-    n.Sta_dok = s.Sta_dok;
-    n.Sta_dokB = s.Sta_dokB;
-    n.Sta_dokL = s.Sta_dokL;
-    n.Sta_memo = s.Sta_memo;
-    n.Sta_memoL = s.Sta_memoL;
-    n.Sta_memoDBT = s.Sta_memoDBT;
-    n.Spi_dod = s.Spi_dod;
-    n.Spi_dodU = s.Spi_dodU;
-    n.Spi_dodDBT = s.Spi_dodDBT;
-    return n;
-}
-
 }  // namespace
 
 std::optional<std::uint32_t> offer_of_number(xbase::WorkArea& offers, const std::string& number) {
@@ -314,9 +297,9 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
 bool PONUDU_NAPRAVI_IZ_NARUDZBENICE() {
     const xbase::SelectionGuard keep;
     const session::Session& s = session::session();
-    database::PONUDA_NAZIVI(s.MAG);
+    database::PONUDA_NAZIVI(s.object.MAG);
     const auto order = ops::OrderRef::selected();
-    const bool made = ops::show(order ? make_offer(*order, {session_order_names(s), database::offer_names(s.MAG), today()})
+    const bool made = ops::show(order ? make_offer(*order, {s.docs, database::offer_names(s.object.MAG), today()})
                                       : without_key(kMakeTitle, "ne formira"));
     dialogs::ui().drop_typeahead();
     return made;
@@ -326,10 +309,10 @@ bool PONUDU_OBRISI_IZ_NARUDZBENICE() {
     const xbase::SelectionGuard keep;
     session::Session& s = session::session();
     const auto order = ops::OrderRef::selected();
-    database::PONUDA_NAZIVI(s.MAG);
+    database::PONUDA_NAZIVI(s.object.MAG);
     s.RE_START1 = true;
     return ops::show(delete_offer(order ? order->BRJ0_ : std::string(), order ? order->UUID_ : std::string(),
-                                  database::offer_names(s.MAG), [] { xbase::close_all(); }));
+                                  database::offer_names(s.object.MAG), [] { xbase::close_all(); }));
 }
 
 }  // namespace orders

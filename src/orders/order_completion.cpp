@@ -74,10 +74,11 @@ bool DOPUNI_PODATKE_PROIZVODA() {
         std::vector<docs::IndexFile> indexes;
     };
     const Spec specs[] = {
-        {"YS_" + s.MAG + ".DBF", "RECEPTURA", "RECEPTURA", {}},
-        {"CO_" + s.MAG + ".DBF", "OPISART", "NARUDŽBENICA OPIS ARTIKALA", {{"CO_" + s.MAG + ".NTX", "LINK_"}}},
+        {"YS_" + s.object.MAG + ".DBF", "RECEPTURA", "RECEPTURA", {}},
+        {"CO_" + s.object.MAG + ".DBF", "OPISART", "NARUDŽBENICA OPIS ARTIKALA",
+         {{"CO_" + s.object.MAG + ".NTX", "LINK_"}}},
         {"SP_ROBE_O.DBF", "ARTIKLI", "MAGACIN OPIS ARTIKALA", {{"SP_ROBE_O.NTX", "ROBS_"}}},
-        {s.Sta_dok, "oSTAVKE", "ARTIKLI IZ NARUDŽBENICE", {{s.Sta_dokB, "BRJ0_"}}},
+        {s.docs.Sta_dok, "oSTAVKE", "ARTIKLI IZ NARUDŽBENICE", {{s.docs.Sta_dokB, "BRJ0_"}}},
     };
     std::vector<docs::TableHandle> open;
     for (const Spec& sp : specs) {
@@ -149,7 +150,7 @@ bool TEST_TREBOVANJE_NAPRAVI() {
     xbase::SelectionGuard keep;
     if (!docs::TREBOVANJE_NAPRAVI_OBRISI()) return false;
     std::string& name = docs::documents_state().Zsta_dok;
-    name = "XT_" + session::session().MAG + "_T.DBF";
+    name = "XT_" + session::session().object.MAG + "_T.DBF";
     if (!tables::data_file_exists(name)) {
         tolmir::C__GRESKA("Ne postoji fajl trebovanja " + name);
         return false;

@@ -80,9 +80,9 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
         const char* busy;
     };
     const Open opens[] = {
-        {s.Sta_dok, "oRACUNI", {s.Sta_dokB, s.Sta_dokL}, "Stavke artikala"},
-        {s.Sta_memo, "SM", {s.Sta_memoL}, "Opis artikla"},
-        {s.Spi_dod, "SD", {s.Spi_dodU}, "Kupac-isporuka"},
+        {s.docs.Sta_dok, "oRACUNI", {s.docs.Sta_dokB, s.docs.Sta_dokL}, "Stavke artikala"},
+        {s.docs.Sta_memo, "SM", {s.docs.Sta_memoL}, "Opis artikla"},
+        {s.docs.Spi_dod, "SD", {s.docs.Spi_dodU}, "Kupac-isporuka"},
     };
     xbase::AreaHandle areas[3];
     for (int i = 0; i < 3; ++i) {

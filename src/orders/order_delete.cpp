@@ -19,7 +19,7 @@ namespace {
 void reopen_list(std::uint32_t recno) {
     const session::Session& s = session::session();
     if (!xbase::area(kListAlias)) {
-        if (!START___DBF_OSPISAK(s.REFERAT, s.MAG)) return;
+        if (!START___DBF_OSPISAK(s.REFERAT, s.object.MAG)) return;
         xbase::WorkArea* list = xbase::area(kListAlias);
         if (recno >= 1 && recno <= list->reccount())
             list->go_to(recno);

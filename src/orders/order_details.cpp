@@ -315,7 +315,7 @@ void UPDATETOTALS(const SpecialTexts& texts) {
     if (list && dp) repair_special_data(*list, *dp);
     const std::optional<ops::OrderRef> order = list ? ops::OrderRef::at(*list) : std::nullopt;
     const ops::Outcome saved =
-        dp && order ? save_special_data(*dp, *order, texts, {s.MAG, s.MAG_NAZ}) : ops::Outcome::done();
+        dp && order ? save_special_data(*dp, *order, texts, {s.object.MAG, s.object.MAG_NAZ}) : ops::Outcome::done();
     xbase::commit_all();
     ops::show(saved);
 }

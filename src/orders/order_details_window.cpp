@@ -594,7 +594,7 @@ DpOpened open_special_table(const std::string& file) {
     DpOpened out;
     try {
         xbase::UseResult r =
-            docs::open_document_table(file, kSpecialAlias, xbase::OpenMode::Shared, {session::session().Spi_dodU});
+            docs::open_document_table(file, kSpecialAlias, xbase::OpenMode::Shared, {session::session().docs.Spi_dodU});
         if (r) {
             out.area = std::move(r.area);
             out.ok = true;
@@ -613,7 +613,7 @@ bool DODATNI_PODACI_UPIS(const std::string& number, const std::string& uuid) {
     xbase::SelectionGuard keep;
     session::session().date_format = "dd.mm.yyyy";
     const session::Session& s = session::session();
-    const std::string file = s.Spi_dod;
+    const std::string file = s.docs.Spi_dod;
 
     DpOpened opened = open_special_table(file);
     if (!opened.ok) {

@@ -93,7 +93,10 @@ void add_header(Dialog& d, const Look& look, const ListOperations& ops) {
     d.add(dialogs::text(dialogs::grid(0, 2, 0, 0), "SPISAK NARUDŽBENICA - LIST OF PURCHASE ORDERS"))
         .with_id("hdr_title")
         .with_font(dialogs::font("14.Verdana Bold"));
-    d.add(dialogs::text(dialogs::grid(1, 2, 0, 0), s.P_NAZIV)).with_id("hdr_firm").with_font(look.of3).with_fg(look.co2);
+    d.add(dialogs::text(dialogs::grid(1, 2, 0, 0), s.firm.P_NAZIV))
+        .with_id("hdr_firm")
+        .with_font(look.of3)
+        .with_fg(look.co2);
     d.add(dialogs::text(dialogs::grid(2, 2, 0, 0), [] { return ventorixo::AKTIVNI_OBJEKAT(); }))
         .with_id("hdr_object")
         .with_font(look.of3)
@@ -337,7 +340,7 @@ Run run_once(const ListOperations& ops) {
     Dialog d;
     add_list_menus(d, ops);
 
-    if (!START___DBF_OSPISAK(s.REFERAT, s.MAG)) {
+    if (!START___DBF_OSPISAK(s.REFERAT, s.object.MAG)) {
         dialogs::Box stop;
         stop.kind = dialogs::BoxKind::Stop;
         stop.title = "STOP";
@@ -451,7 +454,7 @@ bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
     const auto& s = session::session();
     xbase::UseResult r;
     try {
-        r = xbase::use(tables::data_path(s.Spi_dok), kListAlias, {});
+        r = xbase::use(tables::data_path(s.docs.Spi_dok), kListAlias, {});
     } catch (const std::exception&) {
         r = xbase::UseResult{};
     }
@@ -461,7 +464,7 @@ bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
     }
     try {
         r.area->clear_indexes();
-        r.area->add_indexes({tables::data_path(s.Spi_dokB), tables::data_path(s.Spi_dokD)});
+        r.area->add_indexes({tables::data_path(s.docs.Spi_dokB), tables::data_path(s.docs.Spi_dokD)});
     } catch (const std::exception&) {
         // A missing or damaged index leaves the list unusable.
         xbase::close_area(*r.area);

@@ -116,7 +116,7 @@ void REKAPITULACIJA_SVA_DOKUMENTA() {
 
     xbase::UseResult items;
     try {
-        items = docs::open_document_table(s.Sta_dok, "oRACUNI", xbase::OpenMode::Shared);
+        items = docs::open_document_table(s.docs.Sta_dok, "oRACUNI", xbase::OpenMode::Shared);
     } catch (const xbase::Error&) {
         items = xbase::UseResult{};
     }

@@ -30,7 +30,7 @@ bool STORNOD() {
 
     xbase::UseResult u;
     try {
-        u = docs::open_document_table(s.Sta_dok, kItems, xbase::OpenMode::Shared, {s.Sta_dokB});
+        u = docs::open_document_table(s.docs.Sta_dok, kItems, xbase::OpenMode::Shared, {s.docs.Sta_dokB});
     } catch (const xbase::Error&) {
         u = xbase::UseResult{};
     }

@@ -6,13 +6,11 @@
 
 #include "docs/base/list_ops_common.h"
 #include "maker/tolmir.h"
+#include "session/session.h"
 
 namespace planning {
 
-PlanningState& planning_state() {
-    static PlanningState state;
-    return state;
-}
+PlanningState& planning_state() { return session::bound_state<PlanningState>(); }
 
 xbase::UseResult open_data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
                                  const std::vector<std::string>& indexes) {

@@ -32,8 +32,8 @@ ReportContext context_now() {
     const session::Session& s = session::session();
     ReportContext c;
     c.english = s.english();
-    c.MAG = s.MAG;
-    c.MAG_NAZ = s.MAG_NAZ;
+    c.MAG = s.object.MAG;
+    c.MAG_NAZ = s.object.MAG_NAZ;
     c.today = today_text();
     c.time = time_text();
     c.user = text::trim(tolmir::USER_NAME());
@@ -69,7 +69,7 @@ OrdererData orderer_of(xbase::WorkArea& list) {
     const std::string identity = list.str("UUID_");
     try {
         xbase::UseResult dod =
-            open_data_table("CC_" + session::session().MAG + ".DBF", "DOD", xbase::OpenMode::Shared);
+            open_data_table("CC_" + session::session().object.MAG + ".DBF", "DOD", xbase::OpenMode::Shared);
         if (!dod) return OrdererData{};
         xbase::AreaHandle special = std::move(dod.area);
         return read_orderer(*special, identity);

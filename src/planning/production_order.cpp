@@ -416,8 +416,8 @@ bool PN1_NAPRAVI__() {
         tolmir::S_NET("RADNA LISTA PROIZVODA;PRODUCT WORKLIST");
         return false;
     }
-    const ProductionState state{s.MAG, std::move(*figures), s.english()};
-    const ProductionResult made = make_production_order(*order, state, s.Sta_dok);
+    const ProductionState state{s.object.MAG, std::move(*figures), s.english()};
+    const ProductionResult made = make_production_order(*order, state, s.docs.Sta_dok);
     // The order list stands on the order's record afterwards.
     if (order->list->eof() || order->list->recno() != order->recno) order->list->go_to(order->recno);
     return ops::show(made.outcome) && made.changed;
@@ -436,7 +436,7 @@ bool PN1_OBRISI() {
     }
     ProductionResult deleted{ops::Outcome::done()};
     try {
-        const std::vector<xbase::TableSpec> specs = production_order_deletion_tables(session::session().MAG);
+        const std::vector<xbase::TableSpec> specs = production_order_deletion_tables(session::session().object.MAG);
         ops::repair_before(specs);
         xbase::SetResult opened = xbase::open_set(specs);
         if (!opened) return ops::show(ops::Outcome::of(opened));

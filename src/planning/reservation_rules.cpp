@@ -85,7 +85,7 @@ std::vector<xbase::TableSpec> accept_tables(const std::string& items_file) {
 }
 
 AcceptState accept_state() {
-    return AcceptState{session::session().MAG, today_text() + " " + time_text()};
+    return AcceptState{session::session().object.MAG, today_text() + " " + time_text()};
 }
 
 // The network message for a busy table; nothing for the other outcomes.
@@ -142,10 +142,7 @@ ops::Outcome reservation_outcome(AcceptResult r, bool cancel, double quantity, c
 
 }  // namespace
 
-ReservationSession& reservation_session() {
-    static ReservationSession s;
-    return s;
-}
+ReservationSession& reservation_session() { return session::bound_state<ReservationSession>(); }
 
 std::optional<Correction> check_reservation(xbase::WorkArea& list, double opening_reserved) {
     std::optional<Correction> out;
@@ -282,8 +279,9 @@ bool PRIHVATI_REZERVACIJU(int mode) {
     const RowNames row = row_names(*list);
     const AcceptState st = accept_state();
     std::optional<Correction> corrected;
-    const AcceptResult r = with_accept_tables(
-        *list, session::session().Sta_dok, [&](const AcceptTables& t) { return accept_reservation(t, st, &corrected); });
+    const AcceptResult r = with_accept_tables(*list, session::session().docs.Sta_dok, [&](const AcceptTables& t) {
+        return accept_reservation(t, st, &corrected);
+    });
     tell_busy(r);
     // Another workstation reserved part of the free stock since the list was built.
     if (corrected) tolmir::C_GRESKA(correction_text(*corrected, row.unit), "RESERVED");
@@ -298,8 +296,9 @@ bool UKINI_REZERVACIJU() {
     const RowNames row = row_names(*list);
     const AcceptState st = accept_state();
     double cancelled = 0;
-    const AcceptResult r = with_accept_tables(
-        *list, session::session().Sta_dok, [&](const AcceptTables& t) { return cancel_reservation(t, st, cancelled); });
+    const AcceptResult r = with_accept_tables(*list, session::session().docs.Sta_dok, [&](const AcceptTables& t) {
+        return cancel_reservation(t, st, cancelled);
+    });
     tell_busy(r);
     return ops::show(reservation_outcome(r, true, cancelled, row));
 }

@@ -62,11 +62,12 @@ namespace {
 bool tidy_file(const std::string& path, const std::string& number, TidyScope scope) {
     xbase::SelectionGuard keep;
     const session::Session& s = session::session();
-    TidyState st{number, s.MAG, scope};
+    TidyState st{number, s.object.MAG, scope};
     try {
         std::vector<std::string> links;
         {
-            xbase::UseResult items = open_data_table(s.Sta_dok, "Sta_Dok", xbase::OpenMode::Shared, {s.Sta_dokB});
+            xbase::UseResult items =
+                open_data_table(s.docs.Sta_dok, "Sta_Dok", xbase::OpenMode::Shared, {s.docs.Sta_dokB});
             if (!items) return false;
             xbase::AreaHandle area = std::move(items.area);
             links = order_item_links(*area, number);

@@ -42,7 +42,7 @@ std::optional<std::vector<Recipe>> recipes_of(const std::string& product) {
     xbase::SelectionGuard keep;
     xbase::UseResult r;
     try {
-        r = open_data_table("YS_" + session::session().MAG + ".DBF", "rec", xbase::OpenMode::Shared);
+        r = open_data_table("YS_" + session::session().object.MAG + ".DBF", "rec", xbase::OpenMode::Shared);
     } catch (const xbase::Error&) {
         r = {};
     }

@@ -301,8 +301,8 @@ ops::Outcome build_work_list(const ops::OrderRef& order, const WorkListRun& run,
 bool RADNA_LISTA_PROIZVODA__() {
     WaitNotice wait("RADNA LISTA PROIZVODA");
     const session::Session& s = session::session();
-    const WorkListRun run{s.Sta_dok, work_list_file(), tolmir::GDE_TMP("lp") + ".DBF",
-                          {s.MAG, text::trim(tolmir::USER_NAME()), today_text() + " " + time_text()}};
+    const WorkListRun run{s.docs.Sta_dok, work_list_file(), tolmir::GDE_TMP("lp") + ".DBF",
+                          {s.object.MAG, text::trim(tolmir::USER_NAME()), today_text() + " " + time_text()}};
     WorkListOutcome told;
     const ops::Outcome built = build_work_list(ops::OrderRef::selected().value_or(ops::OrderRef{}), run, told);
     tolmir::EC_K();

@@ -82,10 +82,11 @@ OrderSpecialData read_order_special_data(xbase::WorkArea& special, const std::st
 
 OrderPrintContext order_print_context(const session::Session& s) {
     OrderPrintContext c;
-    c.P_NAZIV = s.P_NAZIV, c.P_LICE = s.P_LICE, c.P_ADR = s.P_ADR, c.P_MESTO = s.P_MESTO, c.P_TEL = s.P_TEL;
-    c.P_ZIRORN = s.P_ZIRORN, c.P_PORRN = s.P_PORRN, c.P_MG_MA_BR = s.P_MG_MA_BR, c.P_GKDIR = s.P_GKDIR;
+    c.P_NAZIV = s.firm.P_NAZIV, c.P_LICE = s.firm.P_LICE, c.P_ADR = s.firm.P_ADR;
+    c.P_MESTO = s.firm.P_MESTO, c.P_TEL = s.firm.P_TEL, c.P_ZIRORN = s.firm.P_ZIRORN;
+    c.P_PORRN = s.firm.P_PORRN, c.P_MG_MA_BR = s.firm.P_MG_MA_BR, c.P_GKDIR = s.firm.P_GKDIR;
     c.naziv_dokumenta = s.naziv_dokumenta;
-    c.OBJEKATIME = s.OBJEKATIME;
+    c.OBJEKATIME = s.object.OBJEKATIME;
     c.kurs = s.kurs > 0 ? s.kurs : 1;
     return c;
 }
@@ -253,7 +254,7 @@ std::vector<std::string> _KRAJ_DOKUMENTA(const OrderSpecialData& d) {
 }
 
 OrderPrintTables OrderPrintTables::of(const session::Session& s) {
-    return {s.Spi_dod, s.Sta_dok, s.Sta_dokB, s.Sta_memo, s.Sta_memoL};
+    return {s.docs.Spi_dod, s.docs.Sta_dok, s.docs.Sta_dokB, s.docs.Sta_memo, s.docs.Sta_memoL};
 }
 
 namespace {

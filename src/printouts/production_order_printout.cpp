@@ -31,23 +31,23 @@ std::string blanks(std::size_t n) { return std::string(n, ' '); }
 class ProductionOrderNames {
 public:
     explicit ProductionOrderNames(session::Session& s)
-        : s_(s), saved_{s.Spi_dok, s.Spi_dokB, s.Spi_dokD, s.Sta_dok, s.Sta_dokB} {
-        s.Spi_dok = "XS_" + s.MAG + ".DBF";
-        s.Spi_dokB = "XS_" + s.MAG + "_B.NTX";
-        s.Spi_dokD = "XS_" + s.MAG + "_D.NTX";
-        s.Sta_dok = "XT_" + s.MAG + ".DBF";
-        s.Sta_dokB = "XT_" + s.MAG + "_B.NTX";
+        : s_(s), saved_(s.docs) {
+        s.docs.Spi_dok = "XS_" + s.object.MAG + ".DBF";
+        s.docs.Spi_dokB = "XS_" + s.object.MAG + "_B.NTX";
+        s.docs.Spi_dokD = "XS_" + s.object.MAG + "_D.NTX";
+        s.docs.Sta_dok = "XT_" + s.object.MAG + ".DBF";
+        s.docs.Sta_dokB = "XT_" + s.object.MAG + "_B.NTX";
     }
     ~ProductionOrderNames() {
-        s_.Spi_dok = saved_[0], s_.Spi_dokB = saved_[1], s_.Spi_dokD = saved_[2];
-        s_.Sta_dok = saved_[3], s_.Sta_dokB = saved_[4];
+        s_.docs.Spi_dok = saved_.Spi_dok, s_.docs.Spi_dokB = saved_.Spi_dokB, s_.docs.Spi_dokD = saved_.Spi_dokD;
+        s_.docs.Sta_dok = saved_.Sta_dok, s_.docs.Sta_dokB = saved_.Sta_dokB;
     }
     ProductionOrderNames(const ProductionOrderNames&) = delete;
     ProductionOrderNames& operator=(const ProductionOrderNames&) = delete;
 
 private:
     session::Session& s_;
-    std::string saved_[5];
+    session::DocumentNames saved_;
 };
 
 }  // namespace
@@ -74,8 +74,8 @@ ProductionPrintContext production_print_context(const session::Session& s) {
     ProductionPrintContext c;
     c.english = s.english();
     c.show_prices = !docs::read_logical(docs::keys::ne_prikazuj_cene);
-    c.P_NAZIV = s.P_NAZIV, c.P_LICE = s.P_LICE, c.P_ADR = s.P_ADR, c.P_MESTO = s.P_MESTO;
-    c.P_TEL = s.P_TEL, c.P_ZIRORN = s.P_ZIRORN, c.P_PORRN = s.P_PORRN;
+    c.P_NAZIV = s.firm.P_NAZIV, c.P_LICE = s.firm.P_LICE, c.P_ADR = s.firm.P_ADR, c.P_MESTO = s.firm.P_MESTO;
+    c.P_TEL = s.firm.P_TEL, c.P_ZIRORN = s.firm.P_ZIRORN, c.P_PORRN = s.firm.P_PORRN;
     return c;
 }
 
@@ -257,7 +257,7 @@ bool PRAVI_TXTFILE(const std::string& text_file) {
     const session::Session& s = session::session();
     ops::Outcome o = ops::Outcome::done();
     try {
-        o = write_production_order(*order, file, "XX_" + s.MAG + ".DBF", s.Sta_dok, s.Sta_dokB,
+        o = write_production_order(*order, file, "XX_" + s.object.MAG + ".DBF", s.docs.Sta_dok, s.docs.Sta_dokB,
                                    production_print_context(s));
     } catch (const xbase::Error& e) {
         o = ops::Outcome::failed(e.what());
@@ -292,7 +292,8 @@ bool STAMPA_TXT_DOKUMENTA_NALOGA(const std::string& uuid, const std::string& num
     }
     xbase::SetResult list;
     try {
-        list = xbase::open_set({docs::data_table(s.Spi_dok, "SPI_DOK", xbase::OpenMode::Shared, {}, s.Spi_dok)});
+        list =
+            xbase::open_set({docs::data_table(s.docs.Spi_dok, "SPI_DOK", xbase::OpenMode::Shared, {}, s.docs.Spi_dok)});
     } catch (const xbase::Error&) {
         list = xbase::SetResult{};
         list.status = xbase::OpenStatus::InUse;

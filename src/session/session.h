@@ -2,9 +2,11 @@
 // The session-wide state that start-up declares and every routine reads.
 // "Declared with a value" is an assignment to a member; members keep their
 // value for the whole process unless a routine sets them again.
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "maker/ventorixo.h"
 #include "session/articles_state.h"
 #include "session/codelist_state.h"
 #include "session/form_state.h"
@@ -12,6 +14,7 @@
 #include "session/objects_state.h"
 #include "session/orders_state.h"
 #include "session/startup_state.h"
+#include "session/table_names.h"
 
 namespace session {
 
@@ -24,12 +27,10 @@ struct Session : StartupState, ObjectsState, OrdersState, ListOpsState, FormStat
     // The user running the program, trimmed.
     std::string cUser;
 
-    // Working object (finished-goods warehouse): code, name, object type;
-    // XRADI is true once one has been chosen.
-    std::string MAG;
-    std::string MAG_NAZ;
-    std::string OTIP;
-    bool XRADI = false;
+    // Working object (finished-goods warehouse): code MAG, name MAG_NAZ,
+    // object type OTIP and the register's further attributes; XRADI is true
+    // once one has been chosen. Blank until start-up sets it.
+    ventorixo::WorkingObject object;
     // The database service console's switch: true once a finished-goods
     // warehouse has been accepted there (the service program sets it first).
     bool UNBLOCKING = false;
@@ -41,11 +42,8 @@ struct Session : StartupState, ObjectsState, OrdersState, ListOpsState, FormStat
     // Language setting: "ENG-YES" selects the English texts.
     std::string language;
 
-    // Table file names of the current document kind for the working object.
-    std::string Spi_dok, Spi_dokB, Spi_dokD;
-    std::string Sta_dok, Sta_dokB, Sta_dokL;
-    std::string Sta_memo, Sta_memoL, Sta_memoDBT;
-    std::string Spi_dod, Spi_dodU, Spi_dodDBT;
+    // Table file names of the current document kind for the working object (DOKUMENT_NAZIVI).
+    DocumentNames docs;
 
     // Path of the data folder's settings file, in the lower-case form
     // GDE_SAM() + "\\ventorix.ini"; set again by every routine that passes it.
@@ -90,7 +88,23 @@ struct Session : StartupState, ObjectsState, OrdersState, ListOpsState, FormStat
 // The process's one session.
 Session& session();
 
-// Puts the session back to its state at process start (tests start clean this way).
+// Puts the session back to its state at process start, and with it the
+// process-wide state registered by on_reset (tests start clean this way).
 void reset_session();
+
+// Registers how to put back a piece of process-wide state that lives above the
+// session (the owner registers at its first use, so a piece never used needs
+// no reset). Resets run in the order registered.
+void on_reset(std::function<void()> reset);
+
+// The process's one T that reset_session() puts back to T{}, registered at its
+// first use. Call it from one accessor function only, which owns the state.
+template <class T>
+T& bound_state() {
+    static T state;
+    static const bool registered = (on_reset([] { state = T{}; }), true);
+    (void)registered;
+    return state;
+}
 
 }  // namespace session

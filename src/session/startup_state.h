@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "maker/ventorixo.h"
 #include "maker/ventorixs.h"
+#include "session/table_names.h"
 
 namespace session {
 
@@ -31,12 +33,8 @@ struct StartupState {
     std::vector<std::string> aTip;  // {"P1"}; read by nothing
     bool lButton = false;           // XRADI after the activation; read by nothing
 
-    // ---- Working object's further attributes (the object library's) ----
-    std::string OPSTINA, ZNAK, KONTO, PRG_TIP, TIP_NAZ, PRG_CEN, OBJEKATIME;
-
     // ---- Firm header data (the object library's FIRMA_PODACI) ----
-    std::string P_NAZIV, P_LICE, P_ADR, P_MESTO, P_TEL, P_ZIRORN, P_PORRN, P_MG_MA_BR, P_GKDIR;
-    int Godina_Rada = 0;
+    ventorixo::FirmHeader firm;
 
     // ---- Database start ----
     // True when the one-shot structure update is due in this start.
@@ -51,10 +49,8 @@ struct StartupState {
     std::string VDK, ROKozna, broj_dokumenta, crsta_dokumenta;
 
     // ---- Offer tables of the working object (PONUDA_NAZIVI) ----
-    std::string PSpi_dok, PSpi_dokB, PSpi_dokD;
-    std::string PSta_dok, PSta_dokB, PSta_dokL;
-    std::string PSta_memo, PSta_memoL, PSta_memoDBT;
-    std::string PSpi_dod, PSpi_dodU, PSpi_dodDBT;
+    // The offer names in the roles of a document kind's (PSpi_dok is offers.Spi_dok).
+    DocumentNames offers;
 
     // ---- Language ----
     // "[ Language English ]" or "[ Language Local ]", the language in force.

@@ -11,7 +11,7 @@ namespace startup {
 
 std::vector<std::string> REKONSTRUKCIJA_PODATAKA() {
     auto& s = session::session();
-    if (s.PSpi_dok.empty()) PONUDA_NAZIVI(s.MAG);
+    if (s.offers.Spi_dok.empty()) PONUDA_NAZIVI(s.object.MAG);
     // The rebuild passes over the tables other users hold; it names them.
     const tables::PassedOver passed;
     tolmir::EC_P("REKONSTRUKCIJA BAZE PODSATAKA");

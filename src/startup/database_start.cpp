@@ -94,9 +94,9 @@ void TEST_DATABAZA() {
         xbase::SelectionGuard selection;
         auto& s = session::session();
         s.REFERAT = "FAKTURA";
-        s.MAG = "96";
-        s.MAG_NAZ = "PROIZVODI";
-        tolmir::STOP(s.REFERAT + " " + s.MAG + " " + tolmir::GDE_SAM(), 1);
+        s.object.MAG = "96";
+        s.object.MAG_NAZ = "PROIZVODI";
+        tolmir::STOP(s.REFERAT + " " + s.object.MAG + " " + tolmir::GDE_SAM(), 1);
         _4_DATABAZA();
     }
     tolmir::QUIT_QUIT();

@@ -36,20 +36,7 @@ bool resolve_database(bool (*switch_over)()) {
     return reached;
 }
 
-void take_firm_header() {
-    auto& s = session::session();
-    const ventorixo::FirmHeader h = ventorixo::FIRMA_PODACI();
-    s.P_NAZIV = h.P_NAZIV;
-    s.P_LICE = h.P_LICE;
-    s.P_ADR = h.P_ADR;
-    s.P_MESTO = h.P_MESTO;
-    s.P_TEL = h.P_TEL;
-    s.P_ZIRORN = h.P_ZIRORN;
-    s.P_PORRN = h.P_PORRN;
-    s.P_MG_MA_BR = h.P_MG_MA_BR;
-    s.P_GKDIR = h.P_GKDIR;
-    s.Godina_Rada = h.Godina_Rada;
-}
+void take_firm_header() { session::session().firm = ventorixo::FIRMA_PODACI(); }
 
 // The application-exit step: every table written and closed.
 void application_exit() { xbase::close_all(); }

@@ -209,7 +209,7 @@ void build_main_window(dialogs::Dialog& d) {
         .with_fg(s.co0);
     // The texts are replaced whole on every refresh, so no padding is needed to
     // blank out a longer earlier text.
-    d.add(dialogs::text(dialogs::pixels(8, 16, 0, 0), [] { return text::trim_right(S().P_NAZIV); }))
+    d.add(dialogs::text(dialogs::pixels(8, 16, 0, 0), [] { return text::trim_right(S().firm.P_NAZIV); }))
         .inside("firm_panel")
         .with_id("firm")
         .with_font(s.of1)
@@ -224,7 +224,7 @@ void build_main_window(dialogs::Dialog& d) {
     const double Dduzina = 40, Dsirina = 3, Drazmak = Dsirina + 0.1;
     // Each row advances by Drazmak before it is placed: rows at 8.2, 11.3 ... 23.7.
     double row = 2 + Drazmak;
-    const auto xradi = [] { return S().XRADI; };
+    const auto xradi = [] { return S().object.XRADI; };
     const auto button = [&](std::string id, double col, double width, dialogs::DynText caption,
                             const dialogs::Font& f, dialogs::Color bg, dialogs::Action action) -> dialogs::Element& {
         return d.add(dialogs::push_button(dialogs::grid(row, col, width, Dsirina), std::move(caption), std::move(action)))
@@ -241,7 +241,7 @@ void build_main_window(dialogs::Dialog& d) {
     button("b1", 0, Dduzina, "ARHIVA NARUDŽBINA OD KUPACA", s.of2, s.co2, [](Window&) { orders::SPISAK(); })
         .enabled_when(xradi);
     row += Drazmak;
-    button("b2", 0, Dduzina / 2, [] { return "Gotovi proizvodi;u magacinu " + S().MAG; }, s.of2, s.co2,
+    button("b2", 0, Dduzina / 2, [] { return "Gotovi proizvodi;u magacinu " + S().object.MAG; }, s.of2, s.co2,
            sibling("PELMAR.EXE", "A", "Spisak artikala"))
         .enabled_when(xradi);
     button("b3", Dduzina / 2, Dduzina / 2, [] { return "Materijal-sirovine;u magacinu " + S().SIF_MAGMAT; }, s.of2,

@@ -134,17 +134,8 @@ void POZOVI_PROVERI_AKTIVIRAJ_OBJEKAT() {
     }
     const ventorixo::Activation a = ventorixo::OBJEKAT_AKTIVIRAJ();
     if (!a.active) tolmir::QUIT_QUIT();
-    s.MAG = a.object.MAG;
-    s.MAG_NAZ = a.object.MAG_NAZ;
-    s.OTIP = a.object.OTIP;
-    s.OPSTINA = a.object.OPSTINA;
-    s.ZNAK = a.object.ZNAK;
-    s.KONTO = a.object.KONTO;
-    s.PRG_TIP = a.object.PRG_TIP;
-    s.TIP_NAZ = a.object.TIP_NAZ;
-    s.PRG_CEN = a.object.PRG_CEN;
-    s.OBJEKATIME = a.object.OBJEKATIME;
-    s.XRADI = s.MAG != "**";
+    s.object = a.object;
+    s.object.XRADI = s.object.MAG != "**";
 }
 
 }  // namespace startup

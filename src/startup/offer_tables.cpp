@@ -79,31 +79,31 @@ bool PONUDE_KOIZDAJE_KOPRIMA_NTX(const std::string& table, const std::string& in
 
 bool _5_DATABAZA_PONUDA() {
     auto& s = session::session();
-    PONUDA_NAZIVI(s.MAG);
+    PONUDA_NAZIVI(s.object.MAG);
     if (os::marker_exists("pro")) return true;
     const xbase::SelectionGuard keep;
-    if (!tables::data_file_exists(s.PSpi_dok)) PONUDE_SPISAK(s.PSpi_dok);
-    if (!tables::data_file_exists(s.PSta_dok)) PONUDE_STAVKE(s.PSta_dok);
-    if (!tables::data_file_exists(s.PSta_memo)) PONUDE_STAVKE_OPIS(s.PSta_memo);
-    if (!tables::data_file_exists(s.PSpi_dod)) PONUDE_KOIZDAJE_KOPRIMA(s.PSpi_dod);
-    const auto list = [&] { PONUDE_SPISAK_NTX(s.PSpi_dok, s.PSpi_dokB, s.PSpi_dokD); };
-    const auto items = [&] { PONUDE_STAVKE_NTX(s.PSta_dok, s.PSta_dokB, s.PSta_dokL); };
-    if (!tables::data_file_exists(s.PSpi_dokB)) list();
-    if (!tables::data_file_exists(s.PSpi_dokD)) list();
-    if (!tables::data_file_exists(s.PSta_dokB)) items();
-    if (!tables::data_file_exists(s.PSta_dokL)) items();
-    if (!tables::data_file_exists(s.PSta_memoL)) PONUDE_STAVKE_OPIS_NTX(s.PSta_memo, s.PSta_memoL);
-    if (!tables::data_file_exists(s.PSpi_dodU)) PONUDE_KOIZDAJE_KOPRIMA_NTX(s.PSpi_dod, s.PSpi_dodU);
+    if (!tables::data_file_exists(s.offers.Spi_dok)) PONUDE_SPISAK(s.offers.Spi_dok);
+    if (!tables::data_file_exists(s.offers.Sta_dok)) PONUDE_STAVKE(s.offers.Sta_dok);
+    if (!tables::data_file_exists(s.offers.Sta_memo)) PONUDE_STAVKE_OPIS(s.offers.Sta_memo);
+    if (!tables::data_file_exists(s.offers.Spi_dod)) PONUDE_KOIZDAJE_KOPRIMA(s.offers.Spi_dod);
+    const auto list = [&] { PONUDE_SPISAK_NTX(s.offers.Spi_dok, s.offers.Spi_dokB, s.offers.Spi_dokD); };
+    const auto items = [&] { PONUDE_STAVKE_NTX(s.offers.Sta_dok, s.offers.Sta_dokB, s.offers.Sta_dokL); };
+    if (!tables::data_file_exists(s.offers.Spi_dokB)) list();
+    if (!tables::data_file_exists(s.offers.Spi_dokD)) list();
+    if (!tables::data_file_exists(s.offers.Sta_dokB)) items();
+    if (!tables::data_file_exists(s.offers.Sta_dokL)) items();
+    if (!tables::data_file_exists(s.offers.Sta_memoL)) PONUDE_STAVKE_OPIS_NTX(s.offers.Sta_memo, s.offers.Sta_memoL);
+    if (!tables::data_file_exists(s.offers.Spi_dodU)) PONUDE_KOIZDAJE_KOPRIMA_NTX(s.offers.Spi_dod, s.offers.Spi_dodU);
     return true;
 }
 
 void PONUDE_DATABAZA_CREATE_AND_INDEX() {
     const xbase::SelectionGuard keep;
     const auto& s = session::session();
-    PONUDE_SPISAK(s.PSpi_dok);
-    PONUDE_STAVKE(s.PSta_dok);
-    PONUDE_STAVKE_OPIS(s.PSta_memo);
-    PONUDE_KOIZDAJE_KOPRIMA(s.PSpi_dod);
+    PONUDE_SPISAK(s.offers.Spi_dok);
+    PONUDE_STAVKE(s.offers.Sta_dok);
+    PONUDE_STAVKE_OPIS(s.offers.Sta_memo);
+    PONUDE_KOIZDAJE_KOPRIMA(s.offers.Spi_dod);
     PONUDE_DATABAZA_INDEKSIRANJE();
 }
 
@@ -115,11 +115,11 @@ void DBF_STRUCTURE_PONUDA_UPDATE() {
                          "SERVISNA OPERACIJA ZA ADMINISTRATORA"))
         return;
     const auto& s = session::session();
-    PONUDA_NAZIVI(s.MAG);
-    PONUDE_SPISAK(s.PSpi_dok);
-    PONUDE_STAVKE(s.PSta_dok);
-    PONUDE_STAVKE_OPIS(s.PSta_memo);
-    PONUDE_KOIZDAJE_KOPRIMA(s.PSpi_dod);
+    PONUDA_NAZIVI(s.object.MAG);
+    PONUDE_SPISAK(s.offers.Spi_dok);
+    PONUDE_STAVKE(s.offers.Sta_dok);
+    PONUDE_STAVKE_OPIS(s.offers.Sta_memo);
+    PONUDE_KOIZDAJE_KOPRIMA(s.offers.Spi_dod);
     const tables::PassedOver passed;
     PONUDE_DATABAZA_INDEKSIRANJE();
     if (!passed.tables().empty()) {
@@ -134,11 +134,11 @@ void PONUDE_DATABAZA_INDEKSIRANJE() {
     const xbase::SelectionGuard keep;
     const auto& s = session::session();
     // The data rebuild may run in a start that set no offer names (marker pro).
-    if (s.PSpi_dok.empty()) PONUDA_NAZIVI(s.MAG);
-    PONUDE_SPISAK_NTX(s.PSpi_dok, s.PSpi_dokB, s.PSpi_dokD);
-    PONUDE_STAVKE_NTX(s.PSta_dok, s.PSta_dokB, s.PSta_dokL);
-    PONUDE_STAVKE_OPIS_NTX(s.PSta_memo, s.PSta_memoL);
-    PONUDE_KOIZDAJE_KOPRIMA_NTX(s.PSpi_dod, s.PSpi_dodU);
+    if (s.offers.Spi_dok.empty()) PONUDA_NAZIVI(s.object.MAG);
+    PONUDE_SPISAK_NTX(s.offers.Spi_dok, s.offers.Spi_dokB, s.offers.Spi_dokD);
+    PONUDE_STAVKE_NTX(s.offers.Sta_dok, s.offers.Sta_dokB, s.offers.Sta_dokL);
+    PONUDE_STAVKE_OPIS_NTX(s.offers.Sta_memo, s.offers.Sta_memoL);
+    PONUDE_KOIZDAJE_KOPRIMA_NTX(s.offers.Spi_dod, s.offers.Spi_dodU);
 }
 
 }  // namespace startup

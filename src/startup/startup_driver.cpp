@@ -42,7 +42,7 @@ void remove_marker(const std::string& name) {
 
 }  // namespace
 
-std::string list_table_name() { return "CS_" + session::session().MAG + ".DBF"; }
+std::string list_table_name() { return "CS_" + session::session().object.MAG + ".DBF"; }
 
 bool ask_create_database() {
     const auto& s = session::session();
@@ -52,7 +52,7 @@ bool ask_create_database() {
                                             " ",
                                             "koji će raditi sa Objektom firme:",
                                             " ",
-                                            s.MAG + " " + s.MAG_NAZ,
+                                            s.object.MAG + " " + s.object.MAG_NAZ,
                                             " ",
                                             "Ne postoji formirana Baza podataka",
                                             "za ovaj Program i za ovaj Objekat.",
@@ -89,20 +89,20 @@ StartEnd GLAVNI_MENI(const std::vector<std::string>& args) {
 
     if (!_1_GLAVNA_KONTROLA()) return StartEnd::Refused;
 
-    s.MAG = "**";
-    s.XRADI = false;
+    s.object.MAG = "**";
+    s.object.XRADI = false;
     s.aOTIP = "P1";
     s.aTip = {"P1"};
     _2_START_OBJEKTA();
-    s.lButton = s.XRADI;
+    s.lButton = s.object.XRADI;
 
     // Without a working object there is no database to ask about or to build.
-    const bool has_object = s.XRADI && s.MAG != "**";
-    s.Spi_dok = list_table_name();
+    const bool has_object = s.object.XRADI && s.object.MAG != "**";
+    s.docs.Spi_dok = list_table_name();
     // The object code comes from a table and a settings file; it must not lead
     // the table names out of the data folder.
-    if (const auto fault = has_object ? os::bare_name_fault(s.Spi_dok) : std::nullopt) {
-        tolmir::C__GRESKA("Radni objekat " + s.MAG + " ne daje ime tabele:;" + *fault, "RADNI OBJEKAT");
+    if (const auto fault = has_object ? os::bare_name_fault(s.docs.Spi_dok) : std::nullopt) {
+        tolmir::C__GRESKA("Radni objekat " + s.object.MAG + " ne daje ime tabele:;" + *fault, "RADNI OBJEKAT");
         return StartEnd::Refused;
     }
     bool list_table = true;
@@ -110,8 +110,8 @@ StartEnd GLAVNI_MENI(const std::vector<std::string>& args) {
     // others wait behind the wait box and then find them made, so the
     // question is asked only of tables still missing after the other's work.
     std::optional<TableCreationLock> creation;
-    if (has_object && !tables::data_file_exists(s.Spi_dok)) creation.emplace();
-    if (has_object && !tables::data_file_exists(s.Spi_dok)) {
+    if (has_object && !tables::data_file_exists(s.docs.Spi_dok)) creation.emplace();
+    if (has_object && !tables::data_file_exists(s.docs.Spi_dok)) {
         list_table = false;
         if (!ask_create_database()) {
             tolmir::STOP("QUIT", 1);

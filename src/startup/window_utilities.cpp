@@ -48,7 +48,7 @@ bool XUSE(const std::string& file, const std::string& alias, int mode) {
 void HELP_PROGRAMA() {
     const auto& s = session::session();
     char year[16];
-    std::snprintf(year, sizeof year, "%10d", s.Godina_Rada);
+    std::snprintf(year, sizeof year, "%10d", s.firm.Godina_Rada);
     dialogs::Box b;
     b.kind = dialogs::BoxKind::Info;
     b.title = s.naziv_dokumenta;
@@ -57,7 +57,7 @@ void HELP_PROGRAMA() {
                "Programski Paket za Računovodstvo   ",
                " ",
                "Za firmu:",
-               s.P_NAZIV + " " + year,
+               s.firm.P_NAZIV + " " + year,
                "startovana je poslovna knjiga",
                s.naziv_dokumenta,
                " ",

@@ -5,33 +5,13 @@
 #include "session/session.h"
 
 namespace startup {
-namespace {
-
-void put(const ventorixo::WorkingObject& o) {
-    auto& s = session::session();
-    s.OTIP = o.OTIP;
-    s.MAG = o.MAG;
-    s.MAG_NAZ = o.MAG_NAZ;
-    s.OPSTINA = o.OPSTINA;
-    s.ZNAK = o.ZNAK;
-    s.KONTO = o.KONTO;
-    s.PRG_TIP = o.PRG_TIP;
-    s.TIP_NAZ = o.TIP_NAZ;
-    s.PRG_CEN = o.PRG_CEN;
-    s.OBJEKATIME = o.OBJEKATIME;
-}
-
-}  // namespace
 
 void _2_START_OBJEKTA() {
     auto& s = session::session();
-    s.MAG = "**";
-    s.XRADI = false;
-    put(ventorixo::WorkingObject{});
+    s.object = ventorixo::no_object();
     const ventorixo::Activation a = ventorixo::ADS__POSTAVI_OBJEKAT(s.aOTIP, 1);
-    if (a.active) put(a.object);
-    s.XRADI = a.active;
-    if (s.MAG == "**") s.XRADI = false;
+    if (a.active) s.object = a.object;
+    s.object.XRADI = a.active && s.object.MAG != "**";
 }
 
 void PROVERISTART(const std::string&) {}
@@ -88,17 +68,17 @@ std::vector<std::string> test_objekta_lines() {
             // No part of the program names a server object: it shows empty.
             "SERVER.DBF.........  ",
             "SP_OB.DBF..........  SP_OB.DBF",
-            "MAG................  " + s.MAG,
-            "XRADI..............  " + std::string(s.XRADI ? ".T." : ".F."),
-            "OTIP...............  " + s.OTIP,
-            "MAG_NAZ............  " + s.MAG_NAZ,
-            "OPSTINA............  " + s.OPSTINA,
-            "ZNAK...............  " + s.ZNAK,
-            "KONTO..............  " + s.KONTO,
-            "PRG_TIP............  " + s.PRG_TIP,
-            "TIP_NAZ............  " + s.TIP_NAZ,
-            "PRG_CEN............  " + s.PRG_CEN,
-            "OBJEKATIME.........  " + s.OBJEKATIME,
+            "MAG................  " + s.object.MAG,
+            "XRADI..............  " + std::string(s.object.XRADI ? ".T." : ".F."),
+            "OTIP...............  " + s.object.OTIP,
+            "MAG_NAZ............  " + s.object.MAG_NAZ,
+            "OPSTINA............  " + s.object.OPSTINA,
+            "ZNAK...............  " + s.object.ZNAK,
+            "KONTO..............  " + s.object.KONTO,
+            "PRG_TIP............  " + s.object.PRG_TIP,
+            "TIP_NAZ............  " + s.object.TIP_NAZ,
+            "PRG_CEN............  " + s.object.PRG_CEN,
+            "OBJEKATIME.........  " + s.object.OBJEKATIME,
             " ",
             "O Z N A K E  R E F E R A T A",
             "REFERAT............  " + s.REFERAT,
@@ -106,10 +86,10 @@ std::vector<std::string> test_objekta_lines() {
             "XREF...............  " + s.XREF,
             "naziv_dokumenta....  " + s.naziv_dokumenta,
             "slova..............  " + s.slova,
-            "Spisak artikala....  OS_" + s.MAG + ".DBF",
-            "Kartice artikala...  OT_" + s.MAG + ".DBF",
-            "Spisak dokumenata..  " + s.Spi_dok,
-            "Stavke dokumenata..  " + s.Sta_dok};
+            "Spisak artikala....  OS_" + s.object.MAG + ".DBF",
+            "Kartice artikala...  OT_" + s.object.MAG + ".DBF",
+            "Spisak dokumenata..  " + s.docs.Spi_dok,
+            "Stavke dokumenata..  " + s.docs.Sta_dok};
 }
 
 void __TEST_OBJEKTA() {

@@ -46,11 +46,11 @@ dialogs::Dialog console_dialog() {
     d.title = "DATABAZA PROIZVODNJE";
     d.font = dialogs::font("9.Consolas");
     double x = 5.4;
-    d.add(button("top", x, kColumn, kWidth, [] { return session::session().OBJEKATIME; }, [] {}));
+    d.add(button("top", x, kColumn, kWidth, [] { return session::session().object.OBJEKATIME; }, [] {}));
     // The prompt refreshes the console, so the top button's action needs its window.
     d.elements.back().action = [](dialogs::Window& w) {
         const auto& s = session::session();
-        boxes::console_warehouse(s.MAG, s.OBJEKATIME);
+        boxes::console_warehouse(s.object.MAG, s.object.OBJEKATIME);
         SIFRA_MAGACINA_GOTOVIH_PROIZVODA(&w);
     };
 
@@ -83,9 +83,9 @@ dialogs::Dialog console_dialog() {
     const double third = kWidth / 3;
     // "C" is Alt+C's, so the content button marks no letter.
     d.add(button("files", x, kColumn, third, "~Files",
-                 [] { DATABASE_FILES_TO_TXTFILE(session::session().MAG); }));
+                 [] { DATABASE_FILES_TO_TXTFILE(session::session().object.MAG); }));
     d.add(button("content", x, kColumn + third, third, "Content ",
-                 [] { DATABASE_CONTENT_TO_TXTFILE(session::session().MAG); }));
+                 [] { DATABASE_CONTENT_TO_TXTFILE(session::session().object.MAG); }));
     d.add(dialogs::push_button(dialogs::grid(x, kColumn + 2 * third, third, kHeight), "Exit",
                                [](dialogs::Window& w) { w.close(); })
               .with_id("exit")

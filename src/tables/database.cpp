@@ -60,7 +60,7 @@ std::vector<std::string> busy_tables() { return tables_in_use(database_tables())
 // table is held elsewhere, then the run with busy tables returning, and what
 // it had to leave named afterwards.
 bool run_explained(boxes::Explanation e, bool destructive, const std::function<void()>& operation) {
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!is_warehouse_code(mag)) {
         boxes::bad_warehouse_code(mag);
         return false;
@@ -164,7 +164,7 @@ void note_passed_over(const std::string& file) {
 
 std::vector<std::string> database_tables() {
     std::vector<std::string> files;
-    const std::string& mag = session::session().MAG;
+    const std::string& mag = session::session().object.MAG;
     for (Family f : kFamilyOrder)
         for (const auto& t : family(f).tables) files.push_back(table_file(t, mag));
     return files;

@@ -73,7 +73,7 @@ FamilyResult reindex_result(Family f) {
 FamilyResult family_create(Family f, OptFile file, OptSwitch messages, OptSwitch recreate) {
     xbase::SelectionGuard keep;
     const auto& def = family(f);
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     for (const auto& t : def.tables) {
         const std::string own = table_file(t, mag);
         finish_interrupted_conversion(own);
@@ -93,7 +93,7 @@ FamilyResult family_update(Family f, OptFile file, OptSwitch messages, OptSwitch
 
 bool family_delete(Family f) {
     const auto& def = family(f);
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     bool whole = true;
     const auto kept = [&](const std::string& name) {
         note_passed_over(name);
@@ -121,14 +121,14 @@ bool family_delete(Family f) {
 
 bool family_indexes_missing(Family f) {
     // A cut or damaged file, or one a writer left half changed, needs rebuilding as much as a missing one.
-    for (const auto& name : index_files(family(f), session::session().MAG)) {
+    for (const auto& name : index_files(family(f), session::session().object.MAG)) {
         const auto path = os::find_file(data_path(name));
         if (!path || !xbase::NtxIndex::usable(*path)) return true;
     }
     return false;
 }
 
-bool family_reindex(Family f) { return family_reindex_for(f, session::session().MAG); }
+bool family_reindex(Family f) { return family_reindex_for(f, session::session().object.MAG); }
 
 bool family_reindex_for(Family f, const std::string& mag) {
     xbase::SelectionGuard keep;

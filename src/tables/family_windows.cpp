@@ -46,7 +46,7 @@ const Member& member(Family f) {
 // The family's tables of MAG.
 std::vector<std::string> family_tables(Family f) {
     std::vector<std::string> out;
-    for (const auto& t : family(f).tables) out.push_back(table_file(t, session::session().MAG));
+    for (const auto& t : family(f).tables) out.push_back(table_file(t, session::session().object.MAG));
     return out;
 }
 
@@ -64,7 +64,7 @@ FamilyResult run(Family f, boxes::FamilyOperation op) {
 }  // namespace
 
 bool run_family_operation(Family f, boxes::FamilyOperation op) {
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!is_warehouse_code(mag)) {
         boxes::bad_warehouse_code(mag);
         return false;

@@ -194,20 +194,20 @@ FilesDeletion delete_database_files(const std::string& code) {
 void DATABASE_FILES_TO_TXTFILE(const std::string& code) {
     keeping_selection([&] {
         if (!is_warehouse_code(code)) return boxes::bad_warehouse_code(code);
-        show_lines(files_listing(code, session::session().OBJEKATIME, tolmir::GDE_SAM(), today_text()), 2);
+        show_lines(files_listing(code, session::session().object.OBJEKATIME, tolmir::GDE_SAM(), today_text()), 2);
     });
 }
 
 void DATABASE_CONTENT_TO_TXTFILE(const std::string& code) {
     keeping_selection([&] {
         if (!is_warehouse_code(code)) return boxes::bad_warehouse_code(code);
-        show_lines(content_listing(code, session::session().OBJEKATIME, today_text()), 2);
+        show_lines(content_listing(code, session::session().object.OBJEKATIME, today_text()), 2);
     });
 }
 
 void DATABASE_PROIZVODNJA_DELETEFILE() {
     keeping_selection([] {
-        const std::string mag = session::session().MAG;
+        const std::string mag = session::session().object.MAG;
         if (!is_warehouse_code(mag)) return boxes::bad_warehouse_code(mag);
         const std::string title =
             "B R I S A N J E  F A J L O V A  B A Z E  P O D A T A K A  P R O I Z V O D N J E";
@@ -231,7 +231,7 @@ void DATABASE_PROIZVODNJA_DELETEFILE() {
 
 bool DATABASE_PROIZVODNJA_IFFILE(bool messages, bool list) {
     return keeping_selection([&] {
-        const std::string mag = session::session().MAG;
+        const std::string mag = session::session().object.MAG;
         if (!is_warehouse_code(mag)) {
             if (messages) boxes::bad_warehouse_code(mag);
             return false;
@@ -252,7 +252,7 @@ bool DATABASE_PROIZVODNJA_IFFILE(bool messages, bool list) {
 }
 
 void STAMPAJ(const std::vector<std::string>& missing) {
-    show_lines(missing_listing(missing, session::session().OBJEKATIME), 6);
+    show_lines(missing_listing(missing, session::session().object.OBJEKATIME), 6);
 }
 
 }  // namespace tables

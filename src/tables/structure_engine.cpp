@@ -51,7 +51,7 @@ std::vector<std::string> index_files_of(const std::string& path) {
     std::vector<std::string> out;
     const std::filesystem::path p(path);
     const std::string name = p.filename().string();
-    const std::string& mag = session::session().MAG;
+    const std::string& mag = session::session().object.MAG;
     for (Family f : kFamilyOrder) {
         for (const auto& t : family(f).tables) {
             if (!text::iequals(table_file(t, mag), name)) continue;

@@ -47,7 +47,7 @@ bool busy_table_returns() { return g_busy_returns; }
 
 bool table_routine(const TableDef& t, OptFile file, OptSwitch messages, OptSwitch recreate) {
     xbase::SelectionGuard keep;
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     const std::string name = file.value_or(table_file(t, mag));
     if (t.boxes_by_default) {
         messages = messages.value_or(true);

@@ -62,18 +62,18 @@ std::string warehouse_proposal(const std::string& mag) {
 void SIFRA_MAGACINA_GOTOVIH_PROIZVODA(dialogs::Window* console) {
     const xbase::SelectionGuard keep;
     session::Session& s = session::session();
-    const std::string proposal = warehouse_proposal(s.MAG);
+    const std::string proposal = warehouse_proposal(s.object.MAG);
     const std::string entry = text::trim(tolmirx::EUPIS0(proposal, "Šifra", "Magacin GP"));
     if (entry.empty()) {
-        s.MAG = proposal;
+        s.object.MAG = proposal;
         return;
     }
     const WarehouseChoice c = check_warehouse_code(entry);
     if (c.result != WarehouseCheck::Accepted) return boxes::warehouse_refused(c.result, entry);
     s.UNBLOCKING = true;
-    s.MAG = c.code;
-    s.MAG_NAZ = c.name;
-    s.OBJEKATIME = s.MAG + " " + s.MAG_NAZ;
+    s.object.MAG = c.code;
+    s.object.MAG_NAZ = c.name;
+    s.object.OBJEKATIME = s.object.MAG + " " + s.object.MAG_NAZ;
     if (console) console->refresh();
 }
 

@@ -28,7 +28,7 @@ class Database : public testsupport::FoldersTest {
 protected:
     void SetUp() override {
         FoldersTest::SetUp();
-        session::session().MAG = "01";
+        session::session().object.MAG = "01";
         ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << m; });
         scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
     }
@@ -86,9 +86,10 @@ TEST_F(Database, NamesOfAKindForAnObject) {
 TEST_F(Database, OfferNamesAndLayoutsFollowTheCustomerOrderTables) {
     database::PONUDA_NAZIVI("07");
     const auto& s = session::session();
-    const std::vector<std::string> names = {s.PSpi_dok,  s.PSpi_dokB,  s.PSpi_dokD,    s.PSta_dok,
-                                            s.PSta_dokB, s.PSta_dokL,  s.PSta_memo,    s.PSta_memoL,
-                                            s.PSta_memoDBT, s.PSpi_dod, s.PSpi_dodU,   s.PSpi_dodDBT};
+    const std::vector<std::string> names = {s.offers.Spi_dok,  s.offers.Spi_dokB,  s.offers.Spi_dokD,
+                                            s.offers.Sta_dok,  s.offers.Sta_dokB,  s.offers.Sta_dokL,
+                                            s.offers.Sta_memo, s.offers.Sta_memoL, s.offers.Sta_memoDBT,
+                                            s.offers.Spi_dod,  s.offers.Spi_dodU,  s.offers.Spi_dodDBT};
     EXPECT_EQ(names, (std::vector<std::string>{"CSP_07.DBF", "CSP_07_B.NTX", "CSP_07_D.NTX", "CTP_07.DBF",
                                                "CTP_07_B.NTX", "CTP_07_L.NTX", "COP_07.DBF", "COP_07.NTX",
                                                "COP_07.DBT", "CCP_07.DBF", "CCP_07.NTX", "CCP_07.DBT"}));
@@ -230,7 +231,7 @@ TEST_F(Database, ManualReplacementAsksTwiceThenConvertsEverythingAndEnds) {
     EXPECT_EQ(fields(), 1u);
     EXPECT_EQ(ui_->boxes()[0].title, "Nova verzija databaze PROGRAMA");
     EXPECT_EQ(ui_->boxes()[0].lines[0], "Z A M E N A  D A T A B A Z E  P R O G R A M A");
-    EXPECT_EQ(session::session().Spi_dok, "CS_01.DBF");
+    EXPECT_EQ(session::session().docs.Spi_dok, "CS_01.DBF");
 
     ui_->answer_yes().answer_code(tolmir::kConfirmationWord);
     EXPECT_EXIT(database::DBF_INIT(), ::testing::ExitedWithCode(0), "");

@@ -31,7 +31,7 @@ protected:
                                                                    {"12", "Boje", "M2"},
                                                                    {"21", "Pogon", "PJ"}})
             put("SP_OB.DBF", {{"SIFRA_", o[0]}, {"NAZIV1_", o[1]}, {"OZNAK_", o[2]}});
-        session::session().P_NAZIV = "STOLARIJA MORAVA DOO";
+        session::session().firm.P_NAZIV = "STOLARIJA MORAVA DOO";
         first_box_ = ui_->boxes().size();
     }
 

@@ -42,8 +42,8 @@ protected:
         FoldersTest::SetUp();
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
-        s.OTIP = "P1";
+        s.object.MAG = "01";
+        s.object.OTIP = "P1";
         s.REFERAT = "PROIZVODNO TREBOVANJE";
         s.SIF_MAGMAT = "11";
         s.NAZ_MAGMAT = "MAGACIN SIROVINA";
@@ -344,7 +344,7 @@ TEST_F(PanelsTest, ReadingTakesTheAverageByTheTypeOfTheWarehouseReadAndKeepsASto
         EXPECT_TRUE(r.area->seek(xbase::Value(code), false));
         return std::pair{r.area->num("CENA_PRO_"), r.area->num("CENA_VPR_")};
     };
-    session::session().OTIP = "P1";  // the session's object would compute nothing
+    session::session().object.OTIP = "P1";  // the session's object would compute nothing
     docs::PODACI_O_ARTIKLU("00012", 1);
     ASSERT_TRUE(docs::PODACI_O_ARTIKLU("00012"));
     EXPECT_DOUBLE_EQ(session::session().xx_CENA_PRO, 82.5);
@@ -365,7 +365,7 @@ TEST_F(PanelsTest, ReadingTakesTheAverageByTheTypeOfTheWarehouseReadAndKeepsASto
         r.area->put("URO_", 4.0);
     }
     session::session().TIP_MAGMAT = "R1";
-    session::session().OTIP = "M1";
+    session::session().object.OTIP = "M1";
     ASSERT_TRUE(docs::PODACI_O_ARTIKLU("00012"));
     EXPECT_DOUBLE_EQ(session::session().xx_CENA_PRO, 82.5);
     EXPECT_EQ(stored_vpr("00012"), (std::pair{82.5, 82.5}));
@@ -481,7 +481,7 @@ TEST_F(PanelsTest, ItemWithACodeShowsItProtectedAndHelpButtonsShowTheirTexts) {
 
 TEST_F(PanelsTest, ProductionOrderItemRunsTheProgramsLoader) {
     session::session().REFERAT = "PROIZVODNI NALOG";
-    session::session().MAG = "11";
+    session::session().object.MAG = "11";
     std::vector<std::string> loaded;
     docs::article_hooks().ucitavanje_zaliha_artikla = [&](const std::string& code) { loaded.push_back(code); };
     docs::article_hooks().artikal_prikaz_zaliha_PN = [](dialogs::Dialog&) {};

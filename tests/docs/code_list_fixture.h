@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         FoldersTest::SetUp();
         session::reset_session();
-        session::session().MAG = "01";
+        session::session().object.MAG = "01";
         make_register();
         make_suppliers();
     }

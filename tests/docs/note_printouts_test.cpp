@@ -238,10 +238,10 @@ protected:
     void SetUp() override {
         RequisitionTest::SetUp();
         auto& s = session::session();
-        s.MAG = "01";
+        s.object.MAG = "01";
         tables::PRIJEMNICA_DBF_CREATE({}, false);
         xbase::close_all();
-        s.P_NAZIV = "Stolarija d.o.o.";
+        s.firm.P_NAZIV = "Stolarija d.o.o.";
         note("FS_11.DBF", "I11-0007", "C01-0007");
         note_line("FT_11.DBF", "I11-0007", "M0001", 2, 1000, 235);
         note_line("FT_11.DBF", "I11-0008", "M0009", 9, 9, 9);

@@ -28,9 +28,9 @@ protected:
         FoldersTest::SetUp();
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
+        s.object.MAG = "01";
         s.REFERAT = "PROIZVODNA RECEPTURA";
-        s.Spi_dok = "YS_01.DBF";
+        s.docs.Spi_dok = "YS_01.DBF";
         const std::string list = os::join(data_dir_, "YS_01.DBF");
         xbase::create_table(list, tables::RECEPTURA_SPISAK1());
         auto r = xbase::use(list, "mk", {xbase::OpenMode::Exclusive, false, {}});

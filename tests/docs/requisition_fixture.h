@@ -56,16 +56,16 @@ protected:
         FoldersTest::SetUp();
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
-        s.MAG_NAZ = "Magacin gotovih proizvoda";
+        s.object.MAG = "01";
+        s.object.MAG_NAZ = "Magacin gotovih proizvoda";
         s.REFERAT = "NARUDZBENICA KUPCA";
         s.slova = "C";
-        s.Spi_dok = "CS_01.DBF";
-        s.Spi_dokB = "CS_01_B.NTX";
-        s.Spi_dokD = "CS_01_D.NTX";
-        s.Sta_dok = "CT_01.DBF";
-        s.Sta_dokB = "CT_01_B.NTX";
-        s.Sta_dokL = "CT_01_L.NTX";
+        s.docs.Spi_dok = "CS_01.DBF";
+        s.docs.Spi_dokB = "CS_01_B.NTX";
+        s.docs.Spi_dokD = "CS_01_D.NTX";
+        s.docs.Sta_dok = "CT_01.DBF";
+        s.docs.Sta_dokB = "CT_01_B.NTX";
+        s.docs.Sta_dokL = "CT_01_L.NTX";
         ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << m; });
         scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
         tables::NARU_DBF_CREATE({}, false);
@@ -74,10 +74,10 @@ protected:
         tables::TREBOVANJE_DBF_CREATE({}, false);
         tables::LISTE_DBF_CREATE({}, false);
         for (const char* w : {"11", "12"}) {
-            s.MAG = w;
+            s.object.MAG = w;
             tables::IZDATNICA_DBF_CREATE({}, false);
         }
-        s.MAG = "01";
+        s.object.MAG = "01";
         xbase::close_all();
         put("CS_01.DBF", {{"BRJ0_", kNumber},
                           {"DAT0_", day(2024, 5, 7)},

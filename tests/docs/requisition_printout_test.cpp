@@ -199,7 +199,7 @@ protected:
     void SetUp() override {
         RequisitionTest::SetUp();
         auto& s = session::session();
-        s.P_NAZIV = "Stolarija d.o.o.";
+        s.firm.P_NAZIV = "Stolarija d.o.o.";
         put("TS_01.DBF", {{"BRJ0_", kNumber}, {"DAT0_", day(2024, 5, 7)}, {"MAGS_", "01"}, {"MAGN_", "Gotovi"},
                           {"DOBS_", "PJ001"}, {"DOBN_", "Pogon Jug"}, {"ZBIR_", 1235.0}});
         line("P0001", "M0001", 2, 1000, 1000);

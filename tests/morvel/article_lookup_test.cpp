@@ -98,7 +98,7 @@ TEST_F(ArticleLookupTest, GuardsAndKindsGiveFalseWithTheirBoxes) {
     for (const auto& c : cases) {
         dialogs::TestUi ui;
         dialogs::ScopedUi scoped(ui);
-        session::session().MAG = c.mag;
+        session::session().object.MAG = c.mag;
         session::session().REFERAT = c.kind;
         docs::declare_article_variables();
         EXPECT_FALSE(docs::read_article(c.code, 2, c.build)) << c.kind << c.code;
@@ -151,7 +151,7 @@ TEST_F(ArticleLookupTest, PurchasePricedObjectTakesTheAverageFromTheStockCards) 
     ASSERT_TRUE(articles::ARTIKAL4_PODACI_O_ARTIKLU("00012"));
     EXPECT_DOUBLE_EQ(session::session().xx_CENA_PRO, 0);
 
-    session::session().OTIP = "PJ";
+    session::session().object.OTIP = "PJ";
     ASSERT_TRUE(articles::ARTIKAL4_PODACI_O_ARTIKLU("00012"));
     EXPECT_DOUBLE_EQ(session::session().xx_CENA_PRO, 8);
     auto r = xbase::use(data("OS_01.DBF"), "chk", {xbase::OpenMode::Shared, true, {data("OS_01_S.NTX")}});
@@ -345,7 +345,7 @@ TEST_F(ArticleLookupTest, SharedLibraryRulesActOnlyForTheirKinds) {
     EXPECT_EQ(radna().scatter(), before);
 
     s.REFERAT = "INTERNI RACUN";
-    s.OTIP = "M3";
+    s.object.OTIP = "M3";
     docs::ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_IR();
     EXPECT_DOUBLE_EQ(radna().num("CENA_DEV_"), 9);
     EXPECT_DOUBLE_EQ(radna().num("CENA_FAK_"), 2);

@@ -32,12 +32,12 @@ protected:
         FoldersTest::SetUp();
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
-        s.MAG_NAZ = "GOTOVI PROIZVODI";
-        s.OTIP = "P1";
+        s.object.MAG = "01";
+        s.object.MAG_NAZ = "GOTOVI PROIZVODI";
+        s.object.OTIP = "P1";
         s.REFERAT = "NARUDZBENICA KUPCA";
-        s.Sta_memo = "CO_01.DBF";
-        s.Sta_memoL = "CO_01.NTX";
+        s.docs.Sta_memo = "CO_01.DBF";
+        s.docs.Sta_memoL = "CO_01.NTX";
         make_articles();
         make_register();
         make_descriptions();

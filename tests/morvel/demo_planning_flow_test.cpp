@@ -83,11 +83,11 @@ protected:
 
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
-        s.MAG_NAZ = "MAGACIN GOTOVIH PROIZVODA";
+        s.object.MAG = "01";
+        s.object.MAG_NAZ = "MAGACIN GOTOVIH PROIZVODA";
         s.slova = "C";
         s.APLIKACIJA = "LOC";
-        s.P_NAZIV = "STOLARIJA MORAVA DOO";
+        s.firm.P_NAZIV = "STOLARIJA MORAVA DOO";
         // The user's working production plant, from the file the demo wrote.
         objects::SIF_MAG_PRO();
         EXPECT_EQ(s.SIF_MAGPRO, "21");
@@ -102,10 +102,10 @@ protected:
         // each material warehouse's goods-issue program makes its own book.
         tables::DATABAZE_PROIZVODNJA_CREATE({}, false);
         for (const char* w : {"11", "12"}) {
-            s.MAG = w;
+            s.object.MAG = w;
             tables::IZDATNICA_DBF_CREATE({}, false);
         }
-        s.MAG = "01";
+        s.object.MAG = "01";
         xbase::close_all();
         customer_orders();
     }
@@ -161,8 +161,8 @@ protected:
     static void stand_on(const std::string& number) {
         const session::Session& s = session::session();
         xbase::UseOptions o;
-        o.indexes = {tables::data_path(s.Spi_dokB), tables::data_path(s.Spi_dokD)};
-        ASSERT_TRUE(testsupport::hold_table(tables::data_path(s.Spi_dok), "oSPISAK", o)) << s.Spi_dok;
+        o.indexes = {tables::data_path(s.docs.Spi_dokB), tables::data_path(s.docs.Spi_dokD)};
+        ASSERT_TRUE(testsupport::hold_table(tables::data_path(s.docs.Spi_dok), "oSPISAK", o)) << s.docs.Spi_dok;
         xbase::select("oSPISAK");
         ASSERT_TRUE(xbase::current().seek(xbase::Value(number))) << number;
     }
@@ -469,7 +469,7 @@ TEST_P(DemoPlanningFlow, TheDemoOrderBecomesAProductionOrderItsDocumentsAndIsLef
 // list shows them before any order is opened, and opening and closing each
 // changes none of them.
 TEST_P(DemoPlanningFlow, TheDemoOrdersHoldTheTotalsTheirFormWrites) {
-    session::session().OTIP = "P1";  // the finished-goods warehouse 01, as its start sets it
+    session::session().object.OTIP = "P1";  // the finished-goods warehouse 01, as its start sets it
     const std::vector<Record> before = rows("CS_01.DBF");
     ASSERT_EQ(before.size(), 2u);
     const auto form_title = [](const Record& r) {
@@ -556,7 +556,7 @@ int recapitulations(const dialogs::TestUi& ui) {
 // before, to the cent; the production order takes from the reservation list
 // what is left to produce, and the goods-issue notes go to the working plant.
 TEST_P(DemoPlanningFlow, AnItemKeepsItsMoneyThroughItsReservationsAndTheProductionOrderTakesWhatIsLeft) {
-    session::session().OTIP = "P1";  // the demo's finished-goods warehouse: its orders are summed
+    session::session().object.OTIP = "P1";  // the demo's finished-goods warehouse: its orders are summed
     const std::vector<Record> order = of_number("CS_01.DBF", kOrder);
     ASSERT_EQ(order.size(), 1u);
     const xbase::Date dat0 = order[0].at("DAT0_").date();

@@ -45,9 +45,9 @@ protected:
         FoldersTest::SetUp();
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
-        s.MAG_NAZ = "GOTOVI PROIZVODI";
-        s.OTIP = "P1";
+        s.object.MAG = "01";
+        s.object.MAG_NAZ = "GOTOVI PROIZVODI";
+        s.object.OTIP = "P1";
         s.REFERAT = "NARUDZBENICA KUPCA";
         s.APLIKACIJA = "LOC";
         database::set_session_names(*database::DBF_NTX_NAME("NARUDZBENICA KUPCA", "01"));

@@ -161,7 +161,7 @@ TEST_F(FormTest, HeaderIsCompletedAndTotalsSummedFromTheWorkTable) {
     EXPECT_DOUBLE_EQ(list.num("PDV1_"), 108 + 92.34 + 18.47);
     EXPECT_DOUBLE_EQ(list.num("PDV2_"), 250);
 
-    session::session().OTIP = "M1";
+    session::session().object.OTIP = "M1";
     orders::D_SRAVNI();
     EXPECT_DOUBLE_EQ(list.num("ZBIR_"), 0);
     EXPECT_DOUBLE_EQ(list.num("PDV1_"), 0);

@@ -120,7 +120,7 @@ TEST_F(ListOpsPeriodListTest, AListThatCannotBeOpenedChangesNothing) {
     auto other = xbase::WorkArea::open_detached(tables::data_path("CS_01.DBF"), ex, held);
     ASSERT_TRUE(held);
     xbase::select(3);
-    session::session().Spi_dok = "CS_01.DBF";
+    session::session().docs.Spi_dok = "CS_01.DBF";
     EXPECT_EQ(orders::SPISAK_FILTER_LISTA("Danas"), std::nullopt);
     other->close();
     EXPECT_EQ(xbase::selected(), 3);

@@ -28,8 +28,8 @@ protected:
         write_usual_register();
         os::ini_write_text(data_dir_ + "/FIRMA.INI", "FIRMA", "P_NAZIV", "Probna firma d.o.o.");
         ventorixo::OBJEKAT_CFG_UPISI("01", "MAGACIN GOTOVIH PROIZVODA", "P1");
-        S().XRADI = true;
-        S().P_NAZIV = "Probna firma d.o.o.";
+        S().object.XRADI = true;
+        S().firm.P_NAZIV = "Probna firma d.o.o.";
         S().cLang = "[ Language Local ]";
         S().OBJEKATEXTERNICFG = objects::material_warehouse_file();
         S().OBJEKATEXTERNIPRO = objects::production_plant_file();
@@ -87,7 +87,7 @@ TEST_F(MainWindow, ShowsItsPanelsAndButtonsAndEndsWithKraj) {
 }
 
 TEST_F(MainWindow, WithoutAWorkingObjectOnlyTheObjectHelpAndEndStayUsable) {
-    S().XRADI = false;
+    S().object.XRADI = false;
     auto& w = ui_.window(kTitle);
     for (const char* b : {"b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9"}) w.expect_enabled(b, false);
     for (const char* b : {"b10", "b11", "b12"}) w.expect_enabled(b, true);

@@ -33,8 +33,8 @@ TEST_F(MainWindowRender, ButtonsStandInTheirRowsAndColumnsAndNoCaptionIsClipped)
     os::ini_write_text(data_dir_ + "/FIRMA.INI", "FIRMA", "P_NAZIV", "Probna firma d.o.o.");
     os::ini_write_text(data_dir_ + "/FIRMA.INI", "FIRMA", "Godina_Rada", "2024");
     ventorixo::OBJEKAT_CFG_UPISI("01", "MAGACIN GOTOVIH PROIZVODA", "P1");
-    S().XRADI = true;
-    S().P_NAZIV = "Probna firma d.o.o.";
+    S().object.XRADI = true;
+    S().firm.P_NAZIV = "Probna firma d.o.o.";
     S().cLang = "[ Language Local ]";
     S().SIF_MAGMAT = "03";
     S().SIF_MAGPRO = "10";

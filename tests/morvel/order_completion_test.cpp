@@ -30,9 +30,9 @@ protected:
             xbase::close_area(*r.area);
         }
         auto& s = session::session();
-        s.Spi_dok = "CS_01.DBF";
-        s.Sta_dok = "CT_01.DBF";
-        s.Sta_dokB = "CT_01_B.NTX";
+        s.docs.Spi_dok = "CS_01.DBF";
+        s.docs.Sta_dok = "CT_01.DBF";
+        s.docs.Sta_dokB = "CT_01_B.NTX";
         put("CS_01.DBF",
             {{"BRJ0_", "C01-0005"}, {"DAT0_", day(2024, 5, 7)}, {"BRJ1_", "U5"}, {"DAT1_", day(2024, 5, 6)},
              {"VAL1_", day(2024, 6, 1)}, {"UUID_", "uuid-5"}},

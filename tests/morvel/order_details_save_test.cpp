@@ -45,8 +45,8 @@ protected:
     ops::Outcome save() const { return save(order_); }
     ops::Outcome save(const ops::OrderRef& order) const {
         const session::Session& s = session::session();
-        xbase::SetResult r =
-            xbase::open_set({docs::data_table(s.Spi_dod, orders::kSpecialAlias, xbase::OpenMode::Shared, {{s.Spi_dodU, "UUID_"}})});
+        xbase::SetResult r = xbase::open_set({docs::data_table(s.docs.Spi_dod, orders::kSpecialAlias,
+                                                               xbase::OpenMode::Shared, {{s.docs.Spi_dodU, "UUID_"}})});
         if (!r) return ops::Outcome::of(r);
         xbase::WorkArea& dp = r.set[0];
         EXPECT_EQ(orders::find_special_record(dp, order.BRJ0_, order.UUID_), orders::SpecialRecord::Found);
@@ -131,7 +131,7 @@ TEST_F(SpecialDataSave, ASaveKilledBeforeEachWriteLeavesTheSummaryOfTheRecordAft
     {
         // The list shows the summary of the last save, as it does between saves.
         const session::Session& s = session::session();
-        xbase::SetResult r = xbase::open_set({docs::data_table(s.Spi_dod, "DPNOW", xbase::OpenMode::Shared)});
+        xbase::SetResult r = xbase::open_set({docs::data_table(s.docs.Spi_dod, "DPNOW", xbase::OpenMode::Shared)});
         ASSERT_TRUE(r);
         ASSERT_EQ(orders::find_special_record(r.set[0], order_.BRJ0_, order_.UUID_), orders::SpecialRecord::Found);
         list().go_to(order_.recno);

@@ -22,12 +22,12 @@ protected:
         FoldersTest::SetUp();
         session::reset_session();
         auto& s = session::session();
-        s.MAG = "01";
-        s.MAG_NAZ = "Magacin gotovih proizvoda";
+        s.object.MAG = "01";
+        s.object.MAG_NAZ = "Magacin gotovih proizvoda";
         s.REFERAT = "NARUDZBENICA KUPCA";
         s.slova = "C";
         s.APLIKACIJA = "LOC";
-        s.P_NAZIV = "Probna firma d.o.o.";
+        s.firm.P_NAZIV = "Probna firma d.o.o.";
         ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << m; });
         scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
         tables::NARU_DBF_CREATE({}, false);

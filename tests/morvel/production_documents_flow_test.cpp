@@ -27,26 +27,26 @@ protected:
         tables::LISTE_DBF_CREATE({}, false);
         auto& s = session::session();
         for (const char* w : {"11", "12"}) {
-            s.MAG = w;
+            s.object.MAG = w;
             tables::IZDATNICA_DBF_CREATE({}, false);
         }
-        s.MAG = "01";
+        s.object.MAG = "01";
         xbase::close_all();
         customer_order_kind();
     }
     static void customer_order_kind() {
         auto& s = session::session();
         s.REFERAT = "NARUDZBENICA KUPCA";
-        s.Spi_dok = "CS_01.DBF";
-        s.Sta_dok = "CT_01.DBF";
-        s.Sta_dokB = "CT_01_B.NTX";
+        s.docs.Spi_dok = "CS_01.DBF";
+        s.docs.Sta_dok = "CT_01.DBF";
+        s.docs.Sta_dokB = "CT_01_B.NTX";
     }
     static void production_order_kind() {
         auto& s = session::session();
         s.REFERAT = "PROIZVODNI NALOG";
-        s.Spi_dok = "XS_01.DBF";
-        s.Sta_dok = "XT_01.DBF";
-        s.Sta_dokB = "XT_01_B.NTX";
+        s.docs.Spi_dok = "XS_01.DBF";
+        s.docs.Sta_dok = "XT_01.DBF";
+        s.docs.Sta_dokB = "XT_01_B.NTX";
     }
     static void put(const std::string& file, const std::vector<std::pair<const char*, xbase::Value>>& fields,
                     const std::vector<std::string>& indexes = {}) {

@@ -190,7 +190,7 @@ TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsBeforeItsArchiveIsM
         ui.answer_yes().answer_code("POTVRDA").answer_yes();
         // The list as its window opens it, which names the order's tables too.
         const auto& s = session::session();
-        if (!orders::START___DBF_OSPISAK(s.REFERAT, s.MAG)) return false;
+        if (!orders::START___DBF_OSPISAK(s.REFERAT, s.object.MAG)) return false;
         xbase::select(orders::kListAlias);
         if (!xbase::current().locate([](xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == "C01-0006"; }))
             return false;

@@ -75,27 +75,27 @@ TEST_F(Checks, ActivationFillsTheWorkingObjectOrLeavesThePlaceholders) {
     write_objects(starttest::standard_firm());
     auto& s = session::session();
     startup::_2_START_OBJEKTA();
-    EXPECT_TRUE(s.XRADI);
-    EXPECT_EQ(s.MAG, "01");
-    EXPECT_EQ(s.MAG_NAZ, "MAGACIN GOTOVIH PROIZVODA");
-    EXPECT_EQ(s.OTIP, "P1");
+    EXPECT_TRUE(s.object.XRADI);
+    EXPECT_EQ(s.object.MAG, "01");
+    EXPECT_EQ(s.object.MAG_NAZ, "MAGACIN GOTOVIH PROIZVODA");
+    EXPECT_EQ(s.object.OTIP, "P1");
 
     // Two finished-goods warehouses and nothing remembered: the user chooses.
     std::remove(ventorixo::active_object_file().c_str());
     write_objects({{"01", "GOTOVI A", "P1"}, {"02", "GOTOVI B", "P1"}, {"11", "REPRO", "M1"}});
     ui_->answer_choice(0);
     startup::_2_START_OBJEKTA();
-    EXPECT_FALSE(s.XRADI);
-    EXPECT_EQ(s.MAG, "**");
-    EXPECT_EQ(s.MAG_NAZ, "*");
-    EXPECT_EQ(s.OBJEKATIME, "*******");
+    EXPECT_FALSE(s.object.XRADI);
+    EXPECT_EQ(s.object.MAG, "**");
+    EXPECT_EQ(s.object.MAG_NAZ, "*");
+    EXPECT_EQ(s.object.OBJEKATIME, "*******");
     ui_->answer_choice(2);
     startup::_2_START_OBJEKTA();
-    EXPECT_TRUE(s.XRADI);
-    EXPECT_EQ(s.MAG, "02");
+    EXPECT_TRUE(s.object.XRADI);
+    EXPECT_EQ(s.object.MAG, "02");
     // The choice is remembered: the next activation asks nothing.
     startup::_2_START_OBJEKTA();
-    EXPECT_EQ(s.MAG, "02");
+    EXPECT_EQ(s.object.MAG, "02");
     ui_->expect_done();
 }
 
@@ -110,17 +110,17 @@ TEST_F(Checks, EveryKindGetsItsLetterAndTwelveNames) {
     for (const auto& [kind, letter] : kinds) {
         ASSERT_TRUE(startup::DOKUMENT_NAZIVI(kind, "07")) << kind;
         const std::string l(1, letter);
-        const std::vector<std::string> got = {s.Spi_dok,  s.Spi_dokB,  s.Spi_dokD,    s.Sta_dok,
-                                              s.Sta_dokB, s.Sta_dokL,  s.Sta_memo,    s.Sta_memoL,
-                                              s.Sta_memoDBT, s.Spi_dod, s.Spi_dodU,   s.Spi_dodDBT};
+        const std::vector<std::string> got = {s.docs.Spi_dok,  s.docs.Spi_dokB,  s.docs.Spi_dokD,    s.docs.Sta_dok,
+                                              s.docs.Sta_dokB, s.docs.Sta_dokL,  s.docs.Sta_memo,    s.docs.Sta_memoL,
+                                              s.docs.Sta_memoDBT, s.docs.Spi_dod, s.docs.Spi_dodU,   s.docs.Spi_dodDBT};
         const std::vector<std::string> want = {l + "S_07.DBF", l + "S_07_B.NTX", l + "S_07_D.NTX", l + "T_07.DBF",
                                                l + "T_07_B.NTX", l + "T_07_L.NTX", l + "O_07.DBF", l + "O_07.NTX",
                                                l + "O_07.DBT",   l + "C_07.DBF",   l + "C_07.NTX", l + "C_07.DBT"};
         EXPECT_EQ(got, want) << kind;
     }
     ASSERT_TRUE(startup::DOKUMENT_NAZIVI("NARUDZBENICA KUPCA", "01"));
-    EXPECT_EQ(s.Spi_dok, "CS_01.DBF");
-    EXPECT_EQ(s.Spi_dodDBT, "CC_01.DBT");
+    EXPECT_EQ(s.docs.Spi_dok, "CS_01.DBF");
+    EXPECT_EQ(s.docs.Spi_dodDBT, "CC_01.DBT");
     EXPECT_TRUE(boxes().empty());
 }
 
@@ -131,9 +131,9 @@ TEST_F(Checks, AnUnknownKindIsAProgrammerErrorWithEveryNameEmpty) {
         fresh_ui();
         EXPECT_FALSE(startup::DOKUMENT_NAZIVI(kind, "01")) << kind;
         EXPECT_EQ(boxes(), std::vector<std::string>{"STOP|PROGRAMER ERROR"});
-        for (const std::string* v : {&s.Spi_dok, &s.Spi_dokB, &s.Spi_dokD, &s.Sta_dok, &s.Sta_dokB, &s.Sta_dokL,
-                                     &s.Sta_memo, &s.Sta_memoL, &s.Sta_memoDBT, &s.Spi_dod, &s.Spi_dodU,
-                                     &s.Spi_dodDBT})
+        for (const std::string* v : {&s.docs.Spi_dok, &s.docs.Spi_dokB, &s.docs.Spi_dokD, &s.docs.Sta_dok,
+                                     &s.docs.Sta_dokB, &s.docs.Sta_dokL, &s.docs.Sta_memo, &s.docs.Sta_memoL,
+                                     &s.docs.Sta_memoDBT, &s.docs.Spi_dod, &s.docs.Spi_dodU, &s.docs.Spi_dodDBT})
             EXPECT_EQ(*v, "") << kind;
     }
 }

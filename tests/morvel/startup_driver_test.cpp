@@ -51,7 +51,7 @@ protected:
     }
     // Creates the whole database of 01 without boxes (the update done).
     void create_database() {
-        session::session().MAG = "01";
+        session::session().object.MAG = "01";
         tables::DATABAZE_PROIZVODNJA_CREATE(std::nullopt, false);
         startup::_5_DATABAZA_PONUDA();
         set_flag(1);
@@ -144,7 +144,7 @@ TEST_F(Driver, AnswerNoEndsTheStartBeforeTheUpdateFlagIsRead) {
 
 TEST_F(Driver, MarkerProSkipsTheTableStepsUnlessTheUserAgreedToCreate) {
     write_program_file("pro", "");
-    session::session().MAG = "01";
+    session::session().object.MAG = "01";
     tables::NARU_SPISAK2(std::nullopt, false);
     EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
     EXPECT_TRUE(boxes().empty());
@@ -258,8 +258,8 @@ TEST_F(Driver, NoWorkingObjectAsksNothingAndBuildsNoTable) {
     EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
     ui_->expect_done();
     for (const auto& b : ui_->boxes()) EXPECT_NE(b.kind, dialogs::BoxKind::Question);
-    EXPECT_EQ(session::session().MAG, "**");
-    EXPECT_FALSE(session::session().XRADI);
+    EXPECT_EQ(session::session().object.MAG, "**");
+    EXPECT_FALSE(session::session().object.XRADI);
     EXPECT_FALSE(has_data("CS_**.DBF"));
     EXPECT_FALSE(has_data("YS_01.DBF"));
     EXPECT_FALSE(session::session().DATABAZA_OK.has_value());
@@ -270,7 +270,7 @@ TEST_F(Driver, RefusedFirmObjectsEndTheStartBeforeTheObjectIsChosen) {
     write_objects({{"01", "GOTOVI", "P1"}, {"11", "REPRO", "M1"}});
     EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Refused);
     EXPECT_EQ(titles(), std::vector<std::string>{"PROIZVODNI POGON PJ"});
-    EXPECT_EQ(session::session().MAG, "");
+    EXPECT_EQ(session::session().object.MAG, "");
     EXPECT_EQ(main_window_runs_, 0);
 }
 

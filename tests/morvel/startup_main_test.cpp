@@ -25,7 +25,7 @@ protected:
         write_objects(starttest::standard_firm());
         // The order list exists and pro keeps the table steps out.
         write_program_file("pro", "");
-        session::session().MAG = "01";
+        session::session().object.MAG = "01";
         tables::NARU_SPISAK2(std::nullopt, false);
     }
 };
@@ -35,7 +35,7 @@ TEST_F(Main, ObjectChangeRestartsTheWholeStartUpInThisProcess) {
     int runs = 0;
     startup::testing::set_main_window([&] {
         auto& s = session::session();
-        seen.push_back(s.PAR_IZMENA + "|" + s.PAR_TIP + "|" + s.MAG);
+        seen.push_back(s.PAR_IZMENA + "|" + s.PAR_TIP + "|" + s.object.MAG);
         // The first window is left through the object button, the second through KRAJ.
         s.YRESTART = ++runs == 1;
     });
@@ -51,9 +51,9 @@ TEST_F(Main, FirmHeaderAndUserComeWithTheSession) {
     write_data_file("FIRMA.INI", "[FIRMA]\r\nP_NAZIV=Metalac DOO\r\nP_MESTO=Kraljevo\r\nGodina_Rada=2024\r\n");
     EXPECT_EQ(startup::MAIN({}), startup::RunEnd::Ended);
     const auto& s = session::session();
-    EXPECT_EQ(s.P_NAZIV, "Metalac DOO");
-    EXPECT_EQ(s.P_MESTO, "Kraljevo");
-    EXPECT_EQ(s.Godina_Rada, 2024);
+    EXPECT_EQ(s.firm.P_NAZIV, "Metalac DOO");
+    EXPECT_EQ(s.firm.P_MESTO, "Kraljevo");
+    EXPECT_EQ(s.firm.Godina_Rada, 2024);
     EXPECT_FALSE(s.cUser.empty());
     EXPECT_EQ(s.DB_adresa, data_dir_);
 }
@@ -74,7 +74,7 @@ TEST_F(Main, ServerModeWorksInTheDatabaseFolderAndClosesItsSession) {
     EXPECT_EQ(during->folder(), server);
     EXPECT_FALSE(session::session().oSession);
     EXPECT_EQ(session::session().Server_DRIVE, "S:");
-    EXPECT_EQ(session::session().MAG, "01");
+    EXPECT_EQ(session::session().object.MAG, "01");
     EXPECT_EQ(os::data_folder(), server);
     EXPECT_TRUE(boxes().empty());
 }

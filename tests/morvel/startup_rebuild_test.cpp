@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         StartupTest::SetUp();
         auto& s = session::session();
-        s.MAG = "01";
+        s.object.MAG = "01";
         s.naziv_dokumenta = "Narudzbenica Kupca";
         s.REFERAT = "NARUDZBENICA KUPCA";
         tables::DATABAZE_PROIZVODNJA_CREATE(std::nullopt, false);

@@ -56,7 +56,7 @@ TEST_F(SmallRoutines, ObjectButtonShowsOrChangesTheWorkingObjectByTheStartArgume
     write_objects({{"01", "GOTOVI A", "P1"}, {"02", "GOTOVI B", "P1"}, {"11", "REPRO", "M1"}});
     ventorixo::OBJEKAT_CFG_UPISI("01", "GOTOVI A", "P1");
     startup::_2_START_OBJEKTA();
-    ASSERT_EQ(S().MAG, "01");
+    ASSERT_EQ(S().object.MAG, "01");
 
     // Only shown: the working object stays.
     S().OBJEKTI_IZMENA = false;
@@ -78,7 +78,7 @@ TEST_F(SmallRoutines, ObjectButtonShowsOrChangesTheWorkingObjectByTheStartArgume
     dialogs::read(d);
     ui_->expect_done();
     EXPECT_EQ(boxes().back().substr(0, 13), "OBJEKTI FIRME");
-    EXPECT_EQ(S().MAG, "01");
+    EXPECT_EQ(S().object.MAG, "01");
 
     // May change: the chosen object becomes the working one.
     S().OBJEKTI_IZMENA = true;
@@ -92,9 +92,9 @@ TEST_F(SmallRoutines, ObjectButtonShowsOrChangesTheWorkingObjectByTheStartArgume
     ui_->answer_choice(2);
     dialogs::read(d2);
     ui_->expect_done();
-    EXPECT_EQ(S().MAG, "02");
-    EXPECT_EQ(S().MAG_NAZ, "GOTOVI B");
-    EXPECT_TRUE(S().XRADI);
+    EXPECT_EQ(S().object.MAG, "02");
+    EXPECT_EQ(S().object.MAG_NAZ, "GOTOVI B");
+    EXPECT_TRUE(S().object.XRADI);
     EXPECT_EQ(S().XTIP, "P1");
 }
 
@@ -127,9 +127,9 @@ TEST_F(SmallRoutines, ObjectDiagnosticListsTheObjectAndTheKindOneValuePerLine) {
     S().slova = "C";
     S().naziv_dokumenta = "Narudzbenica Kupca";
     S().XREF = S().naziv_dokumenta;
-    S().Spi_dok = "CS_01.DBF";
-    S().Sta_dok = "CT_01.DBF";
-    S().MAG_NAZ = "GOTOVI; DRUGI";  // a ";" in a value keeps its line
+    S().docs.Spi_dok = "CS_01.DBF";
+    S().docs.Sta_dok = "CT_01.DBF";
+    S().object.MAG_NAZ = "GOTOVI; DRUGI";  // a ";" in a value keeps its line
     ui_->answer_choice(1);
     startup::__TEST_OBJEKTA();
     ui_->expect_done();
@@ -146,13 +146,13 @@ TEST_F(SmallRoutines, ObjectDiagnosticListsTheObjectAndTheKindOneValuePerLine) {
         "XRADI..............  .T.",
         "OTIP...............  P1",
         "MAG_NAZ............  GOTOVI; DRUGI",
-        "OPSTINA............  " + S().OPSTINA,
-        "ZNAK...............  " + S().ZNAK,
-        "KONTO..............  " + S().KONTO,
-        "PRG_TIP............  " + S().PRG_TIP,
-        "TIP_NAZ............  " + S().TIP_NAZ,
-        "PRG_CEN............  " + S().PRG_CEN,
-        "OBJEKATIME.........  " + S().OBJEKATIME,
+        "OPSTINA............  " + S().object.OPSTINA,
+        "ZNAK...............  " + S().object.ZNAK,
+        "KONTO..............  " + S().object.KONTO,
+        "PRG_TIP............  " + S().object.PRG_TIP,
+        "TIP_NAZ............  " + S().object.TIP_NAZ,
+        "PRG_CEN............  " + S().object.PRG_CEN,
+        "OBJEKATIME.........  " + S().object.OBJEKATIME,
         " ",
         "O Z N A K E  R E F E R A T A",
         "REFERAT............  NARUDZBENICA KUPCA",

@@ -81,7 +81,7 @@ bool has_box(const dialogs::TestUi& ui, const std::string& title, const std::str
 // The list as the window opens it, selected.
 bool open_list() {
     const auto& s = session::session();
-    if (!orders::START___DBF_OSPISAK(s.REFERAT, s.MAG)) return false;
+    if (!orders::START___DBF_OSPISAK(s.REFERAT, s.object.MAG)) return false;
     xbase::select(orders::kListAlias);
     return true;
 }

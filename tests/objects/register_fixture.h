@@ -23,9 +23,9 @@ class FirmTest : public testsupport::FoldersTest {
 protected:
     void SetUp() override {
         testsupport::FoldersTest::SetUp();
-        session::session().MAG = "01";
-        session::session().MAG_NAZ = "MAGACIN GOTOVIH PROIZVODA";
-        session::session().OTIP = "P1";
+        session::session().object.MAG = "01";
+        session::session().object.MAG_NAZ = "MAGACIN GOTOVIH PROIZVODA";
+        session::session().object.OTIP = "P1";
     }
     void TearDown() override {
         xbase::close_all();

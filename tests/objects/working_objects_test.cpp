@@ -37,7 +37,7 @@ TEST_F(WorkingObjects, FilesLieInTheUsersFolderUnderTheProgramFolderWithTheObjec
     EXPECT_EQ(cfg(), program_dir_ + "/" + user + "/OBJEKATEXTERNI01.CFG");
     EXPECT_EQ(pro(), program_dir_ + "/" + user + "/OBJEKATEXTERNI01.PRO");
     // A code from the register cannot lead the path elsewhere.
-    S().MAG = "/..";
+    S().object.MAG = "/..";
     EXPECT_EQ(std::filesystem::path(cfg()).parent_path().string(), program_dir_ + "/" + user);
 }
 
@@ -215,7 +215,7 @@ TEST_F(CheckBox, NamesTheThreeObjectsWhenOneIsMissing) {
     S().NAZ_MAGMAT.clear();
     S().TIP_MAGMAT.clear();
     S().SIF_MAGPRO = "00";
-    S().MAG_NAZ = "MAGACIN GOTOVIH PROIZVODA I POLUPROIZVODA";
+    S().object.MAG_NAZ = "MAGACIN GOTOVIH PROIZVODA I POLUPROIZVODA";
     objects::SIF_MAG_MAT_PRO(1);
     ASSERT_EQ(ui_.boxes().size(), 1u);
     const dialogs::Box& b = ui_.boxes()[0];
@@ -228,7 +228,7 @@ TEST_F(CheckBox, NamesTheThreeObjectsWhenOneIsMissing) {
                                      std::string(39, '_'), "G R E Š K A", "Uključi odgovarajući magacin materijala",
                                      "i uključi odgovarajući proizvodni pogon", "za ovaj Radni objekat programa!        ", ""));
 
-    S().MAG.clear();
+    S().object.MAG.clear();
     objects::SIF_MAG_MAT_PRO(1);
     EXPECT_EQ(ui_.boxes().back().lines[1].substr(0, 5), "(xx) ");
 }

@@ -64,9 +64,8 @@ protected:
         tables::LISTE_DBF_CREATE({}, false);
         xbase::close_all();
         xbase::create_table(tables::data_path("OS_01.DBF"), docs::article_register_layout());
-        session::session().Sta_dok = "CT_01.DBF";
-        session::session().Sta_dokB = "CT_01_B.NTX";
-        planning::planning_state() = {};
+        session::session().docs.Sta_dok = "CT_01.DBF";
+        session::session().docs.Sta_dokB = "CT_01_B.NTX";
         first_box_ = ui_->boxes().size();
     }
     void TearDown() override {

@@ -34,7 +34,7 @@ protected:
               {{"00101", 5, 0, 0, 1234.5, "a"}, {"00102", 5, 2, 0, 10, "b"}, {"00103", 1234.5, 0, 0, 1, "c"}});
         reservation("01", "00101", "other", 4);
         reservation("01", "00102", "b", 2, "C01-0001");
-        session::session().MAG_NAZ = "Magacin gotovih proizvoda";
+        session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
         stand_on("0001");
         ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
         first_box_ = ui_->boxes().size();

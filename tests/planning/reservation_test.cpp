@@ -304,11 +304,11 @@ TEST_F(ReservationTest, AFailedWriteLeavesTheListsRecordAndTheItemAgreeing) {
 TEST_F(ReservationTest, ACopiedOrdersWorkListShowsNoneOfTheSourcesReservations) {
     reserve(0, "3");
     session::Session& ss = session::session();
-    ss.Sta_dokL = "CT_01_L.NTX";
-    ss.Sta_memo = "CO_01.DBF";
-    ss.Sta_memoL = "CO_01.NTX";
-    ss.Spi_dod = "CC_01.DBF";
-    ss.Spi_dodU = "CC_01.NTX";
+    ss.docs.Sta_dokL = "CT_01_L.NTX";
+    ss.docs.Sta_memo = "CO_01.DBF";
+    ss.docs.Sta_memoL = "CO_01.NTX";
+    ss.docs.Spi_dod = "CC_01.DBF";
+    ss.docs.Spi_dodU = "CC_01.NTX";
     xbase::select("oSPISAK");
     ASSERT_TRUE(xbase::current().seek(xbase::Value("C01-0001")));
     first_box_ = ui_->boxes().size();

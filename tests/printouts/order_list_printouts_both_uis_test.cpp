@@ -92,7 +92,7 @@ TEST_P(OrderPrintoutsOnBothUis, TheOrderedProductsAndTheProductionOrderAreSeenFr
     EXPECT_EQ(questions[0].lines[20], "ORDERING PRODUCTS FOR A BUYER'S ORDER:");
     EXPECT_EQ(questions[0].lines[21], "  C01-0001     07.05.2024");
     const auto& s = session::session();
-    EXPECT_EQ(s.Sta_dok, "CT_01.DBF");
+    EXPECT_EQ(s.docs.Sta_dok, "CT_01.DBF");
 }
 
 INSTANTIATE_TEST_SUITE_P(Uis, OrderPrintoutsOnBothUis, ::testing::Values(false, true),

@@ -41,9 +41,9 @@ protected:
         PlanningTest::SetUp();
         ASSERT_TRUE(database::DOKUMENT_NAZIVI("NARUDZBENICA KUPCA", "01"));
         auto& s = session::session();
-        s.P_ADR = "Fabrička 5";
+        s.firm.P_ADR = "Fabrička 5";
         s.naziv_dokumenta = "Narudzbenica Kupca";
-        s.OBJEKATIME = "01 Magacin gotovih proizvoda";
+        s.object.OBJEKATIME = "01 Magacin gotovih proizvoda";
         report_template();
     }
 

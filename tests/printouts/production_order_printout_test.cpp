@@ -75,7 +75,7 @@ protected:
             a.put("ADR2_", "Industrijska 2");
             a.put("NOTE_", "Hitno");
         });
-        session::session().P_LICE = "Odgovorno lice";
+        session::session().firm.P_LICE = "Odgovorno lice";
     }
 
     // The lines of the printout of the demo order from the order list, margin
@@ -84,8 +84,8 @@ protected:
         stand_on("0001");
         const auto& s = session::session();
         EXPECT_TRUE(printouts::STAMPA_TXT_DOKUMENTA_NALOGA("order-0001", "C01-0001"));
-        EXPECT_EQ(s.Spi_dok, "CS_01.DBF");
-        EXPECT_EQ(s.Sta_dokB, "CT_01_B.NTX");
+        EXPECT_EQ(s.docs.Spi_dok, "CS_01.DBF");
+        EXPECT_EQ(s.docs.Sta_dokB, "CT_01_B.NTX");
         EXPECT_EQ(xbase::area(xbase::selected()), xbase::area("oSPISAK"));
         xbase::close_all();
         if (shown_.previews.empty()) return {};
@@ -220,8 +220,8 @@ TEST_F(ProductionOrderPrintout, OnlyWinPrintsAndAnyOtherModePreviews) {
     auto list = xbase::use(tables::data_path("XS_01.DBF"), "XLIST", o);
     ASSERT_TRUE(list);
     auto& s = session::session();
-    s.Sta_dok = "XT_01.DBF";
-    s.Sta_dokB = "XT_01_B.NTX";
+    s.docs.Sta_dok = "XT_01.DBF";
+    s.docs.Sta_dokB = "XT_01_B.NTX";
     for (const char* mode : {"PREGLED", "pregled", "DOS", "", "WIN"}) {
         SCOPED_TRACE(mode);
         xbase::select(list.area->number());
@@ -252,11 +252,11 @@ TEST_F(ProductionOrderPrintout, WithoutAProductionOrderTheBoxNamesTheOrderAndThe
     EXPECT_FALSE(printouts::STAMPA_TXT_DOKUMENTA_NALOGA("no-such-order", "C01-0001"));
     EXPECT_FALSE(printouts::STAMPA_TXT_DOKUMENTA_NALOGA("", "C01-0001"));
     const auto& s = session::session();
-    EXPECT_EQ(s.Spi_dok, "CS_01.DBF");
-    EXPECT_EQ(s.Spi_dokB, "CS_01_B.NTX");
-    EXPECT_EQ(s.Spi_dokD, "CS_01_D.NTX");
-    EXPECT_EQ(s.Sta_dok, "CT_01.DBF");
-    EXPECT_EQ(s.Sta_dokB, "CT_01_B.NTX");
+    EXPECT_EQ(s.docs.Spi_dok, "CS_01.DBF");
+    EXPECT_EQ(s.docs.Spi_dokB, "CS_01_B.NTX");
+    EXPECT_EQ(s.docs.Spi_dokD, "CS_01_D.NTX");
+    EXPECT_EQ(s.docs.Sta_dok, "CT_01.DBF");
+    EXPECT_EQ(s.docs.Sta_dokB, "CT_01_B.NTX");
     EXPECT_EQ(xbase::area("SPI_DOK"), nullptr);
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[0].title, "NEMA NALOGA");
@@ -286,7 +286,7 @@ TEST_F(ProductionOrderPrintout, ABusySpecialDataOrItemsTableGivesItsMessageAndNo
         EXPECT_NE(said.find(std::string(table) == "XX_01.DBF" ? "Oštećeni podaci XX_01.DBF" : "Stavke dokumenta"),
                   std::string::npos)
             << said;
-        EXPECT_EQ(session::session().Sta_dok, "CT_01.DBF");
+        EXPECT_EQ(session::session().docs.Sta_dok, "CT_01.DBF");
     }
     EXPECT_TRUE(shown_.previews.empty());
 }

@@ -40,7 +40,7 @@ using Render = svctest::ServiceTest;
 
 TEST_F(Render, TheConsoleAndAFamilyWindowKeepTheirButtonsApartAndInside) {
     session::Session& s = session::session();
-    s.MAG = "01";
+    s.object.MAG = "01";
     s.UNBLOCKING = true;
     RenderUi console([](dialogs::QtWindow& w) {
         check_buttons(w, {"top", "A", "B", "C", "D", "1", "2", "3", "4", "5", "6", "7", "8", "files", "content", "exit"},

@@ -29,8 +29,8 @@ protected:
         ServiceTest::SetUp();
         if (GetParam()) use_qt_ui();
         session::Session& s = session::session();
-        s.MAG = "**";
-        s.OBJEKATIME = "** (objekat nije izabran)";
+        s.object.MAG = "**";
+        s.object.OBJEKATIME = "** (objekat nije izabran)";
         s.UNBLOCKING = false;
         write_register({{"01", "Magacin gotovih proizvoda", "P1"}, {"05", "Magacin materijala", "M1"}});
     }
@@ -63,8 +63,8 @@ TEST_P(Console, BlockedItsOperationsAndTheirKeysAreDeadUntilTheTopButtonOpensIt)
     EXPECT_EQ(ui_->boxes()[1].kind, dialogs::BoxKind::Prompt);
     const auto& s = session::session();
     EXPECT_TRUE(s.UNBLOCKING);
-    EXPECT_EQ(s.MAG, "01");
-    EXPECT_EQ(s.MAG_NAZ, "Magacin gotovih proizvoda");
+    EXPECT_EQ(s.object.MAG, "01");
+    EXPECT_EQ(s.object.MAG_NAZ, "Magacin gotovih proizvoda");
 }
 
 TEST_P(Console, ARefusedCodeLeavesTheConsoleBlocked) {
@@ -82,7 +82,7 @@ TEST_P(Console, ARefusedCodeLeavesTheConsoleBlocked) {
 
 TEST_P(Console, OpenItsButtonsAndHotKeysRunTheirOperationsBehindTheirBoxes) {
     session::Session& s = session::session();
-    s.MAG = "01";
+    s.object.MAG = "01";
     s.UNBLOCKING = true;
     tables::DATABAZE_PROIZVODNJA_CREATE(std::nullopt, false, false);
     // The declarations' memo file, which a table of this layout does not need.
@@ -116,7 +116,7 @@ TEST_P(Console, OpenItsButtonsAndHotKeysRunTheirOperationsBehindTheirBoxes) {
 
 TEST_P(Console, AFamilyWindowExplainsCancelsAndShowsItsDocumentationPage) {
     session::Session& s = session::session();
-    s.MAG = "01";
+    s.object.MAG = "01";
     s.UNBLOCKING = true;
     for (const auto& [button, title, word] : std::vector<std::tuple<std::string, std::string, std::string>>{
              {"1", "DATABAZA RECEPTURA", "RECEPTURA"}, {"5", "DATABAZA PRIJEMNICA", "PRIJEMNICA"}}) {
@@ -145,7 +145,7 @@ using EveryElement = svctest::ServiceTest;
 
 TEST_F(EveryElement, EachButtonAndHotKeyOfTheOpenConsoleReachesItsRoutine) {
     session::Session& s = session::session();
-    s.MAG = "01";
+    s.object.MAG = "01";
     s.UNBLOCKING = true;
     auto& w = ui_->window(kConsole);
     w.press("B");
@@ -188,7 +188,7 @@ TEST_F(EveryElement, EachButtonAndHotKeyOfTheOpenConsoleReachesItsRoutine) {
 }
 
 TEST_F(EveryElement, TheProductionListsWindowsFourthButtonOnlySaysThereAreNoIndexes) {
-    session::session().MAG = "01";
+    session::session().object.MAG = "01";
     ui_->window("DATABAZA LISTE")
         .expect_caption("4", "4. INDEKSI DBF LISTE" + std::string(7, ' '))
         .press("4")
@@ -199,7 +199,7 @@ TEST_F(EveryElement, TheProductionListsWindowsFourthButtonOnlySaysThereAreNoInde
 }
 
 TEST_F(EveryElement, AFamilyOperationAsksPermissionCodeAndQuestionAndIsDoneOnlyWhenWhole) {
-    session::session().MAG = "01";
+    session::session().object.MAG = "01";
     ui_->answer_yes();
     EXPECT_TRUE(tables::_PRIJEMNICA_DBF_CREATE());
     EXPECT_EQ(boxes().back(), "OK|OPERATION IS DONE");

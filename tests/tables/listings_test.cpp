@@ -26,9 +26,9 @@ protected:
     void SetUp() override {
         ServiceTest::SetUp();
         session::Session& s = session::session();
-        s.MAG = "**";
-        s.MAG_NAZ = "Stari naziv";
-        s.OBJEKATIME = "** Stari naziv";
+        s.object.MAG = "**";
+        s.object.MAG_NAZ = "Stari naziv";
+        s.object.OBJEKATIME = "** Stari naziv";
     }
 };
 
@@ -75,24 +75,24 @@ TEST_F(Prompt, ARefusedEntryLeavesTheSessionAndABlankOneOnlyWritesTheProposal) {
         EXPECT_EQ(boxes().back(), c.box);
         const auto& s = session::session();
         EXPECT_FALSE(s.UNBLOCKING) << c.entry;
-        EXPECT_EQ(s.MAG, "**") << c.entry;
-        EXPECT_EQ(s.OBJEKATIME, "** Stari naziv") << c.entry;
+        EXPECT_EQ(s.object.MAG, "**") << c.entry;
+        EXPECT_EQ(s.object.OBJEKATIME, "** Stari naziv") << c.entry;
     }
     ui_->answer_text("");
     tables::SIFRA_MAGACINA_GOTOVIH_PROIZVODA();
-    EXPECT_EQ(session::session().MAG, "00");
+    EXPECT_EQ(session::session().object.MAG, "00");
     EXPECT_FALSE(session::session().UNBLOCKING);
     ui_->expect_done();
 }
 
 TEST_F(Prompt, WithoutTheRegisterTheConsoleStaysBlocked) {
-    session::session().MAG = "1";
+    session::session().object.MAG = "1";
     ui_->answer_text("01");
     tables::SIFRA_MAGACINA_GOTOVIH_PROIZVODA();
     ui_->expect_done();
     const auto& s = session::session();
     EXPECT_FALSE(s.UNBLOCKING);
-    EXPECT_EQ(s.MAG, "1");
+    EXPECT_EQ(s.object.MAG, "1");
     EXPECT_EQ(ui_->boxes().back().title, "STOP");
 }
 
@@ -102,9 +102,9 @@ TEST_F(Prompt, AnAcceptedCodeBecomesTheSessionsWarehouse) {
     tables::SIFRA_MAGACINA_GOTOVIH_PROIZVODA();
     const auto& s = session::session();
     EXPECT_TRUE(s.UNBLOCKING);
-    EXPECT_EQ(s.MAG, "01");
-    EXPECT_EQ(s.MAG_NAZ, "Magacin gotovih proizvoda");
-    EXPECT_EQ(s.OBJEKATIME, "01 Magacin gotovih proizvoda");
+    EXPECT_EQ(s.object.MAG, "01");
+    EXPECT_EQ(s.object.MAG_NAZ, "Magacin gotovih proizvoda");
+    EXPECT_EQ(s.object.OBJEKATIME, "01 Magacin gotovih proizvoda");
 }
 
 using Listings = svctest::ServiceTest;

@@ -19,7 +19,7 @@ void ServiceTest::SetUp() {
     scoped_.reset();
     ui_ = std::make_unique<dialogs::TestUi>([](const std::string& m) { ADD_FAILURE() << "[TestUi] " << m; });
     scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
-    session::session().OBJEKATIME = "01 Magacin gotovih proizvoda";
+    session::session().object.OBJEKATIME = "01 Magacin gotovih proizvoda";
 }
 
 void ServiceTest::use_qt_ui() {

@@ -121,7 +121,7 @@ TEST_F(Operations, TheSharedListsAreRecreatedOnlyWhenNoOtherWarehouseUsesThem) {
     tables::LISTE_DBF_DELETE();
     EXPECT_EQ(numbers("0T_REZ.DBF"), (std::vector<std::string>{"C02-0002"}));
     EXPECT_FALSE(has("1S_01.DBF"));
-    session::session().MAG = "02";
+    session::session().object.MAG = "02";
     tables::LISTE_DBF_DELETE();
     EXPECT_FALSE(has("0T_REZ.DBF"));
     EXPECT_FALSE(has("0T_POR.DBF"));
@@ -240,7 +240,7 @@ TEST_F(Operations, TheCompletionBoxBelongsToTheServiceProgramOnly) {
 
 TEST_F(Operations, AHostWarehouseCodeThatIsNotTwoDigitsNamesNoFile) {
     for (const char* mag : {"**", "1", "ab", "", "../x", "123"}) {
-        session::session().MAG = mag;
+        session::session().object.MAG = mag;
         const std::size_t seen = ui_->boxes().size();
         EXPECT_FALSE(tables::DATABAZE_PROIZVODNJA_CREATE_HELP()) << mag;
         tables::DATABASE_PROIZVODNJA_DELETEFILE();

@@ -16,7 +16,7 @@ namespace tabtest {
 
 void TablesTest::SetUp() {
     FoldersTest::SetUp();
-    session::session().MAG = "01";
+    session::session().object.MAG = "01";
     ui_ = std::make_unique<dialogs::TestUi>();
     scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
 }

@@ -93,7 +93,7 @@ ArchiveEnd run_archive_window(const ArchiveWindow& a) {
     dialogs::Dialog d;
     d.title = a.title;
     d.add(dialogs::text(grid(0, 2, 0, 1), a.heading)).with_font(of1).with_fg(co0);
-    d.add(dialogs::text(grid(1, 2, 0, 1), session::session().P_NAZIV)).with_font(of3).with_fg(co2);
+    d.add(dialogs::text(grid(1, 2, 0, 1), session::session().firm.P_NAZIV)).with_font(of3).with_fg(co2);
     const std::function<std::string()> line3 = a.line3 ? a.line3 : [] { return ventorixo::AKTIVNI_OBJEKAT(); };
     d.add(dialogs::text(grid(2, 2, 0, 1), line3)).with_font(of3).with_fg(co2);
     tolmirx::BROWSER_COLOR();

@@ -118,7 +118,7 @@ ops::Outcome delete_reservation_list(const std::string& mag, const ArchiveRecord
 }
 
 bool ARHIVA_REZERVACIJA() {
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!material_warehouse_code(mag)) {
         refuse_warehouse_code(mag);
         return false;
@@ -127,7 +127,7 @@ bool ARHIVA_REZERVACIJA() {
 }
 
 bool ARHIVA_PORUDZBINA() {
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!material_warehouse_code(mag)) {
         refuse_warehouse_code(mag);
         return false;

@@ -147,7 +147,7 @@ bool ARHIVA_IZDATNICA() {
 }
 
 bool ARHIVA_PRIJEMNICA() {
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!material_warehouse_code(mag)) {
         refuse_warehouse_code(mag);
         return false;

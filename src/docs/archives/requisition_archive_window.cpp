@@ -172,7 +172,7 @@ bool find_date(xbase::WorkArea& list, const xbase::Date& date) {
 }
 
 bool ARHIVA_TREBOVANJA() {
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!material_warehouse_code(mag)) {
         refuse_warehouse_code(mag);
         return false;
@@ -194,7 +194,7 @@ void HELP1() {
 }
 
 bool OBRISI1(const ArchiveRecord& record, const std::function<void()>& close_list) {
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!material_warehouse_code(mag)) return false;
     if (!tolmirx::DELCFG()) return false;
     if (!tolmir::C__NEDA("OBRIŠI PROIZVODNO TREBOVANJE " + record.number)) return false;
@@ -208,7 +208,7 @@ bool BROJ1() {
     xbase::WorkArea* list = xbase::area(kArchiveAlias);
     const std::string answer = tolmirx::EUPIS0("    ", "Broj dokumenta", "Nađi broj|dokumenta:");
     if (text::is_blank(answer) || !list) return false;
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     const std::string searched = searched_number(mag, answer);
     if (!find_number(*list, mag, searched)) tolmir::C__GRESKA("Ne postoji broj " + searched);
     return true;

@@ -117,7 +117,7 @@ void release_article_variables() {
 bool read_article(const std::string& code, int mode, ArticleBuild build) {
     xbase::SelectionGuard keep;
     auto& s = session::session();
-    if (s.MAG.empty()) {
+    if (s.object.MAG.empty()) {
         tolmir::C_GRESKA("MAG nije definisan", routine_name(build));
         return false;
     }
@@ -138,8 +138,8 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
         type = s.TIP_MAGMAT;
         note_material_warehouse();
     } else if (is_order_kind(s.REFERAT, build)) {
-        object = s.MAG;
-        type = s.OTIP;
+        object = s.object.MAG;
+        type = s.object.OTIP;
     } else {
         tolmir::C_GRESKA("Programer", routine_name(build));
         return false;

@@ -88,14 +88,14 @@ std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::s
     {
         xbase::SelectionGuard keep;
         try {
-            r = xbase::use(tables::data_path(s.Spi_dok), "QLISTA", {xbase::OpenMode::Shared, false, {}});
+            r = xbase::use(tables::data_path(s.docs.Spi_dok), "QLISTA", {xbase::OpenMode::Shared, false, {}});
         } catch (const xbase::Error&) {
             r = {};
         }
     }
     if (!r) {
         xbase::select(kept_area);
-        tolmir::S_NET("Filter Spiska artikala " + s.Spi_dok);
+        tolmir::S_NET("Filter Spiska artikala " + s.docs.Spi_dok);
         return std::nullopt;
     }
     std::string sifra_artikla;
@@ -116,9 +116,11 @@ std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::s
 
         auto source = std::make_shared<dialogs::WorkAreaSource>("QLISTA");
         dialogs::Dialog d;
-        d.title = "IZDVOJENI ARTIKLI (" + s.MAG + ")";
+        d.title = "IZDVOJENI ARTIKLI (" + s.object.MAG + ")";
         d.frame = dialogs::pixels(0, 0, 345, 354);
-        d.add(dialogs::text(grid(0, 0, 0, 0), "POSEBNA SELEKCIJA IZ SPISKA " + s.MAG)).with_id("oNaslov").with_font(of3);
+        d.add(dialogs::text(grid(0, 0, 0, 0), "POSEBNA SELEKCIJA IZ SPISKA " + s.object.MAG))
+            .with_id("oNaslov")
+            .with_font(of3);
         d.add(dialogs::text(grid(1, 0, 0, 0), std::string("Proizvodi čiji naziv u sebi sadrži reč:"))).with_font(of3);
         d.add(dialogs::text(grid(2, 0, 45, 1), word)).with_id("oRec").with_font(of2).with_colors(platform_colour(3), std::nullopt);
         d.add(dialogs::group_box(grid(4, 0, 45, 11.2), std::string())).with_id("oBrowBox");

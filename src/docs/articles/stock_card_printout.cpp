@@ -274,7 +274,7 @@ bool SIFARNIK___ARTIKALA_EXTERNO_RMFK(const std::string& mode, const std::string
     }
     s.TXT_fajl = tolmirx::CTXT();
     std::remove(s.TXT_fajl.c_str());
-    const StockCardHeading heading{s.P_NAZIV,  ctx.objekat_sifra, ctx.objekat_naziv, ctx.objekat_tip,
+    const StockCardHeading heading{s.firm.P_NAZIV,  ctx.objekat_sifra, ctx.objekat_naziv, ctx.objekat_tip,
                                    object_type, s.DATUM1,           s.DATUM2,          today_date()};
     {
         dialogs::TextPrinter printer(s.TXT_fajl, dialogs::font("10.Courier New"));

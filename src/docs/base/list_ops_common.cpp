@@ -36,7 +36,7 @@ std::optional<xbase::Date> parse_dmy(const std::string& text) {
 std::string document_number(int sequence) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", sequence);
-    return session::session().slova + session::session().MAG + "-" + digits;
+    return session::session().slova + session::session().object.MAG + "-" + digits;
 }
 
 xbase::UseResult open_document_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,

@@ -155,8 +155,8 @@ void price_rule_FU() {
     put("CENA_NAB_", s.xx_CENA_NAB);
     put("CENA_VPR_", s.xx_CENA_VPR);
     put("CENA_MPR_", s.xx_CENA_MPR);
-    if (s.OTIP == "U1") put("CENA_DEV_", s.xx_CENA_MPR);
-    if (s.OTIP == "U2") put("CENA_DEV_", s.xx_CENA_VPR);
+    if (s.object.OTIP == "U1") put("CENA_DEV_", s.xx_CENA_MPR);
+    if (s.object.OTIP == "U2") put("CENA_DEV_", s.xx_CENA_VPR);
     put("OPIS_", s.xx_OPIS);
 }
 
@@ -169,7 +169,7 @@ void price_rule_FK() {
     put("CENA_NAB_", s.xx_CENA_NAB);
     put("CENA_VPR_", s.xx_CENA_VPR);
     put("CENA_MPR_", s.xx_CENA_MPR);
-    const std::string& t = s.OTIP;
+    const std::string& t = s.object.OTIP;
     if (t == "R1" || t == "R2" || t == "R3" || t == "R4" || t == "R5" || t == "K2" || t == "K4") {
         put("CENA_DEV_", s.xx_CENA_VPR);
     } else if (t == "R0" || t == "K1" || t == "K3" || t == "P1" || t == "P2" || t == "P3" || t == "P4" || t == "P5" ||
@@ -187,8 +187,8 @@ void price_rule_FK() {
 void price_rule_IR() {
     const auto& s = session::session();
     if (s.REFERAT != "INTERNI RACUN") return;
-    put("CENA_DEV_", type_in(s.OTIP, "R0,P6,K1,K3") ? s.xx_CENA_MPR : s.xx_CENA_VPR);
-    if (type_in(s.OTIP, "M1,M2,M3,M4,M5,M6,M7,M8,R6,R7,R8,R9,PJ")) place_average("CENA_DEV_");
+    put("CENA_DEV_", type_in(s.object.OTIP, "R0,P6,K1,K3") ? s.xx_CENA_MPR : s.xx_CENA_VPR);
+    if (type_in(s.object.OTIP, "M1,M2,M3,M4,M5,M6,M7,M8,R6,R7,R8,R9,PJ")) place_average("CENA_DEV_");
     put("CENA_FAK_", s.xx_CENA_NAB);
     put("CENA_NAB_", s.xx_CENA_NAB);
     put("CENA_VPR_", 0.0);

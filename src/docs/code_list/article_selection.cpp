@@ -125,8 +125,8 @@ std::optional<std::string> SELEKCIJA_SPISAK(const std::string& selekcija, const 
     const Position was = caller_area ? Position{caller_area->recno(), caller_area->eof()} : Position{};
 
     const bool working = text::trim(file).empty();
-    const std::string qmag = working ? s.MAG : object_code;
-    const std::string table = working ? (s.S_DBF.empty() ? "OS_" + s.MAG + ".DBF" : s.S_DBF) : file;
+    const std::string qmag = working ? s.object.MAG : object_code;
+    const std::string table = working ? (s.S_DBF.empty() ? "OS_" + s.object.MAG + ".DBF" : s.S_DBF) : file;
     xbase::UseResult r;
     try {
         r = xbase::use(tables::data_path(table), kAlias, {xbase::OpenMode::Shared, false, {}, true});

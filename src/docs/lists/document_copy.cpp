@@ -153,7 +153,7 @@ void DUPLIRANJE_DOKUMENTA() {
 
     xbase::UseResult items;
     try {
-        items = open_document_table(s.Sta_dok, kItems, xbase::OpenMode::Shared, {s.Sta_dokB});
+        items = open_document_table(s.docs.Sta_dok, kItems, xbase::OpenMode::Shared, {s.docs.Sta_dokB});
     } catch (const xbase::Error&) {
         items = xbase::UseResult{};
     }

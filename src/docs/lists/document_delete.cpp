@@ -45,13 +45,13 @@ bool SPISAK_BRISI(int mode) {
 
     const session::Session& s = session::session();
     xbase::close_area(kList);
-    xbase::AreaHandle list = open_exclusive(s.Spi_dok, kList, {s.Spi_dokB, s.Spi_dokD});
+    xbase::AreaHandle list = open_exclusive(s.docs.Spi_dok, kList, {s.docs.Spi_dokB, s.docs.Spi_dokD});
     if (!list) {
         xbase::select(caller);
         tolmir::S_NET("Spisak dokumenata");
         return true;
     }
-    xbase::AreaHandle items = open_exclusive(s.Sta_dok, kItems, {s.Sta_dokB});
+    xbase::AreaHandle items = open_exclusive(s.docs.Sta_dok, kItems, {s.docs.Sta_dokB});
     if (!items) {
         list.reset();
         xbase::select(caller);

@@ -24,7 +24,7 @@ bool names_the_object(const std::string& kind) {
 
 NumberingState NumberingState::from_session() {
     const session::Session& s = session::session();
-    return {s.slova, s.MAG, s.MAG_NAZ, s.REFERAT};
+    return {s.slova, s.object.MAG, s.object.MAG_NAZ, s.REFERAT};
 }
 
 std::string document_key(const NumberingState& s, int number) {

@@ -34,10 +34,10 @@ struct TableSpec {
 std::vector<TableSpec> document_tables() {
     const session::Session& s = session::session();
     return {
-        {'1', "Spisak dokumenata", s.Spi_dok, "spi_dok", {{s.Spi_dokB, "BRJ0_"}, {s.Spi_dokD, "DAT0_"}}},
-        {'2', "Stavke artikala", s.Sta_dok, "sta_dok", {{s.Sta_dokB, "BRJ0_"}, {s.Sta_dokL, "LINK_"}}},
-        {'3', "Opis artikla", s.Sta_memo, "sta_memo", {{s.Sta_memoL, "LINK_"}}},
-        {'4', "Kupac-isporuka", s.Spi_dod, "spi_dod", {{s.Spi_dodU, "UUID_"}}},
+        {'1', "Spisak dokumenata", s.docs.Spi_dok, "spi_dok", {{s.docs.Spi_dokB, "BRJ0_"}, {s.docs.Spi_dokD, "DAT0_"}}},
+        {'2', "Stavke artikala", s.docs.Sta_dok, "sta_dok", {{s.docs.Sta_dokB, "BRJ0_"}, {s.docs.Sta_dokL, "LINK_"}}},
+        {'3', "Opis artikla", s.docs.Sta_memo, "sta_memo", {{s.docs.Sta_memoL, "LINK_"}}},
+        {'4', "Kupac-isporuka", s.docs.Spi_dod, "spi_dod", {{s.docs.Spi_dodU, "UUID_"}}},
     };
 }
 

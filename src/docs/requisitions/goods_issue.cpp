@@ -333,7 +333,7 @@ ops::Outcome make_note(const std::string& warehouse, const std::string& number, 
 bool IZDATNICA(const std::string& IMAG, std::string cNo, const std::string& cOrder, const WarehouseLines& w,
                const Plant& plant) {
     const session::Session& s = session::session();
-    return ops::show(make_note(IMAG, cNo, cOrder, w, NoteRun{s.MAG, s.REFERAT, plant}, documents_state()));
+    return ops::show(make_note(IMAG, cNo, cOrder, w, NoteRun{s.object.MAG, s.REFERAT, plant}, documents_state()));
 }
 
 ops::Outcome issue_notes(const std::string& number, const NoteRun& run, DocumentsState& st) {
@@ -370,7 +370,7 @@ ops::Outcome issue_notes(const std::string& number, const NoteRun& run, Document
 
 bool IZDATNICU_NAPRAVI(const std::string& BRJ0, const Plant& plant) {
     const session::Session& s = session::session();
-    return ops::show(issue_notes(BRJ0, NoteRun{s.MAG, s.REFERAT, plant}, documents_state()));
+    return ops::show(issue_notes(BRJ0, NoteRun{s.object.MAG, s.REFERAT, plant}, documents_state()));
 }
 
 ops::Outcome issue_notes_of(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
@@ -408,7 +408,8 @@ void IZDATNICU_NAPRAVI_() {
         return;
     }
     xbase::WorkArea* list = xbase::area("oSPISAK");
-    ops::show(issue_notes_of(*order, list ? ops::OrderRef::at(*list) : std::nullopt, NoteRun{s.MAG, s.REFERAT, *plant}, st));
+    ops::show(issue_notes_of(*order, list ? ops::OrderRef::at(*list) : std::nullopt,
+                             NoteRun{s.object.MAG, s.REFERAT, *plant}, st));
 }
 
 }  // namespace docs

@@ -34,7 +34,7 @@ std::string amount_text(double value) {
 
 FirmLines session_firm() {
     const auto& s = session::session();
-    return {s.P_NAZIV, s.P_LICE, s.P_ADR, s.P_MESTO, s.P_TEL, s.P_ZIRORN, s.P_PORRN};
+    return {s.firm.P_NAZIV, s.firm.P_LICE, s.firm.P_ADR, s.firm.P_MESTO, s.firm.P_TEL, s.firm.P_ZIRORN, s.firm.P_PORRN};
 }
 
 std::string now_text() {
@@ -224,7 +224,7 @@ std::string STAMPA_DOKUMENTA4() {
     print.f_i = internal_invoice_variables().f_i;
     ops::Outcome read = ops::Outcome::failed({});
     try {
-        read = read_invoice(session::session().MAG, order->BRJ0_, print);
+        read = read_invoice(session::session().object.MAG, order->BRJ0_, print);
     } catch (const xbase::Error& e) {
         read = ops::Outcome::failed(std::string("Interni računi proizvoda;") + e.what(), "OSTEĆENJE PODATAKA");
     }

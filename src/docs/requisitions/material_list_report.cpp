@@ -47,7 +47,7 @@ bool print_list(const std::string& action, const std::string& kind) {
     xbase::SelectionGuard keep;
     const auto list = ops::OrderRef::selected();
     if (!list) return false;
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!material_warehouse_code(mag)) return false;
     report::NamedValues::Scope scope(report::named_values());
     scope.declare("trebovanje_spisak", list_table(mag, kind));
@@ -71,7 +71,7 @@ void print_lines_file(const std::string& lines_file, const std::string& action, 
     xbase::SelectionGuard keep;
     const auto list = ops::OrderRef::selected();
     if (!list) return;
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     ops::Outcome out = ops::Outcome::failed({});
     try {
         out = list_report(*list, lines_file, action, kind, mag);

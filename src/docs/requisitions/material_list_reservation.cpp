@@ -252,7 +252,7 @@ ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::vector<Res
 bool OT_RESERVED_CONTROL() {
     xbase::SelectionGuard keep;
     const auto list = ops::OrderRef::selected();
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!list || !material_warehouse_code(mag)) return false;
     std::vector<ReservedLine> lines;
     if (!ops::show(read_list_lines(*list, mag, lines))) return false;
@@ -263,7 +263,7 @@ bool OT_RESERVED_CONTROL() {
 bool OT_RESERVED_INSERT() {
     xbase::SelectionGuard keep;
     const auto list = ops::OrderRef::selected();
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!list || !material_warehouse_code(mag)) return false;
     std::vector<ReservedLine> lines;
     ops::Outcome read = ops::Outcome::failed({});
@@ -283,7 +283,7 @@ bool OT_RESERVED_INSERT() {
 bool OT_RESERVED_INSERT_(const std::string& lines_table) {
     xbase::SelectionGuard keep;
     const auto list = ops::OrderRef::selected();
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!list || !material_warehouse_code(mag)) return false;
     std::vector<ReservedLine> lines;
     {
@@ -309,7 +309,7 @@ bool OT_RESERVED_INSERT_(const std::string& lines_table) {
 bool OT_RESERVED_DELETE() {
     xbase::SelectionGuard keep;
     const auto list = ops::OrderRef::selected();
-    const std::string mag = session::session().MAG;
+    const std::string mag = session::session().object.MAG;
     if (!list || !material_warehouse_code(mag)) return false;
     std::vector<ReservedLine> lines;
     ops::Outcome out = ops::Outcome::failed({});

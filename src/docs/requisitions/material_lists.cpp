@@ -204,7 +204,7 @@ bool ARHIVIRAJ_PORUDZBINU_REZERVACIJU(const std::vector<std::vector<xbase::Value
     xbase::SelectionGuard keep;
     const auto order = ops::OrderRef::selected();
     // Nothing is shown here: the caller tells a list that was not stored.
-    return order && store_material_list(*order, lines, session::session().MAG, kind).ok();
+    return order && store_material_list(*order, lines, session::session().object.MAG, kind).ok();
 }
 
 namespace {
@@ -330,7 +330,7 @@ bool REZERVACIJU_NAPRAVI() {
     const auto order = ops::OrderRef::selected();
     xbase::WorkArea* list = xbase::area("oSPISAK");
     return order && ops::show(make_material_lists(*order, list ? ops::OrderRef::at(*list) : std::nullopt,
-                                                  session::session().MAG));
+                                                  session::session().object.MAG));
 }
 
 }  // namespace docs

@@ -95,7 +95,7 @@ const Family& family_of(NoteFamily f) { return f == NoteFamily::Issue ? kIssue :
 
 FirmLines session_firm() {
     const auto& s = session::session();
-    return {s.P_NAZIV, s.P_LICE, s.P_ADR, s.P_MESTO, s.P_TEL, s.P_ZIRORN, s.P_PORRN};
+    return {s.firm.P_NAZIV, s.firm.P_LICE, s.firm.P_ADR, s.firm.P_MESTO, s.firm.P_TEL, s.firm.P_ZIRORN, s.firm.P_PORRN};
 }
 
 // The column pairs of a line: purchase and average for a goods-issue note,
@@ -316,7 +316,7 @@ void print_entry(NoteFamily family, const std::string& akcija, const std::string
     const FirmLines firm = session_firm();
     try {
         if (from_order && family == NoteFamily::Issue) {
-            ops::show(print_issue_notes_of_order(session::session().MAG, caller->BRJ0_, akcija, firm, kurs));
+            ops::show(print_issue_notes_of_order(session::session().object.MAG, caller->BRJ0_, akcija, firm, kurs));
         } else {
             const std::string stored = caller->str("MAGS_");
             const std::string code = material_warehouse_code(stored).value_or(stored);

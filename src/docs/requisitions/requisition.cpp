@@ -222,7 +222,8 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
 namespace {
 
 xbase::TableSpec order_items_table(const session::Session& s) {
-    return data_table(s.Sta_dok, "oSTAVKE", xbase::OpenMode::Shared, {{s.Sta_dokB, "BRJ0_"}}, "Proizvodni nalozi");
+    return data_table(s.docs.Sta_dok, "oSTAVKE", xbase::OpenMode::Shared, {{s.docs.Sta_dokB, "BRJ0_"}},
+                      "Proizvodni nalozi");
 }
 xbase::TableSpec recipes_table(const DocumentsState& st) {
     return data_table(st.receptura_fajl, "RECEPTURA", xbase::OpenMode::Shared, {}, "Recepture Proizvoda ");
@@ -260,9 +261,9 @@ ops::Outcome make_requisition(xbase::TableSet& t, const ops::OrderRef& order, co
 
 ops::Outcome check_recipes(const std::string& number, session::Session& s, DocumentsState& st) {
     s.ON_varijanta_proizvoda = "NE";
-    st.receptura_fajl = "YT_" + s.MAG + ".DBF";
+    st.receptura_fajl = "YT_" + s.object.MAG + ".DBF";
     if (!tables::data_file_exists(st.receptura_fajl)) {
-        tolmir::ALERTBOX("PROIZVODNE RECEPTURE za magacin;" + s.MAG + " " + s.MAG_NAZ +
+        tolmir::ALERTBOX("PROIZVODNE RECEPTURE za magacin;" + s.object.MAG + " " + s.object.MAG_NAZ +
                              ";nisu nađene, pa se ne može formirati;TREBOVANJE MATERIJALA po Proizvodnom;nalogu broj " +
                              number,
                          {" Prekid "}, "STOP nema RECEPTURA");
@@ -273,7 +274,7 @@ ops::Outcome check_recipes(const std::string& number, session::Session& s, Docum
 }
 
 xbase::SetResult hold_scratch(const std::string& number, const session::Session& s, DocumentsState& st) {
-    st.Zsta_dok = "XT_" + s.MAG + "_T.DBF";
+    st.Zsta_dok = "XT_" + s.object.MAG + "_T.DBF";
     xbase::SetResult r =
         xbase::open_set({data_table(st.Zsta_dok, "TREBOVANJE", xbase::OpenMode::Exclusive, {}, "TREBOVANJE " + number)});
     if (r) {
@@ -295,7 +296,7 @@ ops::Outcome make_requisition_in(xbase::WorkArea& scratch, const ops::OrderRef& 
     xbase::SetResult r = xbase::open_set({order_items_table(s), recipes_table(st)});
     if (!r) return ops::Outcome::of(r);
     RequisitionRun run;
-    run.mag = s.MAG;
+    run.mag = s.object.MAG;
     run.variants = read_text(keys::ON_varijanta_proizvoda) == "DA";
     run.identity = identity;
     MakeReport report;
@@ -333,7 +334,7 @@ ops::Outcome check_header(const ops::OrderRef& order) {
 ops::Outcome make_and_store_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                                         session::Session& s, DocumentsState& st) {
     if (ops::Outcome o = check_header(order); !o.ok()) return o;
-    const bool production_order = text::left(s.Spi_dok, 2) == "XS";
+    const bool production_order = text::left(s.docs.Spi_dok, 2) == "XS";
     const std::string n8 = "        " + text::trim(order.BRJ0_);
     const std::string question = "Formira se i arhivira se:;TREBOVANJE MATERIJALA ;" + n8 +
                                  ";za proizvode specificirane;" +
@@ -342,8 +343,8 @@ ops::Outcome make_and_store_requisition(const ops::OrderRef& order, const std::o
 
     const std::string tail = trimmed_number_and_date(order.BRJ0_, order.DAT0_) + ";";
     ArchiveRun run;
-    run.mag = s.MAG;
-    run.scratch_file = "XT_" + s.MAG + "_T.DBF";
+    run.mag = s.object.MAG;
+    run.scratch_file = "XT_" + s.object.MAG + "_T.DBF";
     run.production_order = production_order;
     run.tip_trebovanja = read_number(keys::tip_trebovanja);
     // The scratch is one per working object: held exclusively from its emptying

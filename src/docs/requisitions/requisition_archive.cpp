@@ -204,8 +204,8 @@ bool ARHIVIRAJ_TREBOVANJE_(const std::optional<std::string>& scratch_file) {
     const auto order = ops::OrderRef::selected();
     if (!order) return false;
     xbase::WorkArea* list = xbase::area("oSPISAK");
-    ArchiveRun run{s.MAG, scratch_file.value_or("XT_" + s.MAG + "_T.DBF"), text::left(s.Spi_dok, 2) == "XS",
-                   read_number(keys::tip_trebovanja)};
+    ArchiveRun run{s.object.MAG, scratch_file.value_or("XT_" + s.object.MAG + "_T.DBF"),
+                   text::left(s.docs.Spi_dok, 2) == "XS", read_number(keys::tip_trebovanja)};
     documents_state().Zsta_dok = run.scratch_file;
     return ops::show(archive_requisition(*order, list ? ops::OrderRef::at(*list) : std::nullopt, run));
 }

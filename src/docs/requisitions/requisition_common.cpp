@@ -10,14 +10,12 @@
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/ntx.h"
+#include "session/session.h"
 #include "tables/data_files.h"
 
 namespace docs {
 
-DocumentsState& documents_state() {
-    static DocumentsState state;
-    return state;
-}
+DocumentsState& documents_state() { return session::bound_state<DocumentsState>(); }
 
 Opened open_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
                   const std::vector<IndexFile>& indexes) {

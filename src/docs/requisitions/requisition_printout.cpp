@@ -252,7 +252,8 @@ bool TREBOVANJE_STAMPAJ_PROIZVOD_MAGACIN(const std::string& action, const std::o
     if (!caller) return false;
     const auto& s = session::session();
     RequisitionPrint print;
-    print.firm = {s.P_NAZIV, s.P_LICE, s.P_ADR, s.P_MESTO, s.P_TEL, s.P_ZIRORN, s.P_PORRN};
+    print.firm = {s.firm.P_NAZIV, s.firm.P_LICE,   s.firm.P_ADR,  s.firm.P_MESTO,
+                  s.firm.P_TEL,   s.firm.P_ZIRORN, s.firm.P_PORRN};
     print.kurs = DEVIZNI___KURS();
     print.variants = read_text(keys::ON_varijanta_proizvoda) == "DA";
     print.object_name = NAZIVO;
@@ -291,7 +292,7 @@ std::string NAZIVO(const std::string& code) {
 std::string NAZIVP(const std::string& code) {
     const std::string placeholder = std::string(25, '-') + " " + std::string(3, '-');
     const auto& s = session::session();
-    const std::string table = s.S_DBF.empty() ? "OS_" + s.MAG + ".DBF" : s.S_DBF;
+    const std::string table = s.S_DBF.empty() ? "OS_" + s.object.MAG + ".DBF" : s.S_DBF;
     const std::string order = text::left(table, table.size() >= 4 ? table.size() - 4 : table.size()) + "_S.NTX";
     try {
         xbase::SetResult r =

@@ -70,7 +70,7 @@ ops::Outcome requisition_report(const ops::OrderRef& doc, const std::string& lin
     scope.declare("ne_prikazuj_cene", hide_prices);
     scope.declare("devizni_kurs", rate);
     scope.declare("kurs", rate);
-    declare_parties(scope, s.MAG, doc.BRJ0_);
+    declare_parties(scope, s.object.MAG, doc.BRJ0_);
 
     xbase::SetResult fr_dbf = xbase::open_set({xbase::TableSpec{data, "FR_DBF", xbase::OpenMode::Exclusive, {}, {}}});
     if (!fr_dbf) return ops::Outcome::of(fr_dbf);
@@ -100,7 +100,7 @@ bool STAMPA_BARCOD_TREBOVANJA(const std::optional<std::string>& lines_file, cons
     xbase::SelectionGuard keep;
     const auto doc = ops::OrderRef::selected();
     if (!doc) return false;
-    const std::string file = lines_file.value_or("XT_" + session::session().MAG + "_T.DBF");
+    const std::string file = lines_file.value_or("XT_" + session::session().object.MAG + "_T.DBF");
     ops::Outcome out = ops::Outcome::failed({});
     try {
         out = requisition_report(*doc, file, action);
@@ -115,7 +115,7 @@ bool PRINT_TREBOVANJE(const std::string& action) {
     xbase::SelectionGuard keep;
     const auto doc = ops::OrderRef::selected();
     if (!doc) return false;
-    const auto object = material_warehouse_code(session::session().MAG);
+    const auto object = material_warehouse_code(session::session().object.MAG);
     if (!object) return false;
     TempFiles temp;
     const std::string copy = temp.add(tolmir::GDE_TMP("p1") + ".DBF");

@@ -65,20 +65,20 @@ protected:
     void use_kind(const Kind& k) {
         xbase::close_all();
         auto& s = session::session();
-        s.MAG = "01";
-        s.MAG_NAZ = "Magacin gotovih proizvoda";
+        s.object.MAG = "01";
+        s.object.MAG_NAZ = "Magacin gotovih proizvoda";
         s.REFERAT = k.referat;
         s.slova = k.slova;
         const std::string l = k.slova;
-        s.Spi_dok = l + "S_01.DBF";
-        s.Spi_dokB = l + "S_01_B.NTX";
-        s.Spi_dokD = l + "S_01_D.NTX";
-        s.Sta_dok = l + "T_01.DBF";
-        s.Sta_dokB = l + "T_01_B.NTX";
+        s.docs.Spi_dok = l + "S_01.DBF";
+        s.docs.Spi_dokB = l + "S_01_B.NTX";
+        s.docs.Spi_dokD = l + "S_01_D.NTX";
+        s.docs.Sta_dok = l + "T_01.DBF";
+        s.docs.Sta_dokB = l + "T_01_B.NTX";
         s.Spi_dokX = l + "X_01.DBF";
         s.Spi_dokXX = l + "X_01.NTX";
-        make(s.Spi_dok, k.list(), {{s.Spi_dokB, "BRJ0_"}, {s.Spi_dokD, "DAT0_"}});
-        make(s.Sta_dok, k.items(), {{s.Sta_dokB, "BRJ0_"}});
+        make(s.docs.Spi_dok, k.list(), {{s.docs.Spi_dokB, "BRJ0_"}, {s.docs.Spi_dokD, "DAT0_"}});
+        make(s.docs.Sta_dok, k.items(), {{s.docs.Sta_dokB, "BRJ0_"}});
         if (std::string(k.referat) == "PROIZVODNI NALOG")
             make(s.Spi_dokX, tables::NALOG_IZDAJE_PRIMA1(), {{s.Spi_dokXX, "BRJ0_"}});
     }
@@ -99,8 +99,8 @@ protected:
     static xbase::WorkArea& open_list() {
         const auto& s = session::session();
         xbase::UseOptions o;
-        o.indexes = {tables::data_path(s.Spi_dokB), tables::data_path(s.Spi_dokD)};
-        auto r = xbase::use(tables::data_path(s.Spi_dok), "oSPISAK", o);
+        o.indexes = {tables::data_path(s.docs.Spi_dokB), tables::data_path(s.docs.Spi_dokD)};
+        auto r = xbase::use(tables::data_path(s.docs.Spi_dok), "oSPISAK", o);
         EXPECT_TRUE(r) << r.reason;
         xbase::select("oSPISAK");
         return r.area.keep();
@@ -109,8 +109,8 @@ protected:
         xbase::SelectionGuard keep;
         const auto& s = session::session();
         xbase::UseOptions o;
-        o.indexes = {tables::data_path(s.Sta_dokB)};
-        auto r = xbase::use(tables::data_path(s.Sta_dok), "oRACUNI", o);
+        o.indexes = {tables::data_path(s.docs.Sta_dokB)};
+        auto r = xbase::use(tables::data_path(s.docs.Sta_dok), "oRACUNI", o);
         EXPECT_TRUE(r) << r.reason;
         return r.area.keep();
     }
@@ -134,11 +134,11 @@ protected:
     }
     static std::uint32_t document(const Fields& f, bool deleted = false) {
         const auto& s = session::session();
-        return put(s.Spi_dok, {s.Spi_dokB, s.Spi_dokD}, f, deleted);
+        return put(s.docs.Spi_dok, {s.docs.Spi_dokB, s.docs.Spi_dokD}, f, deleted);
     }
     static std::uint32_t item(const Fields& f) {
         const auto& s = session::session();
-        return put(s.Sta_dok, {s.Sta_dokB}, f);
+        return put(s.docs.Sta_dok, {s.docs.Sta_dokB}, f);
     }
     static std::uint32_t address(const Fields& f) {
         const auto& s = session::session();

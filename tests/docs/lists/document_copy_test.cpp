@@ -71,7 +71,7 @@ TEST_F(CopyTest, ProductionOrderIsCopiedWithItsItemsAndAddressUnderNewIdentities
     xbase::close_all();
 
     const auto& s = session::session();
-    const auto heads = of(s.Spi_dok, "X01-0007");
+    const auto heads = of(s.docs.Spi_dok, "X01-0007");
     ASSERT_EQ(heads.size(), 1u);
     const Fields& h = heads[0];
     const std::string uuid = h.at("UUID_").text();
@@ -82,9 +82,9 @@ TEST_F(CopyTest, ProductionOrderIsCopiedWithItsItemsAndAddressUnderNewIdentities
     EXPECT_EQ(trimmed(h, "DOBN_"), "Pogon 17") << "partner, amounts and status as the source";
     EXPECT_EQ(h.at("ZBIR_").number(), 1234.5);
     EXPECT_EQ(trimmed(h, "STAT_"), "PT");
-    EXPECT_EQ(rows(s.Spi_dok).size(), 3u);
+    EXPECT_EQ(rows(s.docs.Spi_dok).size(), 3u);
 
-    const auto lines = of(s.Sta_dok, "X01-0007");
+    const auto lines = of(s.docs.Sta_dok, "X01-0007");
     ASSERT_EQ(lines.size(), 3u);
     std::set<std::string> links;
     for (const Fields& f : lines) {
@@ -94,7 +94,7 @@ TEST_F(CopyTest, ProductionOrderIsCopiedWithItsItemsAndAddressUnderNewIdentities
     }
     EXPECT_EQ(links.size(), 3u) << "each item its own identity";
     for (const char* old : {"link-1", "link-2", "link-3"}) EXPECT_EQ(links.count(old), 0u);
-    EXPECT_EQ(rows(s.Sta_dok).size(), 7u);
+    EXPECT_EQ(rows(s.docs.Sta_dok).size(), 7u);
 
     const auto extra = of(s.Spi_dokX, "X01-0007");
     ASSERT_EQ(extra.size(), 1u);
@@ -102,10 +102,10 @@ TEST_F(CopyTest, ProductionOrderIsCopiedWithItsItemsAndAddressUnderNewIdentities
     EXPECT_EQ(trimmed(extra[0], "NAZ0_"), "Izdaje");
 
     // The source is unchanged.
-    const auto src = of(s.Spi_dok, "X01-0001");
+    const auto src = of(s.docs.Spi_dok, "X01-0001");
     ASSERT_EQ(src.size(), 1u);
     EXPECT_EQ(trimmed(src[0], "UUID_"), "uuid-source");
-    EXPECT_EQ(of(s.Sta_dok, "X01-0001").size(), 3u);
+    EXPECT_EQ(of(s.docs.Sta_dok, "X01-0001").size(), 3u);
 }
 
 TEST_F(CopyTest, RequisitionCopiesListAndItemsOnlyAndProposesTheNextFreeKey) {
@@ -132,8 +132,8 @@ TEST_F(CopyTest, RequisitionCopiesListAndItemsOnlyAndProposesTheNextFreeKey) {
     EXPECT_EQ(asked.prompts[0].width, 4);
     EXPECT_EQ(asked.boxes().back().title, "Duplirano");
     xbase::close_all();
-    EXPECT_EQ(of(session::session().Spi_dok, "T01-0004").size(), 1u);
-    EXPECT_EQ(of(session::session().Sta_dok, "T01-0004").size(), 1u);
+    EXPECT_EQ(of(session::session().docs.Spi_dok, "T01-0004").size(), 1u);
+    EXPECT_EQ(of(session::session().docs.Sta_dok, "T01-0004").size(), 1u);
 }
 
 TEST_F(CopyTest, ATakenNumberIsRefusedAndNothingIsCopied) {
@@ -146,8 +146,8 @@ TEST_F(CopyTest, ATakenNumberIsRefusedAndNothingIsCopied) {
     EXPECT_EQ(boxes().back().lines, std::vector<std::string>{"Postoji Dokument sa brojem X01-0002"});
     EXPECT_EQ(list.recno(), source_) << "kept on the source";
     xbase::close_all();
-    EXPECT_EQ(rows(session::session().Spi_dok).size(), 2u);
-    EXPECT_EQ(rows(session::session().Sta_dok).size(), 4u);
+    EXPECT_EQ(rows(session::session().docs.Spi_dok).size(), 2u);
+    EXPECT_EQ(rows(session::session().docs.Sta_dok).size(), 4u);
 }
 
 TEST_F(CopyTest, AnEmptyAnswerOrANoEndsItAndZerosAreAskedAgain) {
@@ -163,8 +163,8 @@ TEST_F(CopyTest, AnEmptyAnswerOrANoEndsItAndZerosAreAskedAgain) {
     ui_->expect_done();
     for (const auto& b : boxes()) EXPECT_NE(b.title, "Duplirano");
     xbase::close_all();
-    EXPECT_EQ(rows(session::session().Spi_dok).size(), 2u);
-    EXPECT_EQ(rows(session::session().Sta_dok).size(), 4u);
+    EXPECT_EQ(rows(session::session().docs.Spi_dok).size(), 2u);
+    EXPECT_EQ(rows(session::session().docs.Sta_dok).size(), 4u);
 }
 
 TEST_F(CopyTest, BusyItemsTableIsReportedAndNothingStaysOpen) {
@@ -175,7 +175,7 @@ TEST_F(CopyTest, BusyItemsTableIsReportedAndNothingStaysOpen) {
         xbase::SelectionGuard keep;
         xbase::UseOptions o;
         o.mode = xbase::OpenMode::Exclusive;
-        ASSERT_TRUE(testsupport::hold_table(tables::data_path(session::session().Sta_dok), "HOLDER", o));
+        ASSERT_TRUE(testsupport::hold_table(tables::data_path(session::session().docs.Sta_dok), "HOLDER", o));
     }
     ui_->answer_text("8").answer_yes();
     docs::DUPLIRANJE_DOKUMENTA();
@@ -186,7 +186,7 @@ TEST_F(CopyTest, BusyItemsTableIsReportedAndNothingStaysOpen) {
     EXPECT_TRUE(named);
     EXPECT_EQ(xbase::area("oRACUNI"), nullptr);
     xbase::close_all();
-    EXPECT_EQ(rows(session::session().Spi_dok).size(), 2u);
+    EXPECT_EQ(rows(session::session().docs.Spi_dok).size(), 2u);
 }
 
 }  // namespace

@@ -27,12 +27,12 @@ protected:
     // The numbers left in the list and the article codes left in the items.
     std::vector<std::string> numbers_left() const {
         std::vector<std::string> out;
-        for (const Fields& f : rows(session::session().Spi_dok)) out.push_back(trimmed(f, "BRJ0_"));
+        for (const Fields& f : rows(session::session().docs.Spi_dok)) out.push_back(trimmed(f, "BRJ0_"));
         return out;
     }
     std::vector<std::string> articles_left() const {
         std::vector<std::string> out;
-        for (const Fields& f : rows(session::session().Sta_dok)) out.push_back(trimmed(f, "ROBS_"));
+        for (const Fields& f : rows(session::session().docs.Sta_dok)) out.push_back(trimmed(f, "ROBS_"));
         return out;
     }
     xbase::WorkArea& list_on_target() {

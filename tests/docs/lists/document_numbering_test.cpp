@@ -89,7 +89,7 @@ TEST_F(DocsListTest, AddWritesTheKeyAndTheObjectFieldsByKind) {
         EXPECT_FALSE(list.is_locked(list.recno()));
         EXPECT_EQ(xbase::selected(), list.number());
         xbase::close_all();
-        const auto s = rows(session::session().Spi_dok);
+        const auto s = rows(session::session().docs.Spi_dok);
         ASSERT_EQ(s.size(), 1u);
         EXPECT_EQ(trimmed(s[0], "BRJ0_"), c.key);
         EXPECT_EQ(s[0].at("ZNAK_").text(), " ");

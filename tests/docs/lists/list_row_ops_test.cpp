@@ -16,7 +16,7 @@ struct OtherStation {
     std::unique_ptr<xbase::WorkArea> area;
     OtherStation() {
         xbase::UseResult r;
-        area = xbase::WorkArea::open_detached(tables::data_path(session::session().Spi_dok), {}, r);
+        area = xbase::WorkArea::open_detached(tables::data_path(session::session().docs.Spi_dok), {}, r);
     }
     bool can_lock(std::uint32_t recno) {
         const bool ok = area->lock_record(recno);
@@ -119,7 +119,7 @@ TEST_F(RowOpsTest, MarkTogglesAndALockedRowStaysAsItWas) {
     EXPECT_EQ(ui_->tones()[0].frequency, 100);
     other.area->unlock();
     xbase::close_all();
-    EXPECT_EQ(rows(session::session().Spi_dok)[0].at("OPST_").text(), "+ ");
+    EXPECT_EQ(rows(session::session().docs.Spi_dok)[0].at("OPST_").text(), "+ ");
 }
 
 TEST_F(RowOpsTest, LinkBoxShowsThePartnerAndTheLinkedDocument) {

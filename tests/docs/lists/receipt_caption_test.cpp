@@ -60,7 +60,7 @@ TEST_F(CaptionTest, SmallPIsGoodsAndALockedRecordStaysSilently) {
     list.go_top();
     EXPECT_EQ(docs::PR_CAPTION_PROCITAJ(), "Roba -");
     xbase::UseResult r;
-    auto other = xbase::WorkArea::open_detached(tables::data_path(session::session().Spi_dok), {}, r);
+    auto other = xbase::WorkArea::open_detached(tables::data_path(session::session().docs.Spi_dok), {}, r);
     ASSERT_TRUE(other->lock_record(list.recno()));
     docs::PR_CAPTION_PROMENI();
     EXPECT_EQ(list.str("DOBO_"), "p");
