@@ -25,7 +25,8 @@ constexpr std::uint64_t kLockByte = 0;
 std::string escaped(std::string_view s) {
     std::string out;
     for (char c : s) {
-        if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
+        // Control bytes too: a stored record's bytes may hold any.
+        if (c == '%' || static_cast<unsigned char>(c) < 0x20) {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", unsigned(static_cast<unsigned char>(c)));
             out += buf;
@@ -151,17 +152,28 @@ Journal::~Journal() {
 }
 
 void Journal::appending(int table, std::uint32_t first, std::string field, std::string key) {
-    Step s{Step::Kind::Appended, table, first, std::move(field), std::move(key), KeyMatch::Exact, {}, {}};
+    Step s{Step::Kind::Appended, table, first, std::move(field), std::move(key), KeyMatch::Exact, {}, {}, {}};
     content_.steps.push_back(std::move(s));
 }
 
 void Journal::removing(int table, std::uint32_t upto, std::string field, std::string key, KeyMatch match) {
-    Step s{Step::Kind::Removing, table, upto, std::move(field), std::move(key), match, {}, {}};
+    Step s{Step::Kind::Removing, table, upto, std::move(field), std::move(key), match, {}, {}, {}};
+    content_.steps.push_back(std::move(s));
+}
+
+void Journal::overwriting(int table, xbase::WorkArea& area, std::string field, const std::vector<std::string>& fields) {
+    Step s{Step::Kind::Overwritten, table, area.recno(), {}, area.str(field), KeyMatch::Trimmed, {}, {}, {}};
+    s.field = std::move(field);
+    for (const std::string& f : fields) {
+        const int i = area.field_index(f);
+        if (i < 0) throw xbase::Error(area.path(), "no field " + f);
+        s.before.emplace_back(f, std::string(area.raw(i)));
+    }
     content_.steps.push_back(std::move(s));
 }
 
 void Journal::finishing(std::string name, std::vector<std::string> args) {
-    Step s{Step::Kind::Finish, -1, 0, {}, {}, KeyMatch::Exact, std::move(name), std::move(args)};
+    Step s{Step::Kind::Finish, -1, 0, {}, {}, KeyMatch::Exact, std::move(name), std::move(args), {}};
     content_.steps.push_back(std::move(s));
 }
 
@@ -204,6 +216,10 @@ std::string Journal::encode(const Content& c) {
         case Step::Kind::Finish:
             o << "finish\t" << escaped(s.name);
             for (const auto& a : s.args) o << "\t" << escaped(a);
+            break;
+        case Step::Kind::Overwritten:
+            o << "overwritten\t" << s.table << "\t" << s.recno << "\t" << escaped(s.field) << "\t" << escaped(s.key);
+            for (const auto& [f, bytes] : s.before) o << "\t" << escaped(f) << "\t" << escaped(bytes);
             break;
         }
         o << "\n";
@@ -259,7 +275,7 @@ std::optional<Journal::Content> Journal::decode(const std::string& text) {
             const auto recno = number(v[2]);
             if (!table || !recno || *table >= (long long)c.tables.size() || *recno > 0xFFFFFFFFLL) return std::nullopt;
             Step s{tag == "appended" ? Step::Kind::Appended : Step::Kind::Removing, int(*table),
-                   std::uint32_t(*recno), v[3], {}, KeyMatch::Exact, {}, {}};
+                   std::uint32_t(*recno), v[3], {}, KeyMatch::Exact, {}, {}, {}};
             if (tag == "appended") {
                 s.key = v[4];
             } else {
@@ -268,8 +284,20 @@ std::optional<Journal::Content> Journal::decode(const std::string& text) {
                 s.key = v[5];
             }
             c.steps.push_back(std::move(s));
+        } else if (tag == "overwritten" && v.size() >= 7 && v.size() % 2 == 1) {
+            const auto table = number(v[1]);
+            const auto recno = number(v[2]);
+            if (!table || !recno || *table >= (long long)c.tables.size() || *recno == 0 || *recno > 0xFFFFFFFFLL ||
+                v[3].empty())
+                return std::nullopt;
+            Step s{Step::Kind::Overwritten, int(*table), std::uint32_t(*recno), v[3], v[4], KeyMatch::Trimmed, {}, {}, {}};
+            for (std::size_t i = 5; i + 1 < v.size(); i += 2) {
+                if (v[i].empty()) return std::nullopt;
+                s.before.emplace_back(v[i], v[i + 1]);
+            }
+            c.steps.push_back(std::move(s));
         } else if (tag == "finish" && v.size() >= 2) {
-            c.steps.push_back({Step::Kind::Finish, -1, 0, {}, {}, KeyMatch::Exact, v[1], {v.begin() + 2, v.end()}});
+            c.steps.push_back({Step::Kind::Finish, -1, 0, {}, {}, KeyMatch::Exact, v[1], {v.begin() + 2, v.end()}, {}});
         } else {
             return std::nullopt;
         }
@@ -283,11 +311,45 @@ namespace {
 using Content = Journal::Content;
 using Step = Journal::Step;
 
-// Takes back what a journal that had not committed did: its appended records
-// go (marked as deleted, packed away in exclusive tables).
+// Puts back the fields of a record the operation wrote over, when the record
+// is still the one it was (told by its key).
+void put_back(xbase::WorkArea& t, const Step& s) {
+    const int key = t.field_index(s.field);
+    if (key < 0) throw xbase::Error(t.path(), "no field " + s.field);
+    const auto same = [&] { return !t.eof() && !t.deleted() && text::trim(t.get(key).text()) == text::trim(s.key); };
+    std::uint32_t at = 0;
+    if (s.recno <= t.reccount()) {
+        t.go_to(s.recno);
+        if (same()) at = s.recno;
+    }
+    // A pack since moved it: the one record of its key, if any is left.
+    for (t.go_top(); at == 0 && !t.eof(); t.skip()) {
+        if (!same()) continue;
+        const std::uint32_t found = t.recno();
+        for (t.skip(); !t.eof(); t.skip())
+            if (same()) return;
+        at = found;
+    }
+    if (at == 0) return;
+    t.go_to(at);
+    if (t.shared() && !t.lock_record(at)) throw xbase::LockError(t.path(), "record " + std::to_string(at) + " is busy");
+    for (const auto& [name, bytes] : s.before) {
+        const int i = t.field_index(name);
+        if (i < 0 || t.structure()[std::size_t(i)].type == 'M' || t.raw(i).size() != bytes.size())
+            throw xbase::Error(t.path(), "field " + name + " is not as the operation journal has it");
+        if (t.raw(i) != bytes) t.put_raw(i, bytes);
+    }
+    if (t.shared()) t.unlock();
+    t.commit();
+}
+
+// Takes back what a journal that had not committed did, the last step first:
+// its appended records go (marked as deleted, packed away in exclusive
+// tables) and the records it wrote over get their fields back.
 void undo(xbase::TableSet& set, const Content& c) {
     std::set<int> dropped;
     for (auto it = c.steps.rbegin(); it != c.steps.rend(); ++it) {
+        if (it->kind == Step::Kind::Overwritten) put_back(set[std::size_t(it->table)], *it);
         if (it->kind != Step::Kind::Appended) continue;
         xbase::WorkArea& t = set[std::size_t(it->table)];
         const bool shared = !c.tables[std::size_t(it->table)].exclusive;

@@ -9,8 +9,10 @@
 //
 // The writer records, before its first write, the tables and the steps it is
 // about to take: records appended from a number on (taken back unless the
-// operation committed) and records of a key to be marked as deleted and
-// packed away (done once it committed). It writes the journal again at its
+// operation committed), records of a key to be marked as deleted and packed
+// away (done once it committed), and records to be written over, with the
+// values they hold before (put back unless the operation committed). It
+// writes the journal again at its
 // commit (the new records are whole: from here the operation finishes) and
 // once the marks are made (then only the packs are left), and removes it
 // after its last write. Each write of the file is atomic: a side file, flushed,
@@ -51,6 +53,15 @@ public:
     // Records 1..upto (0: all) whose field matches key are marked as deleted
     // once the operation committed, and the table is packed when exclusive.
     void removing(int table, std::uint32_t upto, std::string field, std::string key, KeyMatch match);
+    // Before the area's current record of the table is written over: the
+    // fields as it holds them now (read under its lock), and the value of
+    // field that tells the record, so that a repair writes them back to that
+    // record only (found again by it when a pack moved the record; one gone
+    // meanwhile is left). An operation commits after its last overwrite: a
+    // record is written in one write, so a committed journal's records hold
+    // what the operation wrote and are left as they are. The fields are in
+    // no index key: shared tables are repaired with their indexes closed.
+    void overwriting(int table, xbase::WorkArea& area, std::string field, const std::vector<std::string>& fields);
     // A step of the caller's own, run by name once the operation committed
     // (repair_journals gets the function).
     void finishing(std::string name, std::vector<std::string> args = {});
@@ -77,13 +88,14 @@ public:
         std::vector<std::pair<std::string, std::string>> indexes;  // bare name, key
     };
     struct Step {
-        enum class Kind { Appended, Removing, Finish } kind;
+        enum class Kind { Appended, Removing, Finish, Overwritten } kind;
         int table = -1;
-        std::uint32_t recno = 0;  // Appended: first; Removing: upto
+        std::uint32_t recno = 0;  // Appended: first; Removing: upto; Overwritten: the record
         std::string field, key;
         KeyMatch match = KeyMatch::Exact;
         std::string name;  // Finish
         std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> before;  // Overwritten: field, stored bytes
     };
     struct Content {
         std::string operation, what;
@@ -109,7 +121,8 @@ using Finishers = std::map<std::string, Finisher>;
 
 // Settles every journal in folder whose writer is gone and that names one of
 // the tables (bare file names, any case; empty: every journal): undone when
-// it had not committed, finished when it had. Returns the notes for the user,
+// it had not committed (appends taken back, overwritten records put back),
+// finished when it had. Returns the notes for the user,
 // one a journal ("Nedovršena operacija je poništena: …"). A journal whose
 // tables cannot be had now, or whose own step has no finisher here, stays.
 std::vector<std::string> repair_journals(const std::string& folder, const std::vector<std::string>& tables,

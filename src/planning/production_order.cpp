@@ -16,6 +16,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "tables/family_routines.h"
 
 namespace planning {
 
@@ -367,13 +368,21 @@ void PN1_NAPRAVI() {
     PN1_NAPRAVI__();
 }
 
+void settle_production_order_tables(const std::vector<xbase::TableSpec>& specs, const std::string& MAG) {
+    const std::vector<xbase::TableSpec> journaled = {specs.at(kPoList), specs.at(kPoLines), specs.at(kPoIssuer)};
+    // A production order a crash left half made goes first: it is not one that exists.
+    ops::repair_before(journaled);
+    // A shared open never builds an index file, and a crash in an index write
+    // leaves one it refuses.
+    docs::ensure_indexes(journaled, [&MAG] { return tables::family_reindex_for(tables::Family::NALOG, MAG); });
+}
+
 ProductionResult make_production_order(const ops::OrderRef& order, const ProductionState& state,
                                        const std::string& items_file) {
     try {
         const std::vector<xbase::TableSpec> specs = production_order_tables(state.MAG, items_file);
         const std::vector<xbase::TableSpec> journaled = {specs[kPoList], specs[kPoLines], specs[kPoIssuer]};
-        // A production order a crash left half made goes first: it is not one that exists.
-        ops::repair_before(journaled);
+        settle_production_order_tables(specs, state.MAG);
         xbase::SetResult opened = xbase::open_set(specs);
         if (!opened) return {ops::Outcome::of(opened)};
         if (std::optional<ops::Outcome> refused = production_order_refusal(opened.set, order, state))

@@ -110,7 +110,14 @@ double quantity_to_produce(double ordered, const std::optional<docs::ProductRese
 // True when an accepted reservation leaves nothing to produce.
 bool wholly_reserved(const std::optional<docs::ProductReservation>& reservation);
 
-// Opens the making's tables (items_file: the order items), checks as
+// Before the making's open of its tables (as production_order_tables gives
+// them): a making or a deletion a crash left unfinished is settled, its box
+// shown, and an index file of the production order's tables that a crash
+// left unusable for a shared open is built again (the family's rebuild; one
+// that stays unusable is named by the open).
+void settle_production_order_tables(const std::vector<xbase::TableSpec>& specs, const std::string& MAG);
+
+// Opens the making's tables (items_file: the order items), settled first, checks as
 // production_order_refusal does, asks the question and writes. The outcome is
 // to be shown once it returns (the tables are closed then).
 ProductionResult make_production_order(const ops::OrderRef& order, const ProductionState& state,

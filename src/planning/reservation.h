@@ -34,6 +34,10 @@
 
 namespace xbase {
 class WorkArea;
+struct TableSpec;
+}
+namespace ops {
+class Journal;
 }
 namespace dialogs {
 class Window;
@@ -92,12 +96,31 @@ enum class AcceptResult { Accepted, Missing, ReservationBusy, ItemBusy };
 // either is written and unlocked after; on any failure nothing is written: a
 // failed write puts back the record written before it (ops::UndoList) and the
 // row's figures, and the error is passed on.
+// With a journal over the two tables (in reservation_tables' order) both
+// records' figures are recorded before the first write, so that a crash
+// leaves neither changed once the next acceptance has settled it; the journal
+// is removed once both are written or put back.
 AcceptResult accept_reservation(const AcceptTables& tables, const AcceptState& state,
-                                std::optional<Correction>* corrected = nullptr);
+                                std::optional<Correction>* corrected = nullptr, ops::Journal* journal = nullptr);
 
 // Sets the row's reservation to 0 and accepts it; on failure the row gets its
 // figures back. The quantity cancelled is returned through cancelled.
-AcceptResult cancel_reservation(const AcceptTables& tables, const AcceptState& state, double& cancelled);
+AcceptResult cancel_reservation(const AcceptTables& tables, const AcceptState& state, double& cancelled,
+                                ops::Journal* journal = nullptr);
+
+// The tables of an acceptance beside the work list, in AcceptTables' order:
+// the shared list and the order items (items_file), both shared.
+std::vector<xbase::TableSpec> reservation_tables(const std::string& items_file);
+
+// An acceptance or a cancellation of the work list's row (the list stands on
+// it) with its tables opened from the data folder and closed again before it
+// returns: one a crash left half stored is put back first (its box shown),
+// and the write goes under a journal. A table that cannot be opened gives
+// Missing, or the busy result naming it.
+AcceptResult store_reservation(xbase::WorkArea& list, const std::string& items_file, const AcceptState& state,
+                               std::optional<Correction>* corrected = nullptr);
+AcceptResult store_cancellation(xbase::WorkArea& list, const std::string& items_file, const AcceptState& state,
+                                double& cancelled);
 
 // ---- Routines on CSTAVKE (the work list open on the row) ----
 

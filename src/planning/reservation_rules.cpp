@@ -5,6 +5,7 @@
 #include "docs/requisitions/requisition_common.h"
 #include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
+#include "ops/journal.h"
 #include "ops/outcome.h"
 #include "ops/undo.h"
 #include "planning/planning_state.h"
@@ -50,6 +51,9 @@ std::string quantity_with_unit(double v, const char* picture, const std::string&
 // the stock, the free stock after the reservation and the missing quantity stay
 // in the work list's row and the item's reservation record.
 constexpr const char* kItemFigures[] = {"RUCD_", "PPZD_", "PPUD_"};
+// The fields an acceptance writes in the list's record and in the item.
+const std::vector<std::string> kListFigures = {"KOLI_", "KOLP_", "DATETIME_", "FLAG_"};
+const std::vector<std::string> kItemWritten = {"RUCD_", "PPZD_", "PPUD_", "TARI_"};
 
 // What a row held, to put back when an acceptance or a cancellation could not be stored.
 struct RowFigures {
@@ -76,14 +80,6 @@ void unlock_both(const AcceptTables& t) noexcept {
     }
 }
 
-// The tables of one acceptance beside the work list: the shared list and the
-// order items, both shared; a table that cannot be opened gives the result
-// that names it.
-std::vector<xbase::TableSpec> accept_tables(const std::string& items_file) {
-    return {docs::data_table(docs::kReservationsFile, "REZERVE", xbase::OpenMode::Shared, {}, kNetReservations),
-            docs::data_table(items_file, "oSTAVKE", xbase::OpenMode::Shared, {}, kNetItems)};
-}
-
 AcceptState accept_state() {
     return AcceptState{session::session().object.MAG, today_text() + " " + time_text()};
 }
@@ -94,24 +90,37 @@ void tell_busy(AcceptResult r) {
     if (r == AcceptResult::ItemBusy) tolmir::S_NET(kNetItems);
 }
 
-// Runs op on the work list's row with the acceptance's tables open; the tables
-// are closed before it returns.
+// Runs op on the work list's row with the acceptance's tables open and a
+// journal named by what, after settling what a crash left of an earlier one;
+// the tables are closed before it returns.
 template <class Op>
-AcceptResult with_accept_tables(xbase::WorkArea& list, const std::string& items_file, Op op) {
+AcceptResult with_accept_tables(xbase::WorkArea& list, const std::string& items_file, const std::string& what, Op op) {
+    const std::vector<xbase::TableSpec> specs = reservation_tables(items_file);
     xbase::SetResult opened;
     try {
-        opened = xbase::open_set(accept_tables(items_file));
+        ops::repair_before(specs);
+        opened = xbase::open_set(specs);
     } catch (const xbase::Error&) {
         return AcceptResult::Missing;
     }
     if (!opened) return opened.failed == 0u ? AcceptResult::ReservationBusy : AcceptResult::ItemBusy;
-    AcceptResult r = op(AcceptTables{list, opened.set[0], opened.set[1]});
+    AcceptResult r = AcceptResult::Missing;
+    {
+        ops::Journal journal("product-reservation", what, specs);
+        r = op(AcceptTables{list, opened.set[0], opened.set[1]}, journal);
+    }
     try {
         opened.set.close();
     } catch (const xbase::Error&) {
         r = AcceptResult::Missing;
     }
     return r;
+}
+
+// What the repair note calls an acceptance or a cancellation of the row.
+std::string journal_what(xbase::WorkArea& row, bool cancel) {
+    return std::string(cancel ? "ukidanje rezervacije " : "rezervacija ") + text::trim(row.str("ROBS_")) +
+           " za narudžbenicu " + text::trim(row.str("BRJ0_"));
 }
 
 // What the closing box of a row names.
@@ -175,7 +184,13 @@ std::string correction_text(const Correction& c, const std::string& unit) {
                    "IT IS CORRECTED TO A QUANTITY OF " + b});
 }
 
-AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, std::optional<Correction>* corrected) {
+std::vector<xbase::TableSpec> reservation_tables(const std::string& items_file) {
+    return {docs::data_table(docs::kReservationsFile, "REZERVE", xbase::OpenMode::Shared, {}, kNetReservations),
+            docs::data_table(items_file, "oSTAVKE", xbase::OpenMode::Shared, {}, kNetItems)};
+}
+
+AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, std::optional<Correction>* corrected,
+                                ops::Journal* journal) {
     xbase::WorkArea& row = t.list;
     const std::string link = row.str("LINK_");
     if (text::is_blank(link)) return AcceptResult::Missing;
@@ -211,6 +226,13 @@ AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, st
                          row.num("PPZD_")};
     ops::UndoList undo;
     try {
+        if (journal) {
+            // Both records' figures as they are, so that a crash in between
+            // leaves neither changed once the next acceptance has settled it.
+            journal->overwriting(0, t.reservations, "UUID_", kListFigures);
+            journal->overwriting(1, t.items, "LINK_", kItemWritten);
+            journal->write();
+        }
         store(row, "RUCD_", others);
         store(row, "PPZD_", free);
         if (reserved != entered) {
@@ -228,14 +250,17 @@ AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, st
         for (const char* f : kItemFigures) t.items.put(f, row.num(f));
         t.items.put("TARI_", mark);
         t.items.commit();
+        // Both are written: from here the acceptance stands.
+        if (journal) journal->commit();
     } catch (const xbase::Error&) {
-        undo.undo();
+        if (undo.undo() && journal) journal->close();
         put_back(row, was);
         if (corrected) corrected->reset();
         unlock_both(t);
         throw;
     }
     undo.commit();
+    if (journal) journal->close();
     unlock_both(t);
 
     row.put("TARI_", mark);
@@ -243,7 +268,8 @@ AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, st
     return AcceptResult::Accepted;
 }
 
-AcceptResult cancel_reservation(const AcceptTables& t, const AcceptState& st, double& cancelled) {
+AcceptResult cancel_reservation(const AcceptTables& t, const AcceptState& st, double& cancelled,
+                                ops::Journal* journal) {
     xbase::WorkArea& row = t.list;
     const RowFigures before{row.num("PPUD_"), row.num("INTD_"), row.num("EXTD_"), row.str("TARI_"), row.num("RUCD_"),
                             row.num("PPZD_")};
@@ -253,7 +279,7 @@ AcceptResult cancel_reservation(const AcceptTables& t, const AcceptState& st, do
     derive(row);
     std::optional<AcceptResult> r;
     try {
-        r = accept_reservation(t, st);
+        r = accept_reservation(t, st, nullptr, journal);
     } catch (const xbase::Error&) {
         put_back(row, before);
         throw;
@@ -261,6 +287,20 @@ AcceptResult cancel_reservation(const AcceptTables& t, const AcceptState& st, do
     if (*r != AcceptResult::Accepted) put_back(row, before);
     row.commit();
     return *r;
+}
+
+AcceptResult store_reservation(xbase::WorkArea& list, const std::string& items_file, const AcceptState& st,
+                               std::optional<Correction>* corrected) {
+    return with_accept_tables(list, items_file, journal_what(list, false), [&](const AcceptTables& t, ops::Journal& j) {
+        return accept_reservation(t, st, corrected, &j);
+    });
+}
+
+AcceptResult store_cancellation(xbase::WorkArea& list, const std::string& items_file, const AcceptState& st,
+                                double& cancelled) {
+    return with_accept_tables(list, items_file, journal_what(list, true), [&](const AcceptTables& t, ops::Journal& j) {
+        return cancel_reservation(t, st, cancelled, &j);
+    });
 }
 
 void KONTROLA_REZERVACIJE() {
@@ -279,9 +319,7 @@ bool PRIHVATI_REZERVACIJU(int mode) {
     const RowNames row = row_names(*list);
     const AcceptState st = accept_state();
     std::optional<Correction> corrected;
-    const AcceptResult r = with_accept_tables(*list, session::session().docs.Sta_dok, [&](const AcceptTables& t) {
-        return accept_reservation(t, st, &corrected);
-    });
+    const AcceptResult r = store_reservation(*list, session::session().docs.Sta_dok, st, &corrected);
     tell_busy(r);
     // Another workstation reserved part of the free stock since the list was built.
     if (corrected) tolmir::C_GRESKA(correction_text(*corrected, row.unit), "RESERVED");
@@ -296,9 +334,7 @@ bool UKINI_REZERVACIJU() {
     const RowNames row = row_names(*list);
     const AcceptState st = accept_state();
     double cancelled = 0;
-    const AcceptResult r = with_accept_tables(*list, session::session().docs.Sta_dok, [&](const AcceptTables& t) {
-        return cancel_reservation(t, st, cancelled);
-    });
+    const AcceptResult r = store_cancellation(*list, session::session().docs.Sta_dok, st, cancelled);
     tell_busy(r);
     return ops::show(reservation_outcome(r, true, cancelled, row));
 }

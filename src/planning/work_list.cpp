@@ -12,7 +12,9 @@
 #include "docs/requisitions/requisition_common.h"
 #include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
+#include "ops/journal.h"
 #include "planning/planning_state.h"
+#include "planning/reservation.h"
 #include "platform/text/codepage.h"
 #include "platform/text/lines.h"
 #include "platform/text/text.h"
@@ -285,6 +287,8 @@ ops::Outcome build_work_list(const ops::OrderRef& order, const WorkListRun& run,
     std::filesystem::remove(run.list, ec);  // a failed build leaves no list of another order behind
     ops::Outcome built = ops::Outcome::done();
     try {
+        // An acceptance a crash left half stored is put back before its figures are read.
+        ops::repair_before(reservation_tables(run.items));
         built = build_in_side_file(order, run, report);
     } catch (const xbase::Error& e) {
         built = ops::Outcome::failed(std::string(kNotBuilt) + ";" + e.what(), kTitle);

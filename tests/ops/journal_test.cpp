@@ -143,6 +143,63 @@ TEST_F(OperationJournal, ASharedTableKeepsWhatOthersAppendedMeanwhile) {
     EXPECT_EQ(held("B.DBF"), "K1/1 *K9/2 X5/3 */0 ");
 }
 
+// A record written over: a dead writer that had not committed gets the
+// fields back into that record only, found by its key when a pack moved it;
+// a committed one is left as written.
+TEST_F(OperationJournal, AnOverwrittenRecordGetsItsFieldsBackUnlessCommitted) {
+    enum class Then { Nothing, Packed, Deleted };
+    struct Case {
+        const char* what;
+        bool committed;
+        Then then;  // what another program did to the table before the repair
+        const char* left;
+    };
+    const Case cases[] = {
+        {"begun: put back", false, Then::Nothing, "K1/1 K2/2 K3/3 "},
+        {"begun, a pack moved it: found by its key", false, Then::Packed, "K2/2 K3/3 "},
+        {"begun, the record deleted since: left", false, Then::Deleted, "K1/1 *K2/9 K3/3 "},
+        {"committed: left as written", true, Then::Nothing, "K1/1 K2/9 K3/3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xbase::create_table(data_dir_ + "/B.DBF", {{"BRJ0_", 'C', 8, 0}, {"N_", 'N', 4, 0}});
+        add("B.DBF", {"K1", "K2", "K3"});
+        {
+            ops::Journal j("test", "prepis", specs());
+            {
+                xbase::SelectionGuard keep;
+                auto r = xbase::use(data_dir_ + "/B.DBF", "OVER", {});
+                ASSERT_TRUE(r);
+                r.area->go_to(2);
+                ASSERT_TRUE(r.area->rlock());
+                j.overwriting(1, *r.area, "BRJ0_", {"N_"});
+                j.write();
+                r.area->put("N_", xbase::Value(9.0));
+                r.area->unlock();
+                xbase::close_area(*r.area);
+            }
+            if (c.then != Then::Nothing) {
+                xbase::SelectionGuard keep;
+                xbase::UseOptions o;
+                o.mode = xbase::OpenMode::Exclusive;
+                auto r = xbase::use(data_dir_ + "/B.DBF", "OTHER", o);
+                ASSERT_TRUE(r);
+                r.area->go_to(c.then == Then::Packed ? 1 : 2);
+                r.area->delete_record();
+                if (c.then == Then::Packed) r.area->pack();
+                xbase::close_area(*r.area);
+            }
+            if (c.committed) j.commit();
+        }
+        const auto notes = ops::repair_journals(data_dir_, {"B.DBF"});
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], c.committed ? "Nedovršena operacija je završena: prepis"
+                                        : "Nedovršena operacija je poništena: prepis");
+        EXPECT_EQ(held("B.DBF"), c.left);
+        EXPECT_EQ(journals(), 0);
+    }
+}
+
 TEST_F(OperationJournal, TheCallersOwnStepRunsByNameOrTheJournalWaitsForIt) {
     add("B.DBF", {"K1"});
     {
@@ -168,8 +225,11 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     c.what = "100% posla\r\nu\tredu";
     c.phase = ops::Journal::Phase::Committed;
     c.tables = {{"A.DBF", true, {{"A_B.NTX", "BRJ0_+N_"}}}, {"B.DBF", false, {}}};
-    c.steps = {{ops::Journal::Step::Kind::Appended, 0, 7, "BRJ0_", "K 1", ops::KeyMatch::Exact, {}, {}},
-               {ops::Journal::Step::Kind::Removing, 1, 0, "BRJ0_", " K2", ops::KeyMatch::Trimmed, {}, {}}};
+    c.steps = {{ops::Journal::Step::Kind::Appended, 0, 7, "BRJ0_", "K 1", ops::KeyMatch::Exact, {}, {}, {}},
+               {ops::Journal::Step::Kind::Removing, 1, 0, "BRJ0_", " K2", ops::KeyMatch::Trimmed, {}, {}, {}},
+               // A record's stored bytes, control bytes and all.
+               {ops::Journal::Step::Kind::Overwritten, 1, 2, "BRJ0_", "K2", ops::KeyMatch::Trimmed, {}, {},
+                {{"N_", std::string("\0\x01\t%9\n", 6)}, {"BRJ0_", "K2      "}}}};
     const std::string text = ops::Journal::encode(c);
     const auto back = ops::Journal::decode(text);
     ASSERT_TRUE(back);
@@ -177,6 +237,8 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     EXPECT_EQ(back->what, c.what);
     EXPECT_EQ(back->tables[0].indexes.at(0).second, "BRJ0_+N_");
     EXPECT_EQ(back->steps[1].key, " K2");
+    EXPECT_EQ(back->steps[2].before, c.steps[2].before);
+    EXPECT_EQ(back->steps[2].recno, 2u);
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string t = text;
         t.replace(t.find(from), from.size(), to);
@@ -187,6 +249,8 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
         replaced("table\tA.DBF", "table\t../A.DBF"),  // outside its folder
         replaced("phase\tcommitted", "phase\tsome"),
         replaced("appended\t0", "appended\t5"),       // a table it does not list
+        replaced("overwritten\t1\t2", "overwritten\t1\t0"),  // no record
+        replaced("\tN_\t", "\t\t"),                     // a field without its name
         replaced("MORVEL", "OTHER"),
     };
     for (const std::string& t : refused) EXPECT_FALSE(ops::Journal::decode(t)) << t;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "docs/requisitions/requisition_common.h"
 #include "planning/production_order.h"
 #include "planning_fixture.h"
 #include "ops/journal.h"
@@ -371,6 +372,54 @@ TEST_F(ProductionOrderTest, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTh
     EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, [&] { testsupport::put_back_files(data_dir_, made, files); },
                                         tables_state, delete_core, repair, again}),
               2);
+    xbase::close_area("oSPISAK");
+}
+
+// The making killed before each of its writes (the journal's, the records',
+// their indexes'): the making's next open puts the tables back whole or
+// without it, naming the repair in its box, and builds again an index the
+// kill left unusable for a shared open, so that making it again works.
+TEST_F(ProductionOrderTest, AMakingKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
+    two_orders();
+    const std::vector<std::string> files = {"XS_01", "XT_01", "XX_01"};
+    const planning::ProductionState st = state();
+    const ops::OrderRef first = reference("0001");
+    xbase::area("oSPISAK")->go_bottom();
+    {
+        xbase::SetResult r = xbase::open_set(planning::production_order_tables("01", "CT_01.DBF"));
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(planning::write_production_order(r.set, reference("0002"), st).changed);
+        r.set.close();
+    }
+    const auto empty = testsupport::folder_files(data_dir_, files);
+    const auto make = [&] {
+        ui_->answer_yes();
+        const planning::ProductionResult made = planning::make_production_order(first, st, "CT_01.DBF");
+        return made.outcome.ok() && made.changed;
+    };
+    bool unusable_seen = false;
+    // The next open's own repair: its notes are the lines of the box it shows.
+    const auto repair = [&] {
+        for (const char* ix : {"XS_01_B.NTX", "XS_01_D.NTX", "XT_01_B.NTX", "XX_01.NTX"})
+            unusable_seen = unusable_seen || !docs::index_usable(tables::data_path(ix));
+        const std::size_t from = boxes().size();
+        planning::settle_production_order_tables(planning::production_order_tables("01", "CT_01.DBF"), "01");
+        std::vector<std::string> notes;
+        const std::vector<dialogs::Box> shown = boxes();
+        for (std::size_t i = from; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].title, "NEDOVRŠENA OPERACIJA");
+            for (const std::string& line : shown[i].lines)
+                if (!text::trim(line).empty()) notes.push_back(line);
+        }
+        for (const char* ix : {"XS_01_B.NTX", "XS_01_D.NTX", "XT_01_B.NTX", "XX_01.NTX"})
+            EXPECT_TRUE(docs::index_usable(tables::data_path(ix))) << ix;
+        return notes;
+    };
+    const int kills = testsupport::sweep_kills({"making", data_dir_,
+                                                [&] { testsupport::put_back_files(data_dir_, empty, files); },
+                                                tables_state, make, repair, make});
+    EXPECT_GT(kills, 5);
+    EXPECT_TRUE(unusable_seen) << "no kill left an index unusable: the rebuild went untried";
     xbase::close_area("oSPISAK");
 }
 

@@ -10,10 +10,13 @@
 #include "planning/work_list.h"
 #include "planning_fixture.h"
 #include "platform/dialogs/keys.h"
+#include "platform/os/folders.h"
 #include "platform/text/codepage.h"
 #include "platform/text/picture.h"
 #include "printouts/text_report.h"
+#include "ops/journal.h"
 #include "support/held_table.h"
+#include "support/kill_sweep.h"
 #include "support/other_process.h"
 #include "support/write_fault_sweep.h"
 
@@ -297,6 +300,100 @@ TEST_F(ReservationTest, AFailedWriteLeavesTheListsRecordAndTheItemAgreeing) {
                                          testsupport::spit(work_list, list_reserved);
                                      },
                                      state, [&] { return run(true); }});
+}
+
+// An acceptance and a cancellation killed before each of their writes: after
+// the next open's repair (the next acceptance's, the next build of the work
+// list), whose box names it, the shared list's record and the order item say
+// the same (both as before or both as after), and the acceptance or the
+// cancellation run again stores it.
+TEST_F(ReservationTest, AnAcceptanceOrACancellationKilledBeforeEachWriteLeavesTheListAndTheItemAgreeing) {
+    const std::string work_list = planning::work_list_file();
+    const auto state = [] {
+        const Stored s = stored("a");
+        const ItemFigures f = item("a");
+        return "list " + std::to_string(s.koli) + " " + std::to_string(s.kolp) + " " + (s.flag ? "R" : "-") + " " +
+               s.datetime + "\nitem " + std::to_string(f.rucd) + " " + std::to_string(f.ppzd) + " " +
+               std::to_string(f.ppud) + " [" + f.tari + "]\n";
+    };
+    // The row-level store on the first row of the work list, as the window's routines run it.
+    const auto run = [&](bool cancel) {
+        const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
+        xbase::UseOptions exclusive;
+        exclusive.mode = xbase::OpenMode::Exclusive;
+        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
+        if (!list) return false;
+        list.area->go_top();
+        planning::AcceptResult r = planning::AcceptResult::Missing;
+        if (cancel) {
+            double cancelled = 0;
+            r = planning::store_cancellation(*list.area, "CT_01.DBF", st, cancelled);
+        } else {
+            list.area->put("PPUD_", 3.0);
+            r = planning::store_reservation(*list.area, "CT_01.DBF", st);
+        }
+        xbase::close_all();
+        return r == planning::AcceptResult::Accepted;
+    };
+    // The order as the order list's record gives it (the build reads its identity only).
+    const auto order_ref = [] {
+        ops::OrderRef o;
+        with_table("CS_01.DBF", [&o](xbase::WorkArea& a) {
+            ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return text::trim(r.str("BRJ0_")) == "C01-0001"; }));
+            o = *ops::OrderRef::at(a);
+        });
+        o.list = nullptr;  // closed again
+        return o;
+    };
+    enum class NextOpen { Acceptance, WorkList };
+    // The next open's own repair: its notes are the lines of the box it shows.
+    const auto repair = [&](NextOpen next) {
+        const std::size_t from = boxes().size();
+        if (next == NextOpen::Acceptance) {
+            ops::repair_before(planning::reservation_tables("CT_01.DBF"));
+        } else {
+            planning::WorkListOutcome told;
+            const planning::WorkListRun build{"CT_01.DBF", work_list, os::join(temp_dir_, "LP.DBF"),
+                                              {"01", "tester", "07.05.2024 10:00:00"}};
+            EXPECT_TRUE(planning::build_work_list(order_ref(), build, told).ok());
+        }
+        std::vector<std::string> notes;
+        const std::vector<dialogs::Box> shown = boxes();
+        for (std::size_t i = from; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].title, "NEDOVRŠENA OPERACIJA");
+            for (const std::string& line : shown[i].lines)
+                if (!text::trim(line).empty()) notes.push_back(line);
+        }
+        return notes;
+    };
+    struct Case {
+        const char* what;
+        bool cancel;
+        NextOpen next;
+    };
+    const Case cases[] = {
+        {"acceptance, settled by the next acceptance", false, NextOpen::Acceptance},
+        {"cancellation, settled by the work list's build", true, NextOpen::WorkList},
+    };
+    xbase::close_all();
+    const std::vector<std::string> files = {"0T_REZ", "CT_01"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.cancel) {
+            ASSERT_TRUE(run(false));
+        }
+        const auto saved = testsupport::folder_files(data_dir_, files);
+        const std::string list_saved = testsupport::slurp(work_list);
+        const int kills = testsupport::sweep_kills({c.what, data_dir_,
+                                                    [&] {
+                                                        testsupport::put_back_files(data_dir_, saved, files);
+                                                        testsupport::spit(work_list, list_saved);
+                                                    },
+                                                    state, [&] { return run(c.cancel); },
+                                                    [&] { return repair(c.next); }, [&] { return run(c.cancel); }});
+        // The journal's two writes and the two records'.
+        EXPECT_GE(kills, 4);
+    }
 }
 
 // A duplicated order starts without reservations: the source's accepted one

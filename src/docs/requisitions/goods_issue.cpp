@@ -12,11 +12,9 @@
 #include "maker/tolmir.h"
 #include "ops/journal.h"
 #include "ops/undo.h"
-#include "platform/os/files.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
-#include "platform/xbase/ntx.h"
 #include "session/session.h"
 #include "tables/data_files.h"
 #include "tables/family_routines.h"
@@ -37,11 +35,6 @@ std::string join(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += l + ";";
     return s;
-}
-
-bool index_usable(const std::string& name) {
-    const auto p = os::find_file(tables::data_path(name));
-    return p && xbase::NtxIndex::usable(*p);
 }
 
 ops::Outcome damaged_book(const std::string& IMAG) {
@@ -284,11 +277,9 @@ ops::Outcome make_note(const std::string& warehouse, const std::string& number, 
             "NEMA KNJIGE IZDATNICA MATERIJALA", "11.Verdana");
     }
     if (!tables::data_file_exists(st.ISta_dok)) return damaged_book(IMAG);
-    // A book whose index files are gone is indexed again for its own warehouse.
-    const auto indexes_whole = [&] {
-        return index_usable(st.ISpi_dokB) && index_usable(st.ISpi_dokD) && index_usable(st.ISta_dokB);
-    };
-    if (!indexes_whole() && (!tables::IZDATNICA_INDEKSI_MAGACINA(IMAG) || !indexes_whole())) return damaged_book(IMAG);
+    // A book whose index files are gone or unusable is indexed again for its own warehouse.
+    if (!ensure_indexes(note_tables(IMAG), [&IMAG] { return tables::IZDATNICA_INDEKSI_MAGACINA(IMAG); }))
+        return damaged_book(IMAG);
 
     // A note a crash left half made goes first, so that its number is free again.
     ops::repair_before(note_tables(IMAG));

@@ -7,10 +7,8 @@
 #include "docs/requisitions/requisition_common.h"
 #include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
-#include "platform/os/files.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
-#include "platform/xbase/ntx.h"
 #include "session/session.h"
 #include "tables/data_files.h"
 
@@ -59,11 +57,6 @@ Reservations read_reservations(xbase::WorkArea& rez, const std::string& number, 
         out[{*code, r.article}] += r.quantity;
     }
     return out;
-}
-
-bool index_usable(const std::string& name) {
-    const auto p = os::find_file(tables::data_path(name));
-    return p && xbase::NtxIndex::usable(*p);
 }
 
 }  // namespace
@@ -302,7 +295,7 @@ ops::Outcome make_material_lists(const ops::OrderRef& order, const std::optional
         for (const std::string& code : codes) {
             cards[code] = nullptr;
             const std::string index = "OT_" + code + "_S.NTX";
-            if (!tables::data_file_exists("OT_" + code + ".DBF") || !index_usable(index)) continue;
+            if (!tables::data_file_exists("OT_" + code + ".DBF") || !index_usable(tables::data_path(index))) continue;
             xbase::SetResult c = xbase::open_set(
                 {data_table("OT_" + code + ".DBF", "OT_" + code, xbase::OpenMode::Shared, {{index, "ROBS_+DTOS(DAT0_)"}})});
             if (!c) continue;

@@ -66,6 +66,21 @@ xbase::TableSpec data_table(const std::string& name, const std::string& alias, x
     return t;
 }
 
+bool index_usable(const std::string& path) {
+    const auto p = os::find_file(path);
+    return p && xbase::NtxIndex::usable(*p);
+}
+
+bool ensure_indexes(const std::vector<xbase::TableSpec>& tables, const std::function<bool()>& rebuild) {
+    const auto whole = [&tables] {
+        for (const xbase::TableSpec& t : tables)
+            for (const xbase::IndexSpec& ix : t.indexes)
+                if (!index_usable(ix.path)) return false;
+        return true;
+    };
+    return whole() || (rebuild() && whole());
+}
+
 std::optional<std::string> material_warehouse_code(std::string_view text) {
     const std::string t = text::trim(text);
     if (t.empty() || t.size() > 2) return std::nullopt;

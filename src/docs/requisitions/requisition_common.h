@@ -58,6 +58,15 @@ Opened open_path(const std::string& path, const std::string& alias, xbase::OpenM
 xbase::TableSpec data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
                             const std::vector<IndexFile>& indexes = {}, const std::string& caption = {});
 
+// Whether an index file (a full path, found in any case) is there and usable
+// as it is: a shared open never builds one, and a program that stopped in an
+// index write leaves it unusable.
+bool index_usable(const std::string& path);
+// Before a shared open of the tables: when one of their index files is not
+// usable, rebuild() builds them again (the family's rebuild). False when one
+// is unusable still.
+bool ensure_indexes(const std::vector<xbase::TableSpec>& tables, const std::function<bool()>& rebuild);
+
 // The two digits of a material-warehouse code: a text of one or two digits
 // between blanks ("3", " 3", "03"); nothing for anything else (blank, letters,
 // signs, three digits). Every file name built from such a code goes through it.
