@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -85,6 +86,20 @@ bool take_back(ops::UndoList& undo, const std::vector<xbase::WorkArea*>& closing
         whole = false;
     }
     return whole;
+}
+
+ops::Outcome unopened(const std::vector<xbase::TableSpec>& specs, const xbase::Error& e, const std::string& failed_text,
+                      const std::string& title) {
+    const auto bare = [](const std::string& path) { return text::upper(std::filesystem::path(path).filename().string()); };
+    if (!e.path().empty()) {
+        const std::string file = bare(e.path());
+        for (const xbase::TableSpec& t : specs) {
+            bool named = bare(t.path) == file;
+            for (const xbase::IndexSpec& ix : t.indexes) named = named || bare(ix.path) == file;
+            if (named) return ops::Outcome::busy(xbase::table_name(t));
+        }
+    }
+    return ops::Outcome::failed(failed_text + e.what(), title);
 }
 
 xbase::TableSpec journal_list_table(const xbase::WorkArea& list, const std::string& name) {
@@ -224,7 +239,12 @@ ops::Outcome copy_document_of(const ops::OrderRef& document, const std::string& 
         std::vector<xbase::TableSpec> journaled = specs;
         journaled.push_back(journal_list_table(*document.list, kListName));
         ops::repair_before(journaled);
-        xbase::SetResult opened = xbase::open_set(specs);
+        xbase::SetResult opened;
+        try {
+            opened = xbase::open_set(specs);
+        } catch (const xbase::Error& e) {
+            return unopened(specs, e, "Dupliranje nije uspelo;", "Dupliranje dokumenta");
+        }
         if (!opened) return ops::Outcome::of(opened);
         tolmir::EC_P("Dupliranje...");
         struct WaitCloser {

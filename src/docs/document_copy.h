@@ -12,6 +12,7 @@
 #include "ops/order_ref.h"
 #include "ops/outcome.h"
 #include "ops/undo.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
@@ -39,6 +40,11 @@ bool append_rows(const Rows& rows, ops::UndoList& undo);
 // open for its caller, gets its own again. False when a step could not be
 // taken back.
 bool take_back(ops::UndoList& undo, const std::vector<xbase::WorkArea*>& closing, xbase::WorkArea& kept);
+// The network message for a table of the specs that could not be opened
+// whole (a damaged table or index, named by the error): the copies have
+// always named it as a busy one; failed with the message for another error.
+ops::Outcome unopened(const std::vector<xbase::TableSpec>& specs, const xbase::Error& e, const std::string& failed_text,
+                      const std::string& title);
 // The list as a journal's table (no index: a journal's repair only marks).
 xbase::TableSpec journal_list_table(const xbase::WorkArea& list, const std::string& name);
 // The tables a copy appends to besides the list, in the set's order: the

@@ -2,8 +2,8 @@
 
 #include "docs/document_kind.h"
 #include "maker/tolmir.h"
-#include "platform/text/text.h"
 #include "ops/undo.h"
+#include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"

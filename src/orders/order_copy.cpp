@@ -80,7 +80,12 @@ ops::Outcome copy_order_of(const ops::OrderRef& order, const std::string& number
         const std::vector<xbase::TableSpec> specs = order_copy_tables(s);
         const std::vector<xbase::TableSpec> journaled = order_copy_journal_tables(specs, *order.list);
         ops::repair_before(journaled);
-        xbase::SetResult opened = xbase::open_set(specs);
+        xbase::SetResult opened;
+        try {
+            opened = xbase::open_set(specs);
+        } catch (const xbase::Error& e) {
+            return docs::unopened(specs, e, "Dupliranje nije uspelo;", kTitle);
+        }
         if (!opened) return ops::Outcome::of(opened);
         tolmir::EC_P("Dupliranje...");
         struct WaitCloser {
@@ -93,7 +98,7 @@ ops::Outcome copy_order_of(const ops::OrderRef& order, const std::string& number
         opened.set.close();
         return copied;
     } catch (const xbase::Error& e) {
-        if (!order.list->eof() && order.list->recno() != order.recno) order.list->go_to(order.recno);
+        if (order.list->eof() || order.list->recno() != order.recno) order.list->go_to(order.recno);
         return ops::Outcome::failed(std::string("Dupliranje nije uspelo;") + e.what(), kTitle);
     }
 }

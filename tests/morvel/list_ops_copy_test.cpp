@@ -176,6 +176,18 @@ TEST_F(ListOpsCopyTest, AnItemsTableThatCannotBeOpenedStopsTheCopyBeforeAnything
     EXPECT_FALSE(xbase::area("SM"));
 }
 
+// A table whose file cannot be read whole is named as a busy one: here the
+// descriptions' index.
+TEST_F(ListOpsCopyTest, ADamagedIndexIsNamedAsItsBusyTableWouldBe) {
+    testsupport::spit(tables::data_path("CO_01.NTX"), "not an index");
+    ui_->answer_text("12").answer_yes();
+    EXPECT_FALSE(orders::SPISAK_DUPLIRANJE_DOKUMENTA());
+    EXPECT_EQ(shown().back(), net("Opis artikla"));
+    EXPECT_EQ(rows('S').size(), 2u);
+    EXPECT_EQ(rows('T').size(), 4u);
+    EXPECT_EQ(list().recno(), 2u);
+}
+
 // The core on its own: a number another station took meanwhile is refused
 // with the routine's text; the copy gets the identities it is given.
 TEST_F(ListOpsCopyTest, TheCoreRefusesATakenNumberAndOtherwiseCopiesUnderTheGivenIdentities) {
