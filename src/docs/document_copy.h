@@ -40,7 +40,7 @@ bool append_rows(const Rows& rows, ops::UndoList& undo);
 // open for its caller, gets its own again. False when a step could not be
 // taken back.
 bool take_back(ops::UndoList& undo, const std::vector<xbase::WorkArea*>& closing, xbase::WorkArea& kept);
-// The network message for a table of the specs that could not be opened
+// The network message for a table of the set that could not be opened
 // whole (a damaged table or index, named by the error): the copies have
 // always named it as a busy one; failed with the message for another error.
 ops::Outcome unopened(const std::vector<xbase::TableSpec>& specs, const xbase::Error& e, const std::string& failed_text,
