@@ -1,5 +1,6 @@
 #include "orders/order_completion.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -7,6 +8,8 @@
 #include "docs/requisitions/requisition.h"
 #include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
+#include "ops/order_ref.h"
+#include "ops/undo.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
@@ -60,90 +63,118 @@ void browse_selected(const std::string& alias) {
     dialogs::read(d);
 }
 
+// Opens the operation's tables and completes the order's rows.
+ops::Outcome complete_of(const std::string& number, const session::Session& s) {
+    xbase::SetResult opened = xbase::open_set(completion_tables(s));
+    if (!opened) return ops::Outcome::of(opened);
+    ops::Outcome done = complete_product_data(opened.set, number);
+    opened.set.close();
+    return done;
+}
+
 }  // namespace
+
+std::vector<xbase::TableSpec> completion_tables(const session::Session& s) {
+    const xbase::OpenMode shared = xbase::OpenMode::Shared;
+    return {docs::data_table("YS_" + s.object.MAG + ".DBF", "RECEPTURA", shared, {}, "RECEPTURA"),
+            docs::data_table("CO_" + s.object.MAG + ".DBF", "OPISART", shared, {{"CO_" + s.object.MAG + ".NTX", "LINK_"}},
+                             "NARUDŽBENICA OPIS ARTIKALA"),
+            docs::data_table("SP_ROBE_O.DBF", "ARTIKLI", shared, {{"SP_ROBE_O.NTX", "ROBS_"}}, "MAGACIN OPIS ARTIKALA"),
+            docs::data_table(s.docs.Sta_dok, "oSTAVKE", shared, {{s.docs.Sta_dokB, "BRJ0_"}}, "ARTIKLI IZ NARUDŽBENICE")};
+}
+
+ops::Outcome complete_product_data(xbase::TableSet& t, const std::string& number) {
+    xbase::WorkArea& recipes = t[kCompletionRecipes];
+    xbase::WorkArea& rows = t[kCompletionRows];
+    xbase::WorkArea& register_ = t[kCompletionRegister];
+    xbase::WorkArea& items = t[kCompletionItems];
+
+    items.seek(xbase::Value(number), false);
+    if (items.eof() || !docs::same_number(items.str("BRJ0_"), number))
+        return ops::Outcome::refused("Dokument broj " + number + " nema stavke artikala");
+    ops::UndoList undo;
+    std::vector<std::uint32_t> filled;  // found rows whose empty text was filled
+    try {
+        for (; !items.eof() && docs::same_number(items.str("BRJ0_"), number); items.skip()) {
+            const std::string article = items.str("ROBS_");
+            const std::string uuid = items.str("UUID_");
+            const std::string link = items.str("LINK_");
+            const std::string variant = items.str("DOBO_");
+
+            // The recipe of the item's own product and variant.
+            std::string mark, description;
+            for (recipes.go_top(); !recipes.eof(); recipes.skip()) {
+                if (recipes.deleted()) continue;
+                if (text::trim(recipes.str("DOBS_")) == text::trim(article) &&
+                    text::trim(recipes.str("DOBO_")) == text::trim(variant)) {
+                    mark = recipes.str("DOBO_");
+                    description = recipes.str("KLON_");
+                    break;
+                }
+            }
+
+            bool found = false;
+            rows.seek(xbase::Value(link), false);
+            for (; !rows.eof() && rows.str("LINK_") == link; rows.skip()) {
+                if (rows.str("UUID_") == uuid) {
+                    found = true;
+                    break;
+                }
+            }
+            // A row another user holds is skipped.
+            if (found) {
+                if (!rows.rlock()) continue;
+                undo.replacing(rows, rows.recno());
+            } else {
+                undo.appending(rows);
+                if (!rows.append_blank()) continue;
+            }
+            rows.put("UUID_", xbase::Value(uuid));
+            rows.put("LINK_", xbase::Value(link));
+            rows.put("ROBS_", xbase::Value(article));
+            rows.put("BRJ0_", xbase::Value(number));
+            rows.put("DOBO_", xbase::Value(mark));
+            rows.put("KLON_", xbase::Value(description));
+            if (text::is_blank(rows.str("OPIS_"))) {
+                std::string copied;
+                if (register_.seek(xbase::Value(article), false)) copied = register_.str("OPIS_");
+                if (found) filled.push_back(rows.recno());
+                rows.put("OPIS_", xbase::Value(copied));
+            }
+            rows.unlock();
+        }
+        rows.commit();
+    } catch (const xbase::Error& e) {
+        // An index whose write failed refuses further use, which would stop
+        // the undo at its first move: the rows are put back without it (the
+        // set closes them next; a key left behind finds a deleted row).
+        try {
+            rows.clear_indexes();
+        } catch (const xbase::Error&) {
+        }
+        // The undo puts back stored bytes, which a memo field does not take:
+        // a text filled in is emptied first, as it was.
+        for (const std::uint32_t r : filled) {
+            try {
+                rows.go_to(r);
+                if (rows.lock_record(r)) rows.put("OPIS_", xbase::Value(std::string()));
+            } catch (const xbase::Error&) {
+            }
+        }
+        undo.undo();
+        return ops::Outcome::failed(e.what());
+    }
+    undo.commit();
+    return ops::Outcome::done();
+}
 
 bool DOPUNI_PODATKE_PROIZVODA() {
     xbase::SelectionGuard keep;
-    const auto& s = session::session();
-    xbase::WorkArea* cur = xbase::area(xbase::selected());
-    if (!cur || cur->eof()) return false;
-    const std::string number = cur->str("BRJ0_");
-
-    struct Spec {
-        std::string file, alias, busy;
-        std::vector<docs::IndexFile> indexes;
-    };
-    const Spec specs[] = {
-        {"YS_" + s.object.MAG + ".DBF", "RECEPTURA", "RECEPTURA", {}},
-        {"CO_" + s.object.MAG + ".DBF", "OPISART", "NARUDŽBENICA OPIS ARTIKALA",
-         {{"CO_" + s.object.MAG + ".NTX", "LINK_"}}},
-        {"SP_ROBE_O.DBF", "ARTIKLI", "MAGACIN OPIS ARTIKALA", {{"SP_ROBE_O.NTX", "ROBS_"}}},
-        {s.docs.Sta_dok, "oSTAVKE", "ARTIKLI IZ NARUDŽBENICE", {{s.docs.Sta_dokB, "BRJ0_"}}},
-    };
-    std::vector<docs::TableHandle> open;
-    for (const Spec& sp : specs) {
-        docs::Opened t = docs::open_table(sp.file, sp.alias, xbase::OpenMode::Shared, sp.indexes);
-        if (!t) {
-            open.clear();
-            tolmir::EC_K();
-            tolmir::S_NET(sp.busy);
-            return false;
-        }
-        open.push_back(std::move(t.table));
-    }
-    xbase::WorkArea& recipes = *open[0];
-    xbase::WorkArea& rows = *open[1];
-    xbase::WorkArea& register_ = *open[2];
-    xbase::WorkArea& items = *open[3];
-
-    items.seek(xbase::Value(number), false);
-    if (items.eof() || !docs::same_number(items.str("BRJ0_"), number)) {
-        open.clear();
-        tolmir::EC_K();
-        tolmir::C__GRESKA("Dokument broj " + number + " nema stavke artikala");
-        return false;
-    }
-    for (; !items.eof() && docs::same_number(items.str("BRJ0_"), number); items.skip()) {
-        const std::string article = items.str("ROBS_");
-        const std::string uuid = items.str("UUID_");
-        const std::string link = items.str("LINK_");
-        const std::string variant = items.str("DOBO_");
-
-        // The recipe of the item's own product and variant.
-        std::string mark, description;
-        for (recipes.go_top(); !recipes.eof(); recipes.skip()) {
-            if (recipes.deleted()) continue;
-            if (text::trim(recipes.str("DOBS_")) == text::trim(article) &&
-                text::trim(recipes.str("DOBO_")) == text::trim(variant)) {
-                mark = recipes.str("DOBO_");
-                description = recipes.str("KLON_");
-                break;
-            }
-        }
-
-        bool found = false;
-        rows.seek(xbase::Value(link), false);
-        for (; !rows.eof() && rows.str("LINK_") == link; rows.skip()) {
-            if (rows.str("UUID_") == uuid) {
-                found = true;
-                break;
-            }
-        }
-        if (found ? !rows.rlock() : !rows.append_blank()) continue;
-        rows.put("UUID_", xbase::Value(uuid));
-        rows.put("LINK_", xbase::Value(link));
-        rows.put("ROBS_", xbase::Value(article));
-        rows.put("BRJ0_", xbase::Value(number));
-        rows.put("DOBO_", xbase::Value(mark));
-        rows.put("KLON_", xbase::Value(description));
-        if (text::is_blank(rows.str("OPIS_"))) {
-            std::string copied;
-            if (register_.seek(xbase::Value(article), false)) copied = register_.str("OPIS_");
-            rows.put("OPIS_", xbase::Value(copied));
-        }
-        rows.unlock();
-    }
-    return true;
+    const auto order = ops::OrderRef::selected();
+    if (!order) return false;
+    const ops::Outcome done = complete_of(order->BRJ0_, session::session());
+    if (!done.ok()) tolmir::EC_K();
+    return ops::show(done);
 }
 
 bool TEST_TREBOVANJE_NAPRAVI() {

@@ -1,17 +1,22 @@
 // Duplicating an order of the list into a new order.
+#include "orders/order_copy.h"
+
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "docs/lists/document_copy.h"
 #include "docs/base/list_ops_common.h"
+#include "docs/base/numbering_lock.h"
+#include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
-#include "platform/dialogs/ui.h"
+#include "ops/undo.h"
 #include "orders/list_operations.h"
-#include "docs/base/numbering_lock.h"
 #include "orders/numbering.h"
+#include "platform/dialogs/ui.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -21,14 +26,11 @@
 namespace orders {
 namespace {
 
+using docs::Row;
 using docs::set_field;
 
-constexpr const char* kList = "oSPISAK";
 constexpr const char* kTitle = "COPY - DUPLIKAT";
-
-using docs::append_all;
-using docs::Row;
-using docs::Rows;
+constexpr const char* kListName = "Spisak dokumenata";
 
 // The source's rows of a table: its identity, never an emptied row.
 std::vector<Row> rows_of(xbase::WorkArea& a, const std::string& uuid) {
@@ -40,145 +42,184 @@ std::vector<Row> rows_of(xbase::WorkArea& a, const std::string& uuid) {
     return out;
 }
 
-}  // namespace
+std::string closing_text(const std::string& source, const std::string& number) {
+    return "Dupliran je dokument broj " + source + ";" + "u novi dokument sa brojem " + number + ";" + " " + ";" +
+           "Kopija je identična sa originalom" + ";" + "pa podatke kopije treba izmeniti." + ";";
+}
 
-bool SPISAK_DUPLIRANJE_DOKUMENTA() {
-    xbase::SelectionGuard keep;
-    const session::Session& s = session::session();
-    xbase::WorkArea& list = xbase::current();
-    if (list.eof()) return false;
-    const std::string source = text::trim(list.str("BRJ0_"));
-    const std::string source_uuid = list.str("UUID_");
-    const std::uint32_t source_recno = list.recno();
-    const std::string uuid = os::new_uuid();
-
+// The copy's number, asked with the free-number proposal and checked, then
+// the question; nothing when the user cancels or the number is taken (told).
+std::optional<std::string> ask_copy_number(const ops::OrderRef& order) {
+    xbase::WorkArea& list = *order.list;
+    const std::string source = text::trim(order.BRJ0_);
     tolmir::EC_P();
     const int proposal = NOVI_BROJ();
     tolmir::EC_K();
     const double typed = tolmirx::EUPIS(double(proposal), 4, "Dupliranje",
                                         "Duplira se dokument broj " + text::right(source, 4) + " u novi broj:");
     const long n = std::lround(typed);
-    if (n <= 0 || n > 9999) return false;
+    list.go_to(order.recno);
+    if (n <= 0 || n > 9999) return std::nullopt;
     const std::string number = document_number(int(n));
-
-    const auto refuse = [&] {
-        list.go_to(source_recno);
+    const bool taken = docs::number_taken(list, number);
+    list.go_to(order.recno);
+    if (taken) {
         tolmir::C__GRESKA("Postoji Dokument sa brojem " + number);
         dialogs::ui().drop_typeahead();
-        return false;
-    };
-    if (docs::number_taken(list, number)) return refuse();
-    list.go_to(source_recno);
+        return std::nullopt;
+    }
     if (!tolmir::C__NEDA("Duplira se dokument broj " + source + ";" + "u duplikat dokument broj " + number + ";",
                          kTitle))
-        return false;
+        return std::nullopt;
+    return number;
+}
 
-    struct Open {
-        const std::string& file;
-        const char* alias;
-        std::vector<std::string> indexes;
-        const char* busy;
-    };
-    const Open opens[] = {
-        {s.docs.Sta_dok, "oRACUNI", {s.docs.Sta_dokB, s.docs.Sta_dokL}, "Stavke artikala"},
-        {s.docs.Sta_memo, "SM", {s.docs.Sta_memoL}, "Opis artikla"},
-        {s.docs.Spi_dod, "SD", {s.docs.Spi_dodU}, "Kupac-isporuka"},
-    };
-    xbase::AreaHandle areas[3];
-    for (int i = 0; i < 3; ++i) {
-        xbase::UseResult u;
+// Opens the copy's tables (after settling a copy a crash left) and copies.
+ops::Outcome copy_order_of(const ops::OrderRef& order, const std::string& number, const session::Session& s) {
+    try {
+        const std::vector<xbase::TableSpec> specs = order_copy_tables(s);
+        const std::vector<xbase::TableSpec> journaled = order_copy_journal_tables(specs, *order.list);
+        ops::repair_before(journaled);
+        xbase::SetResult opened;
         try {
-            u = docs::open_document_table(opens[i].file, opens[i].alias, xbase::OpenMode::Shared, opens[i].indexes);
-        } catch (const xbase::Error&) {
-            u = xbase::UseResult{};
+            opened = xbase::open_set(specs);
+        } catch (const xbase::Error& e) {
+            return docs::unopened(specs, e, "Dupliranje nije uspelo;", kTitle);
         }
-        if (!u) {
-            xbase::select(kList);
-            tolmir::S_NET(opens[i].busy);
-            return false;
-        }
-        areas[i] = std::move(u.area);
+        if (!opened) return ops::Outcome::of(opened);
+        tolmir::EC_P("Dupliranje...");
+        struct WaitCloser {
+            ~WaitCloser() { tolmir::EC_K(); }
+        } wait;
+        ops::Journal journal("order-copy", "dupliranje dokumenta " + text::trim(order.BRJ0_), journaled);
+        ops::Outcome copied =
+            copy_order(opened.set, order, {number, os::new_uuid(), docs::today_date(), [] { return os::new_uuid(); }},
+                       &journal);
+        opened.set.close();
+        return copied;
+    } catch (const xbase::Error& e) {
+        if (order.list->eof() || order.list->recno() != order.recno) order.list->go_to(order.recno);
+        return ops::Outcome::failed(std::string("Dupliranje nije uspelo;") + e.what(), kTitle);
     }
-    xbase::WorkArea& items = *areas[0];
-    xbase::WorkArea& memos = *areas[1];
-    xbase::WorkArea& special = *areas[2];
+}
 
-    tolmir::EC_P("Dupliranje...");
-    const xbase::Date today = docs::today_date();
+}  // namespace
+
+std::vector<xbase::TableSpec> order_copy_tables(const session::Session& s) {
+    const xbase::OpenMode shared = xbase::OpenMode::Shared;
+    return {docs::data_table(s.docs.Sta_dok, "oRACUNI", shared, {{s.docs.Sta_dokB, ""}, {s.docs.Sta_dokL, ""}}, "Stavke artikala"),
+            docs::data_table(s.docs.Sta_memo, "SM", shared, {{s.docs.Sta_memoL, ""}}, "Opis artikla"),
+            docs::data_table(s.docs.Spi_dod, "SD", shared, {{s.docs.Spi_dodU, ""}}, "Kupac-isporuka")};
+}
+
+std::vector<xbase::TableSpec> order_copy_journal_tables(const std::vector<xbase::TableSpec>& set,
+                                                        const xbase::WorkArea& list) {
+    std::vector<xbase::TableSpec> out = set;
+    out.push_back(docs::journal_list_table(list, kListName));
+    return out;
+}
+
+ops::Outcome copy_order(xbase::TableSet& t, const ops::OrderRef& order, const OrderCopy& copy, ops::Journal* journal) {
+    xbase::WorkArea& list = *order.list;
+    xbase::WorkArea& items = t[kCopyItems];
+    xbase::WorkArea& memos = t[kCopyMemos];
+    xbase::WorkArea& special = t[kCopySpecial];
+    const std::string source = text::trim(order.BRJ0_);
+    const std::string& uuid = order.UUID_;
     // An order without identity ties no rows to itself: only its list record is copied.
-    const bool has_identity = !text::is_blank(source_uuid);
+    const bool has_identity = !text::is_blank(uuid);
 
-    Rows head{&list, {list.scatter()}};
-    set_field(head.rows[0], list, "BRJ0_", number);
-    set_field(head.rows[0], list, "UUID_", uuid);
-    set_field(head.rows[0], list, "DAT0_", today);
-    set_field(head.rows[0], list, "ZNAK_", "COPY");
+    list.go_to(order.recno);
+    Row head = list.scatter();
+    set_field(head, list, "BRJ0_", copy.number);
+    set_field(head, list, "UUID_", copy.uuid);
+    set_field(head, list, "DAT0_", copy.today);
+    set_field(head, list, "ZNAK_", "COPY");
 
-    Rows sd{&special, has_identity ? rows_of(special, source_uuid) : std::vector<Row>{}};
-    for (Row& r : sd.rows) {
-        set_field(r, special, "BRJ0_", number);
-        set_field(r, special, "UUID_", uuid);
+    std::vector<Row> sd = has_identity ? rows_of(special, uuid) : std::vector<Row>{};
+    for (Row& r : sd) {
+        set_field(r, special, "BRJ0_", copy.number);
+        set_field(r, special, "UUID_", copy.uuid);
     }
-
     // Each item gets a new identity; its descriptions follow it there.
     std::map<std::string, std::string> new_link;
-    Rows st{&items, has_identity ? rows_of(items, source_uuid) : std::vector<Row>{}};
+    std::vector<Row> st = has_identity ? rows_of(items, uuid) : std::vector<Row>{};
     const std::size_t link_at = std::size_t(items.field_index("LINK_"));
     const int tari_at = items.field_index("TARI_");
-    for (Row& r : st.rows) {
+    for (Row& r : st) {
         const std::string old = r[link_at].text();
-        const std::string fresh = os::new_uuid();
+        const std::string fresh = copy.new_link();
         if (!text::is_blank(old)) new_link.emplace(old, fresh);
-        set_field(r, items, "BRJ0_", number);
-        set_field(r, items, "DAT0_", today);
-        set_field(r, items, "UUID_", uuid);
+        set_field(r, items, "BRJ0_", copy.number);
+        set_field(r, items, "DAT0_", copy.today);
+        set_field(r, items, "UUID_", copy.uuid);
         set_field(r, items, "LINK_", fresh);
         // The source's accepted reservations stay the source's: the copy's
         // items start unreserved, without the mark (a tariff class stays).
         set_field(r, items, "PPUD_", 0.0);
         if (tari_at >= 0 && r[std::size_t(tari_at)].text() == "R") set_field(r, items, "TARI_", " ");
     }
-    Rows sm{&memos, has_identity ? rows_of(memos, source_uuid) : std::vector<Row>{}};
+    std::vector<Row> sm = has_identity ? rows_of(memos, uuid) : std::vector<Row>{};
     const std::size_t memo_link_at = std::size_t(memos.field_index("LINK_"));
-    for (Row& r : sm.rows) {
+    for (Row& r : sm) {
         const auto it = new_link.find(r[memo_link_at].text());
-        set_field(r, memos, "BRJ0_", number);
-        set_field(r, memos, "UUID_", uuid);
-        set_field(r, memos, "LINK_", it != new_link.end() ? it->second : os::new_uuid());
+        set_field(r, memos, "BRJ0_", copy.number);
+        set_field(r, memos, "UUID_", copy.uuid);
+        set_field(r, memos, "LINK_", it != new_link.end() ? it->second : copy.new_link());
     }
 
-    bool copied = false;
-    bool taken = false;
-    {
-        // The number is checked again and the rows appended under the numbering
-        // lock; the list record goes last, so a refused append leaves no order
-        // behind.
-        docs::NumberingLock lock(list);
-        if (lock.held()) {
-            taken = docs::number_taken(list, number);
-            if (!taken) {
-                std::vector<Rows> all{std::move(sd), std::move(st), std::move(sm), std::move(head)};
-                copied = append_all(all);
-            }
+    // The number is checked again and the rows appended under the numbering
+    // lock; the list record goes last.
+    const docs::NumberingLock lock(list);
+    const auto back = [&](ops::Outcome o) {
+        list.go_to(order.recno);
+        return o;
+    };
+    if (!lock.held()) return back(ops::Outcome::busy(kListName));
+    if (docs::number_taken(list, copy.number))
+        return back(ops::Outcome::refused("Postoji Dokument sa brojem " + copy.number));
+    ops::UndoList undo;
+    std::string failure;
+    bool refused = false;
+    try {
+        if (journal) {
+            // Shared tables: the copy's records are told by its identity.
+            for (const std::size_t i : {kCopyItems, kCopyMemos, kCopySpecial})
+                journal->appending(int(i), t[i].reccount() + 1, "UUID_", copy.uuid);
+            journal->appending(int(kCopyList), list.reccount() + 1, "UUID_", copy.uuid);
+            journal->write();
         }
+        for (const docs::Rows& r : {docs::Rows{&special, std::move(sd)}, docs::Rows{&items, std::move(st)},
+                                    docs::Rows{&memos, std::move(sm)}, docs::Rows{&list, {std::move(head)}}})
+            if (!docs::append_rows(r, undo)) {
+                refused = true;
+                break;
+            }
+    } catch (const xbase::Error& e) {
+        failure = e.what();
     }
-    xbase::commit_all();
-    tolmir::EC_K();
-    if (taken) return refuse();
-    if (!copied) {
-        list.go_to(source_recno);
-        tolmir::S_NET("Spisak dokumenata");
-        return false;
+    if (refused || !failure.empty()) {
+        if (docs::take_back(undo, {&items, &memos, &special}, list) && journal) journal->close();
+        return back(refused ? ops::Outcome::busy(kListName)
+                            : ops::Outcome::failed("Dupliranje nije uspelo;" + failure, kTitle));
     }
+    undo.commit();
+    if (journal) journal->close();
     // The list stands on the copy, the record appended last.
     list.go_to(list.recno());
+    return ops::Outcome::done(closing_text(source, copy.number), kTitle);
+}
 
-    tolmir::C__PORUKA(std::string("Dupliran je dokument broj ") + source + ";" + "u novi dokument sa brojem " + number +
-                          ";" + " " + ";" + "Kopija je identična sa originalom" + ";" +
-                          "pa podatke kopije treba izmeniti." + ";",
-                      kTitle);
-    dialogs::ui().drop_typeahead();
-    return true;
+bool SPISAK_DUPLIRANJE_DOKUMENTA() {
+    xbase::SelectionGuard keep;
+    const auto order = ops::OrderRef::selected();
+    if (!order) return false;
+    const std::optional<std::string> number = ask_copy_number(*order);
+    if (!number) return false;
+    const ops::Outcome copied = copy_order_of(*order, *number, session::session());
+    const bool ok = ops::show(copied);
+    if (ok || copied.kind() == ops::Outcome::Kind::Refused) dialogs::ui().drop_typeahead();
+    return ok;
 }
 
 }  // namespace orders

@@ -12,6 +12,7 @@
 #include "code_list_fixture.h"
 #include "maker/tolmir.h"
 #include "support/held_table.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -119,6 +120,51 @@ TEST_F(RefreshTest, NoBusyCardsAndALockedCardChangeWhatTheySay) {
     EXPECT_EQ(ui_.boxes_of(dialogs::BoxKind::Question).back().lines.front(), "Spisak artikala objekta: *");
     EXPECT_EQ(state("00001"), "f 0.000 0.00");  // untouched
     EXPECT_EQ(ui_.boxes().back().lines[6], "Ukupno REGKartica nema svoju odgovarajuću RMFKarticu = 2");
+    ui_.expect_done();
+}
+
+// The core on its own, over a register and cards it is given, each of its
+// writes made to fail in turn: every row refreshed or none, and the register
+// where it stood.
+TEST_F(RefreshTest, TheCoreRefreshesEveryRowOrNoneWhicheverWriteFails) {
+    {
+        // The cards' code index, as the routine builds it.
+        auto c = xbase::use(data("OT_05.DBF"), "MK", {xbase::OpenMode::Exclusive, false, {}});
+        ASSERT_TRUE(c);
+        c.area->create_index(data("OT_05_S.NTX"), "ROBS_+DTOS(DAT0_)");
+        xbase::close_area(*c.area);
+    }
+    const auto core = [&] {
+        xbase::SelectionGuard keep;
+        auto reg = xbase::use(data("OS_05.DBF"), "REG", {xbase::OpenMode::Shared, false, {data("OS_05_S.NTX")}});
+        auto cards = xbase::use(data("OT_05.DBF"), "CARDS", {xbase::OpenMode::Shared, false, {data("OT_05_S.NTX")}});
+        EXPECT_TRUE(reg && cards);
+        reg.area->go_to(2);
+        const ops::Outcome done = docs::refresh_register(*reg.area, *cards.area, session::session().code_list);
+        EXPECT_EQ(reg.area->recno(), 2u);
+        if (done.ok()) {
+            EXPECT_EQ(done.title(), "Uređeno");
+        }
+        xbase::close_area(*cards.area);
+        xbase::close_area(*reg.area);
+        return done.ok();
+    };
+    const auto rows_now = [&] {
+        std::string out;
+        for (const char* code : {"00001", "00003", "00007", "00015"}) out += state(code) + "\n";
+        return out;
+    };
+    const auto state_of_register = [&] {
+        xbase::SelectionGuard keep;
+        open_register_on("00001");
+        const std::string out = rows_now();
+        xbase::close_area("SIFARNIK1");
+        return out;
+    };
+    const std::vector<std::string> prefixes = {"OS_05"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+    EXPECT_GT(testsupport::sweep_write_faults({"refresh", reset, state_of_register, core}), 3);
     ui_.expect_done();
 }
 

@@ -275,4 +275,36 @@ TEST_F(DocumentCopy, CopiesTheNumbersRecordsWithEveryFieldIntoTheTemporaryOrData
     EXPECT_EQ(trimmed(rows("KOPIJA4.DBF")[0], "BRJ0_"), "C01-0007");
 }
 
+// The copy's core on its own, each of its writes made to fail in turn: the
+// new target is there whole or not at all, and the count is given only for a
+// whole copy.
+TEST_F(DocumentCopy, TheCoreLeavesANewTargetWholeOrAbsentWhicheverWriteFails) {
+    for (const char* n : {"C01-0007", "C01-0008", "C01-0007"})
+        put("TT_01.DBF", {{"BRJ0_", n}, {"ROBS_", "10001"}, {"KLON_", std::string(100, 'k')}, {"LINK_", n}});
+    const std::string target = tables::data_path("KOPIJA.DBF");
+    long written = -1;
+    const auto core = [&] {
+        xbase::SetResult r = xbase::open_set({{tables::data_path("TT_01.DBF"), "source", xbase::OpenMode::Exclusive, {}, {}}});
+        if (!r) return false;
+        written = -1;
+        const ops::Outcome done = docs::copy_records_by_number(r.set, target, kNumber, written);
+        r.set.close();
+        EXPECT_EQ(written, done.ok() ? 2 : -1);
+        if (!done.ok()) {
+            EXPECT_EQ(done.message().rfind("Export selekcije nije uspeo;", 0), 0u) << done.message();
+        }
+        return done.ok();
+    };
+    const auto state = [&] {
+        if (!std::filesystem::exists(target)) return std::string("none");
+        std::string out;
+        for (const auto& f : rows("KOPIJA.DBF")) out += trimmed(f, "BRJ0_") + "|" + trimmed(f, "KLON_").substr(0, 3) + "\n";
+        return out;
+    };
+    const std::vector<std::string> prefixes = {"KOPIJA"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+    EXPECT_GT(testsupport::sweep_write_faults({"copy by number", reset, state, core}), 2);
+}
+
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include "docs/base/list_ops_common.h"
 #include "list_ops_fixture.h"
+#include "ops/journal.h"
 #include "orders/list_operations.h"
+#include "orders/order_copy.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 
 namespace lotest {
 namespace {
@@ -29,6 +33,56 @@ protected:
         put('C', {{"BRJ0_", "C01-0005"}, {"UUID_", "src"}});
         open_list();
         list().go_to(2);
+    }
+
+    // The copy's core over its own opening of the list, standing on the
+    // source, with fixed identities; its outcome.
+    static ops::Outcome copy_core(const std::string& number) {
+        xbase::SelectionGuard keep;
+        xbase::UseOptions o;
+        for (const auto& i : files('S').indexes) o.indexes.push_back(tables::data_path(i));
+        auto l = xbase::use(tables::data_path("CS_01.DBF"), "COPYLIST", o);
+        EXPECT_TRUE(l) << l.reason;
+        l.area->go_to(2);
+        const auto source = ops::OrderRef::at(*l.area);
+        const auto specs = orders::order_copy_tables(session::session());
+        xbase::SetResult r = xbase::open_set(specs);
+        if (!r) return ops::Outcome::of(r);
+        ops::Journal journal("order-copy", "dupliranje", orders::order_copy_journal_tables(specs, *l.area));
+        int links = 0;
+        const orders::OrderCopy copy{number, "copy-uuid", day(2024, 6, 1), [&] { return "link-" + std::to_string(++links); }};
+        ops::Outcome done = orders::copy_order(r.set, *source, copy, &journal);
+        EXPECT_EQ(text::trim(l.area->str("BRJ0_")), done.ok() ? number : "C01-0005")
+            << "the list stands on the copy, else on the source";
+        r.set.close();
+        xbase::close_area(*l.area);
+        return done;
+    }
+    // Each table's live records as every one of its indexes finds them.
+    static std::string tables_state() {
+        std::string s;
+        for (const char t : {'S', 'T', 'O', 'C'}) {
+            for (const std::string& ix : files(t).indexes) {
+                xbase::SelectionGuard keep;
+                xbase::UseOptions o;
+                o.indexes = {tables::data_path(ix)};
+                auto r = xbase::use(tables::data_path(files(t).dbf), "PEEK", o);
+                EXPECT_TRUE(r) << r.reason;
+                s += ix + "\n";
+                for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+                    if (r.area->deleted()) continue;
+                    xbase::WorkArea& a = *r.area;
+                    // The copy by its identity: a re-run after a repair takes another
+                    // number, the taken-back copy's still counting as taken.
+                    const std::string uuid = text::trim(a.str("UUID_"));
+                    s += (uuid == "copy-uuid" ? std::string("copy") : a.str("BRJ0_")) + "|" + uuid;
+                    if (a.field_index("LINK_") >= 0) s += "|" + text::trim(a.str("LINK_"));
+                    s += "\n";
+                }
+                xbase::close_area(*r.area);
+            }
+        }
+        return s;
     }
 };
 
@@ -120,6 +174,59 @@ TEST_F(ListOpsCopyTest, AnItemsTableThatCannotBeOpenedStopsTheCopyBeforeAnything
     EXPECT_EQ(rows('S').size(), 2u);
     EXPECT_EQ(list().recno(), 2u);
     EXPECT_FALSE(xbase::area("SM"));
+}
+
+// A table whose file cannot be read whole is named as a busy one: here the
+// descriptions' index.
+TEST_F(ListOpsCopyTest, ADamagedIndexIsNamedAsItsBusyTableWouldBe) {
+    testsupport::spit(tables::data_path("CO_01.NTX"), "not an index");
+    ui_->answer_text("12").answer_yes();
+    EXPECT_FALSE(orders::SPISAK_DUPLIRANJE_DOKUMENTA());
+    EXPECT_EQ(shown().back(), net("Opis artikla"));
+    EXPECT_EQ(rows('S').size(), 2u);
+    EXPECT_EQ(rows('T').size(), 4u);
+    EXPECT_EQ(list().recno(), 2u);
+}
+
+// The core on its own: a number another station took meanwhile is refused
+// with the routine's text; the copy gets the identities it is given.
+TEST_F(ListOpsCopyTest, TheCoreRefusesATakenNumberAndOtherwiseCopiesUnderTheGivenIdentities) {
+    xbase::close_area("oSPISAK");
+    const std::string before = tables_state();
+    const ops::Outcome taken = copy_core("C01-0001");
+    EXPECT_EQ(taken.kind(), ops::Outcome::Kind::Refused);
+    EXPECT_EQ(taken.message(), "Postoji Dokument sa brojem C01-0001");
+    EXPECT_EQ(tables_state(), before);
+
+    const ops::Outcome done = copy_core("C01-0012");
+    ASSERT_TRUE(done.ok());
+    EXPECT_EQ(done.title(), "COPY - DUPLIKAT");
+    EXPECT_EQ(done.message(), "Dupliran je dokument broj C01-0005;u novi dokument sa brojem C01-0012; ;"
+                              "Kopija je identična sa originalom;pa podatke kopije treba izmeniti.;");
+    std::vector<std::string> links;
+    for (const Fields& f : rows('T'))
+        if (trimmed(f, "UUID_") == "copy-uuid") links.push_back(trimmed(f, "LINK_"));
+    EXPECT_EQ(links, (std::vector<std::string>{"link-1", "link-2"}));
+    const auto head = rows('S').back();
+    EXPECT_EQ(head.at("DAT0_").date(), day(2024, 6, 1));
+    EXPECT_EQ(trimmed(head, "BRJ0_"), "C01-0012");
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+}
+
+// Each write of the copy made to fail in turn, then the copy killed before
+// each write and the tables opened again: every table and index shows the
+// copy whole or not at all, and the copy can be made again.
+TEST_F(ListOpsCopyTest, TheCopyIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKilled) {
+    xbase::close_area("oSPISAK");
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const auto source = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] { testsupport::put_back_files(data_dir_, source, prefixes); };
+    const auto op = [] { return copy_core("C01-0012").ok(); };
+    EXPECT_GT(testsupport::sweep_write_faults({"copy", reset, tables_state, op}), 8);
+    EXPECT_GT(testsupport::sweep_kills({"copy", data_dir_, reset, tables_state, op,
+                                        [&] { return ops::repair_journals(data_dir_, {"CS_01.DBF"}); },
+                                        [&] { return copy_core("C01-0013").ok(); }}),
+              4);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "docs/lists/list_ops_storno.h"
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
+#include "orders/storno.h"
+#include "support/write_fault_sweep.h"
 #include "tables/data_files.h"
 
 namespace lotest {
@@ -32,6 +34,44 @@ protected:
         return f;
     }
     static std::vector<Fields> items() { return rows('T'); }
+
+    // The storno of order C01-0001 by its core over tables of its own: the
+    // main program's (which locks the rows itself) or the shared library's
+    // (whose caller holds the items table and the list record).
+    static ops::Outcome storno_core(bool shared_library) {
+        xbase::SelectionGuard keep;
+        auto l = xbase::use(tables::data_path("CS_01.DBF"), "STORNOLIST", {});
+        EXPECT_TRUE(l) << l.reason;
+        l.area->go_to(1);
+        const auto order = ops::OrderRef::at(*l.area);
+        xbase::SetResult r = xbase::open_set(orders::storno_tables(session::session()));
+        if (!r) return ops::Outcome::of(r);
+        std::vector<std::string> notes;
+        const bool keeps = docs::kind_keeps_excise_inputs(session::session().REFERAT);
+        ops::Outcome done = ops::Outcome::busy("held");
+        if (!shared_library) {
+            done = orders::storno_order(r.set, *order, keeps, notes);
+        } else if (r.set[0].flock() && l.area->lock_record(1)) {
+            done = docs::storno_document(r.set[0], *order, keeps, notes);
+            r.set[0].unlock();
+            l.area->unlock();
+        }
+        EXPECT_TRUE(notes.empty());
+        r.set.close();
+        xbase::close_area(*l.area);
+        return done;
+    }
+    // The storno fields of every item and every total, as stored.
+    static std::string amounts() {
+        std::string s;
+        for (const Fields& f : items()) {
+            s += trimmed(f, "BRJ0_");
+            for (const char* n : kNegated) s += " " + std::to_string(f.at(n).number());
+            s += "\n";
+        }
+        for (const Fields& f : rows('S')) s += trimmed(f, "BRJ0_") + " " + std::to_string(f.at("ZBIR_").number()) + "\n";
+        return s;
+    }
 };
 
 TEST_F(ListOpsStornoTest, ItemStornoNegatesTheAmountsKeepsPricesRatesAndExciseInputsAndUndoes) {
@@ -139,6 +179,29 @@ TEST_F(ListOpsStornoTest, SharedLibraryStornoNeedsItsItemsOpenAndGivesUpOnABusyR
     EXPECT_EQ(it[1].at("INTD_").number(), item("", "", 2).at("INTD_").number());
     EXPECT_EQ(it[2].at("KOLI_").number(), 1);
     EXPECT_EQ(rows('S')[0].at("ZBIR_").number(), -1234.5);
+}
+
+// Both cores on their own: the closing texts of a storno and of its undoing,
+// and each write made to fail in turn, after which every item and the total
+// are turned or none is.
+TEST_F(ListOpsStornoTest, TheCoresTurnEveryItemAndTheTotalOrNoneWhicheverWriteFails) {
+    xbase::close_all();
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+    for (const bool shared_library : {false, true}) {
+        SCOPED_TRACE(shared_library ? "shared library" : "main program");
+        reset();
+        const ops::Outcome applied = storno_core(shared_library);
+        EXPECT_EQ(applied.message() + " / " + applied.title(), "Storno dokumenta C01-0001 izvršen / STORNO IZVRŠEN");
+        EXPECT_EQ(items()[0].at("KOLI_").number(), -2);
+        const ops::Outcome lifted = storno_core(shared_library);
+        EXPECT_EQ(lifted.message() + " / " + lifted.title(), "Storno dokumenta C01-0001 ukinut / STORNO UKINUT");
+        EXPECT_EQ(items()[0].at("KOLI_").number(), 2);
+        EXPECT_GT(testsupport::sweep_write_faults(
+                      {"storno", reset, amounts, [&] { return storno_core(shared_library).ok(); }}),
+                  2);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/dialogs/keys.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/text/text.h"
+#include "support/write_fault_sweep.h"
 #include "support/qt_script_ui.h"
 
 namespace {
@@ -92,6 +93,52 @@ TEST_F(OrderCompletion, EachItemsRowTakesTheVariantOfItsOwnRecipeAndAnEmptyTextT
     EXPECT_EQ(r.area->str("OPIS_"), "Hrastov sto");
     EXPECT_EQ(text::trim(r.area->str("ROBS_")), "00101");
     xbase::close_area(*r.area);
+}
+
+// The core on its own, each of its writes made to fail in turn: the rows are
+// completed all or none is touched.
+TEST_F(OrderCompletion, TheCoreCompletesEveryRowOrNoneWhicheverWriteFails) {
+    for (const char* link : {"l1", "l2", "l3"})
+        put("CT_01.DBF", {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"DOBO_", "B"}, {"UUID_", "uuid-5"}, {"LINK_", link}},
+            {"CT_01_B.NTX", "CT_01_L.NTX"});
+    put("YS_01.DBF", {{"DOBS_", "00101"}, {"DOBO_", "B"}, {"KLON_", "Hrast"}}, {"YS_01_B.NTX", "YS_01_D.NTX"});
+    put("CO_01.DBF", {{"UUID_", "uuid-5"}, {"LINK_", "l2"}, {"KLON_", "staro"}}, {"CO_01.NTX"});
+    const auto core = [] {
+        xbase::SetResult r = xbase::open_set(orders::completion_tables(session::session()));
+        if (!r) return ops::Outcome::of(r);
+        ops::Outcome done = orders::complete_product_data(r.set, "C01-0005");
+        r.set.close();
+        return done;
+    };
+    // The rows as their index finds them, with their texts.
+    const auto state = [] {
+        xbase::SelectionGuard keep;
+        xbase::UseOptions o;
+        o.indexes = {tables::data_path("CO_01.NTX")};
+        auto r = xbase::use(tables::data_path("CO_01.DBF"), "PEEK", o);
+        EXPECT_TRUE(r) << r.reason;
+        std::string out;
+        for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+            if (r.area->deleted()) continue;
+            for (const char* f : {"LINK_", "UUID_", "BRJ0_", "DOBO_", "KLON_", "OPIS_"}) out += text::trim(r.area->str(f)) + "|";
+            out += "\n";
+        }
+        xbase::close_area(*r.area);
+        return out;
+    };
+    const std::vector<std::string> prefixes = {"CO_01"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+    EXPECT_GT(testsupport::sweep_write_faults({"completion", reset, state, [&] { return core().ok(); }}), 3);
+
+    // An order without items: refused with the routine's text.
+    const ops::Outcome none = [] {
+        xbase::SetResult r = xbase::open_set(orders::completion_tables(session::session()));
+        EXPECT_TRUE(r);
+        return orders::complete_product_data(r.set, "C01-0009");
+    }();
+    EXPECT_EQ(none.kind(), ops::Outcome::Kind::Refused);
+    EXPECT_EQ(none.message(), "Dokument broj C01-0009 nema stavke artikala");
 }
 
 TEST_F(OrderCompletion, AnOrderWithoutItemsIsTold) {

@@ -3,6 +3,7 @@
 #include "docs/articles/average_prices.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "ops/undo.h"
 #include "platform/dialogs/ui.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* kCardsAlias = "RMFK";
 constexpr const char* kCardsName = "Računi - RMFK kartice";
+constexpr const char* kTitle = "Uređenje i Ažuriranje cena i zaliha";
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
@@ -28,6 +30,25 @@ void go_back(xbase::WorkArea& reg, std::uint32_t recno, bool eof) {
     } else {
         reg.go_to(recno);
     }
+}
+
+// The cards' code index is built anew under an exclusive open; the cards
+// are then opened shared with it for the refresh.
+ops::Outcome refresh_of(xbase::WorkArea& reg, const session::CodeListContext& ctx) {
+    const std::string cards_path = tables::data_path(ctx.TT_DBF);
+    const std::string index_path = tables::data_path(ctx.TT_DBF_S);
+    {
+        xbase::UseResult r = xbase::use(cards_path, kCardsAlias, {xbase::OpenMode::Exclusive, false, {}, true});
+        if (!r) return ops::Outcome::busy(kCardsName);
+        r.area->create_index(index_path, "ROBS_+DTOS(DAT0_)");
+        r.area.close();
+    }
+    xbase::UseResult r = xbase::use(cards_path, kCardsAlias, {xbase::OpenMode::Shared, false, {}, true});
+    if (!r) return ops::Outcome::busy(kCardsName);
+    const xbase::AreaHandle cards = std::move(r.area);
+    cards->clear_indexes();
+    cards->add_indexes({index_path});
+    return refresh_register(reg, *cards, ctx);
 }
 
 }  // namespace
@@ -68,59 +89,44 @@ std::string refresh_report(const std::string& object_code, const RefreshCounts& 
                    ""});
 }
 
-void UREDI_RACUNE(bool, const std::string& list_name) {
-    const session::CodeListContext& ctx = session::session().code_list;
-    const int reg_number = xbase::selected();
-    xbase::WorkArea& reg = xbase::current();
+ops::Outcome refresh_register(xbase::WorkArea& reg, xbase::WorkArea& cards, const session::CodeListContext& ctx) {
     const std::uint32_t remembered = reg.recno();
     const bool was_eof = reg.eof();
-    const std::uint32_t count = reg.reccount();
-    if (!tolmir::C__NEDA(refresh_question(list_name), "Uređenje i Ažuriranje cena i zaliha", 0, "V")) return;
-
-    const std::string cards_path = tables::data_path(ctx.TT_DBF);
-    const std::string index_path = tables::data_path(ctx.TT_DBF_S);
-    {
-        xbase::UseResult r = xbase::use(cards_path, kCardsAlias, {xbase::OpenMode::Exclusive, false, {}, true});
-        if (!r) {
-            xbase::select(reg_number);
-            tolmir::S_NET(kCardsName);
-            return;
-        }
-        r.area->create_index(index_path, "ROBS_+DTOS(DAT0_)");
-        r.area.close();
-    }
-    xbase::UseResult r = xbase::use(cards_path, kCardsAlias, {xbase::OpenMode::Shared, false, {}, true});
-    if (!r) {
-        xbase::select(reg_number);
-        tolmir::S_NET(kCardsName);
-        return;
-    }
-    {
-        const xbase::AreaHandle cards = std::move(r.area);
-        cards->clear_indexes();
-        cards->add_indexes({index_path});
-        xbase::select(reg_number);
-        reg.go_top();
-        tolmirx::XGLISTA_START(int(count));
+    reg.go_top();
+    ops::UndoList undo;
+    try {
+        tolmirx::XGLISTA_START(int(reg.reccount()));
         // The progress bar closes on every way out.
         struct Progress {
             ~Progress() { tolmirx::XGLISTA_END(); }
         } progress;
-        while (!reg.eof()) {
-            xbase::select(reg_number);
-            VRATI_PROSECNU_CENU_ZALIHA(ctx.objekat_sifra, ctx.objekat_naziv, ctx.objekat_tip, reg.str("ROBS_"), false);
-            xbase::select(reg_number);
+        for (; !reg.eof(); reg.skip(1)) {
+            undo.replacing(reg, reg.recno());
+            refresh_register_row(reg, cards, {ctx.objekat_tip, reg.str("ROBS_"), false});
             tolmirx::XGLISTA_COUNT();
-            reg.skip(1);
         }
+        reg.commit();
+    } catch (const xbase::Error& e) {
+        // Every row as it was before the refresh.
+        undo.undo();
+        go_back(reg, remembered, was_eof);
+        return ops::Outcome::failed(e.what(), kTitle);
     }
-    xbase::select(reg_number);
+    undo.commit();
     go_back(reg, remembered, was_eof);
-
     const RefreshCounts c = count_marks(reg);
     go_back(reg, remembered, was_eof);
-    tolmir::C__PORUKA(refresh_report(ctx.objekat_sifra, c), "Uređeno", 0, "VB");
-    dialogs::ui().drop_typeahead();
+    return ops::Outcome::done(refresh_report(ctx.objekat_sifra, c), "Uređeno", "VB");
+}
+
+void UREDI_RACUNE(bool, const std::string& list_name) {
+    const session::CodeListContext& ctx = session::session().code_list;
+    const int reg_number = xbase::selected();
+    xbase::WorkArea& reg = xbase::current();
+    if (!tolmir::C__NEDA(refresh_question(list_name), kTitle, 0, "V")) return;
+    const ops::Outcome done = refresh_of(reg, ctx);
+    xbase::select(reg_number);
+    if (ops::show(done)) dialogs::ui().drop_typeahead();
 }
 
 }  // namespace docs

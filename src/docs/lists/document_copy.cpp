@@ -2,12 +2,15 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "docs/lists/document_numbering.h"
 #include "docs/base/list_ops_common.h"
 #include "docs/base/numbering_lock.h"
+#include "docs/base/data_tables.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
@@ -21,6 +24,7 @@ namespace {
 
 constexpr const char* kItems = "oRACUNI";
 constexpr const char* kAddress = "oDODATAK";
+constexpr const char* kListName = "Spisak dokumenata";
 
 
 Rows rows_of(xbase::WorkArea& a, const std::string& number) {
@@ -50,34 +54,77 @@ void set_field(Row& row, const xbase::WorkArea& a, const char* field, xbase::Val
     if (i >= 0) row[std::size_t(i)] = std::move(v);
 }
 
-// Appends the rows; on a refused append takes back what it appended and
-// returns false.
-bool append_all(std::vector<Rows>& tables) {
-    std::vector<std::pair<xbase::WorkArea*, std::uint32_t>> appended;
-    for (Rows& t : tables) {
-        for (const Row& row : t.rows) {
-            if (!t.area->append_blank()) {
-                for (auto& [area, recno] : appended) {
-                    area->go_to(recno);
-                    if (area->rlock()) {
-                        area->delete_record();
-                        area->unlock();
-                    }
-                }
-                return false;
-            }
-            t.area->gather(row);
-            appended.emplace_back(t.area, t.area->recno());
-            t.area->unlock();
-        }
+bool append_rows(const Rows& t, ops::UndoList& undo) {
+    if (t.rows.empty()) return true;
+    undo.appending(*t.area);
+    for (const Row& row : t.rows) {
+        if (!t.area->append_blank()) return false;
+        t.area->gather(row);
+        t.area->unlock();
     }
+    t.area->commit();
     return true;
 }
 
+bool take_back(ops::UndoList& undo, const std::vector<xbase::WorkArea*>& closing, xbase::WorkArea& kept) {
+    std::vector<std::string> indexes;
+    for (int i = 1; i <= kept.index_count(); ++i) indexes.push_back(kept.index(i).path());
+    const int order = kept.order();
+    std::vector<xbase::WorkArea*> all = closing;
+    all.push_back(&kept);
+    for (xbase::WorkArea* a : all) {
+        try {
+            a->clear_indexes();
+        } catch (const xbase::Error&) {
+        }
+    }
+    bool whole = undo.undo();
+    try {
+        kept.add_indexes(indexes);
+        kept.set_order(order);
+    } catch (const xbase::Error&) {
+        whole = false;
+    }
+    return whole;
+}
 
-CopyOutcome copy_document(xbase::WorkArea& list, xbase::WorkArea& items, xbase::WorkArea* address,
-                          const CopyState& state) {
-    Rows head = rows_of(list, state.source);
+ops::Outcome unopened(const std::vector<xbase::TableSpec>& specs, const xbase::Error& e, const std::string& failed_text,
+                      const std::string& title) {
+    const auto bare = [](const std::string& path) { return text::upper(std::filesystem::path(path).filename().string()); };
+    if (!e.path().empty()) {
+        const std::string file = bare(e.path());
+        for (const xbase::TableSpec& t : specs) {
+            bool named = bare(t.path) == file;
+            for (const xbase::IndexSpec& ix : t.indexes) named = named || bare(ix.path) == file;
+            if (named) return ops::Outcome::busy(xbase::table_name(t));
+        }
+    }
+    return ops::Outcome::failed(failed_text + e.what(), title);
+}
+
+xbase::TableSpec journal_list_table(const xbase::WorkArea& list, const std::string& name) {
+    xbase::TableSpec l;
+    l.path = list.path();
+    l.alias = "_JRNLIST";
+    l.name = name;
+    return l;
+}
+
+std::vector<xbase::TableSpec> document_copy_tables(const session::Session& s) {
+    std::vector<xbase::TableSpec> out = {
+        data_table(s.docs.Sta_dok, kItems, xbase::OpenMode::Shared, {{s.docs.Sta_dokB, ""}}, "Stavke materijala")};
+    if (s.REFERAT == "PROIZVODNI NALOG")
+        out.push_back(data_table(s.Spi_dokX, kAddress, xbase::OpenMode::Shared, {{s.Spi_dokXX, ""}}, "spisak adresa"));
+    return out;
+}
+
+ops::Outcome copy_document(xbase::TableSet& t, const ops::OrderRef& document, const CopyState& state,
+                           ops::Journal* journal) {
+    xbase::WorkArea& list = *document.list;
+    xbase::WorkArea& items = t[kDocCopyItems];
+    xbase::WorkArea* address = t.size() > kDocCopyAddress ? &t[kDocCopyAddress] : nullptr;
+    const std::string source = text::trim(document.BRJ0_);
+    Rows head = rows_of(list, source);
     for (Row& r : head.rows) {
         set_field(r, list, "BRJ0_", state.key);
         set_field(r, list, "DAT0_", state.today);
@@ -85,7 +132,7 @@ CopyOutcome copy_document(xbase::WorkArea& list, xbase::WorkArea& items, xbase::
         set_field(r, list, "KLON_", "Duplirani Dokument");
         set_field(r, list, "UUID_", state.uuid);
     }
-    Rows lines = rows_of(items, state.source);
+    Rows lines = rows_of(items, source);
     for (Row& r : lines.rows) {
         set_field(r, items, "BRJ0_", state.key);
         set_field(r, items, "DAT0_", state.today);
@@ -94,7 +141,7 @@ CopyOutcome copy_document(xbase::WorkArea& list, xbase::WorkArea& items, xbase::
     }
     std::vector<Rows> all;
     if (address) {
-        Rows extra = rows_of(*address, state.source);
+        Rows extra = rows_of(*address, source);
         for (Row& r : extra.rows) {
             set_field(r, *address, "BRJ0_", state.key);
             set_field(r, *address, "UUID_", state.uuid);
@@ -104,26 +151,56 @@ CopyOutcome copy_document(xbase::WorkArea& list, xbase::WorkArea& items, xbase::
     all.push_back(std::move(lines));
     all.push_back(std::move(head));
 
-    bool copied = false;
-    {
-        NumberingLock lock(list);
-        if (!lock.held()) return CopyOutcome::Busy;
-        if (number_taken(list, state.key)) return CopyOutcome::Taken;
-        copied = append_all(all);
+    const auto back = [&](ops::Outcome o) {
+        list.go_to(document.recno);
+        return o;
+    };
+    // The number is checked again and the rows appended under the numbering lock.
+    const NumberingLock lock(list);
+    if (!lock.held()) return back(ops::Outcome::busy(kListName));
+    if (number_taken(list, state.key)) return back(ops::Outcome::refused("Postoji Dokument sa brojem " + state.key));
+    ops::UndoList undo;
+    std::string failure;
+    bool refused = false;
+    try {
+        if (journal) {
+            // Shared tables: the copy's records are told by its number.
+            for (std::size_t i = 0; i < t.size(); ++i)
+                journal->appending(int(i), t[i].reccount() + 1, "BRJ0_", state.key);
+            journal->appending(int(t.size()), list.reccount() + 1, "BRJ0_", state.key);
+            journal->write();
+        }
+        for (const Rows& r : all)
+            if (!append_rows(r, undo)) {
+                refused = true;
+                break;
+            }
+    } catch (const xbase::Error& e) {
+        failure = e.what();
     }
-    xbase::commit_all();
-    return copied ? CopyOutcome::Copied : CopyOutcome::Busy;
+    if (refused || !failure.empty()) {
+        std::vector<xbase::WorkArea*> closing{&items};
+        if (address) closing.push_back(address);
+        if (take_back(undo, closing, list) && journal) journal->close();
+        return back(refused ? ops::Outcome::busy(kListName)
+                            : ops::Outcome::failed("Dupliranje nije uspelo;" + failure, "Dupliranje dokumenta"));
+    }
+    undo.commit();
+    if (journal) journal->close();
+    // The list stands on the copy's last list record.
+    list.go_to(list.recno());
+    return ops::Outcome::done("Dupliran je dokument broj " + source + "\r" + "u novi dokument sa brojem " + state.key,
+                              "Duplirano");
 }
 
-void DUPLIRANJE_DOKUMENTA() {
-    xbase::SelectionGuard keep;
-    const session::Session& s = session::session();
-    xbase::WorkArea& list = xbase::current();
-    // Without a current document there is nothing to copy.
-    if (list.eof()) return;
-    const std::string source = text::trim(list.str("BRJ0_"));
-    const std::uint32_t source_recno = list.recno();
+namespace {
 
+// The copy's number, asked with the last four digits of the proposal and
+// checked, then the question; nothing when the user cancels or the number is
+// taken (told).
+std::optional<std::string> ask_copy_key(const ops::OrderRef& document) {
+    xbase::WorkArea& list = *document.list;
+    const std::string source = text::trim(document.BRJ0_);
     tolmir::EC_P();
     const std::string proposal = NOVI___BROJ();
     tolmir::EC_K();
@@ -131,7 +208,10 @@ void DUPLIRANJE_DOKUMENTA() {
     while (true) {
         const std::string answer = tolmirx::EUPIS(text::right(proposal, 4), 4, "Dupliranje",
                                                   "Duplira se dokument bro " + source + " u novi broj:");
-        if (text::trim(answer).empty()) return;
+        if (text::trim(answer).empty()) {
+            list.go_to(document.recno);
+            return std::nullopt;
+        }
         n = number_of(answer);
         // Zeros or letters give no document number: ask again.
         if (n >= 1 && n <= kLastDocumentNumber) break;
@@ -139,58 +219,60 @@ void DUPLIRANJE_DOKUMENTA() {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%04ld", n);
     const std::string key = text::left(source, 4) + digits;
-
-    const auto refuse = [&] {
-        list.go_to(source_recno);
+    const bool taken = number_taken(list, key);
+    list.go_to(document.recno);
+    if (taken) {
         tolmir::C__GRESKA("Postoji Dokument sa brojem " + key);
         dialogs::ui().drop_typeahead();
-    };
-    if (number_taken(list, key)) return refuse();
-    list.go_to(source_recno);
+        return std::nullopt;
+    }
     if (!tolmir::C__NEDA("Duplira se dokument broj " + source + ";" + "u duplikat dokument broj " + key + ";",
                          "Dupliranje dokumenta", 0, "V"))
-        return;
+        return std::nullopt;
+    return key;
+}
 
-    xbase::UseResult items;
+// Opens the copy's tables (after settling a copy a crash left) and copies.
+ops::Outcome copy_document_of(const ops::OrderRef& document, const std::string& key, const session::Session& s) {
     try {
-        items = open_document_table(s.docs.Sta_dok, kItems, xbase::OpenMode::Shared, {s.docs.Sta_dokB});
-    } catch (const xbase::Error&) {
-        items = xbase::UseResult{};
-    }
-    if (!items) {
-        tolmir::S_NET("Stavke materijala");
-        return;
-    }
-    xbase::AreaHandle address_table;
-    if (s.REFERAT == "PROIZVODNI NALOG") {
-        xbase::UseResult u;
+        const std::vector<xbase::TableSpec> specs = document_copy_tables(s);
+        std::vector<xbase::TableSpec> journaled = specs;
+        journaled.push_back(journal_list_table(*document.list, kListName));
+        ops::repair_before(journaled);
+        xbase::SetResult opened;
         try {
-            u = open_document_table(s.Spi_dokX, kAddress, xbase::OpenMode::Shared, {s.Spi_dokXX});
-        } catch (const xbase::Error&) {
-            u = xbase::UseResult{};
+            opened = xbase::open_set(specs);
+        } catch (const xbase::Error& e) {
+            return unopened(specs, e, "Dupliranje nije uspelo;", "Dupliranje dokumenta");
         }
-        if (!u) {
-            items.area.reset();
-            tolmir::S_NET("spisak adresa");
-            return;
-        }
-        address_table = std::move(u.area);
+        if (!opened) return ops::Outcome::of(opened);
+        tolmir::EC_P("Dupliranje...");
+        struct WaitCloser {
+            ~WaitCloser() { tolmir::EC_K(); }
+        } wait;
+        ops::Journal journal("document-copy", "dupliranje dokumenta " + text::trim(document.BRJ0_), journaled);
+        ops::Outcome copied =
+            copy_document(opened.set, document, {key, os::new_uuid(), today_date(), [] { return os::new_uuid(); }},
+                          &journal);
+        opened.set.close();
+        return copied;
+    } catch (const xbase::Error& e) {
+        if (document.list->eof() || document.list->recno() != document.recno) document.list->go_to(document.recno);
+        return ops::Outcome::failed(std::string("Dupliranje nije uspelo;") + e.what(), "Dupliranje dokumenta");
     }
+}
 
-    tolmir::EC_P("Dupliranje...");
-    const CopyState state{source, key, os::new_uuid(), today_date(), [] { return os::new_uuid(); }};
-    const CopyOutcome done = copy_document(list, *items.area, address_table.get(), state);
-    tolmir::EC_K();
-    switch (done) {
-        case CopyOutcome::Taken: return refuse();
-        case CopyOutcome::Busy:
-            list.go_to(source_recno);
-            tolmir::S_NET("Spisak dokumenata");
-            return;
-        case CopyOutcome::Copied: break;
-    }
-    tolmir::C_PORUKA("Dupliran je dokument broj " + source + "\r" + "u novi dokument sa brojem " + key, "Duplirano");
-    dialogs::ui().drop_typeahead();
+}  // namespace
+
+void DUPLIRANJE_DOKUMENTA() {
+    xbase::SelectionGuard keep;
+    // Without a current document there is nothing to copy.
+    const auto document = ops::OrderRef::selected();
+    if (!document) return;
+    const std::optional<std::string> key = ask_copy_key(*document);
+    if (!key) return;
+    const ops::Outcome copied = copy_document_of(*document, *key, session::session());
+    if (ops::show(copied) || copied.kind() == ops::Outcome::Kind::Refused) dialogs::ui().drop_typeahead();
 }
 
 }  // namespace docs

@@ -2,6 +2,8 @@
 
 #include "docs/lists/edit_permissions.h"
 #include "docs/base/list_ops_common.h"
+#include "docs/base/data_tables.h"
+#include "ops/undo.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
@@ -13,28 +15,75 @@ namespace docs {
 namespace {
 
 constexpr const char* kList = "oSPISAK";
-constexpr const char* kItems = "oRACUNI";
+constexpr const char* kTitle = "BRISANJE";
 
-// An exclusive open of a session table; nothing when another holder refuses it.
-xbase::AreaHandle open_exclusive(const std::string& file, const char* alias, const std::vector<std::string>& indexes) {
+// Opens the document's tables (after settling a deletion a crash left) and
+// deletes under the journal.
+ops::Outcome delete_document_of(const std::string& number, const session::Session& s) {
     try {
-        xbase::UseResult u = open_document_table(file, alias, xbase::OpenMode::Exclusive, indexes);
-        return u ? std::move(u.area) : xbase::AreaHandle{};
-    } catch (const xbase::Error&) {
-        return {};
+        const std::vector<xbase::TableSpec> specs = document_delete_tables(s);
+        ops::repair_before(specs);
+        xbase::SetResult opened = xbase::open_set(specs);
+        if (!opened) return ops::Outcome::of(opened);
+        tolmir::EC_P();
+        struct WaitCloser {
+            ~WaitCloser() { tolmir::EC_K(); }
+        } wait;
+        ops::Journal journal("document-delete", "brisanje dokumenta " + number, specs);
+        ops::Outcome gone = delete_document(opened.set, number, &journal);
+        if (gone.ok()) opened.set.close();
+        return gone;
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(e.what(), kTitle);
     }
 }
 
 }  // namespace
 
-void remove_document_rows(xbase::WorkArea& table, const std::string& number) {
+std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s) {
+    const xbase::OpenMode ex = xbase::OpenMode::Exclusive;
+    return {data_table(s.docs.Spi_dok, kList, ex, {{s.docs.Spi_dokB, ""}, {s.docs.Spi_dokD, ""}}, "Spisak dokumenata"),
+            data_table(s.docs.Sta_dok, "oRACUNI", ex, {{s.docs.Sta_dokB, ""}}, "Stavke dokumenata")};
+}
+
+ops::Outcome delete_document(xbase::TableSet& t, const std::string& number, ops::Journal* journal) {
     const std::string wanted = text::trim(number);
-    table.eval([&](xbase::WorkArea& row) {
-        if (!row.deleted() && text::trim(row.str("BRJ0_")) == wanted) row.delete_record();
-    });
-    table.pack();
-    xbase::commit_all();
-    table.reindex();
+    // The items go first, then the list.
+    const std::size_t order[] = {kDeleteItems, kDeleteList};
+    ops::UndoList undo;
+    try {
+        if (journal) {
+            // Asked for by the user: a deletion begun is finished by the next open.
+            for (const std::size_t i : order) journal->removing(int(i), 0, "BRJ0_", wanted, ops::KeyMatch::Trimmed);
+            journal->commit();
+        }
+        for (const std::size_t i : order) {
+            xbase::WorkArea& a = t[i];
+            a.eval([&](xbase::WorkArea& row) {
+                if (row.deleted() || text::trim(row.str("BRJ0_")) != wanted) return;
+                undo.deleting(row, row.recno());
+                row.delete_record();
+            });
+            a.commit();
+        }
+    } catch (const xbase::Error& e) {
+        if (undo.undo() && journal) journal->close();
+        return ops::Outcome::failed(e.what(), kTitle);
+    }
+    // Every record is marked: the packs finish the deletion.
+    undo.commit();
+    try {
+        if (journal) journal->marked();
+        for (const std::size_t i : order) {
+            t[i].pack();
+            xbase::commit_all();
+            t[i].reindex();
+        }
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(e.what(), kTitle);
+    }
+    if (journal) journal->close();
+    return ops::Outcome::done("Obrisan je dokument broj " + wanted, "OBRISANO");
 }
 
 bool SPISAK_BRISI(int mode) {
@@ -42,42 +91,15 @@ bool SPISAK_BRISI(int mode) {
     const xbase::WorkArea& here = xbase::current();
     const std::string number = here.eof() ? std::string() : text::trim(here.str("BRJ0_"));
     if (!tolmirx::deletion_confirmed(mode, "Briše se dokument broj " + number)) return false;
-
-    const session::Session& s = session::session();
     xbase::close_area(kList);
-    xbase::AreaHandle list = open_exclusive(s.docs.Spi_dok, kList, {s.docs.Spi_dokB, s.docs.Spi_dokD});
-    if (!list) {
-        xbase::select(caller);
-        tolmir::S_NET("Spisak dokumenata");
-        return true;
-    }
-    xbase::AreaHandle items = open_exclusive(s.docs.Sta_dok, kItems, {s.docs.Sta_dokB});
-    if (!items) {
-        list.reset();
-        xbase::select(caller);
-        tolmir::S_NET("Stavke dokumenata");
-        return true;
-    }
-    tolmir::EC_P();
-    try {
-        remove_document_rows(*items, number);
-        items.close();
-        remove_document_rows(*list, number);
-        list.close();
-    } catch (const xbase::Error& e) {
-        // Neither table stays open exclusively behind the box.
-        const std::string reason = e.what();
-        items.reset();
-        list.reset();
-        xbase::select(caller);
-        tolmir::EC_K();
-        tolmir::C_GRESKA(reason, "BRISANJE");
-        return true;
-    }
+    const ops::Outcome gone = delete_document_of(number, session::session());
     xbase::select(caller);
-    tolmir::EC_K();
-    if (mode == 1) tolmir::C__PORUKA("Obrisan je dokument broj " + number, "OBRISANO");
-    session::session().RESTART1 = true;
+    // The error box of a failed write takes the engine's text as one line.
+    if (gone.kind() == ops::Outcome::Kind::Failed)
+        tolmir::C_GRESKA(gone.message(), gone.title());
+    else if (!gone.ok() || mode == 1)
+        ops::show(gone);
+    if (gone.ok()) session::session().RESTART1 = true;
     return true;
 }
 

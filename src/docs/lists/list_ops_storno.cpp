@@ -2,7 +2,9 @@
 
 #include "docs/base/document_kind.h"
 #include "maker/tolmir.h"
+#include "ops/undo.h"
 #include "platform/text/text.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 
@@ -44,65 +46,115 @@ bool storno_row(bool keeps_excise_inputs) {
 
 bool STORNOS() { return storno_row(kind_keeps_excise_inputs(session::session().REFERAT)); }
 
-bool negate_total() {
-    xbase::WorkArea& list = xbase::current();
-    const double z = list.num("ZBIR_");
-    tolmir::PLACE("Zbir dokumenta", "ZBIR_", z == 0 ? 0.0 : -z);
-    return list.num("ZBIR_") < 0;
-}
-
-void tell_storno(const std::string& number, bool applied) {
-    const std::string n = text::trim(number);
-    if (applied)
-        tolmir::C_PORUKA("Storno dokumenta " + n + " izvršen", "STORNO IZVRŠEN");
-    else
-        tolmir::C_PORUKA("Storno dokumenta " + n + " ukinut", "STORNO UKINUT");
-}
-
-bool STORNOD() {
-    xbase::SelectionGuard keep;
-    xbase::WorkArea* list = xbase::area("oSPISAK");
-    xbase::WorkArea* items = xbase::area("oRACUNI");
-    if (!list || !items || list->eof()) {
-        tolmir::S_NET();
-        return false;
+void negate_row(xbase::WorkArea& a, bool keeps_excise_inputs, std::vector<std::string>& notes) {
+    for (const StornoField& f : storno_fields()) {
+        const std::string name = f.field;
+        if (keeps_excise_inputs && (name == "INTD_" || name == "EXTD_")) continue;
+        const double v = a.num(name);
+        // A zero stays a plain zero rather than becoming -0.
+        if (auto failure = tolmir::place_into(a, f.caption, name, v == 0 ? 0.0 : -v)) notes.push_back(*failure);
     }
-    const std::string number = list->str("BRJ0_");
-    if (!items->flock()) {
+}
+
+ops::Outcome storno_told(const std::string& number, bool applied) {
+    const std::string n = text::trim(number);
+    return applied ? ops::Outcome::done("Storno dokumenta " + n + " izvršen", "STORNO IZVRŠEN")
+                   : ops::Outcome::done("Storno dokumenta " + n + " ukinut", "STORNO UKINUT");
+}
+
+void show_notes(const std::vector<std::string>& notes) {
+    for (const std::string& n : notes) tolmir::C__GRESKA(n);
+}
+
+ops::Outcome negate_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
+                             const ops::OrderRef& document, bool keeps_excise_inputs, std::vector<std::string>& notes) {
+    xbase::WorkArea& list = *document.list;
+    ops::UndoList undo;
+    bool applied = false;
+    try {
+        for (const std::uint32_t r : rows) {
+            undo.replacing(items, r);
+            items.go_to(r);
+            negate_row(items, keeps_excise_inputs, notes);
+            items.commit();
+        }
+        undo.replacing(list, document.recno);
+        list.go_to(document.recno);
+        const double z = list.num("ZBIR_");
+        if (auto failure = tolmir::place_into(list, "Zbir dokumenta", "ZBIR_", z == 0 ? 0.0 : -z))
+            notes.push_back(*failure);
+        list.commit();
+        applied = list.num("ZBIR_") < 0;
+    } catch (const xbase::Error& e) {
+        // Every record as it was; the undo lets their locks go.
+        undo.undo();
+        list.go_to(document.recno);
+        return ops::Outcome::failed("Storno dokumenta " + text::trim(document.BRJ0_) + " nije izvršen;" + e.what(),
+                                    "STORNO");
+    }
+    undo.commit();
+    return storno_told(document.BRJ0_, applied);
+}
+
+std::vector<std::uint32_t> document_items(xbase::WorkArea& items, const std::string& number) {
+    std::vector<std::uint32_t> rows;
+    const auto same = [&](xbase::WorkArea& a) { return a.str("BRJ0_") == number; };
+    const auto note = [&](xbase::WorkArea& a) { rows.push_back(a.recno()); };
+    if (items.order() > 0) {
+        items.seek(xbase::Value(number), false);
+        items.eval(note, xbase::Scope::rest().as_long_as(same));
+    } else {
+        items.eval(note, xbase::Scope::all().where(same));
+    }
+    return rows;
+}
+
+ops::Outcome storno_document(xbase::WorkArea& items, const ops::OrderRef& document, bool keeps_excise_inputs,
+                             std::vector<std::string>& notes) {
+    return negate_document(items, document_items(items, document.BRJ0_), document, keeps_excise_inputs, notes);
+}
+
+namespace {
+
+// Takes the whole items table, then the list record (a few tries, the items
+// let go while each box waits); false after the boxes when either is refused.
+bool lock_for_storno(xbase::WorkArea& items, xbase::WorkArea& list, std::uint32_t recno) {
+    if (!items.flock()) {
         tolmir::S_NET("ZAUZETO...");
         return false;
     }
-    bool list_locked = false;
-    for (int i = 0; i < kListLockTries && !list_locked; ++i) {
-        list_locked = list->rlock();
-        if (list_locked) break;
-        // The items are let go while the box waits for the user.
-        items->unlock();
+    for (int i = 0; i < kListLockTries; ++i) {
+        if (list.lock_record(recno)) return true;
+        items.unlock();
         tolmir::S_NET("PONOVI...");
-        if (!items->flock()) {
+        if (!items.flock()) {
             tolmir::S_NET("ZAUZETO...");
             return false;
         }
     }
-    if (!list_locked) {
-        items->unlock();
+    items.unlock();
+    return false;
+}
+
+}  // namespace
+
+bool STORNOD() {
+    xbase::SelectionGuard keep;
+    xbase::WorkArea* items = xbase::area("oRACUNI");
+    xbase::WorkArea* list = xbase::area("oSPISAK");
+    const auto document = list ? ops::OrderRef::at(*list) : std::nullopt;
+    if (!document || !items) {
+        tolmir::S_NET();
         return false;
     }
-    const bool keeps = kind_keeps_excise_inputs(session::session().REFERAT);
-    xbase::select("oRACUNI");
-    const auto same = [&](xbase::WorkArea& a) { return a.str("BRJ0_") == number; };
-    if (items->order() > 0) {
-        items->seek(xbase::Value(number), false);
-        items->eval([&](xbase::WorkArea&) { storno_row(keeps); }, xbase::Scope::rest().as_long_as(same));
-    } else {
-        items->eval([&](xbase::WorkArea&) { storno_row(keeps); }, xbase::Scope::all().where(same));
-    }
+    if (!lock_for_storno(*items, *document->list, document->recno)) return false;
+    std::vector<std::string> notes;
+    const ops::Outcome done =
+        storno_document(*items, *document, kind_keeps_excise_inputs(session::session().REFERAT), notes);
     items->unlock();
-    xbase::select("oSPISAK");
-    const bool applied = negate_total();
-    list->unlock();
-    tell_storno(number, applied);
-    return true;
+    document->list->unlock();
+    show_notes(notes);
+    return ops::show(done);
 }
 
 }  // namespace docs

@@ -4,7 +4,13 @@
 // STORNOS and STORNOD for the package's other programs; the main program's own
 // storno uses the same row routine.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "ops/order_ref.h"
+#include "ops/outcome.h"
+#include "platform/xbase/workarea.h"
 
 namespace docs {
 
@@ -26,6 +32,34 @@ bool kind_keeps_excise_inputs(const std::string& kind);
 // record is locked or the table exclusive.
 bool storno_row(bool keeps_excise_inputs);
 
+// The cores of a document's storno: they take the tables and the document
+// and select nothing. A field the table lacks is left alone and named in
+// notes (PLACE's text), for the caller to show.
+
+// Negates the storno fields of the area's current record as storno_row does.
+// Throws xbase::Error on a failed write.
+void negate_row(xbase::WorkArea& a, bool keeps_excise_inputs, std::vector<std::string>& notes);
+
+// The storno of a document whose item records and list record the caller
+// holds locked (or the tables exclusive): each item is negated, then the list
+// record's ZBIR_, every record's stored bytes noted first, so that a failed
+// write puts every one of them back (failed, with the message). Done with the
+// closing box ("Storno dokumenta <number> izvršen" / "STORNO IZVRŠEN" when
+// the total is now below 0, else "... ukinut" / "STORNO UKINUT"). The locks
+// stay held.
+ops::Outcome negate_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
+                             const ops::OrderRef& document, bool keeps_excise_inputs, std::vector<std::string>& notes);
+
+// The items of the number (BRJ0_ compared exactly): sought in the controlling
+// order when the items have one, else every record.
+std::vector<std::uint32_t> document_items(xbase::WorkArea& items, const std::string& number);
+
+// The shared library's storno of the document, its items table held locked
+// whole and its list record locked by the caller: negate_document over
+// document_items.
+ops::Outcome storno_document(xbase::WorkArea& items, const ops::OrderRef& document, bool keeps_excise_inputs,
+                             std::vector<std::string>& notes);
+
 // Shared-library STORNOS: storno_row for the session's document kind (REFERAT).
 bool STORNOS();
 
@@ -42,11 +76,10 @@ bool STORNOD();
 // How many times the shared library's STORNOD asks for the list record.
 inline constexpr int kListLockTries = 3;
 
-// Negates ZBIR_ of the current (locked) list record; true when the total is
-// now below 0 (the storno applied).
-bool negate_total();
 // The closing box for the document number: "Storno dokumenta <number>
-// izvršen" when applied, else "... ukinut". Shown after the locks are gone.
-void tell_storno(const std::string& number, bool applied);
+// izvršen" when applied, else "... ukinut".
+ops::Outcome storno_told(const std::string& number, bool applied);
+// Shows the notes of negate_document, each in the error box.
+void show_notes(const std::vector<std::string>& notes);
 
 }  // namespace docs

@@ -49,53 +49,61 @@ void remove_table_files(const std::string& path) {
     fs::remove(dbt, ec);
 }
 
-}  // namespace
+constexpr const char* kTitle = "Export selekcije";
 
-bool COPY_TO_FOR_BRJ0(const std::string& cSource, const std::string& cTarget, const std::string& xBRJ0) {
-    xbase::SelectionGuard keep;
-    const std::string wait = "Export selekcije  " + xBRJ0 + "...";
+// Checks the two names, opens the source and copies.
+ops::Outcome export_selection(const std::string& cSource, const std::string& cTarget, const std::string& number,
+                              long& written) {
+    const std::string wait = "Export selekcije  " + number + "...";
     const auto target = allowed_target(cTarget);
     const std::string source_path = has_folder_part(cSource) ? cSource : tables::data_path(cSource);
     std::error_code ec;
-    if (!target) {
-        tolmir::C__GRESKA("Fajl " + cTarget + ";nije u folderu podataka ni u privremenom folderu,;pa se u njega ne kopira.;",
-                          "Export selekcije", 0, "V");
-        return false;
-    }
+    if (!target)
+        return ops::Outcome::refused(
+            "Fajl " + cTarget + ";nije u folderu podataka ni u privremenom folderu,;pa se u njega ne kopira.;", kTitle,
+            "V");
     // Found without regard to case, as the table would be opened.
     const auto same_file = [&ec](const std::string& a, const std::string& b) {
         return fs::weakly_canonical(fs::path(os::resolve_path(a)), ec) ==
                fs::weakly_canonical(fs::path(os::resolve_path(b)), ec);
     };
-    if (same_file(*target, source_path)) {
-        tolmir::C__GRESKA("Fajl " + cTarget + ";je tabela iz koje se kopira,;pa se u njega ne kopira.;",
-                          "Export selekcije", 0, "V");
-        return false;
-    }
-    Opened source = open_path(source_path, "source", xbase::OpenMode::Exclusive);
-    if (!source) {
-        tolmir::S_NET(wait);
-        return false;
-    }
+    if (same_file(*target, source_path))
+        return ops::Outcome::refused("Fajl " + cTarget + ";je tabela iz koje se kopira,;pa se u njega ne kopira.;",
+                                     kTitle, "V");
+    xbase::SetResult source = xbase::open_set({{source_path, "source", xbase::OpenMode::Exclusive, {}, wait}});
+    if (!source) return ops::Outcome::of(source);
     tolmir::EC_P(wait);
     struct WaitCloser {
         ~WaitCloser() { tolmir::EC_K("Export Copy To..."); }
     } wait_closer;
-    xbase::WorkArea& src = *source.table;
-    if (src.field_index("BRJ0_") < 0) return false;
-    // A file that was there is replaced whole or not at all; only a new one is taken away after a failure.
-    const bool existed = fs::exists(fs::path(*target), ec);
+    return copy_records_by_number(source.set, *target, number, written);
+}
+
+}  // namespace
+
+ops::Outcome copy_records_by_number(xbase::TableSet& t, const std::string& target, const std::string& number,
+                                    long& written) {
+    xbase::WorkArea& src = t[0];
+    if (src.field_index("BRJ0_") < 0) return ops::Outcome::refused();
+    // Only a target the copy created is taken away after a failure; one that
+    // was there is written over in place and may be left incomplete.
+    std::error_code ec;
+    const bool existed = fs::exists(fs::path(target), ec);
     try {
-        const std::uint64_t n = xbase::copy_to(src, *target, {}, xbase::Scope::all().where([&](xbase::WorkArea& a) {
-            return a.str("BRJ0_") == xBRJ0;
+        const std::uint64_t n = xbase::copy_to(src, target, {}, xbase::Scope::all().where([&](xbase::WorkArea& a) {
+            return a.str("BRJ0_") == number;
         }));
-        documents_state().brojac = long(n);
+        written = long(n);
     } catch (const xbase::Error& e) {
-        if (!existed) remove_table_files(*target);
-        tolmir::C__GRESKA(std::string("Export selekcije nije uspeo;") + e.what(), "Export selekcije");
-        return false;
+        if (!existed) remove_table_files(target);
+        return ops::Outcome::failed(std::string("Export selekcije nije uspeo;") + e.what(), kTitle);
     }
-    return true;
+    return ops::Outcome::done();
+}
+
+bool COPY_TO_FOR_BRJ0(const std::string& cSource, const std::string& cTarget, const std::string& xBRJ0) {
+    xbase::SelectionGuard keep;
+    return ops::show(export_selection(cSource, cTarget, xBRJ0, documents_state().brojac));
 }
 
 }  // namespace docs

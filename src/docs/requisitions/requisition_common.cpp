@@ -55,17 +55,6 @@ Opened open_path(const std::string& path, const std::string& alias, xbase::OpenM
     return out;
 }
 
-xbase::TableSpec data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
-                            const std::vector<IndexFile>& indexes, const std::string& caption) {
-    xbase::TableSpec t;
-    t.path = tables::data_path(name);
-    t.alias = alias;
-    t.mode = mode;
-    for (const IndexFile& ix : indexes) t.indexes.push_back({tables::data_path(ix.file), ix.key});
-    t.name = caption;
-    return t;
-}
-
 bool index_usable(const std::string& path) {
     const auto p = os::find_file(path);
     return p && xbase::NtxIndex::usable(*p);

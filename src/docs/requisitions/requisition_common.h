@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "docs/base/data_tables.h"
 #include "ops/journal.h"
 #include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
@@ -28,13 +29,6 @@ struct DocumentsState {
 };
 DocumentsState& documents_state();
 
-// An index file of a table and its key; a missing or unusable file is built
-// when the table is opened.
-struct IndexFile {
-    std::string file;  // bare name in the data folder
-    std::string key;
-};
-
 // A table open in a work area of its own, closed when the handle goes.
 using TableHandle = xbase::AreaHandle;
 
@@ -51,12 +45,6 @@ Opened open_table(const std::string& name, const std::string& alias, xbase::Open
                   const std::vector<IndexFile>& indexes = {});
 // The same for a full path (temporary files, caller-given names).
 Opened open_path(const std::string& path, const std::string& alias, xbase::OpenMode mode);
-
-// A table of the data folder (bare name) in a table set, with its index files
-// in order (bare names; built when missing and the table is exclusive) and the
-// name the network message gives it.
-xbase::TableSpec data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
-                            const std::vector<IndexFile>& indexes = {}, const std::string& caption = {});
 
 // Whether an index file (a full path, found in any case) is there and usable
 // as it is: a shared open never builds one, and a program that stopped in an

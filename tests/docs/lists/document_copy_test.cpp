@@ -2,11 +2,15 @@
 // and (production orders) address record under a new number.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "docs/lists/document_copy.h"
 #include "docs_list_fixture.h"
+#include "ops/journal.h"
 #include "support/held_table.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 
 namespace doclists {
 namespace {
@@ -40,6 +44,60 @@ protected:
         std::vector<Fields> out;
         for (const Fields& f : rows(file))
             if (trimmed(f, "BRJ0_") == number) out.push_back(f);
+        return out;
+    }
+    // The copy's core over its own opening of the list, standing on the
+    // source, with fixed identities; its outcome.
+    ops::Outcome copy_core(const std::string& key) {
+        xbase::SelectionGuard keep;
+        const auto& s = session::session();
+        xbase::UseOptions o;
+        o.indexes = {tables::data_path(s.docs.Spi_dokB), tables::data_path(s.docs.Spi_dokD)};
+        auto l = xbase::use(tables::data_path(s.docs.Spi_dok), "COPYLIST", o);
+        EXPECT_TRUE(l) << l.reason;
+        l.area->go_to(source_);
+        const auto source = ops::OrderRef::at(*l.area);
+        const auto specs = docs::document_copy_tables(s);
+        xbase::SetResult r = xbase::open_set(specs);
+        if (!r) return ops::Outcome::of(r);
+        auto journaled = specs;
+        journaled.push_back(docs::journal_list_table(*l.area, "Spisak dokumenata"));
+        ops::Journal journal("document-copy", "dupliranje", journaled);
+        int links = 0;
+        const docs::CopyState state{key, "copy-uuid", day(2024, 6, 1), [&] { return "link-" + std::to_string(++links); }};
+        ops::Outcome done = docs::copy_document(r.set, *source, state, &journal);
+        EXPECT_EQ(text::trim(l.area->str("BRJ0_")), done.ok() ? key : "X01-0001")
+            << "the list stands on the copy, else on the source";
+        r.set.close();
+        xbase::close_area(*l.area);
+        return done;
+    }
+    // The kind's tables' live records as their indexes find them.
+    static std::string tables_state() {
+        const auto& s = session::session();
+        std::string out;
+        const std::pair<std::string, std::string> indexed[] = {
+            {s.docs.Spi_dok, s.docs.Spi_dokB}, {s.docs.Spi_dok, s.docs.Spi_dokD}, {s.docs.Sta_dok, s.docs.Sta_dokB}, {s.Spi_dokX, s.Spi_dokXX}};
+        for (const auto& [file, ix] : indexed) {
+            if (!std::filesystem::exists(tables::data_path(file))) continue;
+            xbase::SelectionGuard keep;
+            xbase::UseOptions o;
+            o.indexes = {tables::data_path(ix)};
+            auto r = xbase::use(tables::data_path(file), "PEEK", o);
+            EXPECT_TRUE(r) << r.reason;
+            out += ix + "\n";
+            for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+                xbase::WorkArea& a = *r.area;
+                if (a.deleted()) continue;
+                // The copy by its identity: a re-run after a repair takes another
+                    // number, the taken-back copy's still counting as taken.
+                    const std::string uuid = text::trim(a.str("UUID_"));
+                    out += (uuid == "copy-uuid" ? std::string("copy") : a.str("BRJ0_")) + "|" + uuid;
+                if (a.field_index("LINK_") >= 0) out += "|" + text::trim(a.str("LINK_"));
+                out += "\n";
+            }
+            xbase::close_area(*r.area);
+        }
         return out;
     }
     std::uint32_t source_ = 0;
@@ -187,6 +245,50 @@ TEST_F(CopyTest, BusyItemsTableIsReportedAndNothingStaysOpen) {
     EXPECT_EQ(xbase::area("oRACUNI"), nullptr);
     xbase::close_all();
     EXPECT_EQ(rows(session::session().docs.Spi_dok).size(), 2u);
+}
+
+// The core on its own, for a production order (with its address record) and
+// a requisition (without): a key another station took meanwhile is refused
+// with the routine's text; the copy gets the identities it is given.
+TEST_F(CopyTest, TheCoreRefusesATakenKeyAndOtherwiseCopiesUnderTheGivenIdentities) {
+    for (const Kind* k : {&kNalog, &kTrebovanje}) {
+        SCOPED_TRACE(k->referat);
+        use_kind(*k);
+        source_documents();
+        const std::string before = tables_state();
+        const ops::Outcome taken = copy_core("X01-0002");
+        EXPECT_EQ(taken.kind(), ops::Outcome::Kind::Refused);
+        EXPECT_EQ(taken.message(), "Postoji Dokument sa brojem X01-0002");
+        EXPECT_EQ(tables_state(), before);
+
+        const ops::Outcome done = copy_core("X01-0007");
+        ASSERT_TRUE(done.ok());
+        EXPECT_EQ(done.title(), "Duplirano");
+        EXPECT_EQ(done.message(), "Dupliran je dokument broj X01-0001\ru novi dokument sa brojem X01-0007");
+        std::vector<std::string> links;
+        for (const Fields& f : of(session::session().docs.Sta_dok, "X01-0007")) links.push_back(trimmed(f, "LINK_"));
+        EXPECT_EQ(links, (std::vector<std::string>{"link-1", "link-2", "link-3"}));
+        const bool address = k == &kNalog;
+        EXPECT_EQ(address ? of(session::session().Spi_dokX, "X01-0007").size() : 0u, address ? 1u : 0u);
+        EXPECT_EQ(of(session::session().docs.Spi_dok, "X01-0007").at(0).at("DAT0_").date(), day(2024, 6, 1));
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    }
+}
+
+// Each write of the copy made to fail in turn, then the copy killed before
+// each write and the tables opened again: every table and index shows the
+// copy whole or not at all, and the copy can be made again.
+TEST_F(CopyTest, TheCopyIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKilled) {
+    source_documents();
+    const std::vector<std::string> prefixes = {"XS_01", "XT_01", "XX_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+    const auto op = [&] { return copy_core("X01-0007").ok(); };
+    EXPECT_GT(testsupport::sweep_write_faults({"copy", reset, tables_state, op}), 6);
+    EXPECT_GT(testsupport::sweep_kills({"copy", data_dir_, reset, tables_state, op,
+                                        [&] { return ops::repair_journals(data_dir_, {"XS_01.DBF"}); },
+                                        [&] { return copy_core("X01-0008").ok(); }}),
+              3);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "docs/lists/document_delete.h"
 #include "docs_list_fixture.h"
 #include "maker/tolmir.h"
+#include "ops/journal.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 
 namespace doclists {
 namespace {
@@ -41,6 +44,39 @@ protected:
         list.go_to(target_);
         list.set_order(1);
         return list;
+    }
+    // The deletion's core over tables of its own; true when done.
+    static bool delete_core(const std::string& number) {
+        xbase::SelectionGuard keep;
+        const auto specs = docs::document_delete_tables(session::session());
+        xbase::SetResult r = xbase::open_set(specs);
+        if (!r) return false;
+        ops::Journal journal("document-delete", "brisanje", specs);
+        const ops::Outcome gone = docs::delete_document(r.set, number, &journal);
+        if (gone.ok()) r.set.close();
+        return gone.ok();
+    }
+    // The live records of both tables as each of their indexes finds them.
+    static std::string tables_state() {
+        const auto& s = session::session();
+        std::string out;
+        const std::pair<std::string, std::string> indexed[] = {
+            {s.docs.Spi_dok, s.docs.Spi_dokB}, {s.docs.Spi_dok, s.docs.Spi_dokD}, {s.docs.Sta_dok, s.docs.Sta_dokB}};
+        for (const auto& [file, ix] : indexed) {
+            xbase::SelectionGuard keep;
+            xbase::UseOptions o;
+            o.indexes = {tables::data_path(ix)};
+            auto r = xbase::use(tables::data_path(file), "PEEK", o);
+            EXPECT_TRUE(r) << r.reason;
+            out += ix + "\n";
+            for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+                xbase::WorkArea& a = *r.area;
+                if (a.deleted()) continue;
+                out += a.str("BRJ0_") + "|" + (a.field_index("ROBS_") >= 0 ? a.str("ROBS_") : a.str("DOBN_")) + "\n";
+            }
+            xbase::close_area(*r.area);
+        }
+        return out;
     }
     std::uint32_t target_ = 0;
 };
@@ -141,6 +177,28 @@ TEST_F(DeleteTest, ListAtItsEndDeletesOnlyRecordsWithoutANumber) {
     EXPECT_TRUE(docs::SPISAK_BRISI());
     EXPECT_EQ(numbers_left().size(), 4u);
     EXPECT_EQ(articles_left().size(), 4u);
+}
+
+// The core on its own: its closing text; each of its writes made to fail in
+// turn, then the deletion killed before each write and the tables opened
+// again: both tables and their indexes hold the document whole or not at all.
+TEST_F(DeleteTest, TheDeletionIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKilled) {
+    {
+        xbase::SetResult r = xbase::open_set(docs::document_delete_tables(session::session()));
+        ASSERT_TRUE(r);
+        const ops::Outcome gone = docs::delete_document(r.set, "X01-0003  ");
+        EXPECT_EQ(gone.message() + " / " + gone.title(), "Obrisan je dokument broj X01-0003 / OBRISANO");
+        r.set.close();
+    }
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0002", "X01-0002"}));
+    const std::vector<std::string> prefixes = {"XS_01", "XT_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+    const auto op = [] { return delete_core("X01-0002"); };
+    EXPECT_GT(testsupport::sweep_write_faults({"deletion", reset, tables_state, op}), 6);
+    EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, reset, tables_state, op,
+                                        [&] { return ops::repair_journals(data_dir_, {"XS_01.DBF"}); }, op}),
+              3);
 }
 
 // The prompt that shows what it was asked with, and can be closed.

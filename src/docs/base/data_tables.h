@@ -1,0 +1,24 @@
+#pragma once
+// A table of the data folder as an entry of a table set, for every document
+// family's operations.
+#include <string>
+#include <vector>
+
+#include "platform/xbase/table_set.h"
+
+namespace docs {
+
+// An index file of a table and its key; a missing or unusable file is built
+// when the table is opened.
+struct IndexFile {
+    std::string file;  // bare name in the data folder
+    std::string key;
+};
+
+// A table of the data folder (bare name) in a table set, with its index files
+// in order (bare names; built when missing and the table is exclusive) and the
+// name the network message gives it.
+xbase::TableSpec data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
+                            const std::vector<IndexFile>& indexes = {}, const std::string& caption = {});
+
+}  // namespace docs
