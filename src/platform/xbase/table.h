@@ -46,28 +46,30 @@
 //    record lock) makes sure that a record another program is writing
 //    meanwhile is not seen half old, half new:
 //    . on ext2/3/4, XFS, Btrfs and tmpfs (statfs; never on network file
-//      systems) a read of kStampedReadBytes or more is taken as read once
-//      when, in this order, the coarse real-time clock was read, the record
-//      lock bytes of its records were found free of other programs' write
-//      locks (record or file locks), the file's modification and change
-//      times were looked at (fstat) and the modification time was not a
-//      whole second and more than kQuietMargin older than the clock, the
-//      block was read, and the times looked at again were both unchanged.
-//      While they stay unchanged, a run's next block takes that last look as
-//      its first one when its records' locks were found free before it:
-//      one lock test, one read and one fstat a block.
+//      systems) a read of kStampedReadBytes or more is read once when, in
+//      this order: the coarse real-time clock was read; the record lock
+//      bytes of its records (and of the run's next block) were found free of
+//      other programs' write locks (record or file locks); the file's
+//      modification and change times were looked at (fstat), the
+//      modification time not of whole seconds and more than kQuietMargin
+//      older than the clock; the block was read; the next block's lock
+//      bytes were tested, when not tested already; and both times looked
+//      at again were unchanged. While they stay unchanged, a block whose
+//      lock bytes were found free before the last look takes that look as
+//      its first one: one lock test, one read and one fstat a block.
 //      Why: those file systems' write(2) sets both times before it copies
-//      any data and leaves them alone only when they already hold the
-//      current coarse tick. A write that began after the first look would
-//      have moved them; a write of this program that began earlier holds
-//      its record or file lock till it ends, so it began after the lock
-//      test, after the clock was read, and its times are then too new for
-//      the margin. What holds: no write(2) of this program overlapped the
-//      block's read, as long as the system clock is not set back by the
-//      margin meanwhile; a program that writes without a lock is caught
-//      unless it stalls for longer than the margin between setting the
-//      times and copying its data. Writes through a shared mapping set no
-//      times and are not seen by this rule.
+//      any data, to the current coarse tick (or later), leaving them alone
+//      only when they hold it already. A locking writer whose write
+//      overlapped the read took its lock after the lock test, so after the
+//      clock was read: its times are newer than the ones seen, which are
+//      older than the clock; it set them before the last look, and the
+//      times seen there differ. What holds: no write(2) made under the
+//      record or file lock (this program's, and other xBase programs') of
+//      a record in the block overlapped its read, as long as the system
+//      clock is not set back meanwhile; a program that writes without a
+//      lock is missed only when its write has been under way for more than
+//      the margin, between setting the times and copying its data. Writes
+//      through a shared mapping set no times and are not seen by this rule.
 //    . otherwise (other file systems, smaller reads, a write lock in the
 //      range, a recent or moved time) the record or block is read twice, and
 //      again, until two reads agree (kSettleReads more at most; a block whose
