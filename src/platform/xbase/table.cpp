@@ -243,9 +243,8 @@ const char* Table::record_at(std::uint32_t recno) {
             const std::uint32_t after = recno + n;
             const std::uint32_t next = after <= disk_count_ ? std::min(readahead_, disk_count_ - after + 1) : 0;
             bool read = false;
-            if (bytes >= kStampedReadBytes && read_quiet(at, bytes, recno, n, next, read)) {
-                // Read once: no write can have been under way.
-            } else if (!read_settled(at, bytes, read) && n > 1) {
+            const bool once = bytes >= kStampedReadBytes && read_quiet(at, bytes, recno, n, next, read);
+            if (!once && !read_settled(at, bytes, read) && n > 1) {
                 // Records of the block keep changing: the one asked for alone.
                 n = 1;
                 bytes = len;
@@ -263,7 +262,7 @@ const char* Table::record_at(std::uint32_t recno) {
 bool Table::read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n,
                        std::uint32_t next, bool& read) {
     // The rule and why it holds are in table.h (Reads): clock, lock test,
-    // times, read, times; the order matters.
+    // times, read, the next block's lock test, times; the order matters.
     read = false;
     if (!stamped_reads_) return false;
     File::ChangeStamp before;
