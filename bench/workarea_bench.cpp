@@ -2,7 +2,7 @@
 // on the customer-order items layout (48 fields, 680 bytes), in an exclusive
 // and in a shared open: 1,000,000 appends, a scan summing KOLI_, an index on
 // BRJ0_, 100,000 seeks, a skip through the whole index. Each figure is one
-// run; reads/writes/locks per operation are the engine's own system calls
+// run; reads/writes/locks/stats per operation are the engine's own system calls
 // (file layer counters). Run from a Release build. The files go to
 // $XBASE_BENCH_DIR (default: the temporary folder) and are kept, so that a
 // later run with --benchmark_filter can time (or strace) one step alone.
@@ -78,6 +78,7 @@ public:
         state.counters["reads/op"] = double(now.reads - before_.reads) / ops;
         state.counters["writes/op"] = double(now.writes - before_.writes) / ops;
         state.counters["locks/op"] = double(now.locks - before_.locks) / ops;
+        state.counters["stats/op"] = double(now.stats - before_.stats) / ops;
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,7 +18,8 @@ namespace xbase {
 namespace {
 
 testing::WriteFault g_fault;
-std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0};
+testing::AfterRead g_after_read;
+std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0}, g_stats{0};
 
 std::string errno_text() { return std::strerror(errno); }
 
@@ -33,9 +35,10 @@ std::string errno_text() { return std::strerror(errno); }
 
 namespace testing {
 void set_write_fault(WriteFault fault) { g_fault = std::move(fault); }
+void set_after_read(AfterRead hook) { g_after_read = std::move(hook); }
 SystemCalls system_calls() {
     return {g_reads.load(std::memory_order_relaxed), g_writes.load(std::memory_order_relaxed),
-            g_locks.load(std::memory_order_relaxed)};
+            g_locks.load(std::memory_order_relaxed), g_stats.load(std::memory_order_relaxed)};
 }
 void count_lock_call() { g_locks.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace testing
@@ -130,6 +133,7 @@ std::size_t File::read_some_at(std::uint64_t off, void* buf, std::size_t n) cons
             throw Error(path_, "read failed: " + errno_text());
         }
         if (r == 0) break;
+        if (g_after_read) g_after_read(path_, off + done, std::size_t(r));
         done += std::size_t(r);
     }
     return done;
@@ -158,8 +162,31 @@ void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
 
 std::uint64_t File::size() const {
     struct stat st{};
+    g_stats.fetch_add(1, std::memory_order_relaxed);
     if (::fstat(fd_, &st) != 0) throw Error(path_, "cannot read file size: " + errno_text());
     return std::uint64_t(st.st_size);
+}
+
+File::ChangeStamp File::change_stamp() const {
+    struct stat st{};
+    g_stats.fetch_add(1, std::memory_order_relaxed);
+    if (::fstat(fd_, &st) != 0) throw Error(path_, "cannot read the file's times: " + errno_text());
+    const auto ns = [](const struct timespec& t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+bool File::stamped_before_written() const {
+    struct statfs st{};
+    g_stats.fetch_add(1, std::memory_order_relaxed);
+    if (fd_ < 0 || ::fstatfs(fd_, &st) != 0) return false;
+    switch (static_cast<unsigned long>(st.f_type) & 0xFFFFFFFFUL) {
+        case 0xEF53UL:      // ext2, ext3, ext4
+        case 0x58465342UL:  // XFS
+        case 0x9123683EUL:  // Btrfs
+        case 0x01021994UL:  // tmpfs
+            return true;
+    }
+    return false;
 }
 
 void File::truncate(std::uint64_t size) {

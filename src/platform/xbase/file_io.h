@@ -48,6 +48,22 @@ public:
 
     std::uint64_t size() const;
 
+    // The file's last-change times as fstat reports them (st_mtim, st_ctim,
+    // nanoseconds since the epoch): one call. Throws Error when it fails.
+    struct ChangeStamp {
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp change_stamp() const;
+
+    // Whether the file lives on a local file system whose write(2) sets the
+    // file's modification and change times before it copies any data into the
+    // file, and leaves them alone only when they already hold the current
+    // coarse clock tick: ext2/3/4, XFS, Btrfs and tmpfs (statfs). False for
+    // every other one, network file systems included.
+    bool stamped_before_written() const;
+
     // Cuts or extends the file to size bytes; throws Error on failure.
     void truncate(std::uint64_t size);
 
@@ -86,6 +102,7 @@ struct SystemCalls {
     std::uint64_t reads = 0;
     std::uint64_t writes = 0;
     std::uint64_t locks = 0;
+    std::uint64_t stats = 0;  // fstat and fstatfs
 };
 SystemCalls system_calls();
 // For lock.cpp: counts one lock call.
@@ -96,6 +113,12 @@ void count_lock_call();
 // function switches injection off.
 using WriteFault = std::function<bool(const std::string& path, std::uint64_t off, std::size_t n)>;
 void set_write_fault(WriteFault fault);
+
+// Called after every pread the file layer makes, with the file's path, the
+// offset and the length, so that a test can change a file between a read and
+// what the reader does next. An empty function switches it off.
+using AfterRead = std::function<void(const std::string& path, std::uint64_t off, std::size_t n)>;
+void set_after_read(AfterRead hook);
 }  // namespace testing
 
 }  // namespace xbase

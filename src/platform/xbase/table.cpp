@@ -141,7 +141,10 @@ Table::Opened Table::open(const std::string& path_in, const OpenOptions& options
     t->file_ = std::move(*file);
     // The record count is read and raised at every shared append and read at
     // every look for other programs' appends: from memory, not a system call.
-    if (!exclusive) t->file_.map_head();
+    if (!exclusive) {
+        t->file_.map_head();
+        t->stamped_reads_ = t->file_.stamped_before_written();
+    }
     if (t->layout_.has_memo()) {
         const std::string memo_path = memo_path_for(path);
         if (!os::file_exists(memo_path)) throw Error(path, "its memo file " + memo_path + " is missing");
@@ -235,11 +238,18 @@ const char* Table::record_at(std::uint32_t recno) {
         const bool settle = shared() && !file_locked_ && (n > 1 || locked_.count(recno) == 0);
         if (!settle) {
             file_.read_at(at, cache_.data(), bytes);
-        } else if (!read_settled(at, bytes) && n > 1) {
-            // Records of the block keep changing: the one asked for alone.
-            n = 1;
-            bytes = len;
-            read_settled(at, bytes);
+        } else {
+            // The block a run reads next, when it goes on.
+            const std::uint32_t after = recno + n;
+            const std::uint32_t next = after <= disk_count_ ? std::min(readahead_, disk_count_ - after + 1) : 0;
+            bool read = false;
+            const bool once = bytes >= kStampedReadBytes && read_quiet(at, bytes, recno, n, next, read);
+            if (!once && !read_settled(at, bytes, read) && n > 1) {
+                // Records of the block keep changing: the one asked for alone.
+                n = 1;
+                bytes = len;
+                read_settled(at, bytes, false);
+            }
         }
         cache_first_ = recno;
         cache_count_ = n;
@@ -249,12 +259,57 @@ const char* Table::record_at(std::uint32_t recno) {
     return cache_.data() + std::size_t(recno - cache_first_) * len;
 }
 
-bool Table::read_settled(std::uint64_t at, std::size_t bytes) {
+bool Table::read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n,
+                       std::uint32_t next, bool& read) {
+    // The rule and why it holds are in table.h (Reads): clock, lock test,
+    // times, read, the next block's lock test, times; the order matters.
+    read = false;
+    if (!stamped_reads_) return false;
+    File::ChangeStamp before;
+    const bool covered = quiet_.on && first >= quiet_.first && first + n <= quiet_.first + quiet_.count;
+    if (covered) {
+        before = quiet_.stamp;  // seen after quiet_'s range was found free, the clock read before both
+    } else {
+        quiet_.on = false;
+        struct timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        const std::int64_t now_ns = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+        // The next block's records with this one's, so that it can start from this block's last look.
+        if (!range_is_free(file_.fd(), kLockBase + first, std::uint64_t(n) + next, LockKind::Shared)) return false;
+        before = file_.change_stamp();
+        // A time of whole seconds may come from a file system that keeps no finer ones.
+        const std::int64_t margin = std::chrono::nanoseconds(kQuietMargin).count();
+        if (before.modified % 1000000000 == 0 || now_ns - before.modified <= margin) return false;
+        quiet_ = {true, first, n + next, before};
+    }
+    file_.read_at(at, cache_.data(), bytes);
+    read = true;
+    // The range of the next block is found free before the times are looked
+    // at again, so that this look is the next block's first one.
+    const std::uint32_t after = first + n;
+    const bool next_covered = next > 0 && after >= quiet_.first && after + next <= quiet_.first + quiet_.count;
+    bool keep = next_covered;
+    if (next > 0 && !next_covered)
+        keep = range_is_free(file_.fd(), kLockBase + after, next, LockKind::Shared);
+    const File::ChangeStamp then = file_.change_stamp();
+    if (!(then == before)) {
+        quiet_.on = false;
+        return false;
+    }
+    if (keep && !next_covered) {
+        quiet_.first = after;
+        quiet_.count = next;
+    }
+    quiet_.on = keep;
+    return true;
+}
+
+bool Table::read_settled(std::uint64_t at, std::size_t bytes, bool have_first) {
     // One file read and another program's write of the same bytes are not
     // atomic with each other: a read may see part of a record old and part
     // new. Two reads that agree saw no write between them.
     if (settle_.size() < bytes) settle_.resize(bytes);
-    file_.read_at(at, cache_.data(), bytes);
+    if (!have_first) file_.read_at(at, cache_.data(), bytes);
     for (int i = 0; i < kSettleReads; ++i) {
         file_.read_at(at, settle_.data(), bytes);
         if (std::memcmp(cache_.data(), settle_.data(), bytes) == 0) return true;

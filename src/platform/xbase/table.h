@@ -43,10 +43,39 @@
 //    start of a scope, skip(0)). A block never holds a record beyond the
 //    record count this table had read when it read the block.
 //  - a shared open without the file lock (and, for one record, without its
-//    record lock) reads a record or block twice, and again, until two reads
-//    agree (kSettleReads more at most; a block whose records keep changing
-//    is given up for the one record asked for), so that a record another
-//    program is writing meanwhile is never seen half old, half new.
+//    record lock) makes sure that a record another program is writing
+//    meanwhile is not seen half old, half new:
+//    . on ext2/3/4, XFS, Btrfs and tmpfs (statfs; never on network file
+//      systems) a read of kStampedReadBytes or more is read once when, in
+//      this order: the coarse real-time clock was read; the record lock
+//      bytes of its records (and of the run's next block) were found free of
+//      other programs' write locks (record or file locks); the file's
+//      modification and change times were looked at (fstat), the
+//      modification time not of whole seconds and more than kQuietMargin
+//      older than the clock; the block was read; the next block's lock
+//      bytes were tested, when not tested already; and both times looked
+//      at again were unchanged. While they stay unchanged, a block whose
+//      lock bytes were found free before the last look takes that look as
+//      its first one: one lock test, one read and one fstat a block.
+//      Why: those file systems' write(2) sets both times before it copies
+//      any data, to the current coarse tick (or later), leaving them alone
+//      only when they hold it already. A locking writer whose write
+//      overlapped the read took its lock after the lock test, so after the
+//      clock was read: its times are newer than the ones seen, which are
+//      older than the clock; it set them before the last look, and the
+//      times seen there differ. What holds: no write(2) made under the
+//      record or file lock (this program's, and other xBase programs') of
+//      a record in the block overlapped its read, as long as the system
+//      clock is not set back meanwhile; a program that writes without a
+//      lock is missed only when its write has been under way for more than
+//      the margin, between setting the times and copying its data. Writes
+//      through a shared mapping set no times and are not seen by this rule.
+//    . otherwise (other file systems, smaller reads, a write lock in the
+//      range, a recent or moved time) the record or block is read twice, and
+//      again, until two reads agree (kSettleReads more at most; a block whose
+//      records keep changing is given up for the one record asked for). That
+//      makes a half-written record very unlikely, not impossible: a write
+//      stalled between two pages of the file can show the same mix to both.
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -168,12 +197,20 @@ public:
     void drop_cache() {
         cache_count_ = 0;
         readahead_ = 1;
+        quiet_.on = false;
     }
 
     // How long a block of a shared open serves the next records of a run.
     static constexpr std::chrono::milliseconds kReadBlockAge{5};
     std::chrono::steady_clock::duration read_block_age() const { return block_age_; }
     void set_read_block_age(std::chrono::steady_clock::duration age) { block_age_ = age; }
+
+    // How much older than the clock the file's modification time must be for
+    // an unlocked block of a shared open to be read once (see Reads above);
+    // more than a coarse clock tick and than any file system's time step
+    // that keeps finer times than whole seconds.
+    static constexpr std::chrono::milliseconds kQuietMargin{20};
+    static constexpr std::size_t kStampedReadBytes = 16 * 1024;
 
     // ---- Locks (no waiting). In an exclusive open every lock succeeds. ----
     bool lock_record(std::uint32_t recno);
@@ -213,7 +250,14 @@ private:
     void replace_with(File side, std::uint32_t count);
     void lock_new_side(SideFile& side) const;
     bool block_serves(std::uint32_t recno, bool sequential) const;
-    bool read_settled(std::uint64_t at, std::size_t bytes);  // into cache_; false: reads never agreed
+    // Into cache_; false: reads never agreed. have_first: cache_ holds a first read already.
+    bool read_settled(std::uint64_t at, std::size_t bytes, bool have_first);
+    // Reads records first .. first + n - 1 into cache_ once when the times
+    // and locks show no write can have been under way (Reads above); next:
+    // records the run's next block would read. false: read_settled it, with
+    // read telling whether cache_ holds a read made before the second look.
+    bool read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, std::uint32_t next,
+                    bool& read);
     static constexpr int kSettleReads = 16;
 
     std::string path_;                          // the .DBF as opened
@@ -230,6 +274,12 @@ private:
     bool modified_ = false;                     // something written since the last flush
     std::vector<char> cache_;                   // the read block
     std::vector<char> settle_;                  // the second read of a shared unlocked one
+    bool stamped_reads_ = false;                // the file system sets the times before writing (shared opens)
+    struct QuietRange {
+        bool on = false;
+        std::uint32_t first = 0, count = 0;     // records whose locks were found free before stamp was seen
+        File::ChangeStamp stamp;                // the file's times then, older than the margin
+    } quiet_;                                   // what lets a run's next block be read once
     std::uint32_t cache_first_ = 0;             // record number of its first record
     std::uint32_t cache_count_ = 0;             // records it holds
     std::chrono::steady_clock::time_point cache_read_at_;  // when it was read (shared opens)

@@ -1,8 +1,13 @@
 // Sequential reads of a shared open served from blocks: what they cost in
 // system calls, and what another program's changes and appends look like to
 // a scan that goes on meanwhile (a lock, a go_to or an old block reads the
-// file's current record; no record is seen twice or beyond the count).
+// file's current record; no record is seen twice or beyond the count), and
+// when an unlocked block is read once and when it is read until two reads agree.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +58,26 @@ protected:
         w.unlock();
     }
     std::string path() const { return data("B.DBF"); }
+    // Sets the table's modification time to now + ahead, ns nanoseconds into
+    // its second (its change time becomes now).
+    void set_modified(std::chrono::seconds ahead, long ns) const {
+        struct timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {now.tv_sec + ahead.count(), ns}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path().c_str(), times, 0), 0);
+    }
+    // Whether the table's file system is one where a quiet block is read once.
+    bool stamped() const {
+        auto f = File::open(path(), File::Access::ReadOnly);
+        return f && f->stamped_before_written();
+    }
+    // Steps a fresh shared scan of a to record 255: records 256 .. 511 are the
+    // next block (36 KB).
+    static void scan_to_255(WorkArea& a) {
+        a.table().set_read_block_age(std::chrono::hours(1));
+        for (a.go_top(); a.recno() < 255; a.skip()) ASSERT_EQ(a.num("N_"), double(a.recno()));
+        ASSERT_EQ(a.num("N_"), 255);
+    }
 };
 
 TEST_F(SharedBlocks, ForwardWalksReadTheTableInBlocks) {
@@ -93,6 +118,77 @@ TEST_F(SharedBlocks, ForwardWalksReadTheTableInBlocks) {
         EXPECT_LE(double(reads) / kRecords, 0.05) << reads << " reads";
         close_area(a);
     }
+}
+
+TEST_F(SharedBlocks, AnUnlockedBlockIsReadOnceOnlyWhenNoWriteCanBeUnderWay) {
+    struct Case {
+        const char* what;
+        std::chrono::seconds ahead;  // of the file's modification time
+        long ns;
+        std::function<void(WorkArea& other)> hold;  // what another program holds meanwhile
+        bool once;
+    };
+    const auto none = [](WorkArea&) {};
+    const std::vector<Case> cases = {
+        {"times an hour old", -std::chrono::hours(1), 123456789, none, true},
+        {"times newer than the margin", std::chrono::seconds(10), 123456789, none, false},
+        {"times of whole seconds", -std::chrono::hours(1), 0, none, false},
+        {"a record lock in the block", -std::chrono::hours(1), 123456789,
+         [](WorkArea& o) {
+             o.go_to(300);
+             ASSERT_TRUE(o.rlock());
+         },
+         false},
+        {"a record lock in the block after it", -std::chrono::hours(1), 123456789,
+         [](WorkArea& o) {
+             o.go_to(600);
+             ASSERT_TRUE(o.rlock());
+         },
+         true},
+        {"the file lock", -std::chrono::hours(1), 123456789, [](WorkArea& o) { ASSERT_TRUE(o.flock()); }, false},
+    };
+    const bool local = stamped();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkArea& other = open("OTHER");
+        c.hold(other);
+        set_modified(c.ahead, c.ns);
+        WorkArea& a = open("A");
+        scan_to_255(a);
+        const auto before = xbase::testing::system_calls().reads;
+        a.skip();
+        EXPECT_EQ(a.num("N_"), 256);
+        EXPECT_EQ(xbase::testing::system_calls().reads - before, c.once && local ? 1u : 2u);
+        for (a.skip(); a.recno() <= 511; a.skip()) ASSERT_EQ(a.num("N_"), double(a.recno()));
+        close_area(a);
+        close_area(other);
+    }
+}
+
+TEST_F(SharedBlocks, AWriteBetweenTheReadAndTheSecondLookReadsTheBlockAgain) {
+    set_modified(-std::chrono::hours(1), 123456789);
+    WorkArea& a = open("A");
+    scan_to_255(a);
+    // Right after the block's first read, another program writes N_ of record 300.
+    const std::uint64_t header = 32 + 2 * 32 + 1;
+    bool done = false;
+    xbase::testing::set_after_read([&](const std::string& p, std::uint64_t off, std::size_t) {
+        if (done || p != path() || off != header + 255 * 141) return;
+        done = true;
+        const int fd = ::open(path().c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::pwrite(fd, "   -300", 7, off_t(header + 299 * 141 + 1)), 7);
+        ::close(fd);
+    });
+    const auto before = xbase::testing::system_calls().reads;
+    a.skip();
+    EXPECT_EQ(a.num("N_"), 256);
+    xbase::testing::set_after_read({});
+    ASSERT_TRUE(done);
+    // The first read, one that differs from it, one that agrees.
+    EXPECT_EQ(xbase::testing::system_calls().reads - before, 3u);
+    for (a.skip(); a.recno() < 300; a.skip()) ASSERT_EQ(a.num("N_"), double(a.recno()));
+    EXPECT_EQ(a.num("N_"), -300);
 }
 
 TEST_F(SharedBlocks, AnotherProgramsChangesAndAppendsDuringAScan) {
