@@ -9,15 +9,18 @@
 namespace articles {
 namespace {
 
+// The routines' edge: the order form's item line.
+xbase::WorkArea* work_item() { return xbase::area("oRADNA"); }
+
 std::string item_code() {
-    xbase::WorkArea* radna = xbase::area("oRADNA");
+    xbase::WorkArea* radna = work_item();
     return radna ? radna->str("ROBS_") : std::string();
 }
 
 }  // namespace
 
 bool ARTIKAL4_PODACI_O_ARTIKLU(const std::string& code, int mode) {
-    return docs::read_article(code, mode, docs::ArticleBuild::Program);
+    return docs::read_article(code, mode, docs::ArticleBuild::Program, work_item());
 }
 
 void ARTIKAL1_UCITAVANJE_ZALIHA_ARTIKLA() {

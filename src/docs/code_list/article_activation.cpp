@@ -115,7 +115,7 @@ std::string activate_article(const std::string& typed, ArticleBuild build) {
     const std::string code = normalize_article_code(text);
 
     if (is_material_kind(s.REFERAT)) {
-        if (read_article(code, 2, build)) {
+        if (read_article(code, 2, build, item())) {
             copy_article_head();
             put("CENA_FAK_", s.xx_CENA_FAK);
             put("CENA_NAB_", s.xx_CENA_NAB);
@@ -135,7 +135,7 @@ std::string activate_article(const std::string& typed, ArticleBuild build) {
         return {};
     }
     if (is_order_kind(s.REFERAT, build)) {
-        if (read_article(code, 2, build)) {
+        if (read_article(code, 2, build, item())) {
             copy_article_head();
             apply_price_rules(build);
         }
