@@ -38,7 +38,7 @@ void ARTIKAL0_UCITAVANJE_ZALIHA_ARTIKLA_EXTERNO() {
 }
 
 std::string ARTIKAL7_AKTIVIRAJ_SIFARNIK_ARTIKALA(const std::string& typed) {
-    return docs::activate_article(typed, docs::ArticleBuild::Program);
+    return docs::activate_article(typed, docs::ArticleBuild::Program, work_item());
 }
 
 void __SIFARNIK_ARTIKALA() { docs::__SIFARNIK_ARTIKALA(); }

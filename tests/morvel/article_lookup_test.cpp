@@ -126,6 +126,30 @@ TEST_F(ArticleLookupTest, MaterialReadNamesTheWarehouseOnTheItemItIsGivenOnly) {
     }
 }
 
+TEST_F(ArticleLookupTest, InvoiceRuleWritesTheItemItIsGivenWhateverTableIsSelected) {
+    auto& s = session::session();
+    s.REFERAT = "FAKTURA";
+    s.xx_CENA_VPR = 8;
+    s.xx_CENA_MPR = 9;
+    s.xx_CENA_PRO = 7.25;
+    xbase::UseResult other = xbase::use(data("SP_ROBE_O.DBF"), "OTHER", {});  // selected now
+    ASSERT_TRUE(other);
+    // M1 and R6 take the stock average as PLACE stores it.
+    const struct {
+        const char* type;
+        double dev, vpr;
+    } cases[] = {{"R1", 8, 8}, {"M1", 7.25, 7.25}, {"R6", 9, 7.25}};
+    for (const auto& c : cases) {
+        s.object.OTIP = c.type;
+        radna().go_to(1);
+        docs::price_rule_FK(&radna());
+        EXPECT_DOUBLE_EQ(radna().num("CENA_DEV_"), c.dev) << c.type;
+        EXPECT_DOUBLE_EQ(radna().num("CENA_VPR_"), c.vpr) << c.type;
+    }
+    EXPECT_EQ(xbase::current().alias(), "OTHER");
+    EXPECT_TRUE(ui_.boxes().empty());
+}
+
 TEST_F(ArticleLookupTest, ListHeldByAnotherProgramReadsNothingWithoutABox) {
     OtherProcess other([&] {
         return testsupport::hold_table(data("OS_01.DBF"), "held", {xbase::OpenMode::Exclusive, false, {}});
