@@ -527,7 +527,7 @@ std::optional<bool> PROIZVODI_PREMA_NARUDZBINI() {
 
 void PROIZVODI_PREMA_NARUDZBINI__() {
     report_from_open_lists(offer_report_lines, " 1. PRODUCTS FOR OFFER BY ORDER - ",
-                          " 1. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
+                           " 1. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
 }
 
 std::optional<bool> PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI() {
@@ -538,7 +538,7 @@ std::optional<bool> PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI() {
 
 void PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI__() {
     report_from_open_lists(stock_report_lines, " 2. PRODUCTS FOR OFFER BY ORDER - ",
-                          " 2. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
+                           " 2. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
 }
 
 }  // namespace planning
