@@ -28,11 +28,9 @@ int NOVI_BROJ() {
     return docs::propose_number(list, docs::NumberingState::from_session());
 }
 
-bool append_new_order(const std::string& number, const std::string& uuid) {
+bool append_new_order(xbase::WorkArea& list, const std::string& number, const std::string& uuid,
+                      const session::Session& s) {
     xbase::SelectionGuard keep;
-    const session::Session& s = session::session();
-    xbase::select(kList);
-    xbase::WorkArea& list = xbase::current();
     if (!list.append_blank()) return false;
     list.put("BRJ0_", number);
     list.put("DAT0_", docs::today_date());
@@ -62,7 +60,9 @@ bool append_new_order(const std::string& number, const std::string& uuid) {
 }
 
 bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid) {
-    if (!append_new_order(number, uuid)) {
+    xbase::SelectionGuard keep;
+    xbase::select(kList);
+    if (!append_new_order(xbase::current(), number, uuid, session::session())) {
         tolmir::S_NET();
         return false;
     }
@@ -93,7 +93,8 @@ bool SPISAK_DODAJ_DOKUMENT() {
             if (number_taken(list, number))
                 outcome = Outcome::Taken;
             else
-                outcome = append_new_order(number, uuid) ? Outcome::Added : Outcome::NotAppended;
+                outcome = append_new_order(list, number, uuid, session::session()) ? Outcome::Added
+                                                                                    : Outcome::NotAppended;
         }
     }
     switch (outcome) {
