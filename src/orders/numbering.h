@@ -26,4 +26,12 @@ using docs::number_taken;
 bool append_new_order(xbase::WorkArea& list, const std::string& number, const std::string& uuid,
                       const session::Session& s);
 
+// SPISAK_DODAJ_DOKUMENT's check and append as one step under the numbering
+// lock, which is gone before the routine shows anything: busy when the lock
+// is not had, taken when the number is there, not appended when the list
+// record could not be written (the list back on the record it stood on).
+enum class AddOutcome { Busy, Taken, NotAppended, Added };
+AddOutcome add_order(xbase::WorkArea& list, const std::string& number, const std::string& uuid,
+                     const session::Session& s);
+
 }  // namespace orders
