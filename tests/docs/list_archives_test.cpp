@@ -160,17 +160,7 @@ TEST_F(ListArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOp
                 for (const std::string& n : numbers(file)) s += file + " " + n + "\n";
             return s;
         };
-        // The list's record, deleted ones counted.
-        const auto at = [&] {
-            xbase::SelectionGuard keep;
-            auto r = xbase::use(tables::data_path(book.list), "PEEKR", {});
-            unsigned recno = 0;
-            for (unsigned i = 1; r && i <= r.area->reccount(); ++i) {
-                r.area->go_to(i);
-                if (!r.area->deleted() && r.area->str("BRJ0_") == number) recno = i;
-            }
-            return recno;
-        };
+        const auto at = [&] { return live_recno(book.list, number); };
         const auto remove = [&] { return at() > 0 && c.remove({number, at()}).ok(); };
         const auto repair = [&] { return ops::repair_journals(data_dir_, {book.lines}); };
         // Again after the repair: unless the repair finished it already.

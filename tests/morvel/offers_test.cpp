@@ -628,14 +628,7 @@ TEST_F(OfferTest, TheMakingAndTheDeletionKilledBeforeEachWriteAreWholeOrAbsentAf
     const auto settle = [&] {
         const std::size_t from = boxes().size();
         orders::settle_offer_tables(database::offer_names("01"));
-        std::vector<std::string> notes;
-        const std::vector<dialogs::Box> shown = boxes();
-        for (std::size_t i = from; i < shown.size(); ++i) {
-            EXPECT_EQ(shown[i].title, "NEDOVRŠENA OPERACIJA");
-            for (const std::string& line : shown[i].lines)
-                if (!text::trim(line).empty()) notes.push_back(line);
-        }
-        return notes;
+        return testsupport::repair_notes(boxes(), from);
     };
     const auto make = [&] {
         ui_->answer_yes();
