@@ -9,15 +9,18 @@
 namespace articles {
 namespace {
 
+// The routines' edge: the order form's item line.
+xbase::WorkArea* work_item() { return xbase::area("oRADNA"); }
+
 std::string item_code() {
-    xbase::WorkArea* radna = xbase::area("oRADNA");
+    xbase::WorkArea* radna = work_item();
     return radna ? radna->str("ROBS_") : std::string();
 }
 
 }  // namespace
 
 bool ARTIKAL4_PODACI_O_ARTIKLU(const std::string& code, int mode) {
-    return docs::read_article(code, mode, docs::ArticleBuild::Program);
+    return docs::read_article(code, mode, docs::ArticleBuild::Program, work_item());
 }
 
 void ARTIKAL1_UCITAVANJE_ZALIHA_ARTIKLA() {
@@ -35,7 +38,7 @@ void ARTIKAL0_UCITAVANJE_ZALIHA_ARTIKLA_EXTERNO() {
 }
 
 std::string ARTIKAL7_AKTIVIRAJ_SIFARNIK_ARTIKALA(const std::string& typed) {
-    return docs::activate_article(typed, docs::ArticleBuild::Program);
+    return docs::activate_article(typed, docs::ArticleBuild::Program, work_item());
 }
 
 void __SIFARNIK_ARTIKALA() { docs::__SIFARNIK_ARTIKALA(); }

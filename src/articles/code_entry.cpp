@@ -42,6 +42,8 @@ std::string duplicate_text(const std::string& code) {
 
 using text::join_crlf;
 
+// The routines' edge: the item line selected for them, since the code list and
+// PLACE work on the selected area.
 xbase::WorkArea* work_item() {
     if (!xbase::select("oRADNA")) return nullptr;
     return &xbase::current();

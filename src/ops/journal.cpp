@@ -290,7 +290,8 @@ std::optional<Journal::Content> Journal::decode(const std::string& text) {
             if (!table || !recno || *table >= (long long)c.tables.size() || *recno == 0 || *recno > 0xFFFFFFFFLL ||
                 v[3].empty())
                 return std::nullopt;
-            Step s{Step::Kind::Overwritten, int(*table), std::uint32_t(*recno), v[3], v[4], KeyMatch::Trimmed, {}, {}, {}};
+            Step s{Step::Kind::Overwritten, int(*table), std::uint32_t(*recno), v[3], v[4], KeyMatch::Trimmed,
+                   {}, {}, {}};
             for (std::size_t i = 5; i + 1 < v.size(); i += 2) {
                 if (v[i].empty()) return std::nullopt;
                 s.before.emplace_back(v[i], v[i + 1]);

@@ -71,7 +71,7 @@ bool UndoList::undo() noexcept {
                 for (int i = 0; i < t.field_count(); ++i) {
                     const std::string_view was(it->stored.data() + at[std::size_t(i)],
                                                std::size_t(t.structure()[std::size_t(i)].length));
-                    if (t.raw(i) != was) t.put_raw(i, was);
+                    if (t.raw(i) != was) t.put_back_raw(i, was);
                 }
                 t.commit();
             } else {

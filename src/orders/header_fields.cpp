@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kList = "oSPISAK";
 constexpr const char* kRegisterAlias = "oREGISTAR";
 
+// The header fields' window edge: the list record they are bound to, the one
+// current in oSPISAK when a field is read or written.
 xbase::WorkArea* list() { return xbase::area(kList); }
 
 std::string list_text(const char* field) {

@@ -27,6 +27,8 @@ namespace {
 
 constexpr const char* kMoneyPicture = "999999999999.99";
 
+// The item dialog's window edge: its entries find the work line by its alias
+// on each event; the pricing they call takes the line.
 // Prices the work line, telling a value that would not fit (the line is then
 // left as it was).
 void price_work_line() {

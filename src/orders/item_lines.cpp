@@ -250,10 +250,7 @@ bool TABELA_OBRISI_SVE_STAVKE(int mode) {
 }
 
 void storno_line(xbase::WorkArea& work, const std::string& kind) {
-    // The row routine of the documents library negates the selected area's record.
-    xbase::SelectionGuard keep;
-    xbase::select(work.number());
-    docs::storno_row(docs::kind_keeps_excise_inputs(kind));
+    docs::storno_row(work, docs::kind_keeps_excise_inputs(kind));
 }
 
 void STORNIRAJ_STAVKU_DOKUMENTA() { storno_line(xbase::current(), session::session().REFERAT); }

@@ -14,6 +14,8 @@
 namespace orders {
 namespace {
 
+// The order list window's edge: these helpers find the list by its alias for
+// the window's routines and callbacks, which may close and reopen it.
 std::string current_field(const char* field) {
     xbase::WorkArea* a = xbase::area(kListAlias);
     return a && !a->eof() ? a->str(field) : std::string();

@@ -28,11 +28,9 @@ int NOVI_BROJ() {
     return docs::propose_number(list, docs::NumberingState::from_session());
 }
 
-bool append_new_order(const std::string& number, const std::string& uuid) {
+bool append_new_order(xbase::WorkArea& list, const std::string& number, const std::string& uuid,
+                      const session::Session& s) {
     xbase::SelectionGuard keep;
-    const session::Session& s = session::session();
-    xbase::select(kList);
-    xbase::WorkArea& list = xbase::current();
     if (!list.append_blank()) return false;
     list.put("BRJ0_", number);
     list.put("DAT0_", docs::today_date());
@@ -62,12 +60,34 @@ bool append_new_order(const std::string& number, const std::string& uuid) {
 }
 
 bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid) {
-    if (!append_new_order(number, uuid)) {
+    xbase::SelectionGuard keep;
+    xbase::select(kList);
+    if (!append_new_order(xbase::current(), number, uuid, session::session())) {
         tolmir::S_NET();
         return false;
     }
     tolmir::C_PORUKA("Novi dokument " + number, "OTVOREN");
     return true;
+}
+
+AddOutcome add_order(xbase::WorkArea& list, const std::string& number, const std::string& uuid,
+                     const session::Session& s) {
+    list.set_order(1);
+    const std::uint32_t was = list.recno();
+    // The lock covers the check and the append only: every box is shown after
+    // it is gone, so no other workstation waits for this user's answer.
+    AddOutcome outcome = AddOutcome::Busy;
+    {
+        NumberingLock lock(list);
+        if (lock.held()) {
+            if (number_taken(list, number))
+                outcome = AddOutcome::Taken;
+            else
+                outcome = append_new_order(list, number, uuid, s) ? AddOutcome::Added : AddOutcome::NotAppended;
+        }
+    }
+    if (outcome == AddOutcome::NotAppended) list.go_to(was);
+    return outcome;
 }
 
 bool SPISAK_DODAJ_DOKUMENT() {
@@ -81,29 +101,11 @@ bool SPISAK_DODAJ_DOKUMENT() {
     const std::string uuid = os::new_uuid();
 
     xbase::select(kList);
-    xbase::WorkArea& list = xbase::current();
-    list.set_order(1);
-    const std::uint32_t was = list.recno();
-    // The lock covers the check and the append only: every box below is shown
-    // after it is gone, so no other workstation waits for this user's answer.
-    enum class Outcome { Busy, Taken, NotAppended, Added } outcome = Outcome::Busy;
-    {
-        NumberingLock lock(list);
-        if (lock.held()) {
-            if (number_taken(list, number))
-                outcome = Outcome::Taken;
-            else
-                outcome = append_new_order(number, uuid) ? Outcome::Added : Outcome::NotAppended;
-        }
-    }
-    switch (outcome) {
-        case Outcome::Busy: tolmir::S_NET("Spisak dokumenata"); break;
-        case Outcome::Taken: tolmir::C_GRESKA("Postoji dokument " + number, "STOP"); break;
-        case Outcome::NotAppended:
-            list.go_to(was);
-            tolmir::S_NET();
-            break;
-        case Outcome::Added: tolmir::C_PORUKA("Novi dokument " + number, "OTVOREN"); break;
+    switch (add_order(xbase::current(), number, uuid, session::session())) {
+        case AddOutcome::Busy: tolmir::S_NET("Spisak dokumenata"); break;
+        case AddOutcome::Taken: tolmir::C_GRESKA("Postoji dokument " + number, "STOP"); break;
+        case AddOutcome::NotAppended: tolmir::S_NET(); break;
+        case AddOutcome::Added: tolmir::C_PORUKA("Novi dokument " + number, "OTVOREN"); break;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "ops/journal.h"
 #include "ops/undo.h"
 #include "orders/item_common.h"
 #include "platform/dialogs/ui.h"
@@ -58,7 +59,64 @@ std::vector<std::vector<xbase::Value>> records_of_number(xbase::WorkArea& t, con
     return out;
 }
 
+constexpr const char* kDeleteStep = "offer-delete";
+
+// A record of the offer being deleted: its identity (and, when that is
+// blank, its number too).
+bool of_offer(xbase::WorkArea& t, const std::string& n, const std::string& offer) {
+    return t.str("UUID_") == offer && (!text::is_blank(offer) || text::trim(t.str("BRJ0_")) == n);
+}
+
+// What the deletion removes from a table: the offer's records and those the
+// re-index removes anyway.
+bool removed_with_offer(xbase::WorkArea& t, const char* removal_field, const std::string& n, const std::string& offer) {
+    return !t.deleted() && (of_offer(t, n, offer) || text::is_blank(t.str(removal_field)));
+}
+
+// The deletion a crash stopped after its journal committed: the marks made
+// again (a pack since keeps those it did) and every table packed. args: the
+// trimmed number, the offer's identity.
+void finish_deletion(xbase::TableSet& t, const std::vector<std::string>& args) {
+    if (args.size() != 2 || t.size() != database::kOfferRemovalField.size())
+        throw xbase::Error(t.size() ? t[0].path() : std::string(), "damaged operation journal");
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        xbase::WorkArea& a = t[i];
+        const std::uint32_t last = a.reccount();
+        for (std::uint32_t r = 1; r <= last; ++r) {
+            a.go_to(r);
+            if (removed_with_offer(a, database::kOfferRemovalField[i], args[0], args[1])) a.delete_record();
+        }
+        a.commit();
+    }
+    for (std::size_t i = 0; i < t.size(); ++i) t[i].pack();
+}
+
 }  // namespace
+
+std::vector<xbase::TableSpec> offer_tables(const database::OfferNames& names, xbase::OpenMode mode) {
+    static constexpr const char* kAliases[] = {"Pspi_dok", "Psta_dok", "Psta_memo", "Pspi_dod"};
+    std::vector<xbase::TableSpec> out;
+    const auto files = database::offer_table_files(names);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::vector<docs::IndexFile> indexes;
+        for (const auto& ix : files[i].indexes) indexes.push_back({ix.file, ix.key});
+        out.push_back(docs::data_table(files[i].table, kAliases[i], mode, indexes));
+    }
+    return out;
+}
+
+void settle_offer_tables(const database::OfferNames& names) {
+    const std::vector<xbase::TableSpec> specs = offer_tables(names, xbase::OpenMode::Exclusive);
+    ops::repair_before(specs, {{kDeleteStep, finish_deletion}});
+    // A shared open never builds an index file, and a stop in an index write
+    // leaves one it refuses: an exclusive open builds it again.
+    (void)docs::ensure_indexes(specs, [&specs] {
+        xbase::SetResult r = xbase::open_set(specs);
+        if (!r) return false;
+        r.set.close();
+        return true;
+    });
+}
 
 std::optional<std::uint32_t> offer_of_number(xbase::WorkArea& offers, const std::string& number) {
     const std::string n = text::trim(number);
@@ -80,7 +138,8 @@ std::vector<xbase::TableSpec> offer_copy_tables(const OfferRun& run) {
             docs::data_table(p.Spi_dod, "oSD", M::Shared, {{p.Spi_dodU, ""}}, "Kupac-isporuka")};
 }
 
-ops::Outcome store_offer(xbase::TableSet& tables, const ops::OrderRef& order, const xbase::Date& today) {
+ops::Outcome store_offer(xbase::TableSet& tables, const ops::OrderRef& order, const xbase::Date& today,
+                         ops::Journal* journal) {
     const std::string n = text::trim(order.BRJ0_);
     xbase::WorkArea& offers = tables[kToList];
     // Another workstation making an offer waits here, so the number checked
@@ -123,8 +182,15 @@ ops::Outcome store_offer(xbase::TableSet& tables, const ops::OrderRef& order, co
              for (const char* note : {"NOTE1_", "NOTE2_", "NOTE_"}) a.put(note, xbase::Value(std::string()));
          }},
     };
+    constexpr OfferCopyTable kWritten[] = {kToList, kToItems, kToDescriptions, kToSpecialData};
     ops::UndoList undo;
     try {
+        if (journal) {
+            // Shared tables: the offer's records are told by its number.
+            for (const OfferCopyTable t : kWritten)
+                journal->appending(int(t - kToList), tables[t].reccount() + 1, "BRJ0_", n);
+            journal->write();
+        }
         for (const Copy& c : copies) {
             xbase::WorkArea& to = tables[c.to];
             undo.appending(to);
@@ -139,16 +205,18 @@ ops::Outcome store_offer(xbase::TableSet& tables, const ops::OrderRef& order, co
     } catch (const xbase::Error& e) {
         // An index whose write failed refuses further use; the appended
         // records are marked deleted without the indexes (no key changes).
-        for (const OfferCopyTable t : {kToList, kToItems, kToDescriptions, kToSpecialData}) {
+        for (const OfferCopyTable t : kWritten) {
             try {
                 tables[t].clear_indexes();
             } catch (const xbase::Error&) {
             }
         }
-        undo.undo();
+        // Taken back whole: nothing is left for the next open.
+        if (undo.undo() && journal) journal->close();
         return ops::Outcome::failed("NIJE FORMIRANA PONUDA broj " + n + ";" + e.what(), kMakeTitle);
     }
     undo.commit();
+    if (journal) journal->close();
     return ops::Outcome::done();
 }
 
@@ -156,6 +224,8 @@ ops::Outcome make_offer(const ops::OrderRef& order, const OfferRun& run) {
     const std::string n = text::trim(order.BRJ0_);
     if (n.empty() || text::is_blank(order.UUID_)) return without_key(kMakeTitle, "ne formira");
     try {
+        // An offer a crash left half made or half deleted is settled before it is looked for.
+        settle_offer_tables(run.offer);
         bool made_already = false;
         {
             xbase::SetResult pos =
@@ -171,10 +241,13 @@ ops::Outcome make_offer(const ops::OrderRef& order, const OfferRun& run) {
             return ops::Outcome::refused();
         ops::Outcome stored = ops::Outcome::done();
         {
-            xbase::SetResult set = xbase::open_set(offer_copy_tables(run));
+            const std::vector<xbase::TableSpec> specs = offer_copy_tables(run);
+            xbase::SetResult set = xbase::open_set(specs);
             if (!set) return ops::Outcome::of(set);
             const WaitBox wait("Formiranje ponude...");
-            stored = store_offer(set.set, order, run.today);
+            ops::Journal journal("offer", "formiranje ponude " + n,
+                                 std::vector<xbase::TableSpec>(specs.begin() + kToList, specs.end()));
+            stored = store_offer(set.set, order, run.today, &journal);
             set.set.close();
         }
         if (stored.kind() == ops::Outcome::Kind::Refused) {
@@ -197,6 +270,7 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
     try {
         // The offer found by the number is the one deleted, by its own identity
         // (an offer made from an earlier order of that number included).
+        settle_offer_tables(names);
         std::optional<std::string> offer;
         {
             xbase::SetResult pos =
@@ -220,15 +294,11 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
         close_tables();
         std::optional<WaitBox> wait;
         wait.emplace("BRISANJE");
-        const auto files = database::offer_table_files(names);
-        static constexpr const char* kAliases[] = {"Pspi_dok", "Psta_dok", "Psta_memo", "Pspi_dod"};
+        const std::vector<xbase::TableSpec> specs = offer_tables(names, xbase::OpenMode::Exclusive);
         std::array<xbase::TableSet, 4> sets;
         std::string unopened;
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            std::vector<docs::IndexFile> indexes;
-            for (const auto& ix : files[i].indexes) indexes.push_back({ix.file, ix.key});
-            xbase::SetResult r =
-                xbase::open_set({docs::data_table(files[i].table, kAliases[i], xbase::OpenMode::Exclusive, indexes)});
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            xbase::SetResult r = xbase::open_set({specs[i]});
             if (r)
                 sets[i] = std::move(r.set);
             else
@@ -236,35 +306,39 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
         }
         if (!unopened.empty()) return ops::Outcome::busy("Stavka: " + unopened);
 
-        const bool blank_identity = text::is_blank(*offer);
+        // Another workstation deleted the offer since it was found.
+        bool found = false;
+        for (xbase::TableSet& s : sets)
+            for (std::uint32_t r = 1; !found && r <= s[0].reccount(); ++r) {
+                s[0].go_to(r);
+                found = !s[0].deleted() && of_offer(s[0], n, *offer);
+            }
+        if (!found) {
+            for (xbase::TableSet& s : sets) s.close();
+            wait.reset();
+            return no_offer();
+        }
+
+        // Asked for by the user: a deletion begun is finished by the next open.
+        ops::Journal journal("offer-delete", "brisanje ponude " + n, specs);
+        journal.finishing(kDeleteStep, {n, *offer});
         ops::UndoList undo;
-        std::size_t of_offer_marked = 0;
         try {
+            journal.commit();
             for (std::size_t i = 0; i < sets.size(); ++i) {
                 xbase::WorkArea& t = sets[i][0];
                 const std::uint32_t last = t.reccount();
                 for (std::uint32_t r = 1; r <= last; ++r) {
                     t.go_to(r);
-                    if (t.deleted()) continue;
-                    const bool of_offer = t.str("UUID_") == *offer &&
-                                          (!blank_identity || text::trim(t.str("BRJ0_")) == n);
-                    if (!of_offer && !text::is_blank(t.str(files[i].removal_field))) continue;
+                    if (!removed_with_offer(t, database::kOfferRemovalField[i], n, *offer)) continue;
                     undo.deleting(t, r);
                     t.delete_record();
-                    of_offer_marked += of_offer ? 1 : 0;
                 }
                 t.commit();
             }
         } catch (const xbase::Error& e) {
-            undo.undo();
+            if (undo.undo()) journal.close();
             return ops::Outcome::failed("NIJE OBRISANA PONUDA broj " + n + ";" + e.what(), title);
-        }
-        // Another workstation deleted the offer since it was found.
-        if (of_offer_marked == 0) {
-            undo.undo();
-            for (xbase::TableSet& s : sets) s.close();
-            wait.reset();
-            return no_offer();
         }
         // Every record of the offer is marked: from here the work finishes.
         undo.commit();
@@ -287,7 +361,9 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
                 unfinished = e.what();
             }
         }
+        // The journal stays: the next open finishes the packs.
         if (!unfinished.empty()) return ops::Outcome::failed("Obrisana je Ponuda broj " + n + ";" + unfinished, title);
+        journal.close();
     } catch (const xbase::Error& e) {
         return ops::Outcome::failed("NIJE OBRISANA PONUDA broj " + n + ";" + e.what(), title);
     }

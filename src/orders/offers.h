@@ -9,7 +9,9 @@
 // two workstations cannot make one offer twice, and a failed write takes every
 // appended record back. The deletion takes the four offer tables exclusively,
 // marks the offer's records (and the records the re-index removes anyway)
-// before it packs any table, and a failed mark recalls them all.
+// before it packs any table, and a failed mark recalls them all. Both write
+// under an operation journal, so that a crash leaves the offer whole or
+// absent once the offer tables are next settled.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "database/offer_names.h"
+#include "ops/journal.h"
 #include "ops/order_ref.h"
 #include "ops/outcome.h"
 #include "platform/xbase/table_set.h"
@@ -35,6 +38,15 @@ struct OfferRun {
 // trimmed number exactly (letter case included), in record order; nothing
 // when there is none. Leaves the list at its end or on that record.
 std::optional<std::uint32_t> offer_of_number(xbase::WorkArea& offers, const std::string& number);
+
+// The four offer tables (list, items, descriptions, special data) with their
+// index files, in the mode given.
+std::vector<xbase::TableSpec> offer_tables(const database::OfferNames& names, xbase::OpenMode mode);
+// Settles what a making or a deletion of an offer left when its program
+// stopped (the making taken back, the deletion finished), with the note box,
+// and builds again an index file a stop left unusable (when no other program
+// holds its table); both run it before they look for the offer.
+void settle_offer_tables(const database::OfferNames& names);
 
 // The seven tables of the copy, in this order: the order's items,
 // descriptions and special data, then the offer list, items, descriptions and
@@ -57,8 +69,11 @@ std::vector<xbase::TableSpec> offer_copy_tables(const OfferRun& run);
 // appended by field name: BRJ0_ the trimmed number everywhere, DAT0_ today in
 // the list and the items, DOBO_ "PO" in the list, the special data's three
 // notes empty. A failed write takes back every appended record and gives
-// failed; busy when the lock cannot be had. The list is not moved.
-ops::Outcome store_offer(xbase::TableSet& tables, const ops::OrderRef& order, const xbase::Date& today);
+// failed; busy when the lock cannot be had. The list is not moved. The
+// journal (over the four offer tables of the set, when given) is written
+// before the first append and removed once the offer is whole or taken back.
+ops::Outcome store_offer(xbase::TableSet& tables, const ops::OrderRef& order, const xbase::Date& today,
+                         ops::Journal* journal = nullptr);
 
 // The whole making: an order without a number or an identity is refused; the
 // existence test on the offer list (busy "SPISAK PONUDA"), the box of an offer
@@ -77,7 +92,9 @@ ops::Outcome make_offer(const ops::OrderRef& order, const OfferRun& run);
 // only its records of that number) together with the records the re-index
 // removes (blank number in the list and the items, blank identity in the
 // descriptions and the special data), and every table is packed and indexed
-// anew. Done with the closing message.
+// anew. Done with the closing message. The offer tables are settled first;
+// the journal commits before the first mark, so that the next open finishes a
+// deletion a crash stopped.
 ops::Outcome delete_offer(const std::string& number, const std::string& identity, const database::OfferNames& names,
                           const std::function<void()>& close_tables);
 

@@ -76,11 +76,12 @@ ops::Outcome complete_of(const std::string& number, const session::Session& s) {
 
 std::vector<xbase::TableSpec> completion_tables(const session::Session& s) {
     const xbase::OpenMode shared = xbase::OpenMode::Shared;
-    return {docs::data_table("YS_" + s.object.MAG + ".DBF", "RECEPTURA", shared, {}, "RECEPTURA"),
-            docs::data_table("CO_" + s.object.MAG + ".DBF", "OPISART", shared, {{"CO_" + s.object.MAG + ".NTX", "LINK_"}},
-                             "NARUDŽBENICA OPIS ARTIKALA"),
-            docs::data_table("SP_ROBE_O.DBF", "ARTIKLI", shared, {{"SP_ROBE_O.NTX", "ROBS_"}}, "MAGACIN OPIS ARTIKALA"),
-            docs::data_table(s.docs.Sta_dok, "oSTAVKE", shared, {{s.docs.Sta_dokB, "BRJ0_"}}, "ARTIKLI IZ NARUDŽBENICE")};
+    return {
+        docs::data_table("YS_" + s.object.MAG + ".DBF", "RECEPTURA", shared, {}, "RECEPTURA"),
+        docs::data_table("CO_" + s.object.MAG + ".DBF", "OPISART", shared, {{"CO_" + s.object.MAG + ".NTX", "LINK_"}},
+                         "NARUDŽBENICA OPIS ARTIKALA"),
+        docs::data_table("SP_ROBE_O.DBF", "ARTIKLI", shared, {{"SP_ROBE_O.NTX", "ROBS_"}}, "MAGACIN OPIS ARTIKALA"),
+        docs::data_table(s.docs.Sta_dok, "oSTAVKE", shared, {{s.docs.Sta_dokB, "BRJ0_"}}, "ARTIKLI IZ NARUDŽBENICE")};
 }
 
 ops::Outcome complete_product_data(xbase::TableSet& t, const std::string& number) {

@@ -107,7 +107,8 @@ ops::Outcome copy_order_of(const ops::OrderRef& order, const std::string& number
 
 std::vector<xbase::TableSpec> order_copy_tables(const session::Session& s) {
     const xbase::OpenMode shared = xbase::OpenMode::Shared;
-    return {docs::data_table(s.docs.Sta_dok, "oRACUNI", shared, {{s.docs.Sta_dokB, ""}, {s.docs.Sta_dokL, ""}}, "Stavke artikala"),
+    return {docs::data_table(s.docs.Sta_dok, "oRACUNI", shared, {{s.docs.Sta_dokB, ""}, {s.docs.Sta_dokL, ""}},
+                             "Stavke artikala"),
             docs::data_table(s.docs.Sta_memo, "SM", shared, {{s.docs.Sta_memoL, ""}}, "Opis artikla"),
             docs::data_table(s.docs.Spi_dod, "SD", shared, {{s.docs.Spi_dodU, ""}}, "Kupac-isporuka")};
 }

@@ -12,7 +12,8 @@
 namespace orders {
 namespace {
 
-// A deletion refused by a table another user holds has closed every table:
+// The deletion routines' window edge. A deletion refused by a table another
+// user holds has closed every table:
 // the list is opened again where it stood (before the network message, so
 // that its rows draw while the message is up), so that its window stays usable.
 // Should even that fail, the window finds the list closed and opens itself anew.

@@ -107,6 +107,8 @@ SpecialTexts take_texts(State& st) {
     return texts;
 }
 
+// The special-data window's edge: its pages and its save find the window's
+// record by its alias on each event.
 // Writes the typed texts into the locked record (the edits report every key;
 // the memo file takes a text once, when the user moves on).
 void write_texts(State& st) {

@@ -96,6 +96,8 @@ int column_number(const std::string& heading) {
     return heading.size() > 1 && heading[0] == '[' ? std::atoi(heading.c_str() + 1) : 0;
 }
 
+// The form window's columns; the currency column finds the list by its alias
+// on each draw (window edge).
 std::vector<dialogs::Column> grid_columns(const std::shared_ptr<dialogs::WorkAreaSource>& src, bool variants) {
     std::vector<dialogs::Column> cols;
     cols.push_back(column(src, "ROBS_", "[1]  ;Šifra;", 5, false));
@@ -327,11 +329,6 @@ void run_window(const std::string& title, const std::string& number, const xbase
 
 std::string order_form_title(const xbase::WorkArea& list, const std::string& application) {
     return application + " | NARUDŽBENICA " + text::trim(list.str("BRJ0_")) + " od " + show_date(list.date("DAT0_"));
-}
-
-std::string order_form_title() {
-    const xbase::WorkArea* list = xbase::area(kListAlias);
-    return list ? order_form_title(*list, session::session().APLIKACIJA) : std::string();
 }
 
 void order_form(xbase::WorkArea& list, const std::string& title, const DocumentContext& doc, session::FormState& form,

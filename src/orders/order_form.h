@@ -20,8 +20,6 @@ namespace orders {
 // Title of the form: application + " | NARUDŽBENICA " + the trimmed number +
 // " od " + the date as dd.mm.yyyy, from the current record of list.
 std::string order_form_title(const xbase::WorkArea& list, const std::string& application);
-// The same from oSPISAK and session APLIKACIJA; empty when oSPISAK is not open.
-std::string order_form_title();
 
 // The order form of the order on which list stands, titled title, over the
 // work copy of its items (make_work_copy; when the items table is busy the

@@ -58,6 +58,8 @@ constexpr double kHor = 110, kVer = 15;
 
 std::string two(const std::string& sr, const std::string& en) { return sr + kCrLf + en; }
 
+// The order list window's edge: its helpers and actions find the list by its
+// alias while the window runs; the operations they start take it as a parameter.
 std::string field_of_list(const char* field) {
     xbase::WorkArea* a = xbase::area(kListAlias);
     return a && !a->eof() ? a->str(field) : std::string();

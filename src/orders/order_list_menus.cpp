@@ -66,7 +66,8 @@ private:
 
 std::string two(const std::string& sr, const std::string& en) { return sr + kCrLf + en; }
 
-// The current order's number as stored (twelve characters; blanks for an empty list).
+// The menus' window edge: the current order's number as stored (twelve
+// characters; blanks for an empty list).
 std::string current_number() {
     xbase::WorkArea* a = xbase::area(xbase::selected());
     return a && !a->eof() && a->field_index("BRJ0_") >= 0 ? a->str("BRJ0_") : std::string(12, ' ');

@@ -67,7 +67,7 @@ ops::Outcome storno_order(xbase::TableSet& t, const ops::OrderRef& order, bool k
     return done;
 }
 
-bool STORNOS() { return docs::storno_row(docs::kind_keeps_excise_inputs(session::session().REFERAT)); }
+bool STORNOS() { return docs::storno_row(xbase::current(), docs::kind_keeps_excise_inputs(session::session().REFERAT)); }
 
 bool STORNOD() {
     xbase::SelectionGuard keep;

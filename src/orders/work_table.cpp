@@ -27,7 +27,8 @@ xbase::UseResult open_items(const DocumentContext& doc, const std::vector<std::s
     return xbase::use(tables::data_path(doc.Sta_dok), kItemsAlias, o);
 }
 
-// A work table left open by a write-back that failed is given up.
+// A work table left open by a write-back that failed is given up. That table
+// was kept for the session under its alias, which is its only handle.
 void drop_stale_work_table() {
     if (xbase::area(kWorkAlias)) {
         try {

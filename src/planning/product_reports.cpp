@@ -56,8 +56,7 @@ std::optional<bool> run_report(const std::vector<const char*>& question, const s
 struct HandoffOrder {
     std::string number, uuid;
 };
-HandoffOrder handoff_order() {
-    xbase::WorkArea* order = xbase::area("oSPISAK");
+HandoffOrder handoff_order(const xbase::WorkArea* order) {
     if (!order || order->eof()) return {};
     return {order->str("BRJ0_"), order->str("UUID_")};
 }
@@ -496,13 +495,13 @@ const std::vector<const char*> kStockQuestion = {
 };
 
 // A report's lines from the open work list, written and handed off with the
-// order's values.
+// order list's values (either area may be missing).
 template <class Lines>
-void report_from_work_list(Lines lines_of, const char* title_en, const char* title_sr) {
+void report_from_work_list(Lines lines_of, const xbase::WorkArea* order_list, xbase::WorkArea* list,
+                           const char* title_en, const char* title_sr) {
     xbase::SelectionGuard keep;
-    const HandoffOrder order = handoff_order();
+    const HandoffOrder order = handoff_order(order_list);
     tolmir::EC_P(kProcessing);
-    xbase::WorkArea* list = xbase::area(kWorkListAlias);
     if (!list) {
         tolmir::EC_K(kProcessing);
         return;
@@ -513,6 +512,12 @@ void report_from_work_list(Lines lines_of, const char* title_en, const char* tit
     write_and_hand_off(lines, order, ctx.english ? title_en : title_sr);
 }
 
+// The routines' edge: the order list and the work list by their aliases.
+template <class Lines>
+void report_from_open_lists(Lines lines_of, const char* title_en, const char* title_sr) {
+    report_from_work_list(lines_of, xbase::area("oSPISAK"), xbase::area(kWorkListAlias), title_en, title_sr);
+}
+
 }  // namespace
 
 std::optional<bool> PROIZVODI_PREMA_NARUDZBINI() {
@@ -521,8 +526,8 @@ std::optional<bool> PROIZVODI_PREMA_NARUDZBINI() {
 }
 
 void PROIZVODI_PREMA_NARUDZBINI__() {
-    report_from_work_list(offer_report_lines, " 1. PRODUCTS FOR OFFER BY ORDER - ",
-                          " 1. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
+    report_from_open_lists(offer_report_lines, " 1. PRODUCTS FOR OFFER BY ORDER - ",
+                           " 1. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
 }
 
 std::optional<bool> PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI() {
@@ -532,8 +537,8 @@ std::optional<bool> PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI() {
 }
 
 void PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI__() {
-    report_from_work_list(stock_report_lines, " 2. PRODUCTS FOR OFFER BY ORDER - ",
-                          " 2. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
+    report_from_open_lists(stock_report_lines, " 2. PRODUCTS FOR OFFER BY ORDER - ",
+                           " 2. PROIZVODI ZA PONUDU PO NARUDŽBINI - ");
 }
 
 }  // namespace planning

@@ -156,9 +156,9 @@ std::vector<std::uint32_t> stale_reservations(xbase::WorkArea& list, const std::
 // when the items table or the file cannot be opened (nothing deleted). The
 // file is opened exclusively only when there is something to delete.
 bool UREDI_LISTU_REZERVACIJA(int mode, const std::string& file);
-// The tidy of a printout's private copy (a full path): the order's records that
-// are not its current items' product records go.
-bool tidy_print_copy(const std::string& path);
+// The tidy of a printout's private copy (a full path): the records of the order
+// of the number that are not its current items' product records go.
+bool tidy_print_copy(const std::string& path, const std::string& order_number);
 // Ctrl+F2 of the order list: the question, then the tidy of every order of the
 // list, the list's browse redisplayed on its first record, the closing box.
 void UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA(dialogs::Window& list);

@@ -75,8 +75,7 @@ struct Order {
     std::string number, code, name;
     xbase::Date date = xbase::empty_date();
 };
-Order order_of_list() {
-    xbase::WorkArea* o = xbase::area(kListAlias);
+Order order_of_list(const xbase::WorkArea* o) {
     if (!o || o->eof()) return {};
     return Order{o->str("BRJ0_"), o->str("DOBS_"), o->str("DOBN_"), o->date("DAT0_")};
 }
@@ -104,7 +103,7 @@ std::optional<std::string> tidied_copy(const Order& order, const std::string& bu
         tolmir::S_NET("* " + busy_name);
         return std::nullopt;
     }
-    tidy_print_copy(copy);
+    tidy_print_copy(copy, order.number);
     return copy;
 }
 
@@ -138,19 +137,17 @@ std::string nothing_text(const char* sr, const char* en, const Order& o) {
 }
 
 // Writes the lines with the capture's margin and hands the file off with the
-// number and identity of the selected area's record.
-void write_and_hand_off(int caller, const std::vector<std::string>& lines, const std::string& sr_title,
-                        const std::string& en_title) {
-    xbase::select(caller);
+// number and identity of the caller's record (none without an area).
+void write_and_hand_off(const xbase::WorkArea* caller, const std::vector<std::string>& lines,
+                        const std::string& sr_title, const std::string& en_title) {
     const std::string file = tolmirx::CTXT();
     {
         printouts::ReportFile out(file);
         for (const std::string& l : lines) out.line(kMargin + l);
         out.close();
     }
-    xbase::WorkArea* current = xbase::area(xbase::selected());
-    const bool on = current && !current->eof();
-    printouts::hand_off(file, on ? current->str("BRJ0_") : std::string(), on ? current->str("UUID_") : std::string(),
+    const bool on = caller && !caller->eof();
+    printouts::hand_off(file, on ? caller->str("BRJ0_") : std::string(), on ? caller->str("UUID_") : std::string(),
                         session::session().english() ? en_title : sr_title, 1, "Consolas", 10);
 }
 
@@ -260,53 +257,73 @@ std::vector<std::string> ordered_list_lines(xbase::WorkArea& copy, const ListCon
     return out;
 }
 
+namespace {
+
+// The lines of the order's reserved products; nothing after the message that
+// names what failed or says there are none. The selection is put back.
+std::optional<std::vector<std::string>> reserved_lines_of(const Order& order) {
+    xbase::SelectionGuard keep;
+    const std::optional<std::string> copy = tidied_copy(order, "LISTA REZERVACIJA");
+    if (!copy) return std::nullopt;
+    xbase::AreaHandle area = open_copy(*copy, "LISTA REZERVACIJA");
+    if (!area) return std::nullopt;
+    if (live_records(*area) == 0) {
+        area.reset();
+        tolmir::C__PROCITAJ(nothing_text("Nema rezervisanih proizvoda po dokumentu:", "No reserved products per document:",
+                                         order),
+                            "NEMA REZERVISANIH PROIZVODA", 0, "G3");
+        return std::nullopt;
+    }
+    return reserved_list_lines(*area, ListContext{session::session().english()});
+}
+
+// The lines of the order's products ordered from production, with their
+// descriptions; as reserved_lines_of.
+std::optional<std::vector<std::string>> ordered_lines_of(const Order& order) {
+    xbase::SelectionGuard keep;
+    const std::unordered_map<std::string, std::string> texts = descriptions();
+    const std::optional<std::string> copy = tidied_copy(order, "LISTA PORUČENIH PROIZVODA");
+    if (!copy) return std::nullopt;
+    xbase::AreaHandle area = open_copy(*copy, "LISTA PORUČENIH PROIZVODA");
+    if (!area) return std::nullopt;
+    if (live_records(*area) == 0) {
+        area.reset();
+        tolmir::C__PROCITAJ(nothing_text("Nema poručenih proizvoda po dokumentu:", "No products ordered per document:",
+                                         order),
+                            "NEMA PORUČENIH PROIZVODA", 0, "G3");
+        return std::nullopt;
+    }
+    return ordered_list_lines(*area, ListContext{session::session().english()}, [&texts](const std::string& code) {
+        const auto it = texts.find(code);
+        return it == texts.end() ? std::string() : it->second;
+    });
+}
+
+// The routines' edge: the selected area, whose record the hand-off names, and
+// the order of the order list's record.
+struct Caller {
+    const xbase::WorkArea* area;
+    Order order;
+};
+Caller caller_now() { return Caller{xbase::area(xbase::selected()), order_of_list(xbase::area(kListAlias))}; }
+
+}  // namespace
+
 bool VIDI_LISTU_REZERVACIJA() {
     xbase::SelectionGuard keep;
-    const int caller = xbase::selected();
-    const Order order = order_of_list();
-    const std::optional<std::string> copy = tidied_copy(order, "LISTA REZERVACIJA");
-    if (!copy) return false;
-    std::vector<std::string> lines;
-    {
-        xbase::AreaHandle area = open_copy(*copy, "LISTA REZERVACIJA");
-        if (!area) return false;
-        if (live_records(*area) == 0) {
-            area.reset();
-            tolmir::C__PROCITAJ(nothing_text("Nema rezervisanih proizvoda po dokumentu:",
-                                             "No reserved products per document:", order),
-                                "NEMA REZERVISANIH PROIZVODA", 0, "G3");
-            return false;
-        }
-        lines = reserved_list_lines(*area, ListContext{session::session().english()});
-    }
-    write_and_hand_off(caller, lines, " REZERVISANI PROIZVODI PO NARUDŽBINI - ", " RESERVED PRODUCTS PER ORDER - ");
+    const Caller caller = caller_now();
+    const std::optional<std::vector<std::string>> lines = reserved_lines_of(caller.order);
+    if (!lines) return false;
+    write_and_hand_off(caller.area, *lines, " REZERVISANI PROIZVODI PO NARUDŽBINI - ", " RESERVED PRODUCTS PER ORDER - ");
     return true;
 }
 
 bool VIDI_LISTU_PORUCENIH_PROIZVODA__() {
     xbase::SelectionGuard keep;
-    const int caller = xbase::selected();
-    const Order order = order_of_list();
-    const std::unordered_map<std::string, std::string> texts = descriptions();
-    const std::optional<std::string> copy = tidied_copy(order, "LISTA PORUČENIH PROIZVODA");
-    if (!copy) return false;
-    std::vector<std::string> lines;
-    {
-        xbase::AreaHandle area = open_copy(*copy, "LISTA PORUČENIH PROIZVODA");
-        if (!area) return false;
-        if (live_records(*area) == 0) {
-            area.reset();
-            tolmir::C__PROCITAJ(nothing_text("Nema poručenih proizvoda po dokumentu:",
-                                             "No products ordered per document:", order),
-                                "NEMA PORUČENIH PROIZVODA", 0, "G3");
-            return false;
-        }
-        lines = ordered_list_lines(*area, ListContext{session::session().english()}, [&texts](const std::string& code) {
-            const auto it = texts.find(code);
-            return it == texts.end() ? std::string() : it->second;
-        });
-    }
-    write_and_hand_off(caller, lines, " PORUČENI PROIZVODI PO NARUDŽBINI - ", " ORDERED PRODUCTS PER ORDER - ");
+    const Caller caller = caller_now();
+    const std::optional<std::vector<std::string>> lines = ordered_lines_of(caller.order);
+    if (!lines) return false;
+    write_and_hand_off(caller.area, *lines, " PORUČENI PROIZVODI PO NARUDŽBINI - ", " ORDERED PRODUCTS PER ORDER - ");
     return true;
 }
 

@@ -98,8 +98,8 @@ bool tidy_file(const std::string& path, const std::string& number, TidyScope sco
     }
 }
 
-std::string order_number() {
-    xbase::WorkArea* order = xbase::area(kListAlias);
+// The number of the list's record (blank without an area or at its end).
+std::string order_number(const xbase::WorkArea* order) {
     return order && !order->eof() ? order->str("BRJ0_") : std::string();
 }
 
@@ -108,10 +108,12 @@ std::string order_number() {
 bool UREDI_LISTU_REZERVACIJA(int /*mode*/, const std::string& file) {
     const bool shared = text::upper(std::filesystem::path(file).filename().string()) ==
                         text::upper(docs::kReservationsFile);
-    return tidy_file(list_path(file), order_number(), shared ? TidyScope::SharedList : TidyScope::PrintCopy);
+    return tidy_file(list_path(file), order_number(xbase::area(kListAlias)), shared ? TidyScope::SharedList : TidyScope::PrintCopy);
 }
 
-bool tidy_print_copy(const std::string& path) { return tidy_file(path, order_number(), TidyScope::PrintCopy); }
+bool tidy_print_copy(const std::string& path, const std::string& order_number) {
+    return tidy_file(path, order_number, TidyScope::PrintCopy);
+}
 
 void UREDI_LISTU_REZERVACIJA_SVIH_DOKUMENATA(dialogs::Window& window) {
     xbase::SelectionGuard keep;

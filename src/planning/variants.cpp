@@ -31,6 +31,7 @@ xbase::Structure pick_structure() {
     return s;
 }
 
+// The routines' edge: a field of the selected area's record (blank without one).
 std::string current_text(const char* field) {
     xbase::WorkArea* a = xbase::area(xbase::selected());
     return a && !a->eof() && a->field_index(field) >= 0 ? a->str(field) : std::string();

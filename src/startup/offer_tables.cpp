@@ -39,7 +39,7 @@ bool clean_and_index(const std::string& table, const char* removal_field, const 
             if (r.status == xbase::OpenStatus::InUse) tables::note_passed_over(table);
             return false;
         }
-        tables::remove_records_with_empty(removal_field);
+        tables::remove_records_with_empty(*r.area, removal_field);
         for (const auto& i : indexes) tables::erase_data_file(*i.file);
         for (const auto& i : indexes) r.area->create_index(tables::data_path(*i.file), i.key);
         r.area.close();

@@ -19,8 +19,7 @@ bool is_empty(const xbase::Value& v) {
 
 }  // namespace
 
-void remove_records_with_empty(const std::string& field, const std::set<std::string>& kept) {
-    xbase::WorkArea& a = xbase::current();
+void remove_records_with_empty(xbase::WorkArea& a, const std::string& field, const std::set<std::string>& kept) {
     const int index = a.field_index(field);
     if (index < 0) throw xbase::Error(a.path(), "no field " + field + " to clean the table on");
     const int number = kept.empty() ? -1 : a.field_index("BRJ0_");
@@ -55,9 +54,18 @@ std::set<std::string> numbers_with_items(const std::string& path) {
     return out;
 }
 
-void PONISTID() { remove_records_with_empty("DAT0_"); }
-void PONISTID(const std::set<std::string>& numbers_with_items) { remove_records_with_empty("DAT0_", numbers_with_items); }
-void PONISTIS() { remove_records_with_empty("ROBS_"); }
+namespace {
+
+// The routines' edge: the table their caller opened and selected.
+xbase::WorkArea& selected_table() { return xbase::current(); }
+
+}  // namespace
+
+void PONISTID() { remove_records_with_empty(selected_table(), "DAT0_"); }
+void PONISTID(const std::set<std::string>& numbers_with_items) {
+    remove_records_with_empty(selected_table(), "DAT0_", numbers_with_items);
+}
+void PONISTIS() { remove_records_with_empty(selected_table(), "ROBS_"); }
 void PONISTIO() { PONISTIS(); }
 void PONISTIT() { PONISTIS(); }
 

@@ -10,6 +10,10 @@
 #include <set>
 #include <string>
 
+namespace xbase {
+class WorkArea;
+}
+
 namespace tables {
 
 // List tables: records with an empty DAT0_.
@@ -24,9 +28,9 @@ void PONISTIO();
 // The requisition scratch: as PONISTIS.
 void PONISTIT();
 
-// The same clean-up on any field (the special-data tables use BRJ0_); a record
-// whose trimmed BRJ0_ is among the kept numbers stays.
-void remove_records_with_empty(const std::string& field, const std::set<std::string>& kept = {});
+// The same clean-up of the given area on any field (the special-data tables
+// use BRJ0_); a record whose trimmed BRJ0_ is among the kept numbers stays.
+void remove_records_with_empty(xbase::WorkArea& area, const std::string& field, const std::set<std::string>& kept = {});
 
 // The trimmed numbers of the table's records that carry an article (ROBS_ not
 // blank, not marked deleted): the documents that still have items. Empty when

@@ -24,14 +24,15 @@ bool has_indexes(const FamilyDef& def) {
     return false;
 }
 
-// A list record with an empty date that still has items stays.
-void clean(Cleanup c, const std::set<std::string>& with_items) {
+// The clean-up of the routine the table names, on the just opened area. A list
+// record with an empty date that still has items stays.
+void clean(xbase::WorkArea& area, Cleanup c, const std::set<std::string>& with_items) {
     switch (c) {
-        case Cleanup::PONISTID: PONISTID(with_items); break;
-        case Cleanup::PONISTIS: PONISTIS(); break;
-        case Cleanup::PONISTIO: PONISTIO(); break;
-        case Cleanup::PONISTIT: PONISTIT(); break;
-        case Cleanup::EmptyNumber: remove_records_with_empty("BRJ0_"); break;
+        case Cleanup::PONISTID: remove_records_with_empty(area, "DAT0_", with_items); break;
+        case Cleanup::PONISTIS:
+        case Cleanup::PONISTIO:
+        case Cleanup::PONISTIT: remove_records_with_empty(area, "ROBS_"); break;
+        case Cleanup::EmptyNumber: remove_records_with_empty(area, "BRJ0_"); break;
         case Cleanup::None: break;
     }
 }
@@ -56,7 +57,7 @@ void reindex_table(const TableDef& t, const std::string& mag, const std::set<std
         return;
     }
     if (!r) throw xbase::Error(path, r.reason);
-    clean(t.cleanup, with_items);
+    clean(*r.area, t.cleanup, with_items);
     for (const auto& i : t.indexes) r.area->create_index(data_path(file_name(i.file, mag)), i.key, i.unique);
     r.area.close();
 }

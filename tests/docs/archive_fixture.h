@@ -63,6 +63,18 @@ protected:
         for (const auto& f : rows(file)) out.push_back(trimmed(f, "BRJ0_"));
         return out;
     }
+    // The record number of the live record of a number (deleted ones counted),
+    // 0 when there is none.
+    static unsigned live_recno(const std::string& file, const std::string& number) {
+        xbase::SelectionGuard keep;
+        auto r = xbase::use(tables::data_path(file), "PEEKR", {});
+        unsigned recno = 0;
+        for (unsigned i = 1; r && i <= r.area->reccount(); ++i) {
+            r.area->go_to(i);
+            if (!r.area->deleted() && r.area->str("BRJ0_") == number) recno = i;
+        }
+        return recno;
+    }
     // The first lines of every error box since the set-up.
     std::vector<std::string> errors() const {
         std::vector<std::string> out;

@@ -11,8 +11,11 @@
 #include "docs/archives/list_archives.h"
 #include "docs/requisitions/material_list_reservation.h"
 #include "list_template.h"
+#include "ops/journal.h"
 #include "platform/dialogs/keys.h"
 #include "platform/report/fr_output.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -130,6 +133,43 @@ TEST_F(ListArchives, TheOrderListsDeletionTakesItsLinesAndAListHeldElsewhereStop
     const auto questions = boxes_of(dialogs::BoxKind::Question);
     ASSERT_FALSE(questions.empty());
     EXPECT_EQ(questions.back().lines.front(), "OBRIŠI LISTU PORUDŽBINA C01-0003    ");
+}
+
+// A list's deletion from either archive killed before each of its writes: the
+// next open finishes it with its note, so that the list and its lines hold the
+// list whole or not at all, and the other list stays.
+TEST_F(ListArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
+    const std::string number = "C01-0003    ";
+    struct Case {
+        docs::ArchiveBook book;
+        std::function<ops::Outcome(const docs::ArchiveRecord&)> remove;
+    };
+    const Case cases[] = {
+        {docs::reservation_list_book("01"), [](const docs::ArchiveRecord& r) { return docs::delete_reservation_list("01", r); }},
+        {docs::order_list_book("01"),
+         [](const docs::ArchiveRecord& r) { return docs::delete_archived(docs::order_list_book("01"), r); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book.list);
+        const docs::ArchiveBook& book = c.book;
+        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
+        const auto saved = testsupport::folder_files(data_dir_, prefixes);
+        const auto state = [&] {
+            std::string s;
+            for (const std::string& file : {book.list, book.lines})
+                for (const std::string& n : numbers(file)) s += file + " " + n + "\n";
+            return s;
+        };
+        const auto at = [&] { return live_recno(book.list, number); };
+        const auto remove = [&] { return at() > 0 && c.remove({number, at()}).ok(); };
+        const auto repair = [&] { return ops::repair_journals(data_dir_, {book.lines}); };
+        // Again after the repair: unless the repair finished it already.
+        const auto again = [&] { return at() == 0 || remove(); };
+        EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_,
+                                            [&] { testsupport::put_back_files(data_dir_, saved, prefixes); }, state,
+                                            remove, repair, again}),
+                  3);
+    }
 }
 
 }  // namespace

@@ -284,7 +284,8 @@ TEST_F(DocumentCopy, TheCoreLeavesANewTargetWholeOrAbsentWhicheverWriteFails) {
     const std::string target = tables::data_path("KOPIJA.DBF");
     long written = -1;
     const auto core = [&] {
-        xbase::SetResult r = xbase::open_set({{tables::data_path("TT_01.DBF"), "source", xbase::OpenMode::Exclusive, {}, {}}});
+        xbase::SetResult r =
+            xbase::open_set({{tables::data_path("TT_01.DBF"), "source", xbase::OpenMode::Exclusive, {}, {}}});
         if (!r) return false;
         written = -1;
         const ops::Outcome done = docs::copy_records_by_number(r.set, target, kNumber, written);
@@ -298,7 +299,8 @@ TEST_F(DocumentCopy, TheCoreLeavesANewTargetWholeOrAbsentWhicheverWriteFails) {
     const auto state = [&] {
         if (!std::filesystem::exists(target)) return std::string("none");
         std::string out;
-        for (const auto& f : rows("KOPIJA.DBF")) out += trimmed(f, "BRJ0_") + "|" + trimmed(f, "KLON_").substr(0, 3) + "\n";
+        for (const auto& f : rows("KOPIJA.DBF"))
+            out += trimmed(f, "BRJ0_") + "|" + trimmed(f, "KLON_").substr(0, 3) + "\n";
         return out;
     };
     const std::vector<std::string> prefixes = {"KOPIJA"};

@@ -15,8 +15,11 @@
 #include "platform/dialogs/keys.h"
 #include "platform/report/presenter.h"
 #include "platform/text/codepage.h"
+#include "ops/journal.h"
 #include "support/held_table.h"
+#include "support/kill_sweep.h"
 #include "support/other_process.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -225,6 +228,44 @@ TEST_F(NoteArchives, TheGoodsReceivedArchiveDeletesAndOpensAgainWithoutAPrompt) 
     EXPECT_THAT(left, ElementsAre("K01-0007"));
     EXPECT_THAT(numbers("KT_01.DBF"), ElementsAre("K01-0007"));
     EXPECT_EQ(found_by_index("KS_01.DBF", "KS_01_B.NTX", "K01-0002    "), 0);
+}
+
+// A deletion from either book killed before each of its writes (the
+// journal's, the marks', the packs'): the next open finishes it with its note,
+// so that the list, the lines and their indexes hold the note whole or not at
+// all, and the other notes stay.
+TEST_F(NoteArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
+    struct Case {
+        docs::ArchiveBook book;
+        const char* number;
+    };
+    const Case cases[] = {{docs::goods_issue_book("11"), "I11-0012    "}, {docs::receipt_book("01"), "K01-0002    "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book.list);
+        const docs::ArchiveBook& book = c.book;
+        const std::string number = c.number;
+        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
+        const auto saved = testsupport::folder_files(data_dir_, prefixes);
+        const auto state = [&] {
+            std::string s;
+            for (const std::string& file : {book.list, book.lines})
+                for (const std::string& n : numbers(file)) s += file + " " + n + "\n";
+            for (const auto& ix : book.list_indexes)
+                if (ix.key == "BRJ0_") s += ix.file + " " + std::to_string(found_by_index(book.list, ix.file, number));
+            for (const auto& ix : book.lines_indexes)
+                s += " " + ix.file + " " + std::to_string(found_by_index(book.lines, ix.file, number));
+            return s + "\n";
+        };
+        const auto at = [&] { return live_recno(book.list, number); };
+        const auto remove = [&] { return at() > 0 && docs::delete_archived(book, {number, at()}).ok(); };
+        const auto repair = [&] { return ops::repair_journals(data_dir_, {book.list}); };
+        // Again after the repair: unless the repair finished it already.
+        const auto again = [&] { return at() == 0 || remove(); };
+        EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_,
+                                            [&] { testsupport::put_back_files(data_dir_, saved, prefixes); }, state,
+                                            remove, repair, again}),
+                  3);
+    }
 }
 
 // The instruction texts: the file as written, CP1250 with CR LF, an empty

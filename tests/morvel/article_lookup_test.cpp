@@ -101,7 +101,7 @@ TEST_F(ArticleLookupTest, GuardsAndKindsGiveFalseWithTheirBoxes) {
         session::session().object.MAG = c.mag;
         session::session().REFERAT = c.kind;
         docs::declare_article_variables();
-        EXPECT_FALSE(docs::read_article(c.code, 2, c.build)) << c.kind << c.code;
+        EXPECT_FALSE(docs::read_article(c.code, 2, c.build, nullptr)) << c.kind << c.code;
         std::vector<std::string> t;
         for (const auto& b : ui.boxes()) t.push_back(b.title);
         EXPECT_EQ(t, c.titles) << c.kind << c.code;
@@ -109,6 +109,45 @@ TEST_F(ArticleLookupTest, GuardsAndKindsGiveFalseWithTheirBoxes) {
     }
     session::session().REFERAT = "PROIZVODNI NALOG";
     EXPECT_TRUE(docs::PODACI_O_ARTIKLU("00020"));
+}
+
+TEST_F(ArticleLookupTest, MaterialReadNamesTheWarehouseOnTheItemItIsGivenOnly) {
+    auto& s = session::session();
+    s.REFERAT = "PROIZVODNO TREBOVANJE";
+    s.SIF_MAGMAT = "01";
+    s.TIP_MAGMAT = "P1";  // no average from the stock cards
+    for (const bool given : {false, true}) {
+        radna().go_to(1);
+        radna().put("OPST_", "  ");
+        docs::declare_article_variables();
+        EXPECT_TRUE(docs::read_article("00012", 2, docs::ArticleBuild::Program, given ? &radna() : nullptr));
+        EXPECT_EQ(radna().str("OPST_"), given ? "01" : "  ") << given;
+        EXPECT_EQ(s.xx_ROBS, "00012") << given;
+    }
+}
+
+TEST_F(ArticleLookupTest, InvoiceRuleWritesTheItemItIsGivenWhateverTableIsSelected) {
+    auto& s = session::session();
+    s.REFERAT = "FAKTURA";
+    s.xx_CENA_VPR = 8;
+    s.xx_CENA_MPR = 9;
+    s.xx_CENA_PRO = 7.25;
+    xbase::UseResult other = xbase::use(data("SP_ROBE_O.DBF"), "OTHER", {});  // selected now
+    ASSERT_TRUE(other);
+    // M1 and R6 take the stock average as PLACE stores it.
+    const struct {
+        const char* type;
+        double dev, vpr;
+    } cases[] = {{"R1", 8, 8}, {"M1", 7.25, 7.25}, {"R6", 9, 7.25}};
+    for (const auto& c : cases) {
+        s.object.OTIP = c.type;
+        radna().go_to(1);
+        docs::price_rule_FK(&radna());
+        EXPECT_DOUBLE_EQ(radna().num("CENA_DEV_"), c.dev) << c.type;
+        EXPECT_DOUBLE_EQ(radna().num("CENA_VPR_"), c.vpr) << c.type;
+    }
+    EXPECT_EQ(xbase::current().alias(), "OTHER");
+    EXPECT_TRUE(ui_.boxes().empty());
 }
 
 TEST_F(ArticleLookupTest, ListHeldByAnotherProgramReadsNothingWithoutABox) {

@@ -50,7 +50,8 @@ protected:
         if (!r) return ops::Outcome::of(r);
         ops::Journal journal("order-copy", "dupliranje", orders::order_copy_journal_tables(specs, *l.area));
         int links = 0;
-        const orders::OrderCopy copy{number, "copy-uuid", day(2024, 6, 1), [&] { return "link-" + std::to_string(++links); }};
+        const orders::OrderCopy copy{number, "copy-uuid", day(2024, 6, 1),
+                                     [&] { return "link-" + std::to_string(++links); }};
         ops::Outcome done = orders::copy_order(r.set, *source, copy, &journal);
         EXPECT_EQ(text::trim(l.area->str("BRJ0_")), done.ok() ? number : "C01-0005")
             << "the list stands on the copy, else on the source";

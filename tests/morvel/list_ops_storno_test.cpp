@@ -69,7 +69,8 @@ protected:
             for (const char* n : kNegated) s += " " + std::to_string(f.at(n).number());
             s += "\n";
         }
-        for (const Fields& f : rows('S')) s += trimmed(f, "BRJ0_") + " " + std::to_string(f.at("ZBIR_").number()) + "\n";
+        for (const Fields& f : rows('S'))
+            s += trimmed(f, "BRJ0_") + " " + std::to_string(f.at("ZBIR_").number()) + "\n";
         return s;
     }
 };

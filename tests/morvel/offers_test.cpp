@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/os/ini.h"
 #include "startup/offer_tables.h"
 #include "support/held_table.h"
+#include "support/kill_sweep.h"
 #include "support/other_process.h"
 #include "support/qt_script_ui.h"
 #include "support/when_modal.h"
@@ -29,7 +31,8 @@
 namespace lotest {
 namespace {
 
-const std::vector<std::string> kOfferFiles = {"CSP_01", "CTP_01", "COP_01", "CCP_01"};
+// With the operation journals, which a reset removes too.
+const std::vector<std::string> kOfferFiles = {"CSP_01", "CTP_01", "COP_01", "CCP_01", "OP-"};
 
 class OfferTest : public ListOpsTest {
 protected:
@@ -609,6 +612,51 @@ TEST_F(OfferTest, EveryWriteOfTheDeletionFailingLeavesTheOfferWholeOrGone) {
          }});
     EXPECT_GT(writes, 6);
     ui_->expect_done();
+}
+
+// Both operations killed before each of their writes (the journal's, the
+// records', the indexes'): the next settling of the offer tables, with its
+// note box, leaves the offer whole or absent, and the operation runs again.
+TEST_F(OfferTest, TheMakingAndTheDeletionKilledBeforeEachWriteAreWholeOrAbsentAfterTheNextOpen) {
+    on_order(1);
+    const auto order = *ops::OrderRef::at(list());
+    // Another offer, which both keep.
+    put_offer_list({{"BRJ0_", "C01-0005"}, {"UUID_", "uuid-0005"}});
+    put_offer_item({{"BRJ0_", "C01-0005"}, {"ROBS_", "00005"}, {"UUID_", "uuid-0005"}, {"LINK_", "F1"}});
+    const auto offered = [] { return trimmed_of(offer_rows("CSP_01.DBF"), "BRJ0_").find("C01-0001") != std::string::npos; };
+    // The next open's settling: its notes are the lines of the box it shows.
+    const auto settle = [&] {
+        const std::size_t from = boxes().size();
+        orders::settle_offer_tables(database::offer_names("01"));
+        return testsupport::repair_notes(boxes(), from);
+    };
+    const auto make = [&] {
+        ui_->answer_yes();
+        return orders::make_offer(order, run()).ok();
+    };
+    const auto remove = [&] {
+        ui_->answer_code("POTVRDA").answer_yes();
+        return orders::delete_offer(order.BRJ0_, order.UUID_, database::offer_names("01"), [] {}).ok();
+    };
+
+    const auto empty = testsupport::folder_files(data_dir_, kOfferFiles);
+    EXPECT_GT(testsupport::sweep_kills({"making", data_dir_,
+                                        [&] { testsupport::put_back_files(data_dir_, empty, kOfferFiles); },
+                                        offer_state, make, settle, [&] { return offered() || make(); }}),
+              6);
+    ASSERT_TRUE(make());
+    // A keyless item, which only the deletion removes.
+    put_offer_item({{"ROBS_", "00006"}, {"UUID_", "uuid-0005"}, {"LINK_", "F2"}});
+    const auto made = testsupport::folder_files(data_dir_, kOfferFiles);
+    EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_,
+                                        [&] { testsupport::put_back_files(data_dir_, made, kOfferFiles); },
+                                        offer_state, remove, settle, [&] { return !offered() || remove(); }}),
+              6);
+    ui_->expect_done();
+    const std::vector<dialogs::Box> notes = boxes();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const dialogs::Box& b) {
+        return !b.lines.empty() && b.lines[0] == "Nedovršena operacija je završena: brisanje ponude C01-0001";
+    })) << "no kill left a deletion to finish";
 }
 
 }  // namespace

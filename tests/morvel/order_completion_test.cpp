@@ -99,7 +99,8 @@ TEST_F(OrderCompletion, EachItemsRowTakesTheVariantOfItsOwnRecipeAndAnEmptyTextT
 // completed all or none is touched.
 TEST_F(OrderCompletion, TheCoreCompletesEveryRowOrNoneWhicheverWriteFails) {
     for (const char* link : {"l1", "l2", "l3"})
-        put("CT_01.DBF", {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"DOBO_", "B"}, {"UUID_", "uuid-5"}, {"LINK_", link}},
+        put("CT_01.DBF",
+            {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"DOBO_", "B"}, {"UUID_", "uuid-5"}, {"LINK_", link}},
             {"CT_01_B.NTX", "CT_01_L.NTX"});
     put("YS_01.DBF", {{"DOBS_", "00101"}, {"DOBO_", "B"}, {"KLON_", "Hrast"}}, {"YS_01_B.NTX", "YS_01_D.NTX"});
     put("CO_01.DBF", {{"UUID_", "uuid-5"}, {"LINK_", "l2"}, {"KLON_", "staro"}}, {"CO_01.NTX"});
@@ -120,7 +121,8 @@ TEST_F(OrderCompletion, TheCoreCompletesEveryRowOrNoneWhicheverWriteFails) {
         std::string out;
         for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
             if (r.area->deleted()) continue;
-            for (const char* f : {"LINK_", "UUID_", "BRJ0_", "DOBO_", "KLON_", "OPIS_"}) out += text::trim(r.area->str(f)) + "|";
+            for (const char* f : {"LINK_", "UUID_", "BRJ0_", "DOBO_", "KLON_", "OPIS_"})
+                out += text::trim(r.area->str(f)) + "|";
             out += "\n";
         }
         xbase::close_area(*r.area);

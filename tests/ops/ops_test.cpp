@@ -184,4 +184,39 @@ TEST_F(Operations, TheUndoListPutsARecordWrittenOverBackAsItWasStored) {
     }
 }
 
+// A record whose memo text was changed gets its text back: the old text stays
+// in its blocks, and the record points to them again, read fresh by another
+// open of the file.
+TEST_F(Operations, TheUndoListPutsAMemoTextWrittenOverBack) {
+    xbase::close_all();
+    const std::string path = data_dir_ + "/NOTES.DBF";
+    xbase::create_table(path, {{"BRJ0_", 'C', 12, 0}, {"OPIS_", 'M', 10, 0}});
+    auto r = xbase::use(path, "NOTES", {xbase::OpenMode::Shared, false, {}});
+    ASSERT_TRUE(r);
+    xbase::WorkArea& notes = *r.area;
+    ASSERT_TRUE(notes.append_blank());
+    notes.put("BRJ0_", xbase::Value("C01-0001"));
+    notes.put("OPIS_", xbase::Value("prvi opis"));
+    notes.commit();
+    notes.unlock();
+
+    for (const std::string& next : {std::string("drugi, duži opis koji ne staje u stari blok ") + std::string(600, 'x'),
+                                    std::string()}) {
+        ASSERT_TRUE(notes.rlock());
+        ops::UndoList undo;
+        undo.replacing(notes, 1);
+        notes.put("OPIS_", xbase::Value(next));
+        notes.put("BRJ0_", xbase::Value("C01-0009"));
+        notes.commit();
+        EXPECT_TRUE(undo.undo());
+        auto other = xbase::use(path, "OTHER", {xbase::OpenMode::Shared, false, {}});
+        ASSERT_TRUE(other);
+        other.area->go_to(1);
+        EXPECT_EQ(other.area->str("BRJ0_"), "C01-0001    ");
+        EXPECT_EQ(other.area->get("OPIS_").text(), "prvi opis");
+        notes.go_to(1);
+        EXPECT_EQ(notes.get("OPIS_").text(), "prvi opis");
+    }
+}
+
 }  // namespace

@@ -404,13 +404,7 @@ TEST_F(ProductionOrderTest, AMakingKilledBeforeEachWriteIsWholeOrAbsentAfterTheN
             unusable_seen = unusable_seen || !docs::index_usable(tables::data_path(ix));
         const std::size_t from = boxes().size();
         planning::settle_production_order_tables(planning::production_order_tables("01", "CT_01.DBF"), "01");
-        std::vector<std::string> notes;
-        const std::vector<dialogs::Box> shown = boxes();
-        for (std::size_t i = from; i < shown.size(); ++i) {
-            EXPECT_EQ(shown[i].title, "NEDOVRŠENA OPERACIJA");
-            for (const std::string& line : shown[i].lines)
-                if (!text::trim(line).empty()) notes.push_back(line);
-        }
+        const std::vector<std::string> notes = testsupport::repair_notes(boxes(), from);
         for (const char* ix : {"XS_01_B.NTX", "XS_01_D.NTX", "XT_01_B.NTX", "XX_01.NTX"})
             EXPECT_TRUE(docs::index_usable(tables::data_path(ix))) << ix;
         return notes;

@@ -357,14 +357,7 @@ TEST_F(ReservationTest, AnAcceptanceOrACancellationKilledBeforeEachWriteLeavesTh
                                               {"01", "tester", "07.05.2024 10:00:00"}};
             EXPECT_TRUE(planning::build_work_list(order_ref(), build, told).ok());
         }
-        std::vector<std::string> notes;
-        const std::vector<dialogs::Box> shown = boxes();
-        for (std::size_t i = from; i < shown.size(); ++i) {
-            EXPECT_EQ(shown[i].title, "NEDOVRŠENA OPERACIJA");
-            for (const std::string& line : shown[i].lines)
-                if (!text::trim(line).empty()) notes.push_back(line);
-        }
-        return notes;
+        return testsupport::repair_notes(boxes(), from);
     };
     struct Case {
         const char* what;

@@ -18,9 +18,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/test_ui.h"
+#include "platform/text/text.h"
 #include "platform/xbase/file_io.h"
 
 namespace testsupport {
+
+// The repair notes: the lines of the boxes shown from box number from on,
+// each of which must be the repair's box.
+inline std::vector<std::string> repair_notes(const std::vector<dialogs::Box>& shown, std::size_t from) {
+    std::vector<std::string> notes;
+    for (std::size_t i = from; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].title, "NEDOVRŠENA OPERACIJA");
+        for (const std::string& line : shown[i].lines)
+            if (!text::trim(line).empty()) notes.push_back(line);
+    }
+    return notes;
+}
 
 // The operation journals (OP-*.JRN) in a folder.
 inline int journals_in(const std::string& dir) {

@@ -4,8 +4,10 @@
 #include <map>
 #include <set>
 
+#include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
+#include "tables/cleanup.h"
 #include "tables/conversion_files.h"
 #include "tables/database.h"
 #include "tables/families.h"
@@ -201,6 +203,28 @@ TEST_F(Database, IndexRebuildCleansEachTableOnItsOwnField) {
                                         std::tuple{"CO_01.NTX", "CO_01.DBF", "LINK_"}})
         EXPECT_EQ(tabtest::index_order(data(ntx), data(dbf)), tabtest::sorted_order(data(dbf), key)) << ntx;
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Database, CleanUpWorksOnTheGivenTableNotOnTheSelectedOne) {
+    const xbase::Structure layout{{"BRJ0_", 'C', 12, 0}, {"ROBS_", 'C', 5, 0}};
+    for (const char* file : {"ITEMS.DBF", "OTHER.DBF"}) {
+        xbase::create_table(data(file), layout);
+        append(file, {{{"BRJ0_", "1"}, {"ROBS_", "00001"}}, {{"BRJ0_", "2"}}, {{"BRJ0_", "3"}}});
+    }
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    xbase::UseResult items = xbase::use(data("ITEMS.DBF"), "ITEMS", exclusive);
+    xbase::UseResult other = xbase::use(data("OTHER.DBF"), "OTHER", exclusive);
+    ASSERT_TRUE(items && other);
+    const int selected = xbase::selected();  // the table opened last
+
+    tables::remove_records_with_empty(*items.area, "ROBS_", {"3"});
+
+    EXPECT_EQ(xbase::selected(), selected);
+    items.area.close();
+    other.area.close();
+    EXPECT_EQ(column("ITEMS.DBF", "BRJ0_"), (std::vector<std::string>{"1           ", "3           "}));
+    EXPECT_EQ(column("OTHER.DBF", "BRJ0_").size(), 3u);
 }
 
 TEST_F(Database, ATableInUseIsPassedOverWithoutAMessage) {

@@ -2,7 +2,9 @@
 
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "ops/journal.h"
 #include "ops/undo.h"
+#include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "tables/boxes.h"
 #include "tables/database.h"
@@ -14,6 +16,9 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
     std::vector<xbase::TableSpec> specs = {
         data_table(book.lines, "xSTAVKE", xbase::OpenMode::Exclusive, book.lines_indexes, book.lines_name),
         data_table(book.list, kArchiveAlias, xbase::OpenMode::Exclusive, book.list_indexes, book.list_name)};
+    // The lines and the list are written; the extra table is only read.
+    const std::vector<xbase::TableSpec> journaled = specs;
+    ops::repair_before(journaled);
     if (extra) specs.push_back(*extra);
     xbase::SetResult r = xbase::open_set(specs);
     if (!r) return ops::Outcome::of(r);
@@ -27,8 +32,15 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
         ops::Outcome checked = check(lines, list, extra ? &r.set[2] : nullptr);
         if (!checked.ok()) return checked;
     }
+    // Asked for by the user: a deletion begun is finished by the next open.
+    ops::Journal journal("archive-delete", "brisanje dokumenta " + text::trim(record.number) + " iz " + book.list_name,
+                         journaled);
+    journal.removing(0, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
+    journal.removing(1, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
+    bool marked = false;
+    ops::UndoList undo;
     try {
-        ops::UndoList undo;
+        journal.commit();
         lines.set_order(0);
         for (lines.go_top(); !lines.eof(); lines.skip()) {
             if (lines.deleted() || lines.str("BRJ0_") != record.number) continue;
@@ -41,10 +53,15 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
         lines.commit();
         list.commit();
         undo.commit();
+        marked = true;
+        journal.marked();
         lines.pack();
         list.pack();
         r.set.close();
+        journal.close();
     } catch (const xbase::Error& e) {
+        // Taken back here before its marks were whole: nothing is left to finish.
+        if (!marked && undo.undo()) journal.close();
         return ops::Outcome::failed("NIJE OBRISAN DOKUMENT " + record.number + ";" + e.what(), book.list_name);
     }
     return ops::Outcome::done();

@@ -4,7 +4,9 @@
 // the document's lines (number compared as stored) and its list record are
 // marked, then both tables are packed. A failed write before the packs takes
 // every mark back. An archive may hold one more table shared meanwhile and
-// refuse the deletion by what it reads there.
+// refuse the deletion by what it reads there. The deletion runs under an
+// operation journal over the two tables, committed before the first mark, so
+// that the next deletion from the book finishes one a crash stopped.
 #include <functional>
 #include <optional>
 #include <string>

@@ -85,6 +85,7 @@ ArchiveEnd run_archive_window(const ArchiveWindow& a) {
         return ArchiveEnd::NotOpened;
     }
     xbase::AreaHandle list = std::move(r.area);
+    // Window edge: the archive routines the window runs work on the selected list.
     xbase::select(list->number());
     list->go_top();
 

@@ -43,12 +43,16 @@ const char* routine_name(ArticleBuild build) {
 
 // Requisition and recipe items take their articles from the user's material
 // warehouse: the item and the user's object file name it.
-void note_material_warehouse() {
+void note_material_warehouse(xbase::WorkArea* item) {
     auto& s = session::session();
-    if (xbase::WorkArea* radna = xbase::area("oRADNA")) {
-        if (!radna->eof() && radna->field_index("OPST_") >= 0) radna->put("OPST_", s.SIF_MAGMAT);
-    }
+    if (item && !item->eof() && item->field_index("OPST_") >= 0) item->put("OPST_", s.SIF_MAGMAT);
     write_external_object(s.SIF_MAGMAT);
+}
+
+// PLACE's store and box on the given area (PLACE itself writes the selected one).
+void place(xbase::WorkArea& a, const char* field, const xbase::Value& v) {
+    if (const std::optional<std::string> failure = tolmir::place_into(a, kAverageCaption, field, v))
+        tolmir::C__GRESKA(*failure);
 }
 
 void fill_from(const xbase::WorkArea& a) {
@@ -114,7 +118,7 @@ void release_article_variables() {
     static_cast<session::ArticleVariables&>(session::session()) = session::ArticleVariables{};
 }
 
-bool read_article(const std::string& code, int mode, ArticleBuild build) {
+bool read_article(const std::string& code, int mode, ArticleBuild build, xbase::WorkArea* item) {
     xbase::SelectionGuard keep;
     auto& s = session::session();
     if (s.object.MAG.empty()) {
@@ -136,7 +140,7 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
     if (is_material_kind(s.REFERAT)) {
         object = s.SIF_MAGMAT;
         type = s.TIP_MAGMAT;
-        note_material_warehouse();
+        note_material_warehouse(item);
     } else if (is_order_kind(s.REFERAT, build)) {
         object = s.object.MAG;
         type = s.object.OTIP;
@@ -184,10 +188,9 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
             const double average = __ARTIKAL_PNC(object, code, type);
             s.xx_CENA_PRO = average;
             if (average > 0) {
-                xbase::select(a.number());
                 if (a.rlock()) {
-                    tolmir::PLACE(kAverageCaption, "CENA_PRO_", xbase::Value(average));
-                    tolmir::PLACE(kAverageCaption, "CENA_VPR_", xbase::Value(average));
+                    place(a, "CENA_PRO_", xbase::Value(average));
+                    place(a, "CENA_VPR_", xbase::Value(average));
                     a.unlock();
                 }
             }
@@ -197,7 +200,9 @@ bool read_article(const std::string& code, int mode, ArticleBuild build) {
     return true;
 }
 
-bool PODACI_O_ARTIKLU(const std::string& code, int mode) { return read_article(code, mode, ArticleBuild::SharedLibrary); }
+bool PODACI_O_ARTIKLU(const std::string& code, int mode) {
+    return read_article(code, mode, ArticleBuild::SharedLibrary, xbase::area("oRADNA"));
+}
 
 void UCITAVANJE_ZALIHA_ARTIKLA_EXTERNO() {
     xbase::WorkArea* radna = xbase::area("oRADNA");

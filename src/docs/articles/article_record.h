@@ -22,7 +22,8 @@ void release_article_variables();
 // The reader. Mode 1 declares, mode 0 releases (both false); any other mode
 // reads the code: true when found and the variables filled. The object is
 // chosen by REFERAT (material warehouse SIF_MAGMAT for requisitions and
-// recipes, with oRADNA's OPST_ and the user's OBJEKATEXTERNI.CFG set to it;
+// recipes, with the item's OPST_ (when there is an item, not at its end) and
+// the user's OBJEKATEXTERNI.CFG set to it;
 // MAG otherwise). Boxes: "MAG nije definisan" and "Programer" titled with the
 // routine's name; "U Spisku artikala objekta ..." titled "STOP " + code for a
 // code the list lacks. A missing or busy list, a damaged index and a blank
@@ -30,9 +31,9 @@ void release_article_variables();
 // object types the fresh average price goes into xx_CENA_PRO and, when above
 // 0, into CENA_PRO_ and CENA_VPR_ of the article (under its record lock; a
 // refused lock skips the write). The selected area is restored.
-bool read_article(const std::string& code, int mode, ArticleBuild build);
+bool read_article(const std::string& code, int mode, ArticleBuild build, xbase::WorkArea* item);
 
-// The shared library's reader.
+// The shared library's reader, for the item of oRADNA.
 bool PODACI_O_ARTIKLU(const std::string& code = "00001", int mode = 2);
 
 // The shared library's loader for the sibling programs: empties the xx_

@@ -67,11 +67,11 @@ void keep_positive(const xbase::WorkArea& a, int i, double& last) {
     if (v > 0) last = v;
 }
 
-// TOLMIR's field assignment on the given area (it writes the selected one).
+// TOLMIR's field assignment with its box, on the given area (PLACE writes the
+// selected one).
 void place(xbase::WorkArea& a, const char* field, const xbase::Value& v) {
-    xbase::SelectionGuard keep;
-    xbase::select(a.number());
-    tolmir::PLACE(kCaption, field, v);
+    if (const std::optional<std::string> failure = tolmir::place_into(a, kCaption, field, v))
+        tolmir::C__GRESKA(*failure);
 }
 
 // A last price from the cards, or the row's own where no card carries one.
@@ -401,9 +401,7 @@ std::optional<double> PROSECNE_NABAVNE_CENE_TEST(PriceCheckVariables& caller) {
         if (t == "P6" || t == "R0" || t == "U1") {
             price = number_of(reg, "CENA_MPR_");
         } else if (type_in(t, kAveragePlannedTypes)) {
-            xbase::select(reg.number());
-            VRATI_PROSECNU_CENU_ZALIHA(caller.IoB, caller.IoB_ime, t, reg.str("ROBS_"), false);
-            price = number_of(reg, "CENA_PRO_");
+            price = refresh_register_row(reg, *rc.area, {t, reg.str("ROBS_"), false});
         } else {
             price = number_of(reg, "CENA_VPR_");
         }

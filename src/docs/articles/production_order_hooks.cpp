@@ -19,11 +19,8 @@ dialogs::Dialog*& GetLista() {
     return list;
 }
 
-void edit_general_description() {
+void edit_general_description(const std::string& code) {
     xbase::SelectionGuard keep;
-    const xbase::WorkArea* radna = xbase::area("oRADNA");
-    if (!radna || radna->eof()) return;
-    const std::string code = radna->str("ROBS_");
     if (text::is_blank(code)) return;
     if (!tables::data_file_exists("SP_ROBE_O.DBF")) {
         tolmir::S_NET("SP_ROBE_O.DBF");
@@ -66,10 +63,12 @@ void edit_general_description() {
 }
 
 void OPIS_ARTIKLA() {
-    if (article_hooks().OPIS_ARTIKLA)
+    if (article_hooks().OPIS_ARTIKLA) {
         article_hooks().OPIS_ARTIKLA();
-    else
-        edit_general_description();
+        return;
+    }
+    const xbase::WorkArea* radna = xbase::area("oRADNA");
+    if (radna && !radna->eof()) edit_general_description(radna->str("ROBS_"));
 }
 
 }  // namespace docs

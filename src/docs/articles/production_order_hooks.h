@@ -29,13 +29,14 @@ ArticleHooks& article_hooks();
 // last (the session's GetLista); nullptr before.
 dialogs::Dialog*& GetLista();
 
-// The general description of oRADNA's current article in the description
-// register SP_ROBE_O, in the window "OPIS ARTIKLA " + code under the record's
-// lock (a register without the article gets its record). A missing register or
-// a busy record gives the network message and no window.
-void edit_general_description();
+// The general description of the article in the description register
+// SP_ROBE_O, in the window "OPIS ARTIKLA " + code under the record's lock (a
+// register without the article gets its record). A blank code does nothing; a
+// missing register or a busy record gives the network message and no window.
+void edit_general_description(const std::string& code);
 
-// The article library's editor as its hook gives it.
+// The article library's editor as its hook gives it; without a hook the
+// general description of oRADNA's current article.
 void OPIS_ARTIKLA();
 
 }  // namespace docs

@@ -1,6 +1,7 @@
 #include "docs/code_list/article_activation.h"
 
 #include <functional>
+#include <optional>
 
 #include "docs/code_list/article_code_list.h"
 #include "docs/articles/article_handoff.h"
@@ -37,21 +38,20 @@ void unknown_kind(ArticleBuild build) {
         tolmir::C_GRESKA("Programer", "AKTIVIRAJ_SIFARNIK_ARTIKALA");
 }
 
-// The item being edited; the rules write it without locks (the work table is
-// this workstation's own).
-xbase::WorkArea* item() {
-    if (!xbase::select("oRADNA")) return nullptr;
-    xbase::WorkArea& a = xbase::current();
-    return a.eof() ? nullptr : &a;
+// The routines' edge: the item being edited, the work table's current line.
+xbase::WorkArea* work_line() { return xbase::area("oRADNA"); }
+
+// The item, or nullptr when there is none (no work table or at its end).
+xbase::WorkArea* on_line(xbase::WorkArea* item) { return item && !item->eof() ? item : nullptr; }
+
+// The rules write the item without locks (the work table is this workstation's own).
+void put(xbase::WorkArea* item, const char* field, const xbase::Value& v) {
+    if (xbase::WorkArea* a = on_line(item); a && a->field_index(field) >= 0) a->put(field, v);
 }
 
-void put(const char* field, const xbase::Value& v) {
-    if (xbase::WorkArea* a = item(); a && a->field_index(field) >= 0) a->put(field, v);
-}
-
-void follow_item() {
+void follow_item(xbase::WorkArea* item) {
     auto& s = session::session();
-    if (xbase::WorkArea* a = item()) {
+    if (const xbase::WorkArea* a = on_line(item)) {
         s.yROBS = a->str("ROBS_");
         s.yROBN = a->str("ROBN_");
     }
@@ -59,9 +59,9 @@ void follow_item() {
 
 // The user's material warehouse becomes the object of the item and of the
 // picker.
-void take_material_warehouse() {
+void take_material_warehouse(xbase::WorkArea* item) {
     auto& s = session::session();
-    put("OPST_", s.SIF_MAGMAT);
+    put(item, "OPST_", s.SIF_MAGMAT);
     write_external_object(s.SIF_MAGMAT);
     s.IoB = s.SIF_MAGMAT;
     s.IoB_ime = s.NAZ_MAGMAT;
@@ -77,23 +77,28 @@ std::string pick(const std::string& handed, const std::function<void()>& picker)
     return answer == text::trim(handed) ? handed : answer;
 }
 
-void copy_article_head() {
+void copy_article_head(xbase::WorkArea* item) {
     const auto& s = session::session();
-    put("ROBS_", s.xx_ROBS);
-    put("GRUP_", s.xx_GRUP);
-    put("ROBN_", s.xx_ROBN);
-    put("BCOD_", s.xx_ROBK);
-    put("PPUP_", s.xx_PPUP);
-    put("MERA_", s.xx_MERA);
+    put(item, "ROBS_", s.xx_ROBS);
+    put(item, "GRUP_", s.xx_GRUP);
+    put(item, "ROBN_", s.xx_ROBN);
+    put(item, "BCOD_", s.xx_ROBK);
+    put(item, "PPUP_", s.xx_PPUP);
+    put(item, "MERA_", s.xx_MERA);
 }
 
-void place_average(const char* field) {
-    if (item()) tolmir::PLACE(kAverageCaption, field, xbase::Value(session::session().xx_CENA_PRO));
+// PLACE's store and box, on the item.
+void place_average(xbase::WorkArea* item, const char* field) {
+    xbase::WorkArea* a = on_line(item);
+    if (!a) return;
+    const xbase::Value average(session::session().xx_CENA_PRO);
+    if (const std::optional<std::string> failure = tolmir::place_into(*a, kAverageCaption, field, average))
+        tolmir::C__GRESKA(*failure);
 }
 
 }  // namespace
 
-std::string activate_article(const std::string& typed, ArticleBuild build) {
+std::string activate_article(const std::string& typed, ArticleBuild build, xbase::WorkArea* item) {
     xbase::SelectionGuard keep;
     auto& s = session::session();
     std::string text = typed;
@@ -101,45 +106,45 @@ std::string activate_article(const std::string& typed, ArticleBuild build) {
         if (is_order_kind(s.REFERAT, build)) {
             text = pick(typed, [] { __SIFARNIK_ARTIKALA(); });
         } else if (is_material_kind(s.REFERAT)) {
-            take_material_warehouse();
+            take_material_warehouse(item);
             // Requisition and recipe items pick from the material warehouse's own code list.
             text = pick(typed, [&s] { SIFARNIK_ARTIKALA_EXTERNO(s.SIF_MAGMAT, s.NAZ_MAGMAT, s.TIP_MAGMAT); });
         } else {
             unknown_kind(build);
         }
         if (!starts_with_digit(text)) {
-            follow_item();
+            follow_item(item);
             return {};
         }
     }
     const std::string code = normalize_article_code(text);
 
     if (is_material_kind(s.REFERAT)) {
-        if (read_article(code, 2, build)) {
-            copy_article_head();
-            put("CENA_FAK_", s.xx_CENA_FAK);
-            put("CENA_NAB_", s.xx_CENA_NAB);
-            put("CENA_VPR_", s.xx_CENA_VPR);
-            put("CENA_MPR_", s.xx_CENA_MPR);
-            put("CENA_DEV_", s.xx_CENA_MPR);
+        if (read_article(code, 2, build, on_line(item))) {
+            copy_article_head(item);
+            put(item, "CENA_FAK_", s.xx_CENA_FAK);
+            put(item, "CENA_NAB_", s.xx_CENA_NAB);
+            put(item, "CENA_VPR_", s.xx_CENA_VPR);
+            put(item, "CENA_MPR_", s.xx_CENA_MPR);
+            put(item, "CENA_DEV_", s.xx_CENA_MPR);
         } else {
-            put("ROBS_", std::string(5, ' '));
-            put("GRUP_", std::string(2, ' '));
-            put("ROBN_", std::string(25, ' '));
-            put("MERA_", std::string(3, ' '));
+            put(item, "ROBS_", std::string(5, ' '));
+            put(item, "GRUP_", std::string(2, ' '));
+            put(item, "ROBN_", std::string(25, ' '));
+            put(item, "MERA_", std::string(3, ' '));
             for (const char* f : {"KOLI_", "PPUP_", "CENA_FAK_", "CENA_NAB_", "CENA_VPR_", "CENA_MPR_", "CENA_DEV_",
                                   "VRED_FAK_", "VRED_NAB_", "VRED_VPR_", "VRED_MPR_", "DKUR_", "PPOD_", "RABD_"})
-                put(f, 0.0);
+                put(item, f, 0.0);
         }
-        follow_item();
+        follow_item(item);
         return {};
     }
     if (is_order_kind(s.REFERAT, build)) {
-        if (read_article(code, 2, build)) {
-            copy_article_head();
-            apply_price_rules(build);
+        if (read_article(code, 2, build, on_line(item))) {
+            copy_article_head(item);
+            apply_price_rules(build, item);
         }
-        follow_item();
+        follow_item(item);
         return {};
     }
     unknown_kind(build);
@@ -148,95 +153,83 @@ std::string activate_article(const std::string& typed, ArticleBuild build) {
 
 void price_rule_KC() {}
 
-void price_rule_FU() {
+void price_rule_FU(xbase::WorkArea* item) {
     const auto& s = session::session();
     if (s.REFERAT != "FAKTURA USLUGA") return;
-    put("CENA_FAK_", s.xx_CENA_FAK);
-    put("CENA_NAB_", s.xx_CENA_NAB);
-    put("CENA_VPR_", s.xx_CENA_VPR);
-    put("CENA_MPR_", s.xx_CENA_MPR);
-    if (s.object.OTIP == "U1") put("CENA_DEV_", s.xx_CENA_MPR);
-    if (s.object.OTIP == "U2") put("CENA_DEV_", s.xx_CENA_VPR);
-    put("OPIS_", s.xx_OPIS);
+    put(item, "CENA_FAK_", s.xx_CENA_FAK);
+    put(item, "CENA_NAB_", s.xx_CENA_NAB);
+    put(item, "CENA_VPR_", s.xx_CENA_VPR);
+    put(item, "CENA_MPR_", s.xx_CENA_MPR);
+    if (s.object.OTIP == "U1") put(item, "CENA_DEV_", s.xx_CENA_MPR);
+    if (s.object.OTIP == "U2") put(item, "CENA_DEV_", s.xx_CENA_VPR);
+    put(item, "OPIS_", s.xx_OPIS);
 }
 
 void price_rule_KP() {}
 
-void price_rule_FK() {
+void price_rule_FK(xbase::WorkArea* item) {
     const auto& s = session::session();
     if (s.REFERAT != "FAKTURA") return;
-    put("CENA_FAK_", s.xx_CENA_FAK);
-    put("CENA_NAB_", s.xx_CENA_NAB);
-    put("CENA_VPR_", s.xx_CENA_VPR);
-    put("CENA_MPR_", s.xx_CENA_MPR);
+    put(item, "CENA_FAK_", s.xx_CENA_FAK);
+    put(item, "CENA_NAB_", s.xx_CENA_NAB);
+    put(item, "CENA_VPR_", s.xx_CENA_VPR);
+    put(item, "CENA_MPR_", s.xx_CENA_MPR);
     const std::string& t = s.object.OTIP;
     if (t == "R1" || t == "R2" || t == "R3" || t == "R4" || t == "R5" || t == "K2" || t == "K4") {
-        put("CENA_DEV_", s.xx_CENA_VPR);
+        put(item, "CENA_DEV_", s.xx_CENA_VPR);
     } else if (t == "R0" || t == "K1" || t == "K3" || t == "P1" || t == "P2" || t == "P3" || t == "P4" || t == "P5" ||
                t == "P6") {
-        put("CENA_DEV_", s.xx_CENA_MPR);
+        put(item, "CENA_DEV_", s.xx_CENA_MPR);
     } else if (type_in(t, "M1,M2,M3,M4,M5,M6,M7,PJ")) {
-        place_average("CENA_DEV_");
-        place_average("CENA_VPR_");
+        place_average(item, "CENA_DEV_");
+        place_average(item, "CENA_VPR_");
     } else if (type_in(t, "M8,R6,R7,R8,R9")) {
-        put("CENA_DEV_", s.xx_CENA_MPR);
-        place_average("CENA_VPR_");
+        put(item, "CENA_DEV_", s.xx_CENA_MPR);
+        place_average(item, "CENA_VPR_");
     }
 }
 
-void price_rule_IR() {
+void price_rule_IR(xbase::WorkArea* item) {
     const auto& s = session::session();
     if (s.REFERAT != "INTERNI RACUN") return;
-    put("CENA_DEV_", type_in(s.object.OTIP, "R0,P6,K1,K3") ? s.xx_CENA_MPR : s.xx_CENA_VPR);
-    if (type_in(s.object.OTIP, "M1,M2,M3,M4,M5,M6,M7,M8,R6,R7,R8,R9,PJ")) place_average("CENA_DEV_");
-    put("CENA_FAK_", s.xx_CENA_NAB);
-    put("CENA_NAB_", s.xx_CENA_NAB);
-    put("CENA_VPR_", 0.0);
-    put("CENA_MPR_", 0.0);
+    put(item, "CENA_DEV_", type_in(s.object.OTIP, "R0,P6,K1,K3") ? s.xx_CENA_MPR : s.xx_CENA_VPR);
+    if (type_in(s.object.OTIP, "M1,M2,M3,M4,M5,M6,M7,M8,R6,R7,R8,R9,PJ")) place_average(item, "CENA_DEV_");
+    put(item, "CENA_FAK_", s.xx_CENA_NAB);
+    put(item, "CENA_NAB_", s.xx_CENA_NAB);
+    put(item, "CENA_VPR_", 0.0);
+    put(item, "CENA_MPR_", 0.0);
 }
 
-void price_rule_PN(ArticleBuild build) {
+void price_rule_PN(ArticleBuild build, xbase::WorkArea* item) {
     const auto& s = session::session();
     if (!is_order_kind(s.REFERAT, build)) return;
-    put("CENA_FAK_", s.xx_CENA_FAK);
-    put("CENA_NAB_", s.xx_CENA_NAB);
-    put("CENA_VPR_", s.xx_CENA_VPR);
-    put("CENA_MPR_", s.xx_CENA_MPR);
-    put("CENA_DEV_", s.xx_CENA_MPR);
+    put(item, "CENA_FAK_", s.xx_CENA_FAK);
+    put(item, "CENA_NAB_", s.xx_CENA_NAB);
+    put(item, "CENA_VPR_", s.xx_CENA_VPR);
+    put(item, "CENA_MPR_", s.xx_CENA_MPR);
+    put(item, "CENA_DEV_", s.xx_CENA_MPR);
 }
 
-void apply_price_rules(ArticleBuild build) {
+void apply_price_rules(ArticleBuild build, xbase::WorkArea* item) {
     price_rule_KC();
-    price_rule_FU();
+    price_rule_FU(item);
     price_rule_KP();
-    price_rule_FK();
-    price_rule_IR();
-    price_rule_PN(build);
+    price_rule_FK(item);
+    price_rule_IR(item);
+    price_rule_PN(build, item);
 }
 
 std::string AKTIVIRAJ_SIFARNIK_ARTIKALA(const std::string& typed) {
-    return activate_article(typed, ArticleBuild::SharedLibrary);
+    return activate_article(typed, ArticleBuild::SharedLibrary, work_line());
 }
 
-// The exported rules select the item themselves and give the selection back.
+// The exported rules work on the work table's current line.
 void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_KC() { price_rule_KC(); }
-void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_FU() {
-    xbase::SelectionGuard keep;
-    price_rule_FU();
-}
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_FU() { price_rule_FU(work_line()); }
 void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_KP() { price_rule_KP(); }
-void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_FK() {
-    xbase::SelectionGuard keep;
-    price_rule_FK();
-}
-void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_IR() {
-    xbase::SelectionGuard keep;
-    price_rule_IR();
-}
-void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_PN() {
-    xbase::SelectionGuard keep;
-    price_rule_PN(ArticleBuild::SharedLibrary);
-}
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_FK() { price_rule_FK(work_line()); }
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_IR() { price_rule_IR(work_line()); }
+void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_PN() { price_rule_PN(ArticleBuild::SharedLibrary, work_line()); }
 
 void POZOVI_REGISTAR_ARTIKALA(const std::string&) {
     if (session::session().REFERAT == "KNJIGA PAZARA") return;

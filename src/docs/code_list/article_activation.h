@@ -13,27 +13,28 @@
 
 namespace docs {
 
-// The activation. Precondition: oRADNA is open on the item. Leaves yROBS and
-// yROBN holding the item's code and name. Nothing picked (the hand-off file
+// The activation on the item (the work table oRADNA; nullptr or at its end:
+// nothing written). Leaves yROBS and yROBN holding the item's code and name. Nothing picked (the hand-off file
 // unchanged, or not written), a code the list lacks, and a kind the build does
 // not know (its "Programer" note) leave an order's item as it was; a
 // requisition or recipe item whose code is not found is cleared. The selected
 // area is restored. Returns the empty text.
-std::string activate_article(const std::string& typed, ArticleBuild build);
+std::string activate_article(const std::string& typed, ArticleBuild build, xbase::WorkArea* item);
 
-// The six price rules on the current record of oRADNA, from the xx_
-// variables; each acts only for its own document kind and otherwise leaves
-// the item alone. The build decides whether rule PN knows customer orders.
+// The six price rules on the item, from the xx_ variables; each acts only for
+// its own document kind and otherwise leaves the item alone (as it does a
+// missing item or one at its end). The build decides whether rule PN knows
+// customer orders. KC and KP write nothing.
 void price_rule_KC();
-void price_rule_FU();
+void price_rule_FU(xbase::WorkArea* item);
 void price_rule_KP();
-void price_rule_FK();
-void price_rule_IR();
-void price_rule_PN(ArticleBuild build);
+void price_rule_FK(xbase::WorkArea* item);
+void price_rule_IR(xbase::WorkArea* item);
+void price_rule_PN(ArticleBuild build, xbase::WorkArea* item);
 // All six in the order KC, FU, KP, FK, IR, PN.
-void apply_price_rules(ArticleBuild build);
+void apply_price_rules(ArticleBuild build, xbase::WorkArea* item);
 
-// Shared-library exports.
+// Shared-library exports, on the current line of oRADNA.
 std::string AKTIVIRAJ_SIFARNIK_ARTIKALA(const std::string& typed);
 void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_KC();
 void ARTIKAL_AKTIVIRAJ_SIFARNIK_ARTIKALA_FU();

@@ -23,6 +23,8 @@ std::optional<std::string> ENTER_KEY(const std::string& prompt, const std::strin
     return dral::UPIS2017(initial, prompt, second, 2);
 }
 
+// The body of NADJI_BARCOD and NADJI_KATALOG, part of their edge: the
+// register is the selected area; the walk itself is walk_to_prefix.
 void walk_search(const char* field, const char* prompt, int width, const char* title) {
     xbase::WorkArea& reg = xbase::current();
     const std::optional<std::string> typed = ENTER_KEY(prompt, "", std::string(std::size_t(width), ' '));

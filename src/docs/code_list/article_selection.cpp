@@ -37,7 +37,8 @@ void restore(xbase::WorkArea& a, const Position& p) {
     }
 }
 
-// Runs the window over the open QLISTA; the code taken, "" when none.
+// SELEKCIJA_SPISAK's window over the open QLISTA, part of its edge: the code
+// taken, "" when none.
 std::string pick(const std::string& selekcija, const std::string& qmag, const std::string& description) {
     std::string sifra_artikla;
     const dialogs::Font second_font = tolmir::FONT_CODEPAGE(12, "Arial Narrow", 238, true);

@@ -22,6 +22,7 @@ using dialogs::grid;
 
 using text::join_crlf;
 
+// The panel's edge: the item line its routines and entries show and take.
 xbase::WorkArea* work_item() {
     xbase::WorkArea* a = xbase::area("oRADNA");
     return a && !a->eof() ? a : nullptr;

@@ -90,7 +90,9 @@ bool take_back(ops::UndoList& undo, const std::vector<xbase::WorkArea*>& closing
 
 ops::Outcome unopened(const std::vector<xbase::TableSpec>& specs, const xbase::Error& e, const std::string& failed_text,
                       const std::string& title) {
-    const auto bare = [](const std::string& path) { return text::upper(std::filesystem::path(path).filename().string()); };
+    const auto bare = [](const std::string& path) {
+        return text::upper(std::filesystem::path(path).filename().string());
+    };
     if (!e.path().empty()) {
         const std::string file = bare(e.path());
         for (const xbase::TableSpec& t : specs) {

@@ -23,8 +23,8 @@ constexpr const char* kTipDat1 = "Datum dokumenta za vezu je datum izdavanja dok
 constexpr const char* kTipVal1 = "Datum Starta Proizvodnje Proizvoda datih po Proizvodnom nalogu ";
 constexpr const char* kTipMags = "Šifra i Naziv magacina gotovih proizvoda za koji se radi ovaj dokument.";
 
-// The list record the fields are bound to: the one current in oSPISAK when
-// the field is read or written.
+// The header panel's window edge: the list record the fields are bound to,
+// the one current in oSPISAK when the field is read or written.
 xbase::WorkArea* list() { return xbase::area(kList); }
 
 dialogs::Element label(const DocumentHeader& h, int row, int col, int width, const char* caption) {

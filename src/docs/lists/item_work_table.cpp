@@ -17,7 +17,8 @@ constexpr int kBlankRows = 5;
 
 bool has_link(const xbase::WorkArea& a) { return a.field_index("LINK_") >= 0; }
 
-// The three aliases, or an error box naming the first one missing.
+// The edge of D_ODLEPI and D_ZALEPI: the three aliases, or an error box naming
+// the first one missing.
 bool transaction_areas(const char* routine, xbase::WorkArea*& list, xbase::WorkArea*& items,
                        xbase::WorkArea*& work) {
     list = xbase::area(kList);

@@ -18,8 +18,8 @@ void tell_missing(const SearchVariant& v, const std::string& text) {
         tolmir::C_GRESKA(text);
 }
 
-// Runs the search on the list with the order made controlling; a miss puts the
-// list back on the record it stood on.
+// The searches' edge: runs the seek on the selected list (oSPISAK selected
+// first when the variant says so); the seek takes the list.
 template <typename Seek>
 void search(const SearchVariant& v, int order, Seek&& seek_key) {
     xbase::SelectionGuard keep;

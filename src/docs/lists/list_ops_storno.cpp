@@ -32,19 +32,18 @@ const std::array<StornoField, 14>& storno_fields() {
 
 bool kind_keeps_excise_inputs(const std::string& kind) { return kind == kKindNarudzbenica; }
 
-bool storno_row(bool keeps_excise_inputs) {
-    xbase::WorkArea& a = xbase::current();
+bool storno_row(xbase::WorkArea& a, bool keeps_excise_inputs) {
     for (const StornoField& f : storno_fields()) {
         const std::string name = f.field;
         if (keeps_excise_inputs && (name == "INTD_" || name == "EXTD_")) continue;
         const double v = a.num(name);
         // A zero stays a plain zero rather than becoming -0.
-        tolmir::PLACE(f.caption, name, v == 0 ? 0.0 : -v);
+        if (auto failure = tolmir::place_into(a, f.caption, name, v == 0 ? 0.0 : -v)) tolmir::C__GRESKA(*failure);
     }
     return a.num("KOLI_") < 0;
 }
 
-bool STORNOS() { return storno_row(kind_keeps_excise_inputs(session::session().REFERAT)); }
+bool STORNOS() { return storno_row(xbase::current(), kind_keeps_excise_inputs(session::session().REFERAT)); }
 
 void negate_row(xbase::WorkArea& a, bool keeps_excise_inputs, std::vector<std::string>& notes) {
     for (const StornoField& f : storno_fields()) {

@@ -26,11 +26,12 @@ const std::array<StornoField, 14>& storno_fields();
 // for customer orders, whose storno leaves those two fields alone.
 bool kind_keeps_excise_inputs(const std::string& kind);
 
-// Negates the storno fields of the current record of the selected work area
-// (INTD_ and EXTD_ only when keeps_excise_inputs is false), each through PLACE
-// with its caption. True when the new KOLI_ is below 0. Precondition: the
-// record is locked or the table exclusive.
-bool storno_row(bool keeps_excise_inputs);
+// Negates the storno fields of the area's current record (INTD_ and EXTD_
+// only when keeps_excise_inputs is false), each as PLACE stores it: a field
+// that cannot take its value is told in an error box with its caption. True
+// when the new KOLI_ is below 0. Precondition: the record is locked or the
+// table exclusive.
+bool storno_row(xbase::WorkArea& a, bool keeps_excise_inputs);
 
 // The cores of a document's storno: they take the tables and the document
 // and select nothing. A field the table lacks is left alone and named in

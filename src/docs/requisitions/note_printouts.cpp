@@ -119,7 +119,8 @@ std::string line_of(NoteFamily f, const NotePrintLine& l) {
 // Both sides trimmed, as the books are searched.
 bool same(std::string_view a, std::string_view b) { return text::trim(a) == text::trim(b); }
 
-// The work areas the section writers read, as the printout leaves them open.
+// The section writers' edge: the work areas they read, as the printout leaves
+// them open.
 xbase::WorkArea* note_list_area() { return xbase::area("ISPISAK"); }
 xbase::WorkArea* note_items_area() { return xbase::area("ISTAVKE"); }
 
@@ -336,14 +337,12 @@ bool print_from_variables(NoteFamily family) {
     return ops::show(print_note(family, {v.IMAG, v.IBROJ}, v.akcija, session_firm(), v.kurs));
 }
 
-std::vector<std::string> header_of_area(NoteFamily family) {
-    const xbase::WorkArea* a = note_list_area();
+std::vector<std::string> header_of_area(NoteFamily family, const xbase::WorkArea* a) {
     if (!a) return {};
     return note_header(family, note_head(*a), session_firm());
 }
 
-std::vector<std::string> table_of_area(NoteFamily family) {
-    xbase::WorkArea* a = note_items_area();
+std::vector<std::string> table_of_area(NoteFamily family, xbase::WorkArea* a) {
     if (!a) return {};
     std::vector<NotePrintLine> lines;
     a->eval([&](xbase::WorkArea& r) {
@@ -364,11 +363,11 @@ void PRIJEMNICU_STAMPAJ(const std::optional<std::string>& akcija, const std::str
 bool IZDATNICU_STAMPAJ2() { return print_from_variables(NoteFamily::Issue); }
 bool PRIJEMNICU_STAMPAJ2() { return print_from_variables(NoteFamily::Received); }
 
-std::vector<std::string> IZDATNICA_NASLOV() { return header_of_area(NoteFamily::Issue); }
-std::vector<std::string> IZDATNICA_TABELA() { return table_of_area(NoteFamily::Issue); }
+std::vector<std::string> IZDATNICA_NASLOV() { return header_of_area(NoteFamily::Issue, note_list_area()); }
+std::vector<std::string> IZDATNICA_TABELA() { return table_of_area(NoteFamily::Issue, note_items_area()); }
 std::vector<std::string> IZDATNICA_KRAJ() { return note_footer(); }
-std::vector<std::string> PRIJEMNICA_NASLOV() { return header_of_area(NoteFamily::Received); }
-std::vector<std::string> PRIJEMNICA_TABELA() { return table_of_area(NoteFamily::Received); }
+std::vector<std::string> PRIJEMNICA_NASLOV() { return header_of_area(NoteFamily::Received, note_list_area()); }
+std::vector<std::string> PRIJEMNICA_TABELA() { return table_of_area(NoteFamily::Received, note_items_area()); }
 std::vector<std::string> PRIJEMNICA_KRAJ() { return note_footer(); }
 
 }  // namespace docs

@@ -92,12 +92,6 @@ std::string with_status_code(std::string_view stat, std::string_view code, bool 
     return text::left(joined, 25);
 }
 
-bool mark_order(std::string_view code, bool first_alone) {
-    xbase::SelectionGuard keep;
-    xbase::WorkArea* list = xbase::area("oSPISAK");
-    return list && !list->eof() && mark_order(*list, list->recno(), code, first_alone);
-}
-
 bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone) {
     if (list.eof() || list.recno() != recno) list.go_to(recno);
     if (list.eof() || !list.rlock()) return false;

@@ -66,11 +66,9 @@ void refuse_warehouse_code(std::string_view text);
 // code occurs in it anywhere; else its trimmed text, "-" and the code, cut to
 // 25 characters. With first_alone an empty field takes the code without "-".
 std::string with_status_code(std::string_view stat, std::string_view code, bool first_alone = false);
-// Marks the current record of the order list (alias oSPISAK) with the code
-// under a record lock; a refused lock changes nothing and shows nothing.
-// The selected work area is restored. False when not marked.
-bool mark_order(std::string_view code, bool first_alone = false);
-// The same on the list's record recno (the list is left on it).
+// Marks the list's record recno (the list is left on it) with the code under
+// a record lock; a refused lock changes nothing and shows nothing. False when
+// not marked.
 bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone = false);
 
 // Replaces the document of a number in its items and list tables (both

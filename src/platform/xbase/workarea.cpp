@@ -531,7 +531,14 @@ std::string_view WorkArea::raw(int index) const {
 void WorkArea::put_raw(int index, std::string_view bytes) {
     if (index < 0 || index >= field_count()) throw Error(path(), "no field at position " + std::to_string(index));
     const FieldDef& f = structure()[std::size_t(index)];
-    if (f.type == 'M' || bytes.size() != std::size_t(f.length))
+    if (f.type == 'M') throw Error(path(), "field " + f.name + " cannot take these bytes as they are");
+    put_back_raw(index, bytes);
+}
+
+void WorkArea::put_back_raw(int index, std::string_view bytes) {
+    if (index < 0 || index >= field_count()) throw Error(path(), "no field at position " + std::to_string(index));
+    const FieldDef& f = structure()[std::size_t(index)];
+    if (bytes.size() != std::size_t(f.length))
         throw Error(path(), "field " + f.name + " cannot take these bytes as they are");
     require_write("replace");
     fetch();

@@ -151,6 +151,11 @@ public:
     // put's, bytes.size() is the field's width, and the field is not a memo.
     std::string_view raw(int index) const;
     void put_raw(int index, std::string_view bytes);
+    // Puts back bytes this table's record held before, a memo field's block
+    // number included: a text is never written over once a record on disk
+    // points to it, so the old block still holds the old text. Only for bytes
+    // read from this table (another memo file's block would be another text).
+    void put_back_raw(int index, std::string_view bytes);
 
     // All field values in file order, and back (xBase's record-to-array transfer).
     std::vector<Value> scatter() const;

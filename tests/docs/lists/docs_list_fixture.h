@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -164,6 +165,22 @@ protected:
         return out;
     }
     static std::string trimmed(const Fields& f, const char* field) { return text::trim(f.at(field).text()); }
+    // The live records of a table as one of its indexes finds them, each as
+    // line() tells it, under a heading of the index's name.
+    static std::string indexed_rows(const std::string& file, const std::string& index,
+                                    const std::function<std::string(xbase::WorkArea&)>& line) {
+        xbase::SelectionGuard keep;
+        xbase::UseOptions o;
+        o.indexes = {tables::data_path(index)};
+        auto r = xbase::use(tables::data_path(file), "PEEK", o);
+        EXPECT_TRUE(r) << r.reason;
+        std::string out = index + "\n";
+        if (!r) return out;
+        for (r.area->go_top(); !r.area->eof(); r.area->skip())
+            if (!r.area->deleted()) out += line(*r.area) + "\n";
+        xbase::close_area(*r.area);
+        return out;
+    }
 
     // The boxes shown so far, wait boxes left out.
     std::vector<dialogs::Box> boxes() const {

@@ -64,7 +64,8 @@ protected:
         journaled.push_back(docs::journal_list_table(*l.area, "Spisak dokumenata"));
         ops::Journal journal("document-copy", "dupliranje", journaled);
         int links = 0;
-        const docs::CopyState state{key, "copy-uuid", day(2024, 6, 1), [&] { return "link-" + std::to_string(++links); }};
+        const docs::CopyState state{key, "copy-uuid", day(2024, 6, 1),
+                                    [&] { return "link-" + std::to_string(++links); }};
         ops::Outcome done = docs::copy_document(r.set, *source, state, &journal);
         EXPECT_EQ(text::trim(l.area->str("BRJ0_")), done.ok() ? key : "X01-0001")
             << "the list stands on the copy, else on the source";
@@ -76,27 +77,20 @@ protected:
     static std::string tables_state() {
         const auto& s = session::session();
         std::string out;
-        const std::pair<std::string, std::string> indexed[] = {
-            {s.docs.Spi_dok, s.docs.Spi_dokB}, {s.docs.Spi_dok, s.docs.Spi_dokD}, {s.docs.Sta_dok, s.docs.Sta_dokB}, {s.Spi_dokX, s.Spi_dokXX}};
+        const std::pair<std::string, std::string> indexed[] = {{s.docs.Spi_dok, s.docs.Spi_dokB},
+                                                               {s.docs.Spi_dok, s.docs.Spi_dokD},
+                                                               {s.docs.Sta_dok, s.docs.Sta_dokB},
+                                                               {s.Spi_dokX, s.Spi_dokXX}};
         for (const auto& [file, ix] : indexed) {
             if (!std::filesystem::exists(tables::data_path(file))) continue;
-            xbase::SelectionGuard keep;
-            xbase::UseOptions o;
-            o.indexes = {tables::data_path(ix)};
-            auto r = xbase::use(tables::data_path(file), "PEEK", o);
-            EXPECT_TRUE(r) << r.reason;
-            out += ix + "\n";
-            for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
-                xbase::WorkArea& a = *r.area;
-                if (a.deleted()) continue;
+            out += indexed_rows(file, ix, [](xbase::WorkArea& a) {
                 // The copy by its identity: a re-run after a repair takes another
-                    // number, the taken-back copy's still counting as taken.
-                    const std::string uuid = text::trim(a.str("UUID_"));
-                    out += (uuid == "copy-uuid" ? std::string("copy") : a.str("BRJ0_")) + "|" + uuid;
-                if (a.field_index("LINK_") >= 0) out += "|" + text::trim(a.str("LINK_"));
-                out += "\n";
-            }
-            xbase::close_area(*r.area);
+                // number, the taken-back copy's still counting as taken.
+                const std::string uuid = text::trim(a.str("UUID_"));
+                std::string line = (uuid == "copy-uuid" ? std::string("copy") : a.str("BRJ0_")) + "|" + uuid;
+                if (a.field_index("LINK_") >= 0) line += "|" + text::trim(a.str("LINK_"));
+                return line;
+            });
         }
         return out;
     }

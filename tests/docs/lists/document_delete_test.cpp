@@ -62,20 +62,10 @@ protected:
         std::string out;
         const std::pair<std::string, std::string> indexed[] = {
             {s.docs.Spi_dok, s.docs.Spi_dokB}, {s.docs.Spi_dok, s.docs.Spi_dokD}, {s.docs.Sta_dok, s.docs.Sta_dokB}};
-        for (const auto& [file, ix] : indexed) {
-            xbase::SelectionGuard keep;
-            xbase::UseOptions o;
-            o.indexes = {tables::data_path(ix)};
-            auto r = xbase::use(tables::data_path(file), "PEEK", o);
-            EXPECT_TRUE(r) << r.reason;
-            out += ix + "\n";
-            for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
-                xbase::WorkArea& a = *r.area;
-                if (a.deleted()) continue;
-                out += a.str("BRJ0_") + "|" + (a.field_index("ROBS_") >= 0 ? a.str("ROBS_") : a.str("DOBN_")) + "\n";
-            }
-            xbase::close_area(*r.area);
-        }
+        for (const auto& [file, ix] : indexed)
+            out += indexed_rows(file, ix, [](xbase::WorkArea& a) {
+                return a.str("BRJ0_") + "|" + (a.field_index("ROBS_") >= 0 ? a.str("ROBS_") : a.str("DOBN_"));
+            });
         return out;
     }
     std::uint32_t target_ = 0;
