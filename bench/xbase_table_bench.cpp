@@ -1,6 +1,6 @@
 // Table engine speed on a 48-field item layout: appends (buffered in an
 // exclusive open, one header update at commit), a sequential scan (through the
-// read-ahead buffer in an exclusive open, one read per move in a shared one),
+// read-ahead buffer in an exclusive open, in blocks of 64 KB in a shared one),
 // and pack. Run from a Release build; the files go to the temporary folder, and
 // the large size is skipped when the disk lacks room.
 // Aims: 1,000,000 appends under 1 s, an exclusive scan of them under 0.15 s.
