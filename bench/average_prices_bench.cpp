@@ -5,7 +5,7 @@
 // indexes and refreshes every article in one pass over the cards in card
 // order; refresh_object_prices is that pass alone, on the indexes built.
 // Each figure is one run from a Release build; the files go to
-// $XBASE_BENCH_DIR (default: the temporary folder). Aims (README): the whole
+// $XBASE_BENCH_DIR (default: the temporary folder). Aims (docs/PERFORMANCE.md): the whole
 // run <= 4 s, the pass <= 3 s. --short: 500 articles of 10 cards, in a folder
 // of its own.
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 // (file layer counters). Run from a Release build. The files go to
 // $XBASE_BENCH_DIR (default: the temporary folder) and are kept, so that a
 // later run with --benchmark_filter can time (or strace) one step alone.
-// Aims (README): exclusive skip <= 0.1 s, seeks <= 0.2 s, index <= 0.3 s,
+// Aims (docs/PERFORMANCE.md): exclusive skip <= 0.1 s, seeks <= 0.2 s, index <= 0.3 s,
 // scan <= 0.3 s, append <= 1.5 s; shared skip <= 1.5 s, seeks <= 0.35 s,
 // append <= 4.5 s, scan <= 3 x the exclusive scan, index <= 1.5 x the
 // exclusive index. --short: 20,000 records and 5,000 seeks in a folder of its

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs every one of them, in full (the
-# README's figures) or with the arguments given: --short is CI's smoke run
+# figures in docs/PERFORMANCE.md) or with the arguments given: --short is CI's smoke run
 # (small sizes, one iteration). Exits non-zero when a benchmark does not build,
 # throws, or finds that it did not do the work its setup made.
 set -euo pipefail
