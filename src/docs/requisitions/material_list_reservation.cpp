@@ -172,7 +172,9 @@ std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& li
             reserved.go_to(r);
             reserved.put("UUID_", xbase::Value(mark));
         }
-        Progress bar(merged.size());
+        // A cancellation shows its wait box instead.
+        std::optional<Progress> bar;
+        if (!merged.empty()) bar.emplace(merged.size());
         undo.appending(reserved);
         for (const ReservedLine& l : merged) {
             if (!reserved.append_blank()) throw xbase::Error(reserved.path(), "append refused");
