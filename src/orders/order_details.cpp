@@ -183,37 +183,40 @@ private:
     bool held_ = false, taken_ = false;
 };
 
+// A write of the special-data record that failed: its error, and whether the
+// record was put back as the disk held it before.
+struct WriteFailure {
+    std::string what;
+    bool put_back = false;
+};
+
 // Writes the texts and dp's record as one step. A failed write (of a text,
 // the record or the header after it) puts the record back as the disk held it
-// before: its fields, and its texts, which a text shortened in its own blocks
-// has written over already.
-void write_special_record(xbase::WorkArea& dp, const SpecialTexts& texts) {
-    const xbase::Structure& fields = dp.structure();
+// before, its memo fields' blocks included: a text goes to new blocks, so the
+// old ones still hold the old texts, and the put-back is one record write.
+std::optional<WriteFailure> write_special_record(xbase::WorkArea& dp, const SpecialTexts& texts) {
     std::string disk(std::size_t(dp.table().record_length()), ' ');
     dp.table().read_record(dp.recno(), disk.data());
-    std::map<int, std::string> memos;
-    for (int i = 0; i < int(fields.size()); ++i)
-        if (fields[std::size_t(i)].type == 'M') memos[i] = dp.field_in(disk, i).text();
     try {
         for (const auto& [field, value] : texts) {
             if (dp.str(field) != value) dp.put(field, value);
         }
         dp.commit();
-    } catch (const xbase::Error&) {
+        return std::nullopt;
+    } catch (const xbase::Error& e) {
+        WriteFailure failed{e.what(), false};
         try {
+            const xbase::Structure& fields = dp.structure();
             for (int i = 0; i < int(fields.size()); ++i) {
-                if (const auto m = memos.find(i); m != memos.end()) {
-                    if (dp.get(i).text() != m->second) dp.put(i, m->second);
-                    continue;
-                }
                 const std::string_view was(disk.data() + dp.table().offsets()[std::size_t(i)],
                                            std::size_t(fields[std::size_t(i)].length));
-                if (dp.raw(i) != was) dp.put_raw(i, was);
+                if (dp.raw(i) != was) dp.put_back_raw(i, was);
             }
             dp.commit();
+            failed.put_back = true;
         } catch (const xbase::Error&) {
         }
-        throw;
+        return failed;
     }
 }
 
@@ -282,11 +285,12 @@ ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, 
         if (!list.eof()) journal.commit();
     } catch (const xbase::Error&) {
     }
-    try {
-        write_special_record(dp, texts);
-    } catch (const xbase::Error& e) {
-        journal.close();
-        return ops::Outcome::failed(e.what());
+    if (const std::optional<WriteFailure> failed = write_special_record(dp, texts)) {
+        // Put back, the save never happened. Otherwise what the disk holds is
+        // not known here: the journal stays, and the next open copies the
+        // summary of the record as it stands then.
+        if (failed->put_back) journal.close();
+        return ops::Outcome::failed(failed->what);
     }
     if (list.eof()) return ops::Outcome::done();
     if (!lock.held()) {
@@ -312,11 +316,16 @@ void UPDATETOTALS(const SpecialTexts& texts) {
     xbase::WorkArea* list = xbase::area(kListAlias);
     xbase::WorkArea* dp = xbase::area(kSpecialAlias);
     const session::Session& s = session::session();
-    if (list && dp) repair_special_data(*list, *dp);
-    const std::optional<ops::OrderRef> order = list ? ops::OrderRef::at(*list) : std::nullopt;
-    const ops::Outcome saved =
-        dp && order ? save_special_data(*dp, *order, texts, {s.object.MAG, s.object.MAG_NAZ}) : ops::Outcome::done();
-    xbase::commit_all();
+    ops::Outcome saved = ops::Outcome::done();
+    try {
+        if (list && dp) repair_special_data(*list, *dp);
+        const std::optional<ops::OrderRef> order = list ? ops::OrderRef::at(*list) : std::nullopt;
+        if (dp && order) saved = save_special_data(*dp, *order, texts, {s.object.MAG, s.object.MAG_NAZ});
+        xbase::commit_all();
+    } catch (const xbase::Error& e) {
+        // A full disk fails the other tables' writes too: told in the same box.
+        if (saved.ok()) saved = ops::Outcome::failed(e.what());
+    }
     ops::show(saved);
 }
 

@@ -79,10 +79,12 @@ inline constexpr const char* kOrderListName = "Spisak dokumenata";
 // the lock), the texts go into dp's memo fields and dp's record is written,
 // then the summary is copied into the list record as copy_summary does.
 // Precondition: dp stands on the order's special-data record and holds its
-// lock. A failed write of dp leaves it as the disk held it before the save
-// (texts written over in place are put back; the changes not yet written are
+// lock. A failed write of dp puts the record back as the disk held it before
+// the save (its texts' old blocks included; the changes not yet written are
 // dropped, as the engine drops a record change it could not write), the list
-// untouched, and gives failed with the message. The list's copy is a step of
+// untouched, and gives failed with the message; when the put-back fails too,
+// the journal stays and the next open copies the summary of the record as the
+// disk then holds it. The list's copy is a step of
 // its own: when another workstation holds the list record the special data is
 // saved alone and the outcome is busy naming the list; a failed write of the
 // list record leaves it as it was and gives failed.
@@ -101,7 +103,8 @@ ops::Finishers special_data_finishers();
 // current record (save_special_data with the session's MAG and MAG_NAZ), then
 // commits every open work area, so that what the window has entered so far
 // reaches the disk too; shows the outcome (a busy list record: the network
-// message naming the list).
+// message naming the list; a failed write, of the save or of that commit, the
+// error box).
 void UPDATETOTALS(const SpecialTexts& texts = {});
 
 // ---- Register records ----

@@ -25,7 +25,9 @@ constexpr const char* kBusy = "NEUSPELO - PONOVI OPERACIJU";
 ops::Outcome storno_of(const ops::OrderRef& order, const session::Session& s, std::vector<std::string>& notes) {
     xbase::SetResult opened;
     try {
-        opened = xbase::open_set(storno_tables(s));
+        const std::vector<xbase::TableSpec> tables = storno_tables(s);
+        docs::repair_storno(tables[0].path, order.list->path());
+        opened = xbase::open_set(tables);
     } catch (const xbase::Error&) {
         return ops::Outcome::busy("");
     }

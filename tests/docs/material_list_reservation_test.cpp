@@ -1,13 +1,16 @@
 // A reservation list put on reserve in the shared 0T_REZ.DBF and taken off it,
 // as a sibling program calls the routines on its list: the shared list read
 // record by record afterwards, a customer order's product records of the same
-// number and date kept, the header's mark, and what a declined question, a
-// table held elsewhere and a list without lines leave.
+// number and date kept, the header's mark, what a declined question, a table
+// held elsewhere and a list without lines leave, the records of a material
+// the list made again no longer holds, and a run killed before each write.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "archive_fixture.h"
 #include "docs/requisitions/material_list_reservation.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -63,6 +66,13 @@ protected:
             change(*r.area);
             r.area->unlock();
         }
+    }
+
+    // The list made again without one of its materials.
+    static void without(const std::string& article) {
+        with_lines([&](xbase::WorkArea& a) {
+            if (text::trim(a.str("ROBS_")) == article) a.delete_record();
+        });
     }
 
     // The sibling program's list, selected on the list of that number.
@@ -222,6 +232,107 @@ TEST_F(Reservation, TheWritingStepTakesTheLinesOfAGivenTable) {
     ui_->expect_done();
     EXPECT_THAT(shared_list(), ElementsAre(kProduct, kOther, "C01-0003|7|12|M0009|4.000||2.00|list-uuid"));
     EXPECT_EQ(flag(kList), "x");
+}
+
+}  // namespace
+
+namespace {
+
+// The case: reserved with M0001 and M0002, made again with M0001 only.
+TEST_F(Reservation, AMaterialTheListNoLongerHoldsIsTakenOffReserveByTheNextReservationOrTheCancellation) {
+    const char* const kM1 = "C01-0003|7|11|M0001|6.500|kg|12.00|list-uuid";
+    const char* const kM2 = "C01-0003|7|12|M0002|2.000|l|3.50|list-uuid";
+    stand_on(kList);
+    ui_->answer_yes();
+    ASSERT_TRUE(docs::OT_RESERVED_INSERT());
+    ASSERT_THAT(shared_list(), ElementsAre(kProduct, kOther, kM1, kM2));
+    const std::vector<std::string> reserved = shared_list();
+    without("M0002");
+
+    // The check still finds the list by its record of M0002 alone.
+    without("M0001");
+    EXPECT_TRUE(docs::OT_RESERVED_CONTROL());
+    EXPECT_EQ(flag(kList), "x");
+    const auto files = testsupport::folder_files(data_dir_, {"0T_REZ", "1T_01", "1S_01"});
+
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "reserved again");
+        list_.reset();
+        testsupport::put_back_files(data_dir_, files, {"0T_REZ", "1T_01", "1S_01"});
+        line(kList, "11", "M0001", 4, "kg", 12);  // the list made again: M0001 only
+        stand_on(kList);
+        first_box_ = ui_->boxes().size();
+        ui_->answer_yes();
+        EXPECT_TRUE(cancel ? docs::OT_RESERVED_DELETE() : docs::OT_RESERVED_INSERT());
+        ui_->expect_done();
+        if (cancel) {
+            EXPECT_THAT(shared_list(), ElementsAre(kProduct, kOther));
+            EXPECT_EQ(flag(kList), " ");
+            EXPECT_FALSE(docs::OT_RESERVED_CONTROL());
+        } else {
+            EXPECT_THAT(shared_list(), ElementsAre(kProduct, kOther, "C01-0003|7|11|M0001|4.000|kg|12.00|list-uuid"));
+            EXPECT_EQ(flag(kList), "x");
+        }
+    }
+    EXPECT_NE(shared_list(), reserved);
+}
+
+// A reservation made again after the list lost a material, and a
+// cancellation, each killed before each of its writes: after the next check
+// the shared list and the header's mark hold the run whole or not at all.
+TEST_F(Reservation, AReservationOrACancellationKilledBeforeEachWriteIsWholeOrNotAtAllAfterTheNextOpen) {
+    stand_on(kList);
+    ui_->answer_yes();
+    ASSERT_TRUE(docs::OT_RESERVED_INSERT());
+    without("M0002");
+    with_lines([](xbase::WorkArea& a) {
+        if (text::trim(a.str("ROBS_")) == "M0001") a.put("KOLI_", 2.0);
+    });
+    list_.reset();
+    const std::vector<std::string> prefixes = {"0T_REZ", "1S_01"};
+    const auto files = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        list_.reset();
+        testsupport::put_back_files(data_dir_, files, prefixes);
+    };
+    // The live records, how many the file holds (a pack counts) and the mark.
+    const auto state = [&] {
+        std::string s;
+        {
+            xbase::SelectionGuard keep;
+            auto r = xbase::use(tables::data_path("0T_REZ.DBF"), "PEEKN", {});
+            s += std::to_string(r ? r.area->reccount() : 0) + " records\n";
+        }
+        for (const std::string& r : shared_list()) s += r + "\n";
+        return s + "mark " + flag(kList) + "\n";
+    };
+    const auto repair = [&] {
+        stand_on(kList);
+        const std::size_t from = ui_->boxes().size();
+        docs::repair_reservation(*ops::OrderRef::at(*list_));
+        list_.reset();
+        return testsupport::repair_notes(ui_->boxes(), from);
+    };
+    for (const bool cancel : {false, true}) {
+        const auto op = [&] {
+            stand_on(kList);
+            ui_->answer_yes();
+            const bool done = cancel ? docs::OT_RESERVED_DELETE() : docs::OT_RESERVED_INSERT();
+            list_.reset();
+            return done;
+        };
+        // Again after the repair, unless the repair finished the cancellation.
+        const auto again = [&] {
+            if (op()) return true;
+            stand_on(kList);
+            const bool off = cancel && !docs::OT_RESERVED_CONTROL();
+            list_.reset();
+            return off;
+        };
+        EXPECT_GT(testsupport::sweep_kills({cancel ? "cancellation" : "reservation", data_dir_, reset, state, op,
+                                            repair, again}),
+                  4);
+    }
 }
 
 }  // namespace

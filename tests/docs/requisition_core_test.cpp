@@ -241,6 +241,56 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
     EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, reset, requisition_state, remove, repair, again}), 3);
 }
 
+// The replacement's journal write before its packs fails, and the program is
+// killed at the next write: the packs are the journal's, so the next open
+// finishes them and the tables hold the new requisition alone.
+TEST_F(RequisitionCores, AReplacementWhoseMarkedWriteFailsLeavesItsPacksToTheNextOpen) {
+    ASSERT_TRUE(make().ok());
+    ASSERT_TRUE(store().ok());
+    item("00103", 1, 10, 20);
+    recipe("00103", "30001", 2, 1, 1, "11");
+    ASSERT_TRUE(make().ok());
+    const std::vector<std::string> prefixes = {"TT_01", "TS_01"};
+    const auto saved = snapshot(prefixes);
+    const auto reset = [&] {
+        for (const auto& [name, bytes] : snapshot(prefixes))
+            if (!saved.count(name)) std::filesystem::remove(data_dir_ + "/" + name);
+        for (const auto& [name, bytes] : saved) testsupport::spit(data_dir_ + "/" + name, bytes);
+    };
+    const auto archive = [&] {
+        ui_->answer_code("POTVRDA").answer_yes();
+        return docs::archive_requisition(order_, order_, run_).ok();
+    };
+    ASSERT_TRUE(archive());
+    const std::string replaced = requisition_state();
+    reset();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int journal_writes = 0;
+        bool failed = false;
+        xbase::testing::set_write_fault([&](const std::string& path, std::uint64_t, std::size_t) {
+            if (failed) ::_exit(9);
+            // The journal's third write: the marks are made, the packs are next.
+            if (path.find("/OP-") != std::string::npos && ++journal_writes == 3) failed = true;
+            return failed;
+        });
+        bool done = false;
+        try {
+            done = archive();
+        } catch (const std::exception&) {
+        }
+        ::_exit(done ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 9) << WEXITSTATUS(status);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 1) << "the packs' journal stays";
+    EXPECT_EQ(ops::repair_journals(data_dir_, {"TT_01.DBF", "TS_01.DBF"}).size(), 1u);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(requisition_state(), replaced);
+}
+
 TEST_F(RequisitionCores, TheArchiveRefusesAnEmptyOrBusyScratchAndAsksBeforeReplacing) {
     EXPECT_EQ(docs::archive_requisition(order_, order_, run_).kind(), ops::Outcome::Kind::Refused) << "empty scratch";
     ASSERT_TRUE(make().ok());

@@ -5,6 +5,7 @@
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
 #include "orders/storno.h"
+#include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 #include "tables/data_files.h"
 
@@ -202,6 +203,27 @@ TEST_F(ListOpsStornoTest, TheCoresTurnEveryItemAndTheTotalOrNoneWhicheverWriteFa
         EXPECT_GT(testsupport::sweep_write_faults(
                       {"storno", reset, amounts, [&] { return storno_core(shared_library).ok(); }}),
                   2);
+    }
+}
+
+// A storno killed before each of its writes, by either core: after the next
+// storno's repair every item and the total are as before, the note shown, and
+// the storno run again turns them once.
+TEST_F(ListOpsStornoTest, AStornoKilledBeforeEachWriteIsTakenBackWholeByTheNextOpen) {
+    xbase::close_all();
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+    const auto repair = [&] {
+        const std::size_t from = ui_->boxes().size();
+        docs::repair_storno(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF"));
+        return testsupport::repair_notes(ui_->boxes(), from);
+    };
+    for (const bool shared_library : {false, true}) {
+        SCOPED_TRACE(shared_library ? "shared library" : "main program");
+        const auto op = [&] { return storno_core(shared_library).ok(); };
+        EXPECT_GT(testsupport::sweep_kills({"storno", data_dir_, reset, amounts, op, repair, op}), 3)
+            << "the journal, two items and the total";
     }
 }
 

@@ -61,6 +61,45 @@ protected:
         return o;
     }
 
+    // The window's save: DP and oSPISAK as the window holds them, UPDATETOTALS
+    // called; false when an error got out of it.
+    bool save_from_window() const {
+        const session::Session& s = session::session();
+        xbase::SetResult r = xbase::open_set({docs::data_table(s.docs.Spi_dod, orders::kSpecialAlias,
+                                                               xbase::OpenMode::Shared, {{s.docs.Spi_dodU, "UUID_"}})});
+        EXPECT_TRUE(r);
+        if (!r) return false;
+        xbase::WorkArea& dp = r.set[0];
+        EXPECT_EQ(orders::find_special_record(dp, order_.BRJ0_, order_.UUID_), orders::SpecialRecord::Found);
+        EXPECT_TRUE(dp.rlock());
+        dp.put("NAZ0_", "Novi naručilac");
+        dp.put("OBJ0_", "0042");
+        dp.put("BRO0_", "UG-7");
+        dp.put("DTI0_", day(2024, 7, 1));
+        list().go_to(order_.recno);
+        bool whole = true;
+        try {
+            orders::UPDATETOTALS({{"NOTE1_", "Kraći tekst\r\nu dva reda"}, {"NOTE_", std::string(900, 'n')}});
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            whole = false;
+        }
+        xbase::testing::set_write_fault({});
+        r.set.close();
+        return whole;
+    }
+
+    // The list shows the summary of the record's last save, as it does between saves.
+    void summary_of_the_last_save() {
+        const session::Session& s = session::session();
+        xbase::SetResult r = xbase::open_set({docs::data_table(s.docs.Spi_dod, "DPNOW", xbase::OpenMode::Shared)});
+        ASSERT_TRUE(r);
+        ASSERT_EQ(orders::find_special_record(r.set[0], order_.BRJ0_, order_.UUID_), orders::SpecialRecord::Found);
+        list().go_to(order_.recno);
+        ASSERT_EQ(orders::copy_summary(list(), r.set[0], {"01", "Magacin gotovih proizvoda"}), orders::CopyOutcome::Copied);
+        for (const char* f : kSummary) list_before_[f] = std::string(list().raw(list().field_index(f)));
+    }
+
     static std::string record_state() {
         std::string s;
         for (const Fields& f : rows('C')) {
@@ -152,6 +191,43 @@ TEST_F(SpecialDataSave, ASaveKilledBeforeEachWriteLeavesTheSummaryOfTheRecordAft
          [&] { return ops::repair_journals(data_dir_, {"CC_01.DBF"}, orders::special_data_finishers()); },
          [&] { return save().ok(); }});
     EXPECT_GE(kills, 4) << "the journal, two texts, the record and the list record";
+}
+
+// A full disk: every write from the n-th on fails, the put-back's too. The
+// window's save tells the error in its box and lets nothing out; after the
+// next open's repair the record and the list's summary agree, the save whole
+// or not made.
+TEST_F(SpecialDataSave, OnAFullDiskTheBoxTellsTheErrorAndTheNextOpenLeavesTheSummaryOfTheRecord) {
+    session::session().object.MAG = "01";
+    session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
+    summary_of_the_last_save();
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01"});
+    reset(files);
+    const std::string before = state();
+    int writes = 0;
+    xbase::testing::set_write_fault([&](const std::string&, std::uint64_t, std::size_t) {
+        ++writes;
+        return false;
+    });
+    ASSERT_TRUE(save_from_window());
+    const std::string after = state();
+    ASSERT_NE(before, after);
+    ASSERT_GE(writes, 4);
+    for (int from = 1; from <= writes; ++from) {
+        SCOPED_TRACE("writes from " + std::to_string(from) + " of " + std::to_string(writes) + " failing");
+        reset(files);
+        first_box_ = ui_->boxes().size();
+        int n = 0;
+        xbase::testing::set_write_fault([&](const std::string&, std::uint64_t, std::size_t) { return ++n >= from; });
+        EXPECT_TRUE(save_from_window());
+        ASSERT_FALSE(boxes().empty());
+        EXPECT_EQ(boxes().back().kind, dialogs::BoxKind::Error) << shown().back();
+        (void)ops::repair_journals(data_dir_, {"CC_01.DBF"}, orders::special_data_finishers());
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+        const std::string now = state();
+        EXPECT_TRUE(now == before || now == after) << now << "before:\n" << before << "after:\n" << after;
+    }
+    reset(files);
 }
 
 }  // namespace

@@ -99,12 +99,12 @@ ArchiveWindow order_list_archive(const std::string& mag, double kurs) {
 
 ops::Outcome delete_reservation_list(const std::string& mag, const ArchiveRecord& record) {
     const ArchiveBook book = reservation_list_book(mag);
-    const auto still_reserved = [&](xbase::WorkArea& lines, xbase::WorkArea& list, xbase::WorkArea* reserved) {
+    const auto still_reserved = [&](xbase::WorkArea&, xbase::WorkArea& list, xbase::WorkArea* reserved) {
         if (!reserved) return ops::Outcome::done();
         const auto header = ops::OrderRef::at(list);
         if (!header) return ops::Outcome::done();
         const ListHeader h = list_header(*header);
-        if (!has_list_records(*reserved, h, list_keys(reservation_lines(lines, record.number, mag)), mag))
+        if (!has_list_records(*reserved, h, mag))
             return ops::Outcome::done();
         return ops::Outcome::refused("Lista materijala " + text::trim(h.BRJ0_) + " od " + session_date(h.DAT0_) +
                                          ";postoji kao rezervisana na zalihama.;Pre brisanja liste poništi rezervaciju.",

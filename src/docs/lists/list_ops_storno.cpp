@@ -2,6 +2,7 @@
 
 #include "docs/base/document_kind.h"
 #include "maker/tolmir.h"
+#include "ops/journal.h"
 #include "ops/undo.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -65,12 +66,53 @@ void show_notes(const std::vector<std::string>& notes) {
     for (const std::string& n : notes) tolmir::C__GRESKA(n);
 }
 
+namespace {
+
+// The storno fields the table has, as negate_row writes them.
+std::vector<std::string> negated_fields(const xbase::WorkArea& a, bool keeps_excise_inputs) {
+    std::vector<std::string> out;
+    for (const StornoField& f : storno_fields()) {
+        const std::string name = f.field;
+        if (keeps_excise_inputs && (name == "INTD_" || name == "EXTD_")) continue;
+        if (a.field_index(name) >= 0) out.push_back(name);
+    }
+    return out;
+}
+
+// The field that tells an item record again: its line identity where the
+// items have one, else its document's number.
+std::string item_key(const xbase::WorkArea& items) { return items.field_index("LINK_") >= 0 ? "LINK_" : "BRJ0_"; }
+
+}  // namespace
+
+std::vector<xbase::TableSpec> storno_journal_tables(const std::string& items_path, const std::string& list_path) {
+    return {{items_path, "_STORNOT", xbase::OpenMode::Shared, {}, {}},
+            {list_path, "_STORNOS", xbase::OpenMode::Shared, {}, {}}};
+}
+
+void repair_storno(const std::string& items_path, const std::string& list_path) {
+    ops::repair_before(storno_journal_tables(items_path, list_path));
+}
+
 ops::Outcome negate_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
                              const ops::OrderRef& document, bool keeps_excise_inputs, std::vector<std::string>& notes) {
     xbase::WorkArea& list = *document.list;
+    // Every record's fields go into the journal before the first write: a
+    // storno stopped half way is taken back whole, never run again over it.
+    ops::Journal journal("storno", "storno dokumenta " + text::trim(document.BRJ0_),
+                         storno_journal_tables(items.path(), list.path()));
     ops::UndoList undo;
     bool applied = false;
     try {
+        const std::vector<std::string> fields = negated_fields(items, keeps_excise_inputs);
+        const std::string key = item_key(items);
+        for (const std::uint32_t r : rows) {
+            items.go_to(r);
+            if (!fields.empty()) journal.overwriting(0, items, key, fields);
+        }
+        list.go_to(document.recno);
+        if (list.field_index("ZBIR_") >= 0) journal.overwriting(1, list, "BRJ0_", {"ZBIR_"});
+        journal.write();
         for (const std::uint32_t r : rows) {
             undo.replacing(items, r);
             items.go_to(r);
@@ -85,13 +127,15 @@ ops::Outcome negate_document(xbase::WorkArea& items, const std::vector<std::uint
         list.commit();
         applied = list.num("ZBIR_") < 0;
     } catch (const xbase::Error& e) {
-        // Every record as it was; the undo lets their locks go.
-        undo.undo();
+        // Every record as it was; the undo lets their locks go. One that
+        // cannot be put back leaves the journal for the next open.
+        if (undo.undo()) journal.close();
         list.go_to(document.recno);
         return ops::Outcome::failed("Storno dokumenta " + text::trim(document.BRJ0_) + " nije izvršen;" + e.what(),
                                     "STORNO");
     }
     undo.commit();
+    journal.close();
     return storno_told(document.BRJ0_, applied);
 }
 
@@ -146,6 +190,7 @@ bool STORNOD() {
         tolmir::S_NET();
         return false;
     }
+    repair_storno(items->path(), document->list->path());
     if (!lock_for_storno(*items, *document->list, document->recno)) return false;
     std::vector<std::string> notes;
     const ops::Outcome done =

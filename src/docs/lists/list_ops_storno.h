@@ -10,6 +10,7 @@
 
 #include "ops/order_ref.h"
 #include "ops/outcome.h"
+#include "platform/xbase/table_set.h"
 #include "platform/xbase/workarea.h"
 
 namespace docs {
@@ -43,13 +44,22 @@ void negate_row(xbase::WorkArea& a, bool keeps_excise_inputs, std::vector<std::s
 
 // The storno of a document whose item records and list record the caller
 // holds locked (or the tables exclusive): each item is negated, then the list
-// record's ZBIR_, every record's stored bytes noted first, so that a failed
-// write puts every one of them back (failed, with the message). Done with the
+// record's ZBIR_, every record's stored fields noted first in an operation
+// journal (ops::Journal, beside the items), so that a failed write puts every
+// one of them back (failed, with the message) and a crash is taken back whole
+// by the next open (repair_storno); the journal stays when a record cannot be
+// put back here. Done with the
 // closing box ("Storno dokumenta <number> izvršen" / "STORNO IZVRŠEN" when
 // the total is now below 0, else "... ukinut" / "STORNO UKINUT"). The locks
 // stay held.
 ops::Outcome negate_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
                              const ops::OrderRef& document, bool keeps_excise_inputs, std::vector<std::string>& notes);
+
+// The tables of a storno's journal: the items and the list, shared.
+std::vector<xbase::TableSpec> storno_journal_tables(const std::string& items_path, const std::string& list_path);
+// Settles a storno a stopped program left over these tables (taken back
+// whole), the note shown; every storno calls it before it locks anything.
+void repair_storno(const std::string& items_path, const std::string& list_path);
 
 // The items of the number (BRJ0_ compared exactly): sought in the controlling
 // order when the items have one, else every record.

@@ -7,7 +7,9 @@
 #include "docs/requisitions/requisition_printout.h"
 #include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
+#include "ops/journal.h"
 #include "ops/undo.h"
+#include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_set.h"
@@ -21,6 +23,12 @@ constexpr const char* kSharedName = "Lista Rezervacija";
 xbase::TableSpec reserved_spec(xbase::OpenMode mode) { return data_table(kReservationsFile, "RESERVED", mode, {}, kSharedName); }
 
 std::string lines_file(const std::string& mag) { return "1T_" + mag + ".DBF"; }
+
+// A reservation's journal: the shared list held alone, the list header shared.
+std::vector<xbase::TableSpec> journal_tables(const std::string& reserved_path, const std::string& header_path) {
+    return {{reserved_path, "_JRNREZ", xbase::OpenMode::Exclusive, {}, kSharedName},
+            {header_path, "_JRNLIST", xbase::OpenMode::Shared, {}, {}}};
+}
 
 // "Lista materijala X01-0012 od 07.05.2024", the first line of the check's boxes.
 std::string list_line(const ListHeader& h) {
@@ -113,119 +121,155 @@ std::vector<ReservedLine> merged_lines(const std::vector<ReservedLine>& lines) {
     return out;
 }
 
-ListKeys list_keys(const std::vector<ReservedLine>& lines) {
-    ListKeys keys;
-    for (const ReservedLine& l : lines) keys.emplace(l.warehouse, text::trim(l.article));
-    return keys;
-}
-
 ListHeader list_header(const ops::OrderRef& list) {
     return {list.BRJ0_, list.DAT0_, list.has("UUID_") ? list.str("UUID_") : std::string()};
 }
 
-bool is_list_record(const xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys,
-                    const std::string& mag) {
+bool is_list_record(const xbase::WorkArea& reserved, const ListHeader& header, const std::string& mag) {
     if (reserved.deleted()) return false;
     const ReservationRecord r = reservation_record(reserved);
-    return same_number(r.number, header.BRJ0_) && reserved.date("DAT0_") == header.DAT0_ &&
-           is_material_record_of(r, r.warehouse, mag) && keys.contains({r.warehouse, r.article});
+    if (!same_number(r.number, header.BRJ0_)) return false;
+    const auto code = material_warehouse_code(r.warehouse);
+    return code && is_material_record_of(r, *code, mag);
 }
 
-bool has_list_records(xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys, const std::string& mag) {
-    if (keys.empty()) return false;
+bool has_list_records(xbase::WorkArea& reserved, const ListHeader& header, const std::string& mag) {
     for (reserved.go_top(); !reserved.eof(); reserved.skip())
-        if (is_list_record(reserved, header, keys, mag)) return true;
+        if (is_list_record(reserved, header, mag)) return true;
     return false;
 }
 
-std::size_t write_reservation(xbase::WorkArea& reserved, const ListHeader& header,
+std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& list,
                               const std::vector<ReservedLine>& merged, const std::string& mag) {
-    ops::UndoList undo;
-    const ListKeys keys = list_keys(merged);
-    bool removed = false;
+    const ListHeader header = list_header(list);
+    xbase::WorkArea& head = header_record(list);
+    ops::Journal journal(merged.empty() ? "material-reservation-cancel" : "material-reservation",
+                         (merged.empty() ? "poništenje rezervacije liste materijala " : "rezervacija liste materijala ") +
+                             text::trim(header.BRJ0_),
+                         journal_tables(reserved.path(), head.path()));
+    // The list's records are told apart by a mark of this run in UUID_ first,
+    // so that a repair marks exactly them: a customer order's product records
+    // carry the same number.
+    const std::string mark = os::new_uuid();
+    std::vector<std::uint32_t> old;
     for (reserved.go_top(); !reserved.eof(); reserved.skip()) {
-        if (!is_list_record(reserved, header, keys, mag)) continue;
-        undo.deleting(reserved, reserved.recno());
-        reserved.delete_record();
-        removed = true;
+        if (!is_list_record(reserved, header, mag)) continue;
+        old.push_back(reserved.recno());
+        journal.overwriting(0, reserved, "BRJ0_", {"UUID_"});
     }
-    Progress bar(merged.size());
-    undo.appending(reserved);
-    for (const ReservedLine& l : merged) {
-        if (!reserved.append_blank()) throw xbase::Error(reserved.path(), "append refused");
-        reserved.put("BRJ0_", xbase::Value(header.BRJ0_));
-        reserved.put("DAT0_", xbase::Value(header.DAT0_));
-        reserved.put("MAGS_", xbase::Value(l.warehouse));
-        reserved.put("ROBS_", xbase::Value(l.article));
-        reserved.put("KOLI_", xbase::Value(l.quantity));
-        reserved.put("MERA_", xbase::Value(l.unit));
-        reserved.put("CENA_", xbase::Value(l.price));
-        reserved.put("UUID_", xbase::Value(header.UUID_));
-        tolmir::PROGRES2();
+    const std::uint32_t first = reserved.reccount() + 1;
+    if (!merged.empty()) journal.appending(0, first);
+    head.go_to(list.recno);
+    journal.overwriting(1, head, "BRJ0_", {"FLAG_"});
+    if (!old.empty()) journal.removing(0, first - 1, "UUID_", mark, ops::KeyMatch::Trimmed);
+
+    ops::UndoList undo;
+    bool committed = false;
+    try {
+        journal.write();
+        for (const std::uint32_t r : old) {
+            undo.replacing(reserved, r);
+            reserved.go_to(r);
+            reserved.put("UUID_", xbase::Value(mark));
+        }
+        // A cancellation shows its wait box instead.
+        std::optional<Progress> bar;
+        if (!merged.empty()) bar.emplace(merged.size());
+        undo.appending(reserved);
+        for (const ReservedLine& l : merged) {
+            if (!reserved.append_blank()) throw xbase::Error(reserved.path(), "append refused");
+            reserved.put("BRJ0_", xbase::Value(header.BRJ0_));
+            reserved.put("DAT0_", xbase::Value(header.DAT0_));
+            reserved.put("MAGS_", xbase::Value(l.warehouse));
+            reserved.put("ROBS_", xbase::Value(l.article));
+            reserved.put("KOLI_", xbase::Value(l.quantity));
+            reserved.put("MERA_", xbase::Value(l.unit));
+            reserved.put("CENA_", xbase::Value(l.price));
+            reserved.put("UUID_", xbase::Value(header.UUID_));
+            tolmir::PROGRES2();
+        }
+        reserved.commit();
+        undo.replacing(head, list.recno);
+        head.go_to(list.recno);
+        head.put("FLAG_", xbase::Value(merged.empty() ? " " : "x"));
+        head.commit();
+        // The new records and the mark are whole: from here the run is finished.
+        journal.commit();
+        committed = true;
+        undo.commit();
+        for (const std::uint32_t r : old) {
+            reserved.go_to(r);
+            reserved.delete_record();
+        }
+        reserved.commit();
+        journal.marked();
+        if (!old.empty()) reserved.pack();
+    } catch (const xbase::Error&) {
+        // Taken back here: nothing is left to settle. Past the commit, or a
+        // step that could not be taken back: the next open settles it.
+        if (!committed && undo.undo()) journal.close();
+        throw;
     }
-    reserved.commit();
-    undo.commit();
-    if (removed) reserved.pack();
-    return merged.size();
+    journal.close();
+    return merged.empty() ? old.size() : merged.size();
 }
 
-std::size_t remove_reservation(xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys,
-                               const std::string& mag) {
-    ops::UndoList undo;
-    std::size_t removed = 0;
-    for (reserved.go_top(); !reserved.eof(); reserved.skip()) {
-        if (!is_list_record(reserved, header, keys, mag)) continue;
-        undo.deleting(reserved, reserved.recno());
-        reserved.delete_record();
-        ++removed;
-    }
-    reserved.commit();
-    undo.commit();
-    if (removed) reserved.pack();
-    return removed;
+void repair_reservation(const ops::OrderRef& list) {
+    ops::repair_before(journal_tables(reserved_spec(xbase::OpenMode::Exclusive).path, list.list->path()));
 }
 
-Checked check_reservation(const ops::OrderRef& list, const ListKeys& keys, const std::string& mag) {
+Checked check_reservation(const ops::OrderRef& list, const std::string& mag) {
+    repair_reservation(list);
     Checked c;
     {
         xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Shared)});
         if (!r) return {ops::Outcome::of(r), false};
-        c.reserved = has_list_records(r.set[0], list_header(list), keys, mag);
+        c.reserved = has_list_records(r.set[0], list_header(list), mag);
     }
     put_flag(list, c.reserved ? "x" : " ");
     return c;
 }
 
+namespace {
+
+// The list's records replaced by the lines (none: taken off reserve) under
+// the header's record lock and the shared list held alone.
+ops::Outcome store_under_lock(const ops::OrderRef& list, const std::vector<ReservedLine>& merged,
+                              const std::string& mag, const std::string& failed) {
+    repair_reservation(list);
+    RecordLock lock(header_record(list));
+    if (!lock.held()) return busy_header(list_header(list));
+    xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Exclusive)});
+    if (!r) return ops::Outcome::of(r);
+    try {
+        (void)store_reservation(r.set[0], list, merged, mag);
+        r.set.close();
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(failed + ";" + e.what(), kSharedName);
+    }
+    return ops::Outcome::done();
+}
+
+}  // namespace
+
 ops::Outcome reserve_list(const ops::OrderRef& list, const std::vector<ReservedLine>& lines, const std::string& mag) {
     const ListHeader h = list_header(list);
     const std::vector<ReservedLine> merged = merged_lines(lines);
-    const Checked checked = check_reservation(list, list_keys(merged), mag);
+    const Checked checked = check_reservation(list, mag);
     ops::show(checked.outcome);
     tolmir::C__PORUKA(list_line(h) + (checked.reserved
                                           ? ";postoji kao rezervisana na zalihama,;a ovim rezervisanjem će se ažurirati"
                                           : ";ne postoji kao rezervisana na zalihama"),
                       "KONTROLA");
     if (!tolmir::C__NEDA(question("Napravi Rezervaciju materijala po Listi materijala", h))) return ops::Outcome::refused();
-
-    RecordLock lock(header_record(list));
-    if (!lock.held()) return busy_header(h);
-    xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Exclusive)});
-    if (!r) return ops::Outcome::of(r);
-    try {
-        (void)write_reservation(r.set[0], h, merged, mag);
-        r.set.close();
-    } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(std::string("NIJE REZERVISANO;") + e.what(), kSharedName);
-    }
-    list.list->put("FLAG_", xbase::Value("x"));
-    return ops::Outcome::done();
+    // No line to write: the list's records stay as they are.
+    if (merged.empty()) return ops::Outcome::done();
+    return store_under_lock(list, merged, mag, "NIJE REZERVISANO");
 }
 
-ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::vector<ReservedLine>& lines,
-                                const std::string& mag) {
+ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::string& mag) {
     const ListHeader h = list_header(list);
-    const ListKeys keys = list_keys(lines);
-    const Checked checked = check_reservation(list, keys, mag);
+    const Checked checked = check_reservation(list, mag);
     ops::show(checked.outcome);
     if (!checked.reserved) {
         tolmir::C__PORUKA(list_line(h) + ";nije rezervisana na zalihama", "KONTROLA");
@@ -233,20 +277,12 @@ ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::vector<Res
     }
     tolmir::C__PORUKA(list_line(h) + ";postoji kao rezervisana na zalihama", "KONTROLA");
     if (!tolmir::C__NEDA(question("Poništi Rezervaciju materijala po Listi materijala", h))) return ops::Outcome::refused();
-
-    RecordLock lock(header_record(list));
-    if (!lock.held()) return busy_header(h);
-    xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Exclusive)});
-    if (!r) return ops::Outcome::of(r);
-    try {
+    ops::Outcome out = ops::Outcome::done();
+    {
         Wait wait;
-        (void)remove_reservation(r.set[0], h, keys, mag);
-        r.set.close();
-    } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(std::string("REZERVACIJA NIJE PONIŠTENA;") + e.what(), kSharedName);
+        out = store_under_lock(list, {}, mag, "REZERVACIJA NIJE PONIŠTENA");
     }
-    list.list->put("FLAG_", xbase::Value(" "));
-    return ops::Outcome::done("REZERVACIJA PONIŠTENA");
+    return out.ok() ? ops::Outcome::done("REZERVACIJA PONIŠTENA") : out;
 }
 
 bool OT_RESERVED_CONTROL() {
@@ -254,9 +290,7 @@ bool OT_RESERVED_CONTROL() {
     const auto list = ops::OrderRef::selected();
     const std::string mag = session::session().object.MAG;
     if (!list || !material_warehouse_code(mag)) return false;
-    std::vector<ReservedLine> lines;
-    if (!ops::show(read_list_lines(*list, mag, lines))) return false;
-    const Checked c = check_reservation(*list, list_keys(lines), mag);
+    const Checked c = check_reservation(*list, mag);
     return ops::show(c.outcome) && c.reserved;
 }
 
@@ -311,11 +345,9 @@ bool OT_RESERVED_DELETE() {
     const auto list = ops::OrderRef::selected();
     const std::string mag = session::session().object.MAG;
     if (!list || !material_warehouse_code(mag)) return false;
-    std::vector<ReservedLine> lines;
     ops::Outcome out = ops::Outcome::failed({});
     try {
-        out = read_list_lines(*list, mag, lines);
-        if (out.ok()) out = cancel_reservation(*list, lines, mag);
+        out = cancel_reservation(*list, mag);
     } catch (const xbase::Error& e) {
         out = ops::Outcome::failed(std::string("REZERVACIJA NIJE PONIŠTENA;") + e.what(), kSharedName);
     }

@@ -2,16 +2,21 @@
 // A list of materials to reserve (1S_/1T_<MAG>) put on reserve in the shared
 // reserved-articles list 0T_REZ.DBF, taken off it, and checked.
 //
-// A list's records there are the material records of its header's number and
-// date whose warehouse and article are those of one of its lines (the line's
-// OPST_ as a two-digit code, its ROBS_); a customer order's product records,
-// which may carry the same number and date, are never among them. A
-// reservation writes one record per warehouse and article of the lines, the
-// quantities of its lines summed, under the header's number, date and
-// identity, after removing the list's records that were there. The header's
-// FLAG_ is "x" while the list is on reserve, " " when not.
+// A list's records there are the material records of its header's number:
+// the number names the working object (MAG) whose list it is, and a record
+// whose warehouse is a material-warehouse code other than MAG is a material's;
+// a customer order's product records, which carry the same number and date in
+// MAG's warehouse, are never among them. Every record of the list is reached,
+// whatever materials its lines hold now. A reservation writes one record per
+// warehouse and article of the lines, the quantities of its lines summed,
+// under the header's number, date and identity, in place of the list's
+// records that were there (materials no longer among the lines are so taken
+// off reserve). The header's FLAG_ is "x" while the list is on reserve, " "
+// when not. A reservation and a cancellation are each one journaled step
+// (ops::Journal): the shared list and the header's FLAG_ are changed whole or
+// not at all, and a run a stopped program left is settled by the next check,
+// reservation or cancellation.
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +37,6 @@ struct ReservedLine {
     double price = 0;       // CENA_VPR_
 };
 
-// The warehouse and article (trimmed) of a list's lines.
-using ListKeys = std::set<std::pair<std::string, std::string>>;
-
 // The lines of a lines table whose BRJ0_ equals the number as stored (every
 // line when number is empty). Lines without a material-warehouse code, of the
 // finished-goods warehouse mag, or without an article are left out.
@@ -42,7 +44,6 @@ std::vector<ReservedLine> reservation_lines(xbase::WorkArea& lines, const std::s
 // One line per warehouse and article in the order first met, the quantities
 // summed, the unit and price of the last line.
 std::vector<ReservedLine> merged_lines(const std::vector<ReservedLine>& lines);
-ListKeys list_keys(const std::vector<ReservedLine>& lines);
 
 // The header fields a reservation is written under.
 struct ListHeader {
@@ -52,21 +53,25 @@ struct ListHeader {
 };
 ListHeader list_header(const ops::OrderRef& list);
 
-// Whether the record at the area's current record is one of the list's.
-bool is_list_record(const xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys,
-                    const std::string& mag);
+// Whether the record at the area's current record is one of the list's, the
+// list being MAG's.
+bool is_list_record(const xbase::WorkArea& reserved, const ListHeader& header, const std::string& mag);
 // Whether the shared list holds a record of the list (one pass, stops at the first).
-bool has_list_records(xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys, const std::string& mag);
+bool has_list_records(xbase::WorkArea& reserved, const ListHeader& header, const std::string& mag);
 
-// Writes the lines for the list over 0T_REZ.DBF held exclusively: the list's
-// records marked deleted, one record per key appended, then packed. A failed
-// write takes everything back and throws. Returns the records written.
-std::size_t write_reservation(xbase::WorkArea& reserved, const ListHeader& header,
+// Replaces the list's records in 0T_REZ.DBF (held exclusively) by one record
+// per merged line, none taking the list off reserve, and sets the header's
+// FLAG_ ("x", or " " with none) on its record, which the caller holds locked:
+// journaled, the list's records first marked by this run in UUID_, the new
+// ones appended, the flag written, then the old ones marked deleted and
+// packed. A failed write before the flag is taken back whole and throws; one
+// after it throws and leaves the rest to the next open. Returns the records
+// written (or removed).
+std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& list,
                               const std::vector<ReservedLine>& merged, const std::string& mag);
-// Removes the list's records (0T_REZ.DBF held exclusively) and packs; a failed
-// write takes the marks back and throws. Returns the records removed.
-std::size_t remove_reservation(xbase::WorkArea& reserved, const ListHeader& header, const ListKeys& keys,
-                               const std::string& mag);
+// Settles a reservation or cancellation over the list's table that a stopped
+// program left, the note shown.
+void repair_reservation(const ops::OrderRef& list);
 
 // The check against the shared list (opened shared for one pass): reserved
 // or not, the header's FLAG_ set to match under its record lock (a refused
@@ -75,17 +80,17 @@ struct Checked {
     ops::Outcome outcome = ops::Outcome::done();
     bool reserved = false;
 };
-Checked check_reservation(const ops::OrderRef& list, const ListKeys& keys, const std::string& mag);
+Checked check_reservation(const ops::OrderRef& list, const std::string& mag);
 
 // The reservation of the lines for the list: the check and its box, the
 // question, then the header's record lock and the shared list held
-// exclusively while the list's records are replaced; FLAG_ "x" after.
-// Refused (nothing shown) when the user declines.
+// exclusively while the list's records are replaced (store_reservation);
+// FLAG_ "x" after. Refused (nothing shown) when the user declines; no line
+// to write leaves the shared list as it is.
 ops::Outcome reserve_list(const ops::OrderRef& list, const std::vector<ReservedLine>& lines, const std::string& mag);
 // The cancellation: the check and its box (refused when not reserved), the
 // question, then the list's records removed under the header's lock; FLAG_ " ".
-ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::vector<ReservedLine>& lines,
-                                const std::string& mag);
+ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::string& mag);
 
 // The list at the selected work area's current record, lines from 1T_<MAG>.DBF.
 bool OT_RESERVED_INSERT();

@@ -165,9 +165,11 @@ void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
         try {
             j->marked();
         } catch (const xbase::Error&) {
-            // The marks are whole on disk; without the journal a crash in the
-            // packs leaves them marked, which is never marked again.
-            j->close();
+            // The journal still says committed, whose repair marks by number
+            // again: after a pack moved the new records down it would take
+            // them. The packs are left to that repair, which writes the mark
+            // before it packs; the journal stays for the next open.
+            return;
         }
     }
     if (items_old) pack_finishing(items);

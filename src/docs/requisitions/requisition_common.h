@@ -80,7 +80,9 @@ bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view cod
 // once more).
 // With a journal (its tables the items, 0, and the list, 1; the old
 // document the records whose BRJ0_ matches key, as is_old says) each phase is
-// recorded before its writes, so that a crash is settled by the next open.
+// recorded before its writes, so that a crash is settled by the next open;
+// when the journal cannot be written as marked, the packs are left to that
+// repair and the journal stays.
 struct ReplaceJournal {
     ops::Journal& journal;
     std::string key;
