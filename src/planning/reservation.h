@@ -28,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/xbase/value.h"
@@ -173,16 +174,23 @@ struct ListContext {
 // The lines (without line breaks or margin) of the reserved-products list of
 // the copy, read from its first record to its end.
 std::vector<std::string> reserved_list_lines(xbase::WorkArea& copy, const ListContext& ctx);
-// The lines of the ordered-products list; description(code) gives a product's
-// description text (empty when none).
+// The lines of the ordered-products list: one entry per record of the copy
+// whose item (by UUID_, trimmed) has a quantity to produce in produce, with
+// that quantity; the others (wholly reserved, or no item of the order) are
+// left out. description(code) gives a product's description text (empty when
+// none).
 std::vector<std::string> ordered_list_lines(xbase::WorkArea& copy, const ListContext& ctx,
+                                            const std::unordered_map<std::string, double>& produce,
                                             const std::function<std::string(const std::string&)>& description);
 
 // The reserved-products list of the order on which oSPISAK stands. False when a
 // table cannot be opened or the order has no product records; otherwise the
 // list is handed to the report engine (true).
 bool VIDI_LISTU_REZERVACIJA();
-// The list of products ordered from production, the same way.
+// The list of products ordered from production, the same way: each line's
+// quantity is what the production order would ask of production for the item
+// (plan_production over the order items and the copy), wholly reserved lines
+// left out; with none left, the box that there are none.
 bool VIDI_LISTU_PORUCENIH_PROIZVODA__();
 
 // ---- Help, windows and entries ----

@@ -773,7 +773,9 @@ TEST_F(ReservationTest, TheOrderedProductsListPrintsTheQuantityToProduce) {
     EXPECT_EQ(lines[15], "  Drugi red");
     EXPECT_EQ(lines[16], "  Treći red");
     EXPECT_EQ(lines[17], rule);
-    // The second product has no description: an empty line.
+    // The second product, never reserved, orders all 3 from production (as
+    // the production order does), and has no description: an empty line.
+    EXPECT_EQ(lines[18], "  2    00102 8600000000001  PROIZVOD                  kom         3.00 KAT-1" + std::string(20, ' '));
     EXPECT_EQ(lines[22], "  Opis proizvoda:");
     EXPECT_EQ(lines[23], "  ");
     EXPECT_EQ(lines.back(), "  for production planning and for formation of Production Order for production.");
@@ -795,6 +797,24 @@ TEST_F(ReservationTest, AnOrderWithoutProductRecordsGetsTheBoxAndNoList) {
     EXPECT_EQ(boxes[0].lines[2], "C01-0002      07.05.2024");
     EXPECT_EQ(boxes[0].lines[5], "0001  Prvi kupac");
     EXPECT_EQ(count(docs::kReservationsFile), 4) << "the material record stays in the shared list";
+}
+
+TEST_F(ReservationTest, AnOrderWhollyReservedFromStockOrdersNothingFromProduction) {
+    order("0002", "order-0002");
+    items("0002", "order-0002", {{"00101", 2, 2, 0, 100, "w"}});
+    reservation("01", "00101", "w", 2, "C01-0002");
+    with_table(docs::kReservationsFile, [](xbase::WorkArea& a) {
+        ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return text::trim(r.str("UUID_")) == "w"; }));
+        ASSERT_TRUE(a.rlock());
+        a.put("FLAG_", true);
+    });
+    xbase::close_all();
+    stand_on("0002");
+    EXPECT_FALSE(planning::VIDI_LISTU_PORUCENIH_PROIZVODA__());
+    EXPECT_TRUE(presenter_.previews.empty());
+    const auto boxes = boxes_of(dialogs::BoxKind::ReadOnly);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "NEMA PORUČENIH PROIZVODA");
 }
 
 TEST_F(ReservationTest, TheHelpPageFillsInTheOrderAsStored) {
