@@ -13,7 +13,11 @@
 //
 // Rules:
 //  - a reservation is never below 0 nor above the free or the ordered quantity;
-//    an entry outside is corrected, and the correction told in a box;
+//    an entry outside is corrected, and the correction told in a box (below 0
+//    or above the ordered quantity as it is typed, above the free quantity
+//    when it is accepted);
+//  - the product dialog opens on the free quantity read again from the shared
+//    list;
 //  - an acceptance checks the entry against the free stock and writes it under
 //    one lock of the shared list, with the reserved quantities read again
 //    under it, so two workstations never reserve the same stock twice;
@@ -36,6 +40,9 @@
 namespace xbase {
 class WorkArea;
 struct TableSpec;
+}
+namespace docs {
+class ReservationIndex;
 }
 namespace ops {
 class Journal;
@@ -65,10 +72,30 @@ struct Correction {
     double value = 0;    // what the reservation became
 };
 
-// Checks the work-list row's PPUD_ against 0 and min(PPZD_, KOLI_), corrects
-// it, recomputes INTD_ and EXTD_ and clears the mark when the reservation is
-// not the one the dialog opened with. The row is the list's current record.
+// Checks the work-list row's PPUD_ against 0 and KOLI_, corrects it,
+// recomputes INTD_ and EXTD_ and clears the mark when the reservation is not
+// the one the dialog opened with. The free stock is not its bound: the
+// acceptance corrects an entry above it against the shared list read under its
+// lock. The row is the list's current record.
 std::optional<Correction> check_reservation(xbase::WorkArea& list, double opening_reserved);
+
+// What other items hold of an article and what is left free of a stock, from
+// the shared list as read.
+struct FreeStock {
+    double others = 0;  // reserved for every other item (RUCD_)
+    double free = 0;    // the stock less that (PPZD_)
+};
+FreeStock free_stock(const docs::ReservationIndex& index, const std::string& MAG, const std::string& article,
+                     const std::string& link, double stock);
+
+// Sets the row's RUCD_ and PPZD_ from the shared list as it is now (the
+// reservations area, read from its first record; the stock RABD_ is the
+// row's) and recomputes INTD_ and EXTD_, so that a dialog opened in a window
+// open for a while shows what is free now.
+void refresh_free_stock(xbase::WorkArea& row, xbase::WorkArea& reservations, const std::string& MAG);
+// The same with the shared list opened shared from the data folder and closed
+// again; false (the row as it was) when it cannot be read.
+bool read_free_stock(xbase::WorkArea& row, const std::string& MAG);
 
 // The correction box's text (lines joined by CR LF) for that unit.
 std::string correction_text(const Correction& c, const std::string& unit);
