@@ -136,7 +136,8 @@ ProductionPlan plan_production(xbase::WorkArea& items, const std::string& uuid,
         }
         if (wholly_reserved(r)) continue;
         const double ordered = items.num("KOLI_");
-        plan.lines.push_back(PlannedLine{items.recno(), ordered, quantity_to_produce(ordered, r)});
+        plan.lines.push_back(
+            PlannedLine{items.recno(), ordered, quantity_to_produce(ordered, r), text::trim(items.str("LINK_"))});
     }
     return plan;
 }

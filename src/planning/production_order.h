@@ -58,6 +58,7 @@ struct PlannedLine {
     std::uint32_t item = 0;
     double ordered = 0;
     double produce = 0;
+    std::string link;  // the item's LINK_, trimmed
 };
 struct ProductionPlan {
     std::uint32_t items = 0;         // items of the order
@@ -69,7 +70,8 @@ struct ProductionPlan {
 // The lines of the order of that identity (items whose trimmed UUID_ is the
 // trimmed identity; blanked items carry none): the quantity to produce of each
 // from its reservation record (reservations by LINK_, as read by
-// docs::read_product_reservations), the wholly reserved ones left out.
+// docs::read_product_reservations), the wholly reserved ones left out. The
+// production order and the ordered-products list both take their lines here.
 ProductionPlan plan_production(xbase::WorkArea& items, const std::string& uuid,
                                const std::unordered_map<std::string, docs::ProductReservation>& reservations);
 

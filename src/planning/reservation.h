@@ -13,7 +13,11 @@
 //
 // Rules:
 //  - a reservation is never below 0 nor above the free or the ordered quantity;
-//    an entry outside is corrected, and the correction told in a box;
+//    an entry outside is corrected, and the correction told in a box (below 0
+//    or above the ordered quantity as it is typed, above the free quantity
+//    when it is accepted);
+//  - the product dialog opens on the free quantity read again from the shared
+//    list;
 //  - an acceptance checks the entry against the free stock and writes it under
 //    one lock of the shared list, with the reserved quantities read again
 //    under it, so two workstations never reserve the same stock twice;
@@ -28,6 +32,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/xbase/value.h"
@@ -35,6 +40,9 @@
 namespace xbase {
 class WorkArea;
 struct TableSpec;
+}
+namespace docs {
+class ReservationIndex;
 }
 namespace ops {
 class Journal;
@@ -64,10 +72,30 @@ struct Correction {
     double value = 0;    // what the reservation became
 };
 
-// Checks the work-list row's PPUD_ against 0 and min(PPZD_, KOLI_), corrects
-// it, recomputes INTD_ and EXTD_ and clears the mark when the reservation is
-// not the one the dialog opened with. The row is the list's current record.
+// Checks the work-list row's PPUD_ against 0 and KOLI_, corrects it,
+// recomputes INTD_ and EXTD_ and clears the mark when the reservation is not
+// the one the dialog opened with. The free stock is not its bound: the
+// acceptance corrects an entry above it against the shared list read under its
+// lock. The row is the list's current record.
 std::optional<Correction> check_reservation(xbase::WorkArea& list, double opening_reserved);
+
+// What other items hold of an article and what is left free of a stock, from
+// the shared list as read.
+struct FreeStock {
+    double others = 0;  // reserved for every other item (RUCD_)
+    double free = 0;    // the stock less that (PPZD_)
+};
+FreeStock free_stock(const docs::ReservationIndex& index, const std::string& MAG, const std::string& article,
+                     const std::string& link, double stock);
+
+// Sets the row's RUCD_ and PPZD_ from the shared list as it is now (the
+// reservations area, read from its first record; the stock RABD_ is the
+// row's) and recomputes INTD_ and EXTD_, so that a dialog opened in a window
+// open for a while shows what is free now.
+void refresh_free_stock(xbase::WorkArea& row, xbase::WorkArea& reservations, const std::string& MAG);
+// The same with the shared list opened shared from the data folder and closed
+// again; false (the row as it was) when it cannot be read.
+bool read_free_stock(xbase::WorkArea& row, const std::string& MAG);
 
 // The correction box's text (lines joined by CR LF) for that unit.
 std::string correction_text(const Correction& c, const std::string& unit);
@@ -173,16 +201,23 @@ struct ListContext {
 // The lines (without line breaks or margin) of the reserved-products list of
 // the copy, read from its first record to its end.
 std::vector<std::string> reserved_list_lines(xbase::WorkArea& copy, const ListContext& ctx);
-// The lines of the ordered-products list; description(code) gives a product's
-// description text (empty when none).
+// The lines of the ordered-products list: one entry per record of the copy
+// whose item (by UUID_, trimmed) has a quantity to produce in produce, with
+// that quantity; the others (wholly reserved, or no item of the order) are
+// left out. description(code) gives a product's description text (empty when
+// none).
 std::vector<std::string> ordered_list_lines(xbase::WorkArea& copy, const ListContext& ctx,
+                                            const std::unordered_map<std::string, double>& produce,
                                             const std::function<std::string(const std::string&)>& description);
 
 // The reserved-products list of the order on which oSPISAK stands. False when a
 // table cannot be opened or the order has no product records; otherwise the
 // list is handed to the report engine (true).
 bool VIDI_LISTU_REZERVACIJA();
-// The list of products ordered from production, the same way.
+// The list of products ordered from production, the same way: each line's
+// quantity is what the production order would ask of production for the item
+// (plan_production over the order items and the copy), wholly reserved lines
+// left out; with none left, the box that there are none.
 bool VIDI_LISTU_PORUCENIH_PROIZVODA__();
 
 // ---- Help, windows and entries ----

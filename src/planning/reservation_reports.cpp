@@ -6,6 +6,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "planning/planning_state.h"
+#include "planning/production_order.h"
 #include "planning/reservation.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
@@ -74,10 +75,11 @@ void signature(std::vector<std::string>& out, const Head& h, bool en) {
 struct Order {
     std::string number, code, name;
     xbase::Date date = xbase::empty_date();
+    std::string uuid;
 };
 Order order_of_list(const xbase::WorkArea* o) {
     if (!o || o->eof()) return {};
-    return Order{o->str("BRJ0_"), o->str("DOBS_"), o->str("DOBN_"), o->date("DAT0_")};
+    return Order{o->str("BRJ0_"), o->str("DOBS_"), o->str("DOBN_"), o->date("DAT0_"), o->str("UUID_")};
 }
 
 // The copy of the order's records of the shared list in the temporary folder,
@@ -222,6 +224,7 @@ std::vector<std::string> reserved_list_lines(xbase::WorkArea& copy, const ListCo
 }
 
 std::vector<std::string> ordered_list_lines(xbase::WorkArea& copy, const ListContext& ctx,
+                                            const std::unordered_map<std::string, double>& produce,
                                             const std::function<std::string(const std::string&)>& description) {
     const bool en = ctx.english;
     const Head h = head_of(copy);
@@ -238,8 +241,10 @@ std::vector<std::string> ordered_list_lines(xbase::WorkArea& copy, const ListCon
     int n = 0;
     for (copy.go_top(); !copy.eof(); copy.skip()) {
         if (copy.deleted()) continue;
+        const auto quantity = produce.find(text::trim(copy.str("UUID_")));
+        if (quantity == produce.end()) continue;
         const std::string text = indented(description ? description(text::trim(copy.str("ROBS_"))) : std::string());
-        out.push_back(row1(copy, ++n, copy.num("KOLP_")));
+        out.push_back(row1(copy, ++n, quantity->second));
         out.push_back(row2(copy));
         out.push_back(variant_line(copy));
         out.push_back(" ");
@@ -277,6 +282,31 @@ std::optional<std::vector<std::string>> reserved_lines_of(const Order& order) {
     return reserved_list_lines(*area, ListContext{session::session().english()});
 }
 
+// What the production order would ask of production for each item of the
+// order (by LINK_, trimmed), its reservations read from the copy; nothing
+// after the network message when the order items cannot be read.
+std::optional<std::unordered_map<std::string, double>> to_produce(const Order& order, xbase::WorkArea& copy,
+                                                                  const std::string& busy_name) {
+    const session::Session& s = session::session();
+    std::unordered_map<std::string, double> out;
+    try {
+        const auto reservations = docs::read_product_reservations(copy, s.object.MAG);
+        xbase::UseResult r = open_data_table(s.docs.Sta_dok, "PORSTAVKE", xbase::OpenMode::Shared);
+        if (!r) {
+            tolmir::EC_K();
+            tolmir::S_NET("* " + busy_name);
+            return std::nullopt;
+        }
+        xbase::AreaHandle items = std::move(r.area);
+        for (const PlannedLine& l : plan_production(*items, order.uuid, reservations).lines) out.emplace(l.link, l.produce);
+    } catch (const xbase::Error&) {
+        tolmir::EC_K();
+        tolmir::S_NET("* " + busy_name);
+        return std::nullopt;
+    }
+    return out;
+}
+
 // The lines of the order's products ordered from production, with their
 // descriptions; as reserved_lines_of.
 std::optional<std::vector<std::string>> ordered_lines_of(const Order& order) {
@@ -286,14 +316,21 @@ std::optional<std::vector<std::string>> ordered_lines_of(const Order& order) {
     if (!copy) return std::nullopt;
     xbase::AreaHandle area = open_copy(*copy, "LISTA PORUČENIH PROIZVODA");
     if (!area) return std::nullopt;
-    if (live_records(*area) == 0) {
+    const std::optional<std::unordered_map<std::string, double>> produce =
+        to_produce(order, *area, "LISTA PORUČENIH PROIZVODA");
+    if (!produce) return std::nullopt;
+    // Only what production is asked for: lines reserved wholly from stock are none of it.
+    bool any = false;
+    for (area->go_top(); !area->eof() && !any; area->skip())
+        any = !area->deleted() && produce->count(text::trim(area->str("UUID_"))) > 0;
+    if (!any) {
         area.reset();
         tolmir::C__PROCITAJ(nothing_text("Nema poručenih proizvoda po dokumentu:", "No products ordered per document:",
                                          order),
                             "NEMA PORUČENIH PROIZVODA", 0, "G3");
         return std::nullopt;
     }
-    return ordered_list_lines(*area, ListContext{session::session().english()}, [&texts](const std::string& code) {
+    return ordered_list_lines(*area, ListContext{session::session().english()}, *produce, [&texts](const std::string& code) {
         const auto it = texts.find(code);
         return it == texts.end() ? std::string() : it->second;
     });

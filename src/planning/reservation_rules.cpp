@@ -153,10 +153,43 @@ ops::Outcome reservation_outcome(AcceptResult r, bool cancel, double quantity, c
 
 ReservationSession& reservation_session() { return session::bound_state<ReservationSession>(); }
 
+FreeStock free_stock(const docs::ReservationIndex& index, const std::string& MAG, const std::string& article,
+                     const std::string& link, double stock) {
+    const double others = articles::R2(index.reserved(MAG, article) - index.product_quantity(link));
+    return FreeStock{others, articles::R2(stock - others)};
+}
+
+void refresh_free_stock(xbase::WorkArea& row, xbase::WorkArea& reservations, const std::string& MAG) {
+    const std::string link = row.str("LINK_");
+    const std::string article = text::trim(row.str("ROBS_"));
+    const docs::ReservationIndex index =
+        docs::ReservationIndex::read(reservations, MAG, docs::ReservationIndex::Query{MAG, {article}, {link}});
+    const FreeStock now = free_stock(index, MAG, article, link, row.num("RABD_"));
+    store(row, "RUCD_", now.others);
+    store(row, "PPZD_", now.free);
+    derive(row);
+    row.commit();
+}
+
+bool read_free_stock(xbase::WorkArea& row, const std::string& MAG) {
+    try {
+        xbase::SelectionGuard keep;
+        xbase::UseResult r = open_data_table(docs::kReservationsFile, "REZERVE", xbase::OpenMode::Shared);
+        if (!r) return false;
+        xbase::AreaHandle reservations = std::move(r.area);
+        refresh_free_stock(row, *reservations, MAG);
+        return true;
+    } catch (const xbase::Error&) {
+        return false;
+    }
+}
+
 std::optional<Correction> check_reservation(xbase::WorkArea& list, double opening_reserved) {
     std::optional<Correction> out;
     const double entered = list.num("PPUD_");
-    const double limit = std::max(0.0, std::min(list.num("PPZD_"), list.num("KOLI_")));
+    // The free stock bounds the entry only when it is accepted, read again
+    // under the list's lock: the row's figure may be another user's moment ago.
+    const double limit = std::max(0.0, list.num("KOLI_"));
     const double allowed = std::clamp(entered, 0.0, limit);
     if (allowed != entered) {
         out = Correction{entered, store(list, "PPUD_", allowed)};
@@ -204,8 +237,7 @@ AcceptResult accept_reservation(const AcceptTables& t, const AcceptState& st, st
     const std::optional<std::uint32_t> record = index.product_record(link);
     if (!record) return AcceptResult::Missing;
     // Free stock as the list holds it now, not as the work list was built.
-    const double others = articles::R2(index.reserved(st.MAG, article) - index.product_quantity(link));
-    const double free = articles::R2(row.num("RABD_") - others);
+    const auto [others, free] = free_stock(index, st.MAG, article, link, row.num("RABD_"));
     const double entered = row.num("PPUD_");
     const double reserved = std::clamp(entered, 0.0, std::max(0.0, std::min(free, row.num("KOLI_"))));
     const std::string mark = reserved == 0 ? " " : "R";

@@ -108,6 +108,9 @@ bool NAPRAVI_REZERVACIJU() {
     const std::string nr = text::trim(list->str("BRJ0_"));
     const double ordered = list->num("KOLI_");
     reservation_session().xSTARI_PPUD = list->num("PPUD_");
+    // Another user may have reserved or freed stock since the window opened;
+    // on a list that cannot be read the row keeps its figures.
+    (void)read_free_stock(*list, session::session().object.MAG);
 
     dialogs::Dialog d;
     d.title = kDialogTitle;

@@ -291,7 +291,7 @@ TEST_F(RequisitionCores, AReplacementWhoseMarkedWriteFailsLeavesItsPacksToTheNex
     EXPECT_EQ(requisition_state(), replaced);
 }
 
-TEST_F(RequisitionCores, TheArchiveRefusesAnEmptyOrBusyScratchAndAsksBeforeReplacing) {
+TEST_F(RequisitionCores, TheArchiveRefusesAnEmptyScratchNamesABusyTableAndAsksBeforeReplacing) {
     EXPECT_EQ(docs::archive_requisition(order_, order_, run_).kind(), ops::Outcome::Kind::Refused) << "empty scratch";
     ASSERT_TRUE(make().ok());
     {
@@ -300,8 +300,8 @@ TEST_F(RequisitionCores, TheArchiveRefusesAnEmptyOrBusyScratchAndAsksBeforeRepla
         auto busy = xbase::use(tables::data_path("TS_01.DBF"), "BUSY", ex);
         ASSERT_TRUE(busy);
         const ops::Outcome o = docs::archive_requisition(order_, order_, run_);
-        EXPECT_EQ(o.kind(), ops::Outcome::Kind::Refused);
-        EXPECT_EQ(o.message(), "") << "the caller tells it";
+        EXPECT_EQ(o.kind(), ops::Outcome::Kind::Busy);
+        EXPECT_EQ(o.message(), "ARHIVA TREBOVANJA") << "the table in use, by name";
     }
     ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
     const std::string stored = requisition_state();
@@ -354,7 +354,7 @@ TEST_F(RequisitionCores, StoringAMaterialListLeavesTheOldListOrTheNewOneWhole) {
 
 // Another workstation archiving the order's requisition holds the requisition
 // tables from its "is one stored?" to its last write: an archive here meanwhile
-// is refused and stores nothing; afterwards it finds the other's requisition
+// is told they are busy and stores nothing; afterwards it finds the other's requisition
 // and asks before replacing it.
 TEST_F(RequisitionCores, AnArchiveWhileAnotherWorkstationStoresTheNumberStoresNothingAndThenAsks) {
     ASSERT_TRUE(make().ok());
@@ -371,7 +371,8 @@ TEST_F(RequisitionCores, AnArchiveWhileAnotherWorkstationStoresTheNumberStoresNo
     open_order_list();
     order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
     const ops::Outcome meanwhile = docs::archive_requisition(order_, order_, run_);
-    EXPECT_EQ(meanwhile.kind(), ops::Outcome::Kind::Refused);
+    EXPECT_EQ(meanwhile.kind(), ops::Outcome::Kind::Busy);
+    EXPECT_EQ(meanwhile.message(), "TREBOVANJE");
     EXPECT_EQ(requisition_state().find(kNumber), std::string::npos) << "nothing of this one stored";
     other.go();
     ASSERT_TRUE(other.join());

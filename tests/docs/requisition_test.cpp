@@ -315,6 +315,44 @@ TEST_F(RequisitionFlow, AnAttemptRefusedByAHeldScratchLeavesNothingThatFailsTheN
     EXPECT_EQ(rows("TT_01.DBF").size(), 3u);
 }
 
+// Another user has the requisition archive open: forming a stored requisition
+// again is refused with the network message naming the archive, before any
+// question, and the stored requisition and the order stay as they were.
+TEST_F(RequisitionFlow, ARequisitionArchiveInUseElsewhereIsNamedAndLeftAsItWas) {
+    small_order();
+    ui_->answer_yes();
+    ASSERT_TRUE(run());
+    xbase::close_all();
+    const std::vector<Fields> lines = rows("TT_01.DBF"), heads = rows("TS_01.DBF");
+    const std::string status = order_status();
+    const std::size_t before = shown().size();
+    {
+        testsupport::OtherProcess other([] {
+            // As the archive window holds its list.
+            xbase::UseOptions o;
+            o.indexes = {tables::data_path("TS_01_B.NTX")};
+            auto r = xbase::use(tables::data_path("TS_01.DBF"), "ARHIVA", o);
+            if (!r) return false;
+            r.area.keep();
+            return true;
+        });
+        ASSERT_TRUE(other.holding());
+        ui_->answer_yes();
+        EXPECT_FALSE(run());
+        ui_->expect_done();
+        xbase::close_all();
+    }
+    const std::vector<std::string> all = shown();
+    const std::vector<std::string> told(all.begin() + std::ptrdiff_t(before), all.end());
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[1], "error MREŽA: [Tabela ili fajl je u upotrebi na mreži.] [ARHIVA TREBOVANJA] "
+                       "[Pokušajte ponovo kada ga drugi korisnik oslobodi.]");
+    EXPECT_EQ(told[2], "error ARHIVA TREBOVANJA: [NIJE ARHIVIRANO TREBOVANJE] [   C01-0007 07.05.2024] []");
+    EXPECT_EQ(rows("TT_01.DBF"), lines);
+    EXPECT_EQ(rows("TS_01.DBF"), heads);
+    EXPECT_EQ(order_status(), status);
+}
+
 }  // namespace
 
 namespace {

@@ -42,6 +42,26 @@ private:
     testsupport::Workstation& ws_;
 };
 
+// The other workstation's Ui: scripted, and waiting at the confirmation code
+// before replacing a stored requisition; then it cancels the code (Esc).
+class AtCodePrompt : public dialogs::TestUi {
+public:
+    AtCodePrompt(testsupport::Workstation& ws, bool& failed)
+        : TestUi([&failed](const std::string& m) {
+              std::fprintf(stderr, "other workstation: %s\n", m.c_str());
+              failed = true;
+          }),
+          ws_(ws) {}
+    std::optional<std::string> ask_text(const dialogs::Prompt& p) override {
+        if (p.title != "Šifra za potvrdu") return TestUi::ask_text(p);
+        ws_.reached();
+        return std::nullopt;
+    }
+
+private:
+    testsupport::Workstation& ws_;
+};
+
 class RequisitionMenuOnBothUis : public OrderListTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -245,6 +265,67 @@ TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsBeforeItsArchiveIsM
                              text::transform(r.area->num("KOLI_"), "9.9"));
     xbase::close_area(*r.area);
     EXPECT_EQ(stored, (std::vector<std::string>{"C01-0006 20001 3.0", "C01-0005 10001 1.5"}));
+}
+
+// Another workstation replaces the order's stored requisition and stops at the
+// confirmation code; this one's press is refused with the network message; the
+// other cancels the code (Esc); the next press here makes and stores the
+// requisition.
+TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsAtItsCodePromptIsMadeOnceTheOtherCancels) {
+    put("CS_01.DBF",
+        {{"BRJ0_", "C01-0005"}, {"DAT0_", day(2024, 5, 7)}, {"BRJ1_", "Ugovor 5"}, {"DAT1_", day(2024, 5, 6)},
+         {"VAL1_", day(2024, 6, 1)}, {"DOBN_", "Kupac"}, {"UUID_", "uuid-5"}},
+        index_files());
+    put("CT_01.DBF",
+        {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"ROBN_", "Sto"}, {"KOLI_", 3.0}, {"CENA_VPR_", 100.0},
+         {"UUID_", "uuid-5"}, {"LINK_", "l1"}},
+        {"CT_01_B.NTX", "CT_01_L.NTX"});
+    put("YT_01.DBF", {{"DOBS_", "00101"}, {"ROBS_", "10001"}, {"KOLI_", 0.5}, {"CENA_VPR_", 2.0}, {"OPST_", "11"}},
+        {"YT_01_B.NTX"});
+    put("TT_01.DBF", {{"BRJ0_", "C01-0005"}, {"ROBS_", "OLD"}}, {"TT_01_B.NTX"});
+    xbase::close_all();
+
+    testsupport::Workstation other([](testsupport::Workstation& ws) {
+        bool failed = false;
+        AtCodePrompt ui(ws, failed);
+        dialogs::ScopedUi scoped(ui);
+        ui.answer_yes();
+        const auto& s = session::session();
+        if (!orders::START___DBF_OSPISAK(s.REFERAT, s.object.MAG)) return false;
+        xbase::select(orders::kListAlias);
+        const bool made = docs::TREBOVANJE_NAPRAVI_OBRISI();
+        xbase::close_all();
+        ui.expect_done();
+        return !made && !failed;
+    });
+    ASSERT_TRUE(other.wait_point()) << "the other is at its code prompt";
+
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )")
+        .press("ooMenu2.4")
+        .check_window([&](dialogs::Window&) {
+            other.go();
+            EXPECT_TRUE(other.join()) << "the other cancelled";
+            ui_->answer_yes().answer_code("POTVRDA").answer_yes();
+        })
+        .press("ooMenu2.4")
+        .press("Exit");
+    ui_->answer_yes();
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+
+    std::vector<std::string> titles;
+    for (const dialogs::Box& b : boxes())
+        if (b.kind != dialogs::BoxKind::Progress) titles.push_back(b.title + ": " + (b.lines.empty() ? "" : b.lines[0]));
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "Formiraj trebovanje materijala: Formira se i arhivira se:",
+                          "MREŽA: Tabela ili fajl je u upotrebi na mreži.",
+                          "Formiraj trebovanje materijala: NIJE FORMIRANO TREBOVANJE",
+                          "Formiraj trebovanje materijala: Formira se i arhivira se:",
+                          "Šifra za potvrdu: Za potvrdu upišite reč POTVRDA ili šifru za potvrdu",
+                          "IZMENA POSTOJEĆEG TREBOVANJA: Postoji Trebovanje broj C01-0005",
+                          "ARHIVA TREBOVANJA: FORMIRANO JE I ARHIVIRANO JE TREBOVANJE",
+                      }));
+    EXPECT_EQ(stored_lines(), (std::vector<std::pair<std::string, double>>{{"10001", 1.5}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, RequisitionMenuOnBothUis, ::testing::Values(false, true),

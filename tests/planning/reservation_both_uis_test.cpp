@@ -6,6 +6,8 @@
 
 #include "orders/order_list.h"
 #include "planning_fixture.h"
+#include "platform/text/codepage.h"
+#include "platform/text/picture.h"
 #include "support/qt_script_ui.h"
 
 namespace {
@@ -59,6 +61,57 @@ TEST_P(ReservationOnBothUis, AReservationAboveTheFreeStockIsCorrectedAndAccepted
     const auto infos = boxes_of(dialogs::BoxKind::Info);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0].title, "OK");
+}
+
+// The ordered-products list asks of production what the production order
+// makes: an item partly reserved its missing quantity, an item never reserved
+// all of it, and an item wholly reserved from stock nothing (it is left out).
+TEST_P(ReservationOnBothUis, TheOrderedProductsListAsksWhatTheProductionOrderMakes) {
+    report_template();
+    article("00102", 5);
+    article("00103", 0);
+    items("0001", "order-0001", {{"00102", 3, 0, 0, 50, "b"}, {"00103", 2, 0, 0, 70, "c"}});
+    const char* window = "LOC | NARUDŽBENICA C01-0001 od 07.05.2024";
+    const char* dialog = "REZERVISANJE PROIZVODA | PRODUCT RESERVATION";
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )")
+        .press("Napravi rezervaciju dostupnih proizvoda")
+        .press("Napravi Proizvodni nalog")
+        .press("Exit");
+    ui_->answer_yes();
+    ui_->window(window)
+        .go_to_row("oBrowse", 0)
+        .press("REZERVIŠI;RESERVATION")
+        .go_to_row("oBrowse", 1)
+        .press("REZERVIŠI;RESERVATION")
+        .press("Poručeni proizvodi;Ordered products")
+        .press("Exit");
+    ui_->window(dialog).type("PPUD_", "1").press("OK;PRIHVATI;ACCEPT");
+    ui_->window(dialog).type("PPUD_", "3").press("OK;PRIHVATI;ACCEPT");
+    ui_->answer_yes().answer_yes();  // both questions of the production order
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+
+    // The list's rows: code and quantity of each.
+    ASSERT_EQ(presenter_.files.size(), 1u);
+    std::vector<std::pair<std::string, std::string>> listed;
+    {
+        const std::string text = text::from_cp1250(testsupport::slurp(presenter_.files[0]));
+        std::size_t at = 0;
+        while ((at = text.find("\r\n  ", at)) != std::string::npos) {
+            at += 4;
+            const std::string line = text.substr(at, text.find("\r\n", at) - at);
+            // "Rbr  ŠIFRA ...": a row starts with its running number.
+            if (line.size() > 70 && line[0] >= '1' && line[0] <= '9' && line.substr(52, 3) == "kom")
+                listed.emplace_back(line.substr(5, 5), text::trim(line.substr(56, 12)));
+        }
+    }
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"00101", "3.00"}, {"00103", "2.00"}}));
+    // The production order's lines: the same products and quantities.
+    std::vector<std::pair<std::string, std::string>> made;
+    each("XT_01.DBF", [&](xbase::WorkArea& a) {
+        made.emplace_back(text::trim(a.str("ROBS_")), text::trim(text::transform(a.num("KOLI_"), "9,999,999.99")));
+    });
+    EXPECT_EQ(made, listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Uis, ReservationOnBothUis, ::testing::Values(false, true),

@@ -439,8 +439,10 @@ TEST_F(ReservationTest, ACopiedOrdersWorkListShowsNoneOfTheSourcesReservations) 
     xbase::close_area(*list.area);
 }
 
-// The check of the entered reservation, row by row of the work list.
-TEST_F(ReservationTest, TheEntryIsKeptBetweenZeroAndTheFreeAndTheOrderedQuantity) {
+// The check of the entered reservation, row by row of the work list: it keeps
+// the entry between zero and the ordered quantity; the free stock bounds it
+// when it is accepted, read again then.
+TEST_F(ReservationTest, TheEntryIsKeptBetweenZeroAndTheOrderedQuantity) {
     struct Case {
         double ordered, free, opening, entered;
         double reserved, left, missing;
@@ -450,10 +452,10 @@ TEST_F(ReservationTest, TheEntryIsKeptBetweenZeroAndTheFreeAndTheOrderedQuantity
         {4, 7, 0, 3, 3, 4, 1, false},     // part of the free stock
         {4, 7, 0, 7, 4, 3, 0, true},      // above what was ordered
         {4, 2, 0, 2, 2, 0, 2, false},     // exactly the free stock
-        {4, 2, 0, 2.01, 2, 0, 2, true},   // a little above it
+        {4, 2, 0, 2.01, 2.01, 0, 1.99, false},  // a little above it: the acceptance's to correct
         {4, 2, 0, -5, 0, 2, 4, true},     // negative
         {4, -2, 0, 0, 0, 0, 4, false},    // nothing free, nothing asked
-        {4, -2, 0, 1, 0, 0, 4, true},     // nothing free
+        {4, -2, 0, 1, 1, 0, 3, false},    // nothing free: the acceptance's
         {4, 7, 3, 3, 3, 4, 1, false},     // the opening reservation keeps its mark
         {4, 7, 3, 2, 2, 5, 2, false},     // a changed one loses it
     };
@@ -482,7 +484,9 @@ TEST_F(ReservationTest, TheEntryIsKeptBetweenZeroAndTheFreeAndTheOrderedQuantity
     }
 }
 
-TEST_F(ReservationTest, AnEntryAboveTheFreeQuantityOrBelowZeroIsCorrectedInTheDialog) {
+// Below zero or above the ordered quantity the entry is corrected as it is
+// typed; above the free stock when it is accepted, against the shared list.
+TEST_F(ReservationTest, AnEntryOutsideItsBoundsIsCorrectedInTheDialogAndAboveTheFreeStockOnAcceptance) {
     std::vector<double> seen;
     auto look = [&seen](dialogs::Window&) {
         xbase::WorkArea* l = xbase::area(planning::kWorkListAlias);
@@ -495,29 +499,34 @@ TEST_F(ReservationTest, AnEntryAboveTheFreeQuantityOrBelowZeroIsCorrectedInTheDi
         .check_window(look)
         .type("PPUD_", "-2")
         .check_window(look)
-        .press("Exit");
+        .type("PPUD_", "2")
+        .check_window(look)
+        .press("OK;PRIHVATI;ACCEPT");
     planning::PROIZVODI_REZERVISANJE();
     ui_->expect_done();
 
-    EXPECT_EQ(seen, (std::vector<double>{1, 0}));
+    EXPECT_EQ(seen, (std::vector<double>{3, 0, 2})) << "3 ordered; 1 free is no bound while typing";
     const auto errors = boxes_of(dialogs::BoxKind::Error);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0].title, "RESERVED");
-    ASSERT_GE(errors[0].lines.size(), 9u);
-    EXPECT_EQ(errors[0].lines[0], "R E Z E R V A C I J A  N I J E  U  R E D U");
+    ASSERT_EQ(errors.size(), 3u);
+    for (const auto& e : errors) {
+        EXPECT_EQ(e.title, "RESERVED");
+        ASSERT_GE(e.lines.size(), 9u);
+        EXPECT_EQ(e.lines[0], "R E Z E R V A C I J A  N I J E  U  R E D U");
+    }
     EXPECT_EQ(errors[0].lines[1], "Rezervisana količina proizvoda koja je upisana 5.00 [ kom ]");
-    EXPECT_EQ(errors[0].lines[3], "KORIGUJE SE NA KOLIČINU OD 1.00 [ kom ]");
-    EXPECT_EQ(errors[0].lines[8], "IT IS CORRECTED TO A QUANTITY OF 1.00 [ kom ]");
-    EXPECT_EQ(errors[0].lines[2], "veća je od količine koju je moguće rezervisati 1.00 [ kom ]");
+    EXPECT_EQ(errors[0].lines[3], "KORIGUJE SE NA KOLIČINU OD 3.00 [ kom ]");
     EXPECT_EQ(errors[1].lines[1], "Rezervisana količina proizvoda koja je upisana -2.00 [ kom ]");
     // A negative entry is not called greater than what can be reserved.
-    ASSERT_GE(errors[1].lines.size(), 9u);
     EXPECT_EQ(errors[1].lines[2], "manja je od nule, a rezervisati se ne može manje od nule");
     EXPECT_EQ(errors[1].lines[3], "KORIGUJE SE NA KOLIČINU OD 0.00 [ kom ]");
     EXPECT_EQ(errors[1].lines[7], "is less than zero, and no less than zero can be reserved");
-    // Left by Exit: nothing is stored.
-    EXPECT_DOUBLE_EQ(stored("b").koli, 0);
-    EXPECT_DOUBLE_EQ(item("b").ppud, 0);
+    // On OK: the 1 free, read under the acceptance's lock.
+    EXPECT_EQ(errors[2].lines[1], "Rezervisana količina proizvoda koja je upisana 2.00 [ kom ]");
+    EXPECT_EQ(errors[2].lines[2], "veća je od količine koju je moguće rezervisati 1.00 [ kom ]");
+    EXPECT_EQ(errors[2].lines[3], "KORIGUJE SE NA KOLIČINU OD 1.00 [ kom ]");
+    EXPECT_EQ(errors[2].lines[8], "IT IS CORRECTED TO A QUANTITY OF 1.00 [ kom ]");
+    EXPECT_DOUBLE_EQ(stored("b").koli, 1);
+    EXPECT_DOUBLE_EQ(item("b").ppud, 1);
 }
 
 TEST_F(ReservationTest, CancellingALineStoresZeroAndTellsWhatWasCancelled) {
@@ -773,7 +782,9 @@ TEST_F(ReservationTest, TheOrderedProductsListPrintsTheQuantityToProduce) {
     EXPECT_EQ(lines[15], "  Drugi red");
     EXPECT_EQ(lines[16], "  Treći red");
     EXPECT_EQ(lines[17], rule);
-    // The second product has no description: an empty line.
+    // The second product, never reserved, orders all 3 from production (as
+    // the production order does), and has no description: an empty line.
+    EXPECT_EQ(lines[18], "  2    00102 8600000000001  PROIZVOD                  kom         3.00 KAT-1" + std::string(20, ' '));
     EXPECT_EQ(lines[22], "  Opis proizvoda:");
     EXPECT_EQ(lines[23], "  ");
     EXPECT_EQ(lines.back(), "  for production planning and for formation of Production Order for production.");
@@ -795,6 +806,24 @@ TEST_F(ReservationTest, AnOrderWithoutProductRecordsGetsTheBoxAndNoList) {
     EXPECT_EQ(boxes[0].lines[2], "C01-0002      07.05.2024");
     EXPECT_EQ(boxes[0].lines[5], "0001  Prvi kupac");
     EXPECT_EQ(count(docs::kReservationsFile), 4) << "the material record stays in the shared list";
+}
+
+TEST_F(ReservationTest, AnOrderWhollyReservedFromStockOrdersNothingFromProduction) {
+    order("0002", "order-0002");
+    items("0002", "order-0002", {{"00101", 2, 2, 0, 100, "w"}});
+    reservation("01", "00101", "w", 2, "C01-0002");
+    with_table(docs::kReservationsFile, [](xbase::WorkArea& a) {
+        ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return text::trim(r.str("UUID_")) == "w"; }));
+        ASSERT_TRUE(a.rlock());
+        a.put("FLAG_", true);
+    });
+    xbase::close_all();
+    stand_on("0002");
+    EXPECT_FALSE(planning::VIDI_LISTU_PORUCENIH_PROIZVODA__());
+    EXPECT_TRUE(presenter_.previews.empty());
+    const auto boxes = boxes_of(dialogs::BoxKind::ReadOnly);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "NEMA PORUČENIH PROIZVODA");
 }
 
 TEST_F(ReservationTest, TheHelpPageFillsInTheOrderAsStored) {

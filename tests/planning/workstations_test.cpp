@@ -171,6 +171,91 @@ TEST_F(ProductionWorkstations, TwoAcceptancesOfOneArticleAtOnceNeverReserveMoreT
     EXPECT_DOUBLE_EQ(reserved_sum(), kStock);
 }
 
+// A window open for a while works from what is free now: the other
+// workstation reserves the whole stock, so this one's entry is corrected to
+// nothing; the other cancels; the product dialog opened again in the same
+// window shows the stock free and takes the entry whole.
+TEST_F(ProductionWorkstations, AReservationWindowLeftOpenSeesStockAnotherUserFreed) {
+    constexpr const char* kChairs = "00102";
+    article(kChairs, 12);
+    for (const char* n : {"0006", "0007"}) {
+        const std::string uuid = order(n, std::string("order-") + n);
+        special(n, uuid);
+        items(n, uuid, {{kChairs, 12, 0, 0, 100, std::string("item-") + n}});
+    }
+
+    testsupport::Workstation other([](testsupport::Workstation& self) {
+        if (!own_temp_folder()) return false;
+        dialogs::TestUi ui([](const std::string& m) { std::fprintf(stderr, "second workstation: %s\n", m.c_str()); });
+        dialogs::ScopedUi scoped(ui);
+        stand_on("0006");
+        self.reached();  // to reserve
+        if (!planning::RADNA_LISTA_PROIZVODA__()) return false;
+        ui.answer_yes();
+        ui.window(window_of("0006")).press("REZERVIŠI;RESERVATION").press("Exit");
+        ui.window(kDialog).type("PPUD_", "12").press("OK;PRIHVATI;ACCEPT");
+        planning::PROIZVODI_REZERVISANJE();
+        if (reserved_for("item-0006") != 12) return false;
+        self.reached();  // to cancel
+        ui.answer_yes();
+        ui.window(window_of("0006")).press("Ukini rezervaciju;Cancel reservation").press("Exit");
+        planning::PROIZVODI_REZERVISANJE();
+        xbase::close_all();
+        return ui.failures().empty() && reserved_for("item-0006") == 0;
+    });
+
+    scoped_.reset();
+    ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    first_box_ = 0;
+    stand_on("0007");
+    ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+    std::vector<double> free_at_opening;
+    const auto look = [&free_at_opening](dialogs::Window&) {
+        free_at_opening.push_back(xbase::area(planning::kWorkListAlias)->num("PPZD_"));
+    };
+    ui_->answer_yes();
+    ui_->window(window_of("0007"))
+        .check_window([&other](dialogs::Window&) {
+            ASSERT_TRUE(other.wait_point());
+            other.go();
+            ASSERT_TRUE(other.wait_point()) << "the other has reserved all 12";
+        })
+        .press("REZERVIŠI;RESERVATION")
+        .check_window([&other](dialogs::Window&) {
+            other.go();
+            EXPECT_TRUE(other.join()) << "the other has cancelled its 12";
+        })
+        .press("REZERVIŠI;RESERVATION")
+        .press("Exit");
+    ui_->window(kDialog).check_window(look).type("PPUD_", "12").press("OK;PRIHVATI;ACCEPT");
+    ui_->window(kDialog)
+        .check_window(look)
+        .expect_value("PPZD_", "12.00")
+        .type("PPUD_", "12")
+        .press("OK;PRIHVATI;ACCEPT");
+    planning::PROIZVODI_REZERVISANJE();
+    ui_->expect_done();
+    xbase::close_all();
+
+    EXPECT_EQ(free_at_opening, (std::vector<double>{0, 12})) << "read again at each opening";
+    EXPECT_DOUBLE_EQ(reserved_for("item-0007"), 12);
+    EXPECT_DOUBLE_EQ(reserved_for("item-0006"), 0);
+    double ppud = -1;
+    std::string mark;
+    each("CT_01.DBF", [&](xbase::WorkArea& a) {
+        if (text::trim(a.str("LINK_")) == "item-0007") {
+            ppud = a.num("PPUD_");
+            mark = a.str("TARI_");
+        }
+    });
+    EXPECT_DOUBLE_EQ(ppud, 12);
+    EXPECT_EQ(mark, "R");
+    int corrections = 0;
+    for (const dialogs::Box& b : ui_->boxes()) corrections += b.title == "RESERVED";
+    EXPECT_EQ(corrections, 1) << "only the first entry, while the other held the stock";
+}
+
 TEST_F(ProductionWorkstations, TwoMakingsOfOneOrdersProductionOrderAtOnceMakeOne) {
     constexpr int kOrders = 6;
     auto number = [](int i) { return "000" + std::to_string(i + 1); };

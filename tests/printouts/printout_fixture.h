@@ -87,12 +87,14 @@ protected:
             },
             {"CC_01.NTX"});
         money_items("C01-0001", {{"00101", "V1", "STOLICA", 4, 1000, 5, 200, 20, 4000, 0, 0, 760, "link-1"},
-                                 {"00102", "", "STO", 1.5, 2500, 0, 0, 10, 3750, 150, 375, 427.5, "link-2"}});
+                                 {"00102", "", "STO", 1.5, 2500, 0, 0, 10, 3750, 150, 375, 427.5, "link-2"}},
+                    "order-0001");
         money_items("C01-0002", {{"00103", "", "ORMAN", 1, 1, 0, 0, 0, 1, 0, 0, 0, "link-3"}});
         description("link-1", "Hrastovo drvo\r\n\r\n  lakirano  ");
     }
 
-    static void money_items(const std::string& number, const std::vector<Money>& list) {
+    // Items of the order of that number (and identity, as the order form writes it).
+    static void money_items(const std::string& number, const std::vector<Money>& list, const std::string& uuid = {}) {
         with_table(
             "CT_01.DBF",
             [&](xbase::WorkArea& a) {
@@ -113,6 +115,7 @@ protected:
                     a.put("VRED_NAB_", m.VRED_NAB_);
                     a.put("PPOD_", m.PPOD_);
                     a.put("LINK_", m.link);
+                    a.put("UUID_", uuid);
                 }
             },
             {"CT_01_B.NTX", "CT_01_L.NTX"});

@@ -57,9 +57,10 @@ ArchiveOrder archive_order(const ops::OrderRef& order, const std::optional<ops::
 
 std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::string& scratch_file) {
     return {data_table(scratch_file, "TREBOVANJE", xbase::OpenMode::Shared),
-            data_table("TT_" + mag + ".DBF", "xSTAVKE", xbase::OpenMode::Exclusive, {{"TT_" + mag + "_B.NTX", "BRJ0_"}}),
+            data_table("TT_" + mag + ".DBF", "xSTAVKE", xbase::OpenMode::Exclusive, {{"TT_" + mag + "_B.NTX", "BRJ0_"}},
+                       "TREBOVANJE"),
             data_table("TS_" + mag + ".DBF", "xSPISAK", xbase::OpenMode::Exclusive,
-                       {{"TS_" + mag + "_B.NTX", "BRJ0_"}, {"TS_" + mag + "_D.NTX", "DAT0_"}})};
+                       {{"TS_" + mag + "_B.NTX", "BRJ0_"}, {"TS_" + mag + "_D.NTX", "DAT0_"}}, "ARHIVA TREBOVANJA")};
 }
 
 bool requisition_stored(xbase::WorkArea& items, const std::string& number) {
@@ -155,7 +156,8 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
         // question is asked with them closed; once the user agreed, the store replaces what is there then.
         for (bool replace = false;;) {
             xbase::SetResult r = xbase::open_set(specs);
-            if (!r) return ops::Outcome::refused();
+            // Another user's archive window or store holds it: the network message names it.
+            if (!r) return ops::Outcome::of(r);
             xbase::WorkArea& scratch = held ? *held : r.set[kArchiveScratch];
             xbase::WorkArea& items = r.set[kArchiveItems - at];
             xbase::WorkArea& list = r.set[kArchiveList - at];

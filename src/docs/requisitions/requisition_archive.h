@@ -71,9 +71,10 @@ struct ArchiveRun {
 // stored is found, and the store made, under one exclusive open of the
 // requisition tables; the question is asked with them closed, and once the
 // user agreed the store, opened again, replaces what is stored then. Done
-// when stored; refused (nothing shown) when the
-// scratch is missing, busy or empty, a table is in use or the user declined;
-// failed with the message of a damaged file.
+// when stored; busy, naming it, when a table cannot be opened (the
+// requisition tables are "TREBOVANJE" and "ARHIVA TREBOVANJA"); refused
+// (nothing shown) when the scratch is empty or the user declined; failed with
+// the message of a damaged file.
 ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                                  const ArchiveRun& run);
 // The same over the scratch the caller holds (run.scratch_file names it).
@@ -87,7 +88,8 @@ std::string requisition_status(std::string_view stat);
 // Stores the scratch (default XT_<MAG>_T.DBF, kept in Zsta_dok) for the order
 // at the selected work area's current record; the order list is open under
 // oSPISAK. True when stored; false when the scratch is missing, busy or empty,
-// a requisition table is in use, the user declined, or a write failed.
+// a requisition table is in use (the network message names it), the user
+// declined, or a write failed.
 bool ARHIVIRAJ_TREBOVANJE_(const std::optional<std::string>& scratch_file = std::nullopt);
 // The same, restoring the selected work area.
 bool ARHIVIRAJ_TREBOVANJE(const std::optional<std::string>& scratch_file = std::nullopt);
