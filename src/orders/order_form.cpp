@@ -338,10 +338,10 @@ void order_form(xbase::WorkArea& list, const std::string& title, const DocumentC
     if (!work) return;
     for (;;) {
         run_window(title, BRJ0, list, *work, doc, form, articles);
-        complete_order(list, *work, doc);
         xbase::commit_all();
-        // A write-back that succeeds closes the work table.
-        const bool rezultat = write_back(*work, doc);
+        // The header, the items and the totals as one save; one that succeeds
+        // closes the work table.
+        const bool rezultat = write_back(list, *work, doc);
         if (rezultat) {
             tolmir::C_PORUKA("Dokument arhiviran", "OK");
             break;
