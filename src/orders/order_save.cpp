@@ -45,9 +45,9 @@ xbase::TableSpec items_table(const DocumentContext& doc) {
                             {{doc.Sta_dokB, "BRJ0_"}, {doc.Sta_dokL, "LINK_"}}, kItemsName);
 }
 
-xbase::TableSpec list_table(const xbase::WorkArea& list) {
+xbase::TableSpec list_table(const std::string& path) {
     xbase::TableSpec l;
-    l.path = list.path();
+    l.path = path;
     l.alias = "_JRNLIST";
     l.name = kListName;
     return l;
@@ -213,9 +213,9 @@ std::vector<xbase::TableSpec> item_tables(const DocumentContext& doc) {
                                                {{doc.Sta_memoL, "LINK_"}}, kDescriptionsName)};
 }
 
-std::vector<xbase::TableSpec> order_form_tables(const xbase::WorkArea& list, const DocumentContext& doc) {
+std::vector<xbase::TableSpec> order_form_tables(const std::string& list_path, const DocumentContext& doc) {
     std::vector<xbase::TableSpec> out = item_tables(doc);
-    out.push_back(list_table(list));
+    out.push_back(list_table(list_path));
     return out;
 }
 
@@ -226,8 +226,8 @@ ops::Finishers order_form_finishers() {
     return f;
 }
 
-void repair_order_form(const xbase::WorkArea& list, const DocumentContext& doc) {
-    ops::repair_before(order_form_tables(list, doc), order_form_finishers());
+void repair_order_form(const std::string& list_path, const DocumentContext& doc) {
+    ops::repair_before(order_form_tables(list_path, doc), order_form_finishers());
 }
 
 SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
@@ -318,7 +318,7 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
         // Without the list there is no reservation but the item's own figure.
     }
 
-    std::vector<xbase::TableSpec> journaled = {items_table(doc), list_table(list)};
+    std::vector<xbase::TableSpec> journaled = {items_table(doc), list_table(list.path())};
     if (with_reservations) journaled.push_back(reservations_table());
     ops::Journal journal("order-form-save", "upis stavki narudžbenice " + text::trim(number), journaled);
     ops::UndoList undo;

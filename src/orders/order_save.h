@@ -64,14 +64,16 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
 // The tables an item deletion of the form writes: the items (by number, by
 // LINK_) and the descriptions (by LINK_), shared, in this order.
 std::vector<xbase::TableSpec> item_tables(const DocumentContext& doc);
-// Those and the list, for the repair before a save or a work copy.
-std::vector<xbase::TableSpec> order_form_tables(const xbase::WorkArea& list, const DocumentContext& doc);
+// Those and the list (its file), for the repair before a save or a work copy.
+std::vector<xbase::TableSpec> order_form_tables(const std::string& list_path, const DocumentContext& doc);
 // The steps of the form's journals that only this program can finish (the
 // totals of a save, the blanking of deleted item rows), for ops::repair_journals.
 ops::Finishers order_form_finishers();
 // Settles what a crash left of a save or a deletion of the form on these
-// tables (ops::repair_before: a note is shown when it did).
-void repair_order_form(const xbase::WorkArea& list, const DocumentContext& doc);
+// tables (ops::repair_before: a note is shown when it did). The order list's
+// open calls it before it opens the list, so that no record lock of its own
+// stands in the way.
+void repair_order_form(const std::string& list_path, const DocumentContext& doc);
 
 // Completes the blank fields of the list's current record: BRJ0_ "PONISTENO",
 // DAT0_ today, BRJ1_ "*", DAT1_ and VAL1_ the DAT0_, DOBS_ "0000", MAGS_ "00".

@@ -71,7 +71,7 @@ xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentCont
     const std::string number = list.str("BRJ0_");
     // What a crash left of an earlier save or deletion is settled before the copy.
     try {
-        repair_order_form(list, doc);
+        repair_order_form(list.path(), doc);
     } catch (const xbase::Error& e) {
         tolmir::C_GRESKA(e.what(), "STOP");
         return {};
@@ -147,7 +147,7 @@ bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentCont
     tolmir::EC_P("Upis u Databazu");
     SaveReport saved;
     try {
-        repair_order_form(list, doc);
+        repair_order_form(list.path(), doc);
         saved = save_order(list, work, doc);
     } catch (const xbase::Error& e) {
         saved.outcome = ops::Outcome::failed(e.what(), "STOP");
