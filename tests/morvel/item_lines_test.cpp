@@ -190,8 +190,8 @@ TEST_F(FormTest, DeletingLinesIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKi
             repair();
             return state();
         };
-        EXPECT_GE(testsupport::sweep_write_faults({"deletion", reset, opened_again, op}), 4);
-        EXPECT_GE(testsupport::sweep_kills({"deletion", data_dir_, reset, state, op, repair, op}), 3);
+        EXPECT_GE(testsupport::sweep_write_faults({"deletion", reset, opened_again, op}), 20);
+        EXPECT_GE(testsupport::sweep_kills({"deletion", data_dir_, reset, state, op, repair, op}), 20);
     }
 }
 

@@ -175,9 +175,9 @@ TEST_F(OrderFormSave, TheSaveIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKil
     EXPECT_NE(after.find("b|1.000000|0.000000|T"), std::string::npos) << after;
     EXPECT_NE(after.find("C01-0002|920.000000|1029.000000"), std::string::npos) << after;
 
-    EXPECT_GE(testsupport::sweep_write_faults({"save", reset, opened_again, saved_whole}), 8);
+    EXPECT_GE(testsupport::sweep_write_faults({"save", reset, opened_again, saved_whole}), 20);
     EXPECT_GE(testsupport::sweep_kills({"save", data_dir_, reset, tables_state, saved_whole, open_list, saved_whole}),
-              5);
+              20);
 }
 
 // A row held by another workstation is given up and keeps what it holds;
