@@ -127,6 +127,8 @@ Blanking blank_lines(const DocumentContext& doc, const std::vector<Doomed>& line
     }
     // Every row is locked before any is blanked: a refusal changes nothing.
     if (!lock_all(memos, memo_rows) || !lock_all(items, item_rows)) return {Blanking::Kind::Busy, {}, {}, false, false};
+    // Lines never stored have nothing to blank.
+    if (memo_rows.empty() && item_rows.empty()) return {};
 
     ops::Journal journal("order-form-item-delete", what, specs);
     journal.finishing(kBlankRowsStep, std::move(args));
