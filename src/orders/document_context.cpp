@@ -6,7 +6,7 @@ namespace orders {
 
 DocumentContext document_context(const session::Session& s) {
     return {s.REFERAT,       s.object.OTIP,   s.docs.Sta_dok,  s.docs.Sta_dokB,
-            s.docs.Sta_dokL, s.docs.Sta_memo, s.docs.Sta_memoL};
+            s.docs.Sta_dokL, s.docs.Sta_memo, s.docs.Sta_memoL, s.object.MAG};
 }
 
 }  // namespace orders

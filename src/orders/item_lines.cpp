@@ -1,6 +1,9 @@
 #include "orders/item_lines.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -9,6 +12,9 @@
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
 #include "orders/list_alias.h"
+#include "orders/order_save.h"
+#include "ops/journal.h"
+#include "ops/undo.h"
 #include "orders/work_table_transfer.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
@@ -22,47 +28,6 @@ namespace {
 
 constexpr const char* kRefused = "BRISANJE NIJE MOGUĆE";
 
-// The items and descriptions tables opened shared for one deletion, closed
-// (with every lock released) when it ends. Opening selects the area opened, so
-// the selection is put back as well.
-class DeletionTables {
-public:
-    explicit DeletionTables(const DocumentContext& s) {
-        try {
-            xbase::UseOptions o;
-            o.indexes = {tables::data_path(s.Sta_dokB), tables::data_path(s.Sta_dokL)};
-            xbase::UseResult r = xbase::use(tables::data_path(s.Sta_dok), "sta_dok", o);
-            if (!r) {
-                failed_table_ = s.Sta_dok;
-                return;
-            }
-            items_ = std::move(r.area);
-            xbase::UseOptions m;
-            m.indexes = {tables::data_path(s.Sta_memoL)};
-            r = xbase::use(tables::data_path(s.Sta_memo), "sta_memo", m);
-            if (!r) {
-                failed_table_ = s.Sta_memo;
-                return;
-            }
-            memo_ = std::move(r.area);
-        } catch (const xbase::Error&) {
-            failed_table_ = items_ ? s.Sta_memo : s.Sta_dok;
-        }
-    }
-
-    bool ok() const { return items_ && memo_; }
-    // The table that could not be opened, for the network message.
-    const std::string& failed_table() const { return failed_table_; }
-    xbase::WorkArea& items() { return *items_; }
-    xbase::WorkArea& memo() { return *memo_; }
-
-private:
-    xbase::SelectionGuard selection_;  // put back after the areas are closed
-    xbase::AreaHandle items_;          // "sta_dok", by number then LINK_
-    xbase::AreaHandle memo_;           // "sta_memo", by LINK_ (closed first)
-    std::string failed_table_;         // empty when both are open
-};
-
 // The record of the area (its LINK_ index controlling) whose LINK_ is link
 // and, when uuid is given, whose UUID_ is uuid; 0 when none. A blank identity
 // never matches: blanked rows carry one.
@@ -71,7 +36,8 @@ std::uint32_t find_row(xbase::WorkArea& a, int link_order, const std::string& li
     a.set_order(link_order);
     if (!a.seek(xbase::Value(link), false)) return 0;
     while (!a.eof() && a.str("LINK_") == link) {
-        if (!uuid || a.str("UUID_") == *uuid) return a.recno();
+        // A row a repair took back stays as a deleted record: it is no item.
+        if (!a.deleted() && (!uuid || a.str("UUID_") == *uuid)) return a.recno();
         a.skip();
     }
     return 0;
@@ -109,7 +75,153 @@ bool lock_all(xbase::WorkArea& a, const std::vector<std::uint32_t>& records) {
     return true;
 }
 
+// Positions in a deletion's set and journal, and the LINK_ index of each.
+enum DeletionTable : std::size_t { kDeleteItems = 0, kDeleteMemos = 1 };
+constexpr int kItemsLinkOrder = 2, kMemosLinkOrder = 1;
+
+// A line to delete: its identity and, for one line, its order identity.
+struct Doomed {
+    std::string link;
+    std::optional<std::string> uuid;
+};
+
+// What a deletion of rows came to.
+struct Blanking {
+    enum class Kind { Done, Unopened, Busy, Failed } kind = Kind::Done;
+    std::string table;    // Unopened: the table's file
+    std::string message;  // Failed
+    bool described = false;  // a description row was found
+    bool stands = false;     // Failed, yet the next open finishes the deletion
+};
+
+// Blanks the item rows and description rows of the lines as one step: every
+// row is found and locked first, then a journal records the deletion as
+// committed (a crash from here on is finished by the next open, which blanks
+// what is left), and the rows are blanked, descriptions first. A failed
+// write puts back what was blanked.
+Blanking blank_lines(const DocumentContext& doc, const std::vector<Doomed>& lines, const std::string& what) {
+    xbase::SelectionGuard keep;  // put back after the tables are closed
+    const std::vector<xbase::TableSpec> specs = item_tables(doc);
+    ops::repair_before(specs, order_form_finishers());
+    xbase::SetResult opened;
+    try {
+        opened = xbase::open_set(specs);
+    } catch (const xbase::Error&) {
+        return {Blanking::Kind::Unopened, doc.Sta_dok, {}, false, false};
+    }
+    if (!opened) return {Blanking::Kind::Unopened, opened.failed == 0u ? doc.Sta_dok : doc.Sta_memo, {}, false, false};
+    xbase::WorkArea& items = opened.set[kDeleteItems];
+    xbase::WorkArea& memos = opened.set[kDeleteMemos];
+
+    std::vector<std::uint32_t> memo_rows, item_rows;
+    std::vector<std::string> args = {doc.Sta_dokB, doc.Sta_dokL, doc.Sta_memoL};
+    for (const Doomed& d : lines) {
+        const std::string* uuid = d.uuid ? &*d.uuid : nullptr;
+        for (const auto& [table, rows, order] : {std::tuple{kDeleteMemos, &memo_rows, kMemosLinkOrder},
+                                                 std::tuple{kDeleteItems, &item_rows, kItemsLinkOrder}}) {
+            const std::uint32_t r = find_row(opened.set[table], order, d.link, uuid);
+            if (!r) continue;
+            rows->push_back(r);
+            args.insert(args.end(), {std::to_string(table), std::to_string(r), d.link, uuid ? *uuid : std::string()});
+        }
+    }
+    // Every row is locked before any is blanked: a refusal changes nothing.
+    if (!lock_all(memos, memo_rows) || !lock_all(items, item_rows)) return {Blanking::Kind::Busy, {}, {}, false, false};
+    // Lines never stored have nothing to blank.
+    if (memo_rows.empty() && item_rows.empty()) return {};
+
+    ops::Journal journal("order-form-item-delete", what, specs);
+    journal.finishing(kBlankRowsStep, std::move(args));
+    try {
+        journal.commit();
+    } catch (const xbase::Error& e) {
+        return {Blanking::Kind::Failed, {}, e.what(), false, false};
+    }
+    ops::UndoList undo;
+    try {
+        for (const std::uint32_t r : memo_rows) {
+            memos.go_to(r);
+            undo.replacing(memos, r);
+            blank_memo_fields(memos);
+            memos.commit();
+        }
+        for (const std::uint32_t r : item_rows) {
+            items.go_to(r);
+            undo.replacing(items, r);
+            blank_item_fields(items);
+            items.commit();
+        }
+    } catch (const xbase::Error& e) {
+        if (undo.undo()) {
+            journal.close();
+            return {Blanking::Kind::Failed, {}, e.what(), false, false};
+        }
+        // Put back in part only: the journal stays and the next open blanks the rest.
+        return {Blanking::Kind::Failed, {}, e.what(), false, true};
+    }
+    undo.commit();
+    journal.close();
+    return {Blanking::Kind::Done, {}, {}, !memo_rows.empty(), false};
+}
+
+// Tells what a deletion that did not complete came to; true when the lines
+// are to go from the work table all the same.
+bool told_failure(const Blanking& b) {
+    switch (b.kind) {
+        case Blanking::Kind::Unopened: tolmir::S_NET(b.table); return false;
+        case Blanking::Kind::Busy: tolmir::S_NET(kRefused); return false;
+        case Blanking::Kind::Failed: tolmir::C_GRESKA(b.message, "STOP"); return b.stands;
+        case Blanking::Kind::Done: return true;
+    }
+    return false;
+}
+
+// A bare file name of the journal's folder; throws for anything else.
+std::string in_folder(const std::string& folder, const std::string& name, const std::string& journal_table) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        throw xbase::Error(journal_table, "damaged operation journal");
+    return folder + "/" + name;
+}
+
 }  // namespace
+
+void finish_blank_rows(xbase::TableSet& t, const std::vector<std::string>& args) {
+    xbase::WorkArea& items = t[kDeleteItems];
+    xbase::WorkArea& memos = t[kDeleteMemos];
+    if (args.size() < 3 || (args.size() - 3) % 4 != 0) throw xbase::Error(items.path(), "damaged operation journal");
+    const std::string folder = std::filesystem::path(items.path()).parent_path().string();
+    // The repair opens shared tables without their indexes: blanking changes
+    // their keys, so the indexes are opened to follow.
+    items.add_indexes({in_folder(folder, args[0], items.path()), in_folder(folder, args[1], items.path())});
+    memos.add_indexes({in_folder(folder, args[2], memos.path())});
+    for (std::size_t i = 3; i < args.size(); i += 4) {
+        const bool item = args[i] == std::to_string(kDeleteItems);
+        xbase::WorkArea& a = item ? items : memos;
+        const std::string& link = args[i + 2];
+        const std::string uuid = args[i + 3];
+        std::uint32_t r = 0;
+        try {
+            r = std::uint32_t(std::stoul(args[i + 1]));
+        } catch (const std::exception&) {
+            throw xbase::Error(a.path(), "damaged operation journal");
+        }
+        a.set_order(0);
+        a.go_to(r);
+        const bool same = !a.eof() && !a.deleted() && a.str("LINK_") == link && (uuid.empty() || a.str("UUID_") == uuid);
+        // Moved by a pack, or blanked already (then none is found).
+        if (!same) r = find_row(a, item ? kItemsLinkOrder : kMemosLinkOrder, link, uuid.empty() ? nullptr : &uuid);
+        if (!r) continue;
+        if (!a.lock_record(r)) throw xbase::LockError(a.path(), "record " + std::to_string(r) + " is busy");
+        a.go_to(r);
+        if (item)
+            blank_item_fields(a);
+        else
+            blank_memo_fields(a);
+        a.commit();
+    }
+    items.unlock();
+    memos.unlock();
+}
 
 void open_new_line(xbase::WorkArea& w, const xbase::WorkArea& list) {
     const std::string number = list.str("BRJ0_");
@@ -156,43 +268,14 @@ bool PONISTI_STA_MEMO_STAVKU() { return blank_description_row(xbase::current());
 bool delete_line(xbase::WorkArea& w, const DocumentContext& doc, const std::string& uuid, const std::string& link,
                  const std::string& code, int mode) {
     if (!confirmed(mode, "Brisanje artikla " + code)) return false;
-    {
-        DeletionTables t(doc);
-        if (!t.ok()) {
-            tolmir::S_NET(t.failed_table());
-            return false;
-        }
-        const std::uint32_t memo_row = find_row(t.memo(), 1, link, &uuid);
-        const std::uint32_t item_row = find_row(t.items(), 2, link, &uuid);
-        // Both rows are locked before either is blanked, so a refused lock
-        // never leaves an item without its description.
-        if ((memo_row && !t.memo().lock_record(memo_row)) || (item_row && !t.items().lock_record(item_row))) {
-            tolmir::S_NET(kRefused);
-            return false;
-        }
-        try {
-            if (memo_row) {
-                t.memo().go_to(memo_row);
-                blank_memo_fields(t.memo());
-                tolmir::STOP("OPIS NAĐEN I PONIŠTEN", 1);
-            } else {
-                tolmir::STOP("OPIS NIJE NAĐEN", 1);
-            }
-            if (item_row) {
-                t.items().go_to(item_row);
-                blank_item_fields(t.items());
-            }
-            t.memo().commit();
-            t.items().commit();
-        } catch (const xbase::Error& e) {
-            tolmir::C_GRESKA(e.what(), "STOP");
-            return false;
-        }
-    }
+    const Blanking b = blank_lines(doc, {{link, uuid}}, "brisanje artikla " + text::trim(code) + " iz narudžbenice " +
+                                                            text::trim(w.str("BRJ0_")));
+    if (b.kind == Blanking::Kind::Done) tolmir::STOP(b.described ? "OPIS NAĐEN I PONIŠTEN" : "OPIS NIJE NAĐEN", 1);
+    if (!told_failure(b)) return false;
     w.delete_record();
     w.pack();
-    if (mode == 1) tolmir::C__PORUKA("Obrisan artikal " + code, "OBRISANO");
-    return true;
+    if (mode == 1 && b.kind == Blanking::Kind::Done) tolmir::C__PORUKA("Obrisan artikal " + code, "OBRISANO");
+    return b.kind == Blanking::Kind::Done;
 }
 
 bool TABELA_OBRISI_STAVKU(const std::string& uuid, const std::string& link, const std::string& code, int mode) {
@@ -201,48 +284,21 @@ bool TABELA_OBRISI_STAVKU(const std::string& uuid, const std::string& link, cons
 
 bool delete_all_lines(xbase::WorkArea& w, const DocumentContext& doc, int mode) {
     if (!confirmed(mode, "Brisanje svih artikala")) return false;
-    {
-        DeletionTables t(doc);
-        if (!t.ok()) {
-            tolmir::S_NET(t.failed_table());
-            return false;
-        }
-        std::vector<std::uint32_t> memo_rows, item_rows;
-        tolmir::PROGRES1(int(w.reccount()));
-        w.go_top();
-        while (!w.eof()) {
-            const std::string link = w.str("LINK_");
-            if (std::uint32_t r = find_row(t.memo(), 1, link, nullptr)) memo_rows.push_back(r);
-            if (std::uint32_t r = find_row(t.items(), 2, link, nullptr)) item_rows.push_back(r);
-            tolmir::PROGRES2();
-            w.skip();
-        }
-        tolmir::PROGRES3();
-        // Every row is locked before any is blanked: a refusal changes nothing.
-        if (!lock_all(t.memo(), memo_rows) || !lock_all(t.items(), item_rows)) {
-            tolmir::S_NET(kRefused);
-            return false;
-        }
-        try {
-            for (std::uint32_t r : memo_rows) {
-                t.memo().go_to(r);
-                blank_memo_fields(t.memo());
-            }
-            for (std::uint32_t r : item_rows) {
-                t.items().go_to(r);
-                blank_item_fields(t.items());
-            }
-            t.memo().commit();
-            t.items().commit();
-        } catch (const xbase::Error& e) {
-            tolmir::C_GRESKA(e.what(), "STOP");
-            return false;
-        }
+    std::vector<Doomed> lines;
+    tolmir::PROGRES1(int(w.reccount()));
+    for (w.go_top(); !w.eof(); w.skip()) {
+        lines.push_back({w.str("LINK_"), std::nullopt});
+        tolmir::PROGRES2();
     }
+    tolmir::PROGRES3();
+    w.go_top();
+    const std::string number = w.eof() ? std::string() : text::trim(w.str("BRJ0_"));
+    const Blanking b = blank_lines(doc, lines, "brisanje svih artikala iz narudžbenice " + number);
+    if (!told_failure(b)) return false;
     w.zap();
     w.commit();
-    if (mode == 1) tolmir::C__PORUKA("Obrisani svi artikli", "OBRISANO");
-    return true;
+    if (mode == 1 && b.kind == Blanking::Kind::Done) tolmir::C__PORUKA("Obrisani svi artikli", "OBRISANO");
+    return b.kind == Blanking::Kind::Done;
 }
 
 bool TABELA_OBRISI_SVE_STAVKE(int mode) {

@@ -6,11 +6,13 @@
 // the same meaning calls it with the selected work area (the work table
 // oRADNA) and the session. Neither changes the selection.
 #include <string>
+#include <vector>
 
 #include "orders/document_context.h"
 
 namespace xbase {
 class WorkArea;
+class TableSet;
 }
 
 namespace orders {
@@ -29,10 +31,13 @@ void OTVORI_NOVU_STAVKU_DOKUMENTA();
 // the confirmation code both answer yes and, with mode 1, the user confirms
 // "Brisanje artikla <code>". Then the line's description row (LINK_ and UUID_)
 // and its item row (the same) in the tables doc names are both locked before
-// either is blanked; a table that cannot be opened or a refused lock blanks
-// nothing, shows S_NET("BRISANJE NIJE MOGUĆE") and keeps the line. Otherwise
-// both rows are blanked, the work line is deleted, work packed and, with mode
-// 1, "Obrisan artikal <code>" is shown. True when the line was deleted.
+// either is blanked; a table that cannot be opened blanks nothing and names it
+// in the network message, a refused lock blanks nothing and shows
+// S_NET("BRISANJE NIJE MOGUĆE"); the line is kept. Otherwise both rows are
+// blanked as one step under an operation journal (a crash leaves both or
+// neither once the next open has finished it; a failed write puts both
+// back), the work line is deleted, work packed and, with mode 1, "Obrisan
+// artikal <code>" is shown. True when the line was deleted.
 bool delete_line(xbase::WorkArea& work, const DocumentContext& doc, const std::string& uuid, const std::string& link,
                  const std::string& code, int mode = 1);
 // TABELA_OBRISI_STAVKU: delete_line on the selected work area and the session's tables.
@@ -46,6 +51,13 @@ bool TABELA_OBRISI_STAVKU(const std::string& uuid, const std::string& link, cons
 bool delete_all_lines(xbase::WorkArea& work, const DocumentContext& doc, int mode = 1);
 // TABELA_OBRISI_SVE_STAVKE: delete_all_lines on the selected work area and the session's tables.
 bool TABELA_OBRISI_SVE_STAVKE(int mode = 1);
+
+// The step of a deletion's journal that blanks its rows, for the repair
+// (order_form_finishers): args are the items' two index files, the
+// descriptions' index file, then per row its table (0 items, 1 descriptions),
+// record, LINK_ and UUID_ (empty: any). A row no longer found is left.
+inline constexpr const char* kBlankRowsStep = "order-form-blank-rows";
+void finish_blank_rows(xbase::TableSet& tables, const std::vector<std::string>& args);
 
 // Blank the current record of the table given under its record lock: an item
 // row (every field emptied, LINK_ 36 blanks) or a description row (BRJ0_,

@@ -236,6 +236,11 @@ void run_window(const std::string& title, const std::string& number, const xbase
     };
     // The item dialog and the recapitulation read the selected area: the work
     // table is selected for them.
+    // "Pregledaj" (see only) and "Obradi" open the item dialog on the current line.
+    const auto item_dialog = [&](bool see) {
+        xbase::select(work.number());
+        if (!work.eof()) _TABELA_OBRADI_STAVKU_ARTIKLA(see);
+    };
     const std::vector<dialogs::Action> first_actions = {
         command(src, [&] { open_new_line(work, list); }),
         command(src,
@@ -244,14 +249,8 @@ void run_window(const std::string& title, const std::string& number, const xbase
                     delete_line(work, doc, work.str("UUID_"), work.str("LINK_"), work.str("ROBS_"));
                 }),
         command(src, [&] { delete_all_lines(work, doc); }),
-        command(src, [&] {
-            xbase::select(work.number());
-            if (!work.eof()) _TABELA_OBRADI_STAVKU_ARTIKLA(true);
-        }),
-        command(src, [&] {
-            xbase::select(work.number());
-            if (!work.eof()) _TABELA_OBRADI_STAVKU_ARTIKLA(false);
-        }),
+        command(src, [&] { item_dialog(true); }),
+        command(src, [&] { item_dialog(false); }),
     };
     const std::vector<dialogs::Action> second_actions = {
         command(src, [&] {
@@ -338,10 +337,10 @@ void order_form(xbase::WorkArea& list, const std::string& title, const DocumentC
     if (!work) return;
     for (;;) {
         run_window(title, BRJ0, list, *work, doc, form, articles);
-        complete_order(list, *work, doc);
         xbase::commit_all();
-        // A write-back that succeeds closes the work table.
-        const bool rezultat = write_back(*work, doc);
+        // The header, the items and the totals as one save; one that succeeds
+        // closes the work table.
+        const bool rezultat = write_back(list, *work, doc);
         if (rezultat) {
             tolmir::C_PORUKA("Dokument arhiviran", "OK");
             break;

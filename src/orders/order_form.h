@@ -23,9 +23,9 @@ std::string order_form_title(const xbase::WorkArea& list, const std::string& app
 
 // The order form of the order on which list stands, titled title, over the
 // work copy of its items (make_work_copy; when the items table is busy the
-// network message has been shown and no window opens). On every way out the
-// header and totals are completed (complete_order), every open table is
-// committed and the work copy is written back (write_back). A failed
+// network message has been shown and no window opens). On every way out every
+// open table is committed and the work copy is written back with the header
+// completed and the totals summed from the stored items (write_back). A failed
 // write-back is reported ("Dokument ... arhiviran sa greškom.") and the user
 // may go back into the form with every edit kept; declining hands the work
 // table over, open with the edits, and the next work copy closes it first. On

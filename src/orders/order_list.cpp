@@ -18,6 +18,7 @@
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
 #include "orders/order_list_menus.h"
+#include "orders/order_save.h"
 #include "orders/order_details_window.h"
 #include "planning/product_reports.h"
 #include "planning/production_order.h"
@@ -454,6 +455,8 @@ bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
     xbase::SelectionGuard selection;
     if (!database::DOKUMENT_NAZIVI(cReferat, cMag)) return false;
     const auto& s = session::session();
+    // An order form's save or deletion a crash left half done is settled first.
+    repair_order_form(tables::data_path(s.docs.Spi_dok), document_context(s));
     xbase::UseResult r;
     try {
         r = xbase::use(tables::data_path(s.docs.Spi_dok), kListAlias, {});

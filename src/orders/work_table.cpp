@@ -1,5 +1,6 @@
 #include "orders/work_table.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "orders/item_common.h"
 #include "orders/item_lines.h"
 #include "orders/list_alias.h"
+#include "orders/order_save.h"
 #include "orders/pricing.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
@@ -67,6 +69,13 @@ xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentCont
     xbase::SelectionGuard guard;
     drop_stale_work_table();
     const std::string number = list.str("BRJ0_");
+    // What a crash left of an earlier save or deletion is settled before the copy.
+    try {
+        repair_order_form(list.path(), doc);
+    } catch (const xbase::Error& e) {
+        tolmir::C_GRESKA(e.what(), "STOP");
+        return {};
+    }
 
     xbase::UseResult items;
     try {
@@ -93,10 +102,11 @@ xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentCont
         xbase::WorkArea& r = *items.area;
         const std::vector<int> map = field_map(r, w);
         if (r.seek(xbase::Value(number), false)) {
-            while (!r.eof() && r.str("BRJ0_") == number) {
+            // Rows a repair took back stay as deleted records: they are no items.
+            for (; !r.eof() && r.str("BRJ0_") == number; r.skip()) {
+                if (r.deleted()) continue;
                 w.append_blank();
                 copy_row(r, w, map);
-                r.skip();
             }
         }
         if (w.reccount() == 0) open_new_line(w, list);
@@ -122,70 +132,43 @@ bool D_ODLEPI() {
     return true;
 }
 
-bool write_back(xbase::WorkArea& work, const DocumentContext& doc) {
-    // Opening selects the area opened; the caller's selection is put back.
-    xbase::SelectionGuard guard;
+namespace {
 
-    xbase::UseResult items;
-    try {
-        items = open_items(doc, {doc.Sta_dokB, doc.Sta_dokL});
-    } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(e.what(), "STOP");
-        return false;
-    }
-    if (!items) {
-        tolmir::S_NET("Stavke dokumenata");
-        return false;
-    }
-    xbase::WorkArea& r = *items.area;
-    r.set_order(2);  // by item identity
-    const std::vector<int> map = field_map(work, r);
-    int failed = 0;
+// A quantity as the correction box shows it.
+std::string quantity_text(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+}  // namespace
+
+bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
     tolmir::EC_P("Upis u Databazu");
-    work.go_top();
-    while (!work.eof()) {
-        try {
-            std::string link = work.str("LINK_");
-            if (text::is_blank(link)) {
-                // A row without an identity would meet a blanked row of the table.
-                link = os::new_uuid();
-                work.put("LINK_", link);
-            }
-            if (r.seek(xbase::Value(link), false)) {
-                if (r.rlock()) {
-                    copy_row(work, r, map);
-                    r.unlock();
-                } else {
-                    ++failed;
-                }
-            } else if (r.append_blank()) {
-                copy_row(work, r, map);
-                r.unlock();
-            } else {
-                ++failed;
-            }
-        } catch (const xbase::Error&) {
-            ++failed;
-            try {
-                r.unlock();
-            } catch (const xbase::Error&) {
-            }
-        }
-        work.skip();
-    }
+    SaveReport saved;
     try {
-        r.commit();
-    } catch (const xbase::Error&) {
-        ++failed;
+        repair_order_form(list.path(), doc);
+        saved = save_order(list, work, doc);
+    } catch (const xbase::Error& e) {
+        saved.outcome = ops::Outcome::failed(e.what(), "STOP");
     }
     tolmir::EC_K("Upis u Databazu");
-    if (failed > 0) {
+    // Boxes come after every table of the save is closed.
+    for (const std::string& table : saved.busy) tolmir::S_NET(table);
+    for (const double lowered : saved.corrections)
+        tolmir::C_GRESKA("KOREKCIJA REZERVACIJE NA IZNOS " + quantity_text(lowered), "KOREKCIJA");
+    if (saved.given_up > 0) {
         // The work table keeps every row, so the write-back can be run again.
         work.go_top();
         tolmir::C__GRESKA("S T O P;Upis Liste artikala u dokument nije uspeo;Nije uspešno upisano artikala = " +
-                              std::to_string(failed) +
+                              std::to_string(saved.given_up) +
                               ";Morate ponovo korigovati Listu artikala;sa ponavljanjem upisa nedostajućih artikala;",
                           "STOP");
+        return false;
+    }
+    if (!saved.outcome.ok()) {
+        work.go_top();
+        ops::show(saved.outcome);
         return false;
     }
     xbase::close_area(work);
@@ -193,40 +176,26 @@ bool write_back(xbase::WorkArea& work, const DocumentContext& doc) {
 }
 
 bool D_ZALEPI() {
+    xbase::WorkArea* list = xbase::area(kListAlias);
     xbase::WorkArea* work = xbase::area(kWorkAlias);
-    return work && write_back(*work, document_context(session::session()));
+    return list && work && write_back(*list, *work, document_context(session::session()));
 }
 
 OrderTotals sum_totals(xbase::WorkArea& items, const DocumentContext& doc,
                        const std::function<bool(const xbase::WorkArea&)>& belongs) {
     OrderTotals t;
-    const std::string type = text::trim(doc.OTIP);
-    const bool sums = doc.REFERAT == "NARUDZBENICA KUPCA" && !type.empty() &&
-                      std::string("P1,P2,P3,P4,P5").find(type) != std::string::npos;
+    const bool sums = sums_totals(doc);
     items.go_top();
     for (; sums && !items.eof(); items.skip()) {
         if (belongs && !belongs(items)) continue;
-        t.ZBIR_ += items.num("VRED_VPR_");
-        t.DKUP_ += items.num("VRED_MPR_");
-        const double jOSN = items.num("VRED_MPR_") - items.num("RABD_") + items.num("VRED_FAK_") + items.num("VRED_NAB_");
-        const double jPDV = R2(jOSN * (items.num("PPUP_") / 100));
-        t.PDV1_ += jOSN + jPDV;
-        t.PDV2_ += items.num("VRED_FBR_");
+        add_to_totals(t, items);
     }
     items.go_top();
     return t;
 }
 
 void complete_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
-    auto blank = [&](const char* f) { return text::is_blank(list.str(f)); };
-    if (blank("BRJ0_")) list.put("BRJ0_", "PONISTENO");
-    if (empty_date(list.date("DAT0_"))) list.put("DAT0_", today());
-    if (blank("BRJ1_")) list.put("BRJ1_", "*");
-    if (empty_date(list.date("DAT1_"))) list.put("DAT1_", list.date("DAT0_"));
-    if (empty_date(list.date("VAL1_"))) list.put("VAL1_", list.date("DAT0_"));
-    if (blank("DOBS_")) list.put("DOBS_", "0000");
-    if (blank("MAGS_")) list.put("MAGS_", "00");
-
+    complete_header(list);
     const OrderTotals t = sum_totals(work, doc);
     list.put("ZBIR_", t.ZBIR_);
     list.put("DKUP_", t.DKUP_);

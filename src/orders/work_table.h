@@ -3,9 +3,11 @@
 // items table itself. D_ODLEPI copies the order's item rows into a private
 // work table (alias oRADNA, exclusive, no index, file named by session RADNA in
 // the temporary folder); the form and the item routines change only that copy;
-// D_SRAVNI completes the order's list record and sums its totals from the copy;
 // D_ZALEPI writes every work row back into the items table, matched by the
-// item identity LINK_ through the items table's LINK_ index. Each core
+// item identity LINK_ through the items table's LINK_ index, with the list
+// record's totals summed from what it stored, as one journaled operation;
+// D_SRAVNI completes the order's list record and sums its totals from the copy
+// (the form's own leaving needs it no longer). Each core
 // function takes the tables it works on and what it reads of the session; the
 // routine named in capitals finds them by alias (oSPISAK, oRADNA) and in the
 // session. The selection is left as it was.
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "orders/document_context.h"
+#include "orders/order_save.h"
 #include "platform/xbase/workarea.h"
 
 namespace session {
@@ -42,28 +45,27 @@ xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentCont
 // open (a stale work table is closed all the same).
 bool D_ODLEPI();
 
-// Writes the work copy back: doc.Sta_dok, Sta_dokB and Sta_dokL name the
-// items table and its two indexes.
-// A work row without an item identity gets a new LINK_ first. Each work row is
-// sought by its LINK_ on the LINK_ index: found, the row is locked, overwritten
-// with all 48 fields and unlocked; not found, a row is appended and written.
+// Writes the work copy back as one operation (save_order, order_save.h), the
+// list record's totals summed from the items as stored; what a crash left of
+// an earlier save is settled first. The rows whose reservation was lowered are
+// told each in a "KOREKCIJA" box ("KOREKCIJA REZERVACIJE NA IZNOS <n.nn>"), a
+// table that made rows be given up by the network message.
 // True: every work row is stored; the work table is closed (work is gone).
 // False, with the user told and nothing reported as stored that was not:
 //  - the items table could not be opened: S_NET("Stavke dokumenata");
-//  - rows whose lock was refused or whose append or write failed: those rows
-//    keep their old content in the items table, the others are stored, and the
-//    box titled "STOP" gives their number.
-// In both failure cases the work table stays open, holding every edit, so the
+//  - rows whose record (or reservation) was held elsewhere: those rows keep
+//    their old content, the others are stored, and the box titled "STOP"
+//    gives their number; a failed write stores none of them (the box counts
+//    them all);
+//  - the totals could not be written: the error box (the rows are stored and
+//    the next open writes the totals).
+// In every failure the work table stays open, holding every edit, so the
 // write-back can be run again.
-bool write_back(xbase::WorkArea& work, const DocumentContext& doc);
-// D_ZALEPI: write_back of oRADNA with the session's tables; false when oRADNA
-// is not open.
+bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc);
+// D_ZALEPI: write_back of oSPISAK and oRADNA with the session's tables; false
+// when either is not open.
 bool D_ZALEPI();
 
-// The four totals of an order's list record.
-struct OrderTotals {
-    double ZBIR_ = 0, DKUP_ = 0, PDV1_ = 0, PDV2_ = 0;
-};
 // The totals of the order summed over the rows of items that belongs takes
 // (every row without it), as complete_order writes them (see there). Moves
 // the record pointer; items is left on its first row.
@@ -78,7 +80,8 @@ OrderTotals sum_totals(xbase::WorkArea& items, const DocumentContext& doc,
 // (doc.OTIP) among P1..P5: ZBIR_ = sum of VRED_VPR_, DKUP_ = sum of VRED_MPR_,
 // PDV1_ = sum of b + R2(b × PPUP_ / 100) with b = VRED_MPR_ − RABD_ +
 // VRED_FAK_ + VRED_NAB_, PDV2_ = sum of VRED_FBR_; otherwise all four are 0.
-// Both tables are committed to disk; work is left on its first row.
+// Both tables are committed to disk; work is left on its first row. (The
+// order form's save sums the totals from the items as stored instead.)
 void complete_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc);
 // D_SRAVNI: complete_order of oSPISAK and oRADNA with the session, then every
 // open table committed; nothing when either is not open.

@@ -265,7 +265,8 @@ ops::Outcome copy_items(const ops::OrderRef& order, const std::string& items, co
     const bool plain = all.structure()[std::size_t(uuid)].type == 'C';
     xbase::Scope of_order;
     of_order.where([&](xbase::WorkArea& a) {
-        if (!any) return false;
+        // A row a repair took back stays as a deleted record: it is no item.
+        if (!any || a.deleted()) return false;
         return plain ? a.raw(uuid) == stored.bytes : a.str("UUID_") == order.UUID_;
     });
     xbase::copy_to(all, side, {}, of_order);

@@ -71,7 +71,7 @@ TEST_F(ExplicitTablesTest, TheEditTransactionRunsOnItsOwnTablesAndState) {
     EXPECT_DOUBLE_EQ(list().num("PDV2_"), 0);
     orders::complete_order(list(), *work, doc_);
 
-    ASSERT_TRUE(orders::write_back(*work, doc_));
+    ASSERT_TRUE(orders::write_back(list(), *work, doc_));
     EXPECT_FALSE(work);  // written back: closed
     EXPECT_EQ(xbase::area("oRADNA"), nullptr);
     expect_other_untouched();

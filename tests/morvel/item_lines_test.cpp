@@ -4,8 +4,11 @@
 
 #include "form_fixture.h"
 #include "orders/item_lines.h"
+#include "orders/order_save.h"
 #include "orders/work_table.h"
 #include "platform/text/text.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -135,6 +138,61 @@ TEST_F(ItemLinesTest, StornoNegatesAmountsButNotTheExciseInputsAndUndoes) {
     orders::STORNIRAJ_STAVKU_DOKUMENTA();
     EXPECT_DOUBLE_EQ(w.num("KOLI_"), 2);
     EXPECT_DOUBLE_EQ(w.num("DKUR_"), 234.48);
+}
+
+// Deleting a line and emptying the order, each write made to fail in turn and
+// the deletion killed before each write: after the next open the item rows
+// and their descriptions, through every index, are blanked together or not at
+// all, and the deletion can be made again.
+TEST_F(FormTest, DeletingLinesIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKilled) {
+    const orders::DocumentContext doc = orders::document_context(session::session());
+    xbase::WorkArea& list = *xbase::area("oSPISAK");
+    const std::vector<std::string> prefixes = {"CT_01", "CO_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+        ui_.answer_code("POTVRDA");  // the deletion's code, in the child and in the re-run
+    };
+    const auto indexed = [&](const char* table, const char* index) {
+        xbase::SelectionGuard g;
+        auto r = xbase::use(data(table), "peek", {xbase::OpenMode::Shared, false, {data(index)}});
+        EXPECT_TRUE(r) << index << ": " << r.reason;
+        std::string out = std::string(index) + "\n";
+        if (!r) return out;
+        for (r.area->go_top(); !r.area->eof(); r.area->skip())
+            if (!r.area->deleted())
+                out += r.area->str("BRJ0_") + "|" + text::trim(r.area->str("LINK_")) + "|" + r.area->str("ROBS_") + "\n";
+        xbase::close_area(*r.area);
+        return out;
+    };
+    const auto state = [&] {
+        return indexed("CT_01.DBF", "CT_01_B.NTX") + indexed("CT_01.DBF", "CT_01_L.NTX") + indexed("CO_01.DBF", "CO_01.NTX");
+    };
+    const auto repair = [&] {
+        const std::size_t from = ui_.boxes().size();
+        orders::repair_order_form(data("CS_01.DBF"), doc);
+        return testsupport::repair_notes(ui_.boxes(), from);
+    };
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "emptying" : "one line");
+        const auto op = [&, all] {
+            session::FormState form;
+            xbase::AreaHandle work = orders::make_work_copy(list, doc, form);
+            if (!work) return false;
+            if (all) return orders::delete_all_lines(*work, doc, 0);
+            // L-1, with its description; gone already when a repair finished its deletion.
+            if (!work->locate([](xbase::WorkArea& a) { return text::trim(a.str("LINK_")) == "L-1"; })) return true;
+            return orders::delete_line(*work, doc, work->str("UUID_"), work->str("LINK_"), work->str("ROBS_"), 0);
+        };
+        // A failed write whose rows cannot all be put back leaves the journal,
+        // and the next open finishes the deletion: the state is read after it.
+        const auto opened_again = [&] {
+            repair();
+            return state();
+        };
+        EXPECT_GE(testsupport::sweep_write_faults({"deletion", reset, opened_again, op}), 20);
+        EXPECT_GE(testsupport::sweep_kills({"deletion", data_dir_, reset, state, op, repair, op}), 20);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+// Leaving the order form stores its items, the reservations lowered to what
+// the items still ask and the list's totals as one operation: killed before
+// each write or with each write failing, the next open of the order list
+// finds all of it or none; a row held elsewhere is given up and the totals
+// count it as stored; a quantity lowered below its reservation frees the stock
+// for the other orders at once (on both Uis, by real events).
+#include <gtest/gtest.h>
+
+#include "database/document_names.h"
+#include "docs/requisitions/reservation_records.h"
+#include "orders/item_dialog.h"
+#include "orders/item_lines.h"
+#include "orders/order_list.h"
+#include "orders/order_save.h"
+#include "orders/work_table.h"
+#include "planning/work_list.h"
+#include "planning_fixture.h"
+#include "platform/dialogs/keys.h"
+#include "support/kill_sweep.h"
+#include "support/other_process.h"
+#include "support/qt_script_ui.h"
+#include "support/write_fault_sweep.h"
+
+namespace {
+
+using namespace plantest;
+
+bool link_is(xbase::WorkArea& a, const char* link) { return text::trim(a.str("LINK_")) == link; }
+
+// Two orders of product 00103 (4 in stock): C01-0002 holds all 4 for its item
+// "b" (accepted, nothing left to produce) and has a second item "c";
+// C01-0001 asks 2 of it with nothing reserved.
+class OrderFormSave : public PlanningTest {
+protected:
+    void SetUp() override {
+        PlanningTest::SetUp();
+        auto& s = session::session();
+        s.object.OTIP = "P1";
+        ASSERT_TRUE(database::DOKUMENT_NAZIVI("NARUDZBENICA KUPCA", "01"));
+        article("00103", 4);
+        article("00104", 9);
+        order("0001", "order-0001");
+        items("0001", "order-0001", {{"00103", 2, 0, 2, 100, "a"}});
+        order("0002", "order-0002");
+        items("0002", "order-0002", {{"00103", 4, 4, 0, 100, "b"}, {"00104", 2, 0, 2, 10, "c"}});
+        reservation("01", "00103", "b", 4, "C01-0002");
+        with_table(docs::kReservationsFile, [](xbase::WorkArea& a) {
+            a.go_top();
+            ASSERT_TRUE(a.rlock());
+            a.put("FLAG_", true);
+            a.put("KOLP_", 0.0);
+        });
+        with_table("CT_01.DBF", [](xbase::WorkArea& a) {
+            ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return link_is(r, "b"); }));
+            ASSERT_TRUE(a.rlock());
+            a.put("TARI_", "R");
+        });
+    }
+
+    // The form's save of C01-0002 as leaving the form runs it: item b lowered
+    // to 1, item c's value changed, a new line L-NEW (once). Returns the report.
+    static orders::SaveReport save_order_0002() {
+        struct Closer {
+            ~Closer() { xbase::close_all(); }
+        } closer;
+        orders::SaveReport report;
+        report.outcome = ops::Outcome::failed("not run");
+        xbase::WorkArea& list = stand_on("0002");
+        if (!list.rlock()) return report;
+        const orders::DocumentContext doc = orders::document_context(session::session());
+        {
+            session::FormState form;
+            xbase::AreaHandle work = orders::make_work_copy(list, doc, form);
+            if (!work) return report;
+            if (work->locate([](xbase::WorkArea& a) { return link_is(a, "b"); })) work->put("KOLI_", 1.0);
+            if (work->locate([](xbase::WorkArea& a) { return link_is(a, "c"); })) {
+                work->put("VRED_VPR_", 900.0);
+                work->put("VRED_FBR_", 999.0);
+            }
+            if (!work->locate([](xbase::WorkArea& a) { return link_is(a, "L-NEW"); })) {
+                orders::open_new_line(*work, list);
+                work->put("LINK_", "L-NEW");
+                work->put("ROBS_", "00104");
+                work->put("KOLI_", 3.0);
+                work->put("VRED_VPR_", 20.0);
+                work->put("VRED_FBR_", 30.0);
+            }
+            report = orders::save_order(list, *work, doc);
+        }
+        return report;
+    }
+    static bool saved_whole() {
+        const orders::SaveReport r = save_order_0002();
+        return r.outcome.ok() && r.given_up == 0;
+    }
+
+    // The live records of a table as one of its indexes (or record order) finds them.
+    static std::string indexed(const std::string& table, const std::string& index,
+                               const std::function<std::string(xbase::WorkArea&)>& line) {
+        std::string out = table + " " + index + "\n";
+        with_table(
+            table,
+            [&](xbase::WorkArea& a) {
+                for (a.go_top(); !a.eof(); a.skip())
+                    if (!a.deleted()) out += line(a) + "\n";
+            },
+            index.empty() ? std::vector<std::string>{} : std::vector<std::string>{index});
+        return out;
+    }
+    static std::string tables_state() {
+        const auto item = [](xbase::WorkArea& a) {
+            return text::trim(a.str("BRJ0_")) + "|" + text::trim(a.str("LINK_")) + "|" + std::to_string(a.num("KOLI_")) +
+                   "|" + std::to_string(a.num("PPUD_")) + "|" + a.str("TARI_") + "|" + std::to_string(a.num("VRED_FBR_"));
+        };
+        const auto head = [](xbase::WorkArea& a) {
+            return text::trim(a.str("BRJ0_")) + "|" + std::to_string(a.num("ZBIR_")) + "|" + std::to_string(a.num("PDV2_"));
+        };
+        const auto reserved = [](xbase::WorkArea& a) {
+            return text::trim(a.str("UUID_")) + "|" + std::to_string(a.num("KOLI_")) + "|" +
+                   std::to_string(a.num("KOLP_")) + "|" + (a.logical("FLAG_") ? "T" : "F");
+        };
+        return indexed("CT_01.DBF", "CT_01_B.NTX", item) + indexed("CT_01.DBF", "CT_01_L.NTX", item) +
+               indexed("CS_01.DBF", "CS_01_B.NTX", head) + indexed("CS_01.DBF", "CS_01_D.NTX", head) +
+               indexed(docs::kReservationsFile, "", reserved);
+    }
+
+    struct Stored {
+        double reserved = -1, ordered = -1, ppud = -1;
+    };
+    static Stored stored(const char* link) {
+        Stored s;
+        each(docs::kReservationsFile, [&](xbase::WorkArea& a) {
+            if (text::trim(a.str("UUID_")) == link) s.reserved = a.num("KOLI_");
+        });
+        each("CT_01.DBF", [&](xbase::WorkArea& a) {
+            if (link_is(a, link)) {
+                s.ordered = a.num("KOLI_");
+                s.ppud = a.num("PPUD_");
+            }
+        });
+        return s;
+    }
+    static double list_total(const char* number, const char* field) {
+        double v = -1;
+        each("CS_01.DBF", [&](xbase::WorkArea& a) {
+            if (text::trim(a.str("BRJ0_")) == number) v = a.num(field);
+        });
+        return v;
+    }
+};
+
+// Each write of the save made to fail in turn, then the save killed before
+// each write and the order list opened again: items, totals and the
+// reservation through every index as before or as saved, never a part.
+TEST_F(OrderFormSave, TheSaveIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKilled) {
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "0T_REZ", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+    // The next open: the order list's, which settles what a save left.
+    const auto open_list = [&] {
+        const std::size_t from = ui_->boxes().size();
+        EXPECT_TRUE(orders::START___DBF_OSPISAK("NARUDZBENICA KUPCA", "01")) << "the order list opens";
+        xbase::close_all();
+        return testsupport::repair_notes(ui_->boxes(), from);
+    };
+    const auto opened_again = [&] {
+        open_list();
+        return tables_state();
+    };
+
+    reset();
+    ASSERT_TRUE(saved_whole());
+    const std::string after = tables_state();
+    EXPECT_NE(after.find("C01-0002|b|1.000000|1.000000|R|0.000000"), std::string::npos) << after;
+    EXPECT_NE(after.find("b|1.000000|0.000000|T"), std::string::npos) << after;
+    EXPECT_NE(after.find("C01-0002|920.000000|1029.000000"), std::string::npos) << after;
+
+    EXPECT_GE(testsupport::sweep_write_faults({"save", reset, opened_again, saved_whole}), 20);
+    EXPECT_GE(testsupport::sweep_kills({"save", data_dir_, reset, tables_state, saved_whole, open_list, saved_whole}),
+              20);
+}
+
+// A row held by another workstation is given up and keeps what it holds;
+// the totals are those of the rows as stored, not of the work copy. A
+// reservation record held elsewhere gives up its row alike, quantity and
+// reservation both left as they were.
+TEST_F(OrderFormSave, ARowGivenUpCountsInTheTotalsAsItIsStored) {
+    struct Case {
+        const char* what;
+        std::string table;
+        const char* held;  // the LINK_ (item) or UUID_ (reservation) of the record held
+        double b_ordered, b_reserved, zbir, pdv2;
+    };
+    const Case cases[] = {
+        {"item c held", "CT_01.DBF", "c", 1, 1, 20, 30},
+        {"reservation of b held", docs::kReservationsFile, "b", 4, 4, 920, 1029},
+    };
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "0T_REZ", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+        testsupport::OtherProcess other([&] {
+            auto r = xbase::use(tables::data_path(c.table), "HOLD", {});
+            if (!r) return false;
+            const char* field = c.table == "CT_01.DBF" ? "LINK_" : "UUID_";
+            if (!r.area->locate([&](xbase::WorkArea& a) { return text::trim(a.str(field)) == c.held; })) return false;
+            return r.area.keep().rlock();
+        });
+        ASSERT_TRUE(other.holding());
+        const orders::SaveReport r = save_order_0002();
+        other.end();
+        EXPECT_TRUE(r.outcome.ok());
+        EXPECT_EQ(r.given_up, 1);
+        const Stored b = stored("b");
+        EXPECT_DOUBLE_EQ(b.ordered, c.b_ordered);
+        EXPECT_DOUBLE_EQ(b.ppud, c.b_reserved);
+        EXPECT_DOUBLE_EQ(b.reserved, c.b_reserved);
+        EXPECT_DOUBLE_EQ(list_total("C01-0002", "ZBIR_"), c.zbir);
+        EXPECT_DOUBLE_EQ(list_total("C01-0002", "PDV2_"), c.pdv2);
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    }
+}
+
+// The order is changed in its form as a user does it: the list, the form's
+// "Obradi" on the reserved item, the quantity typed, the form left. The
+// correction box tells the new reservation; the reserved-articles list and the
+// item hold it at once, and the other order's product dialog sees the three
+// units freed.
+class LoweredQuantityOnBothUis : public OrderFormSave, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        OrderFormSave::SetUp();
+        if (GetParam()) {
+            scoped_.reset();
+            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+            first_box_ = 0;
+        }
+        special("0001", "order-0001");
+        special("0002", "order-0002");
+    }
+};
+
+TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) {
+    std::vector<double> free_seen;
+    ui_->window("LOC | NARUDŽBENICE  ( 2 )")
+        .go_to_row("oBrowse", 1)
+        .press("ARTIKLI;ARTICLES")
+        .go_to_row("oBrowse", 0)
+        .press("Napravi rezervaciju dostupnih proizvoda")
+        .press("Exit");
+    ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024").go_to_row("oBrowse", 0).press("Obradi;Edit").key(dialogs::kEsc);
+    ui_->window(orders::kItemDialogTitle).type("KOLI_", "1", dialogs::Leave::Enter).press("Exit");
+    ui_->answer_yes();  // the work list's question of the reservation entry
+    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
+    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
+        .check_window([&free_seen](dialogs::Window&) {
+            const xbase::WorkArea* row = xbase::area(planning::kWorkListAlias);
+            ASSERT_NE(row, nullptr);
+            free_seen = {row->num("RABD_"), row->num("RUCD_"), row->num("PPZD_")};
+        })
+        .press("Exit");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+
+    const Stored b = stored("b");
+    EXPECT_DOUBLE_EQ(b.ordered, 1);
+    EXPECT_DOUBLE_EQ(b.reserved, 1) << "0T_REZ.DBF KOLI_";
+    EXPECT_DOUBLE_EQ(b.ppud, 1) << "the item's reserved figure";
+    EXPECT_EQ(free_seen, (std::vector<double>{4, 1, 3})) << "stock, reserved by others, free for C01-0001";
+
+    const auto corrections = [&] {
+        std::vector<std::string> out;
+        for (const dialogs::Box& x : boxes_of(dialogs::BoxKind::Error))
+            if (x.title == "KOREKCIJA") out.insert(out.end(), x.lines.begin(), x.lines.end());
+        return out;
+    }();
+    EXPECT_EQ(corrections, std::vector<std::string>{"KOREKCIJA REZERVACIJE NA IZNOS 1.00"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Uis, LoweredQuantityOnBothUis, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? std::string("QtUi") : std::string("TestUi"); });
+
+}  // namespace
