@@ -18,12 +18,13 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
         data_table(book.list, kArchiveAlias, xbase::OpenMode::Exclusive, book.list_indexes, book.list_name)};
     // The lines and the list are written; the extra table is only read.
     const std::vector<xbase::TableSpec> journaled = specs;
-    ops::repair_before(journaled);
     if (extra) specs.push_back(*extra);
     xbase::SetResult r = xbase::open_set(specs);
     if (!r) return ops::Outcome::of(r);
     xbase::WorkArea& lines = r.set[0];
     xbase::WorkArea& list = r.set[1];
+    // What a crash left is settled under this exclusive open, before the check.
+    ops::repair_through(journaled, {&lines, &list});
     // The list as it is now: the record must still be the document the user chose.
     list.set_order(0);
     list.go_to(record.recno);
