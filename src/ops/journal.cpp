@@ -628,11 +628,11 @@ std::vector<std::uint32_t> find_records(xbase::WorkArea& t, const std::vector<st
 // Takes back the records an operation appended: those that still hold what
 // it wrote, and blank ones from its first number on (appended, the values
 // never written).
-void take_back(xbase::WorkArea& t, const Step& s, bool& dropped, Left& left) {
+void take_back(xbase::WorkArea& t, const Step& s, bool& dropped) {
+    // One not found never reached the table (the journal goes first) or is
+    // gone; a new record is no one else's to change.
     std::set<std::uint32_t> taken;
-    const std::vector<std::uint32_t> at = find_records(t, s.records, true, taken);
-    for (std::size_t k = 0; k < at.size(); ++k)
-        if (at[k] == 0) left.push_back(where(t, s.records[k].first));
+    (void)find_records(t, s.records, true, taken);
     const std::uint32_t last = t.reccount();
     for (std::uint32_t r = std::max<std::uint32_t>(s.recno, 1); r <= last; ++r) {
         if (taken.count(r)) continue;
@@ -704,19 +704,26 @@ void put_back(xbase::WorkArea& t, const Step& s, Left& left) {
 }
 
 // Marks the records a committed removal takes: those still as they were.
-void mark_held(xbase::WorkArea& t, const Step& s, Left& left) {
-    std::set<std::uint32_t> taken;
+// claimed: the records the operation appended, which are not the old ones.
+void mark_held(xbase::WorkArea& t, const Step& s, std::set<std::uint32_t> claimed, Left& left) {
+    std::set<std::uint32_t>& taken = claimed;
     const std::vector<std::uint32_t> at = find_records(t, s.records, false, taken);
+    const int key = t.field_index(s.field);
+    if (key < 0) throw xbase::Error(t.path(), "no field " + s.field);
     for (std::size_t k = 0; k < at.size(); ++k) {
         if (at[k] == 0) {
-            // Marked already (by the operation itself) is not a change of someone else.
-            const std::uint32_t r = s.records[k].first;
-            bool gone = false;
-            if (r <= t.reccount()) {
+            // Marked already, or packed away, is no change of someone else's;
+            // a record of the key that no longer holds what was found is.
+            const std::uint32_t last = t.reccount();
+            for (std::uint32_t r = 1; r <= last; ++r) {
+                if (taken.count(r)) continue;
                 t.go_to(r);
-                gone = !t.eof() && t.deleted();
+                if (t.eof()) break;
+                if (t.deleted() || !matches(t.str(s.field), s.key, s.match)) continue;
+                left.push_back(where(t, r));
+                taken.insert(r);
+                break;
             }
-            if (!gone) left.push_back(where(t, s.records[k].first));
             continue;
         }
         t.go_to(at[k]);
@@ -741,7 +748,7 @@ void undo(const Areas& set, const Content& c, Left& left) {
             else put_back(*t, *it, left);
         } else if (it->kind == Step::Kind::Appended) {
             if (c.version == 1) take_back_by_key(*t, *it, !c.tables[std::size_t(it->table)].exclusive, drop);
-            else take_back(*t, *it, drop, left);
+            else take_back(*t, *it, drop);
         }
         if (drop) dropped.insert(it->table);
     }
@@ -753,8 +760,15 @@ void undo(const Areas& set, const Content& c, Left& left) {
 void mark(const Areas& set, const Content& c, Left& left) {
     for (const Step& s : c.steps) {
         if (s.kind != Step::Kind::Removing) continue;
-        if (c.version == 1) mark_by_key(*set[std::size_t(s.table)], s);
-        else mark_held(*set[std::size_t(s.table)], s, left);
+        xbase::WorkArea& t = *set[std::size_t(s.table)];
+        if (c.version == 1) {
+            mark_by_key(t, s);
+            continue;
+        }
+        std::set<std::uint32_t> claimed;
+        for (const Step& a : c.steps)
+            if (a.kind == Step::Kind::Appended && a.table == s.table) (void)find_records(t, a.records, false, claimed);
+        mark_held(t, s, std::move(claimed), left);
     }
 }
 
@@ -769,14 +783,20 @@ void pack(const Areas& set, const Content& c) {
 // well; its own come back after.
 class Borrowed {
 public:
-    Borrowed(xbase::WorkArea& a, const std::vector<std::string>& wanted) : area_(a), order_(a.order()) {
+    // wanted: the journal's index files with their keys.
+    Borrowed(xbase::WorkArea& a, const std::vector<std::pair<std::string, std::string>>& wanted)
+        : area_(a), order_(a.order()) {
         for (int i = 1; i <= a.index_count(); ++i) had_.push_back(a.index(i).path());
-        std::vector<std::string> missing;
-        for (const std::string& w : wanted)
-            if (std::find(had_.begin(), had_.end(), w) == had_.end()) missing.push_back(w);
-        if (missing.empty()) return;
-        a.add_indexes(missing);
-        changed_ = true;
+        for (const auto& [path, key] : wanted) {
+            const std::string name = base_name(path);
+            if (std::any_of(had_.begin(), had_.end(), [&](const std::string& h) { return text::iequals(base_name(h), name); }))
+                continue;
+            changed_ = true;
+            // As the exclusive open builds a missing one.
+            std::error_code ec;
+            if (std::filesystem::exists(path, ec)) a.add_indexes({path});
+            else a.create_index(path, key);
+        }
     }
     ~Borrowed() {
         if (!changed_) return;
@@ -855,9 +875,9 @@ struct JournalRepair {
                     areas[i] = &r.set[std::size_t(own[i])];
                     continue;
                 }
-                std::vector<std::string> wanted;
+                std::vector<std::pair<std::string, std::string>> wanted;
                 if (c.tables[i].exclusive)
-                    for (const auto& [ix, key] : c.tables[i].indexes) wanted.push_back(folder + "/" + ix);
+                    for (const auto& [ix, key] : c.tables[i].indexes) wanted.emplace_back(folder + "/" + ix, key);
                 borrowed.push_back(std::make_unique<Borrowed>(*areas[i], wanted));
             }
             if (!committed) {

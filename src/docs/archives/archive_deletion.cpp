@@ -61,8 +61,13 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
         r.set.close();
         journal.close();
     } catch (const xbase::Error& e) {
+        // The marks are made and the journal says so: the next open finishes the packs.
+        if (marked)
+            return ops::Outcome::failed("DOKUMENT " + text::trim(record.number) +
+                                            " JE OBRISAN;brisanje završava sledeće otvaranje arhive;" + e.what(),
+                                        book.list_name);
         // Taken back here before its marks were whole: nothing is left to finish.
-        if (!marked && undo.undo()) journal.close();
+        if (undo.undo()) journal.close();
         return ops::Outcome::failed("NIJE OBRISAN DOKUMENT " + record.number + ";" + e.what(), book.list_name);
     }
     return ops::Outcome::done();

@@ -124,8 +124,13 @@ ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& rec
         r.set.close();
         journal.close();
     } catch (const xbase::Error& e) {
+        // The marks are made and the journal says so: the next open finishes the packs.
+        if (marked)
+            return ops::Outcome::failed("TREBOVANJE " + text::trim(record.number) +
+                                            " JE OBRISANO;brisanje završava sledeće otvaranje arhive;" + e.what(),
+                                        "ARHIVA TREBOVANJA");
         // Taken back here before its marks were whole: nothing is left to finish.
-        if (!marked) journal.close();
+        journal.close();
         return ops::Outcome::failed(std::string("NIJE OBRISANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
     }
     tables::TREBOVANJE_INDEKSI();
