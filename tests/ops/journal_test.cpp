@@ -339,6 +339,20 @@ TEST_F(OperationJournal, AScanningRepairNeverRemovesALiveWritersFile) {
     EXPECT_EQ(failed, 0) << "of " << written;
 }
 
+// A journal written before the records' contents were kept is still
+// settled, by key and number as it was written to be.
+TEST_F(OperationJournal, AJournalOfTheFirstFormatIsSettledByKeyAndNumber) {
+    add("B.DBF", {"K1", "K9", "X5"});
+    {
+        std::ofstream f(data_dir_ + "/OP-1.JRN", std::ios::binary);
+        f << "MORVEL OPERATION JOURNAL 1\noperation\ttest\nwhat\tizdatnica\nphase\tbegun\n"
+             "table\tA.DBF\tX\ntable\tB.DBF\tS\nappended\t1\t2\tBRJ0_\tK9\nend\n";
+    }
+    EXPECT_EQ(ops::repair_journals(data_dir_, {"B.DBF"}),
+              std::vector<std::string>{"Nedovršena operacija je poništena: izdatnica"});
+    EXPECT_EQ(held("B.DBF"), "K1/1 *K9/2 X5/3 ");
+}
+
 // A journal that cannot be read is told once, to the operations over its
 // tables, and set aside.
 TEST_F(OperationJournal, ADamagedJournalIsToldOnceAndSetAside) {
