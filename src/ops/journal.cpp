@@ -303,14 +303,14 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
                 }
             } else if (s.kind == Step::Kind::Overwritten && recno == s.recno && i < spans_.size() &&
                        spans_[i].size() == s.before.size()) {
-                if (s.after.size() != s.before.size()) {
-                    s.after = s.before;
-                    changed = true;
-                }
                 for (std::size_t j = 0; j < spans_[i].size(); ++j) {
                     const auto [at, width] = spans_[i][j];
                     if (std::size_t(at + width) > record.size()) continue;
                     const std::string value(record.substr(std::size_t(at), std::size_t(width)));
+                    // The value from before is the repair's to accept anyway:
+                    // a write putting it back (an undo here) needs no journal write.
+                    if (value == s.before[j].second) continue;
+                    if (s.after.size() != s.before.size()) s.after = s.before;
                     if (s.after[j].second == value) continue;
                     s.after[j].second = value;
                     changed = true;

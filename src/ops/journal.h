@@ -128,12 +128,12 @@ public:
         std::vector<std::pair<std::uint32_t, std::string>> records;
     };
     struct Content {
-        // 1: journals without the records' contents (found by key and number).
-        int version = 2;
         std::string operation, what;
         Phase phase = Phase::Begun;
         std::vector<Table> tables;
         std::vector<Step> steps;
+        // 1: journals without the records' contents (found by key and number).
+        int version = 2;
     };
     static std::string encode(const Content& c);
     static std::optional<Content> decode(const std::string& text);

@@ -307,17 +307,23 @@ TEST_F(OperationJournal, TheInProcessUndoTakesOnlyItsOwnAppends) {
 TEST_F(OperationJournal, AScanningRepairNeverRemovesALiveWritersFile) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t scanner = ::fork();
-    if (scanner == 0) {
-        ::close(ready[0]);
-        [[maybe_unused]] const auto w = ::write(ready[1], "r", 1);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-        while (std::chrono::steady_clock::now() < until) (void)ops::repair_journals(data_dir_, {});
-        ::_exit(0);
+    std::vector<pid_t> scanners;
+    for (int i = 0; i < 4; ++i) {
+        const pid_t scanner = ::fork();
+        if (scanner == 0) {
+            ::close(ready[0]);
+            [[maybe_unused]] const auto w = ::write(ready[1], "r", 1);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+            while (std::chrono::steady_clock::now() < until) (void)ops::repair_journals(data_dir_, {});
+            ::_exit(0);
+        }
+        scanners.push_back(scanner);
     }
     ::close(ready[1]);
-    char c;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    for (std::size_t i = 0; i < scanners.size(); ++i) {
+        char c;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    }
     ::close(ready[0]);
     int failed = 0, written = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -333,8 +339,10 @@ TEST_F(OperationJournal, AScanningRepairNeverRemovesALiveWritersFile) {
         }
         j.close();
     }
-    int status = 0;
-    ::waitpid(scanner, &status, 0);
+    for (const pid_t scanner : scanners) {
+        int status = 0;
+        ::waitpid(scanner, &status, 0);
+    }
     EXPECT_GT(written, 100);
     EXPECT_EQ(failed, 0) << "of " << written;
 }
