@@ -257,7 +257,7 @@ void Journal::hold_removed() {
 // Before bytes reach a table of the journal: the appended records and the
 // overwritten fields they carry go in the journal first.
 void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, std::size_t n) {
-    if (!file_ || int(::getpid()) != pid_) return;
+    if (!file_ || int(::getpid()) != pid_ || f.path().rfind(path_, 0) == 0) return;
     auto seen = seen_.find(f.path());
     if (seen == seen_.end()) {
         int t = -1;
