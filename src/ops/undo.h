@@ -8,6 +8,8 @@
 // in a file beside the tables, in the same order, and the commit as one more
 // step; whoever opens the tables next undoes a journal without the commit.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,10 @@ public:
     // An operation that neither committed nor undid is undone.
     ~UndoList() { undo(); }
 
-    // Before the first append to the table: every record from the next
-    // record number on is the operation's.
+    // Before the first append to the table: the records appended from here
+    // on are the operation's. In a shared table, where other programs append
+    // too, those are the records this process writes there from the next
+    // record number on (watched until the list is done with).
     void appending(xbase::WorkArea& table);
     // Before the record is marked as deleted.
     void deleting(xbase::WorkArea& table, std::uint32_t recno);
@@ -33,19 +37,27 @@ public:
 
     // Takes every step back, the last first: deleted records are recalled,
     // appended ones marked as deleted again and, in tables held exclusive,
-    // packed away. Never throws; false when a step could not be taken back.
+    // packed away. An appended record of a shared table goes only while it
+    // holds what this process wrote into it (a field left blank counts); one
+    // another program wrote over since is left. Never throws; false when a
+    // step could not be taken back.
     bool undo() noexcept;
     // The operation passed its point of no return: nothing is to be undone.
-    void commit() noexcept { steps_.clear(); }
+    void commit() noexcept;
     bool empty() const { return steps_.empty(); }
 
 private:
+    // Appended to a shared table: every version of each record written there.
+    using Written = std::map<std::uint32_t, std::vector<std::string>>;
     struct Step {
         enum class Kind { Appended, Deleted, Replaced } kind;
         xbase::WorkArea* table;
         std::uint32_t recno;  // Appended: the first new record
         std::string stored;   // Replaced: the record's bytes before
+        std::shared_ptr<Written> written = nullptr;
+        int watch = 0;        // the write watch that fills written
     };
+    void forget() noexcept;
     std::vector<Step> steps_;
 };
 

@@ -318,7 +318,15 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
             t[i].commit();
         }
     } catch (const xbase::Error& e) {
-        return {failed(e), true};
+        // The records are marked and the journal says the deletion goes on:
+        // the next open of the tables finishes it.
+        return {ops::Outcome::failed(lines_text({"Proizvodni nalog broj " + *found +
+                                                     " je obrisan; brisanje završava sledeće otvaranje naloga",
+                                                 "Production order " + *found +
+                                                     " is deleted; the next open of the orders finishes the deletion"}) +
+                                         "\r" + e.what(),
+                                     kTitle),
+                true};
     }
     if (journal) journal->close();
     return {ops::Outcome::done(lines_text({"Obrisan je Proizvodni nalog broj: " + *found,

@@ -91,14 +91,13 @@ void tell_busy(AcceptResult r) {
 }
 
 // Runs op on the work list's row with the acceptance's tables open and a
-// journal named by what, after settling what a crash left of an earlier one;
-// the tables are closed before it returns.
+// journal named by what (what a crash left of an earlier one is settled under
+// the list's check lock, docs::NumberingLock); the tables are closed before it returns.
 template <class Op>
 AcceptResult with_accept_tables(xbase::WorkArea& list, const std::string& items_file, const std::string& what, Op op) {
     const std::vector<xbase::TableSpec> specs = reservation_tables(items_file);
     xbase::SetResult opened;
     try {
-        ops::repair_before(specs);
         opened = xbase::open_set(specs);
     } catch (const xbase::Error&) {
         return AcceptResult::Missing;

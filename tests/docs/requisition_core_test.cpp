@@ -2,6 +2,8 @@
 // reference, each write of a core made to fail in turn: afterwards the tables
 // hold the state before or the state after the faultless run, never a part.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -289,6 +291,45 @@ TEST_F(RequisitionCores, AReplacementWhoseMarkedWriteFailsLeavesItsPacksToTheNex
     EXPECT_EQ(ops::repair_journals(data_dir_, {"TT_01.DBF", "TS_01.DBF"}).size(), 1u);
     EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
     EXPECT_EQ(requisition_state(), replaced);
+}
+
+// An archive that died at its first write to the items, with another
+// program's append to them after it: the next archive settles it under its
+// own exclusive open, through its own tables, and stores the requisition whole
+// beside the other program's record.
+TEST_F(RequisitionCores, AnArchiveThatDiedIsSettledUnderTheNextArchivesOpen) {
+    ASSERT_TRUE(make().ok());
+    xbase::close_all();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        xbase::testing::set_write_fault([](const std::string& path, std::uint64_t off, std::size_t) {
+            if (off >= 32 && text::iequals(std::filesystem::path(path).filename().string(), "TT_01.DBF")) ::_exit(9);
+            return false;
+        });
+        open_order_list();
+        const ops::OrderRef order = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+        (void)docs::archive_requisition(order, order, run_);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+    ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+    put("TT_01.DBF", {{"BRJ0_", "C01-0098"}, {"ROBS_", "99998"}}, {"TT_01_B.NTX"});
+    open_order_list();
+    order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+    const std::size_t from = ui_->boxes().size();
+    ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    std::vector<std::string> notes;
+    for (std::size_t i = from; i < ui_->boxes().size(); ++i)
+        if (ui_->boxes()[i].title == "NEDOVRŠENA OPERACIJA")
+            for (const std::string& line : ui_->boxes()[i].lines)
+                if (!text::trim(line).empty()) notes.push_back(line);
+    EXPECT_EQ(notes, std::vector<std::string>{"Nedovršena operacija je poništena: trebovanje " + text::trim(kNumber)});
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3);
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0098    "), 1);
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0099    "), 1);
 }
 
 TEST_F(RequisitionCores, TheArchiveRefusesAnEmptyScratchNamesABusyTableAndAsksBeforeReplacing) {

@@ -5,10 +5,18 @@
 #include "ops/journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
+#include "ops/undo.h"
 #include "platform/text/text.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
@@ -54,6 +62,29 @@ protected:
                  std::to_string(int(r.area->num("N_"))) + " ";
         xbase::close_area(*r.area);
         return s;
+    }
+    // Runs fn in a child process: another program, or a writer that dies
+    // (fn ends it with _exit). The child's exit status.
+    static int elsewhere(const std::function<void()>& fn) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            fn();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Another program's pack of a table after it deleted the record.
+    void delete_and_pack(const char* table, std::uint32_t recno) {
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        auto r = xbase::use(data_dir_ + "/" + table, "PACK", o);
+        ASSERT_TRUE(r);
+        r.area->go_to(recno);
+        r.area->delete_record();
+        r.area->pack();
+        xbase::close_area(*r.area);
     }
     int journals() const {
         int n = 0;
@@ -137,10 +168,221 @@ TEST_F(OperationJournal, ASharedTableKeepsWhatOthersAppendedMeanwhile) {
         j.appending(1, 2, "BRJ0_", "K9");
         j.write();
         // Ours, another program's, and one of ours whose values never came.
-        add("B.DBF", {"K9", "X5", ""}, 2);
+        add("B.DBF", {"K9"}, 2);
+        EXPECT_EQ(elsewhere([&] { add("B.DBF", {"X5"}, 3); }), 0);
+        add("B.DBF", {""});
     }
     ASSERT_EQ(ops::repair_journals(data_dir_, {"B.DBF"}).size(), 1u);
     EXPECT_EQ(held("B.DBF"), "K1/1 *K9/2 X5/3 */0 ");
+}
+
+// A writer that dies leaves its journal; other programs work on the tables
+// before the repair runs. The repair takes back or finishes only what the
+// dead writer wrote, found by what it holds, wherever a pack moved it.
+TEST_F(OperationJournal, TheRepairTouchesOnlyWhatTheDeadWriterWrote) {
+    enum class Then { Append, Pack, Document };
+    struct Case {
+        const char* what;
+        xbase::OpenMode mode;  // of A, the table the writer appends to
+        bool commit;
+        Then then;           // what another program does before the repair
+        const char* left_a;  // A as the repair leaves it
+        const char* left_b;
+    };
+    const Case cases[] = {
+        // Exclusive, no key: its append and another program's after it.
+        {"begun, then another program's append", xbase::OpenMode::Exclusive, false, Then::Append,
+         "A/1 K/2 B/3 M/7 ", ""},
+        {"begun, then a pack", xbase::OpenMode::Exclusive, false, Then::Pack, "K/2 B/3 ", ""},
+        {"committed, then a pack", xbase::OpenMode::Exclusive, true, Then::Pack, "B/3 K/11 K/12 ", ""},
+        // Shared: the same number made whole by another program meanwhile.
+        {"begun, then another program's document of the number", xbase::OpenMode::Shared, false, Then::Document,
+         "A/1 K/2 B/3 *K/11 K/7 K/8 ", "A/1 K/7 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"A.DBF", "B.DBF"})
+            xbase::create_table(data_dir_ + "/" + t, {{"BRJ0_", 'C', 8, 0}, {"N_", 'N', 4, 0}});
+        add("A.DBF", {"A"}, 1);
+        add("A.DBF", {"K"}, 2);
+        add("A.DBF", {"B"}, 3);
+        add("B.DBF", {"A"}, 1);
+        const std::vector<xbase::TableSpec> tables = specs(c.mode, xbase::OpenMode::Shared);
+        const int status = elsewhere([&] {
+            xbase::UseOptions o;
+            o.mode = c.mode;
+            auto a = xbase::use(tables[0].path, "WRITER", o);
+            if (!a) ::_exit(2);
+            ops::Journal j("test", "zamena", tables);
+            j.appending(0, a.area->reccount() + 1, "BRJ0_", "K");
+            if (c.then != Then::Document) j.removing(0, 3, "BRJ0_", "K", ops::KeyMatch::Trimmed);
+            j.appending(1, 2, "BRJ0_", "K");
+            j.write();
+            for (int n : {11, 12}) {
+                if (!a.area->append_blank()) ::_exit(2);
+                a.area->put("BRJ0_", xbase::Value("K"));
+                a.area->put("N_", xbase::Value(double(n)));
+                a.area->commit();
+                if (!c.commit) ::_exit(9);
+            }
+            j.commit();
+            ::_exit(9);
+        });
+        ASSERT_EQ(status, 9);
+        ASSERT_EQ(journals(), 1);
+        EXPECT_EQ(elsewhere([&] {
+                      if (c.then == Then::Append) add("A.DBF", {"M"}, 7);
+                      if (c.then == Then::Pack) delete_and_pack("A.DBF", 1);
+                      if (c.then == Then::Document) {
+                          add("A.DBF", {"K", "K"}, 7);
+                          add("B.DBF", {"K"}, 7);
+                      }
+                  }),
+                  0);
+        const auto notes = ops::repair_journals(data_dir_, {"A.DBF"});
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], c.commit ? "Nedovršena operacija je završena: zamena"
+                                     : "Nedovršena operacija je poništena: zamena");
+        EXPECT_EQ(held("A.DBF"), c.left_a);
+        if (*c.left_b) {
+            EXPECT_EQ(held("B.DBF"), c.left_b);
+        }
+        EXPECT_EQ(journals(), 0);
+    }
+}
+
+// A record the dead writer wrote over and another program wrote over again
+// after it died is left as the other program has it, and the note says so.
+TEST_F(OperationJournal, ARecordChangedAfterTheCrashIsLeftAndTheNoteSaysSo) {
+    add("B.DBF", {"K1", "K2"});
+    const std::vector<xbase::TableSpec> tables = specs(xbase::OpenMode::Shared, xbase::OpenMode::Shared);
+    ASSERT_EQ(elsewhere([&] {
+                  auto b = xbase::use(tables[1].path, "WRITER", {});
+                  b.area->go_to(2);
+                  if (!b.area->rlock()) ::_exit(2);
+                  ops::Journal j("test", "prepis", tables);
+                  j.overwriting(1, *b.area, "BRJ0_", {"N_"});
+                  j.write();
+                  b.area->put("N_", xbase::Value(5.0));
+                  b.area->commit();
+                  ::_exit(9);
+              }),
+              9);
+    ASSERT_EQ(elsewhere([&] {
+                  auto b = xbase::use(tables[1].path, "OTHER", {});
+                  b.area->go_to(2);
+                  if (!b.area->rlock()) ::_exit(2);
+                  b.area->put("N_", xbase::Value(8.0));
+                  b.area->commit();
+              }),
+              0);
+    const auto notes = ops::repair_journals(data_dir_, {"B.DBF"});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Nedovršena operacija je poništena: prepis (ostavljeno jer je posle prekida promenjeno: "
+                        "B.DBF zapis 2)");
+    EXPECT_EQ(held("B.DBF"), "K1/1 K2/8 ");
+}
+
+// The undo of a failed write in this process takes its own appended records
+// only: another program's append after them stays.
+TEST_F(OperationJournal, TheInProcessUndoTakesOnlyItsOwnAppends) {
+    add("B.DBF", {"A"});
+    {
+        auto b = xbase::use(data_dir_ + "/B.DBF", "WRITER", {});
+        ASSERT_TRUE(b);
+        ops::UndoList undo;
+        undo.appending(*b.area);
+        ASSERT_TRUE(b.area->append_blank());
+        b.area->put("BRJ0_", xbase::Value("K"));
+        b.area->commit();
+        EXPECT_EQ(elsewhere([&] { add("B.DBF", {"M"}, 7); }), 0);
+        EXPECT_TRUE(undo.undo());
+        xbase::close_area(*b.area);
+    }
+    EXPECT_EQ(held("B.DBF"), "A/1 *K/0 M/7 ");
+}
+
+// A repair scan looping in another process never takes a living writer's
+// journal file for a dead one's.
+TEST_F(OperationJournal, AScanningRepairNeverRemovesALiveWritersFile) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::vector<pid_t> scanners;
+    for (int i = 0; i < 4; ++i) {
+        const pid_t scanner = ::fork();
+        if (scanner == 0) {
+            ::close(ready[0]);
+            [[maybe_unused]] const auto w = ::write(ready[1], "r", 1);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+            while (std::chrono::steady_clock::now() < until) (void)ops::repair_journals(data_dir_, {});
+            ::_exit(0);
+        }
+        scanners.push_back(scanner);
+    }
+    ::close(ready[1]);
+    for (std::size_t i = 0; i < scanners.size(); ++i) {
+        char c;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    }
+    ::close(ready[0]);
+    int failed = 0, written = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) {
+        ops::Journal j("test", "probni posao", specs());
+        j.appending(0, 1);
+        try {
+            j.write();
+            j.commit();
+            written += 2;
+        } catch (const xbase::Error&) {
+            ++failed;
+        }
+        j.close();
+    }
+    for (const pid_t scanner : scanners) {
+        int status = 0;
+        ::waitpid(scanner, &status, 0);
+    }
+    EXPECT_GT(written, 100);
+    EXPECT_EQ(failed, 0) << "of " << written;
+}
+
+// A journal written before the records' contents were kept is still
+// settled, by key and number as it was written to be.
+TEST_F(OperationJournal, AJournalOfTheFirstFormatIsSettledByKeyAndNumber) {
+    add("B.DBF", {"K1", "K9", "X5"});
+    {
+        std::ofstream f(data_dir_ + "/OP-1.JRN", std::ios::binary);
+        f << "MORVEL OPERATION JOURNAL 1\noperation\ttest\nwhat\tizdatnica\nphase\tbegun\n"
+             "table\tA.DBF\tX\ntable\tB.DBF\tS\nappended\t1\t2\tBRJ0_\tK9\nend\n";
+    }
+    EXPECT_EQ(ops::repair_journals(data_dir_, {"B.DBF"}),
+              std::vector<std::string>{"Nedovršena operacija je poništena: izdatnica"});
+    EXPECT_EQ(held("B.DBF"), "K1/1 *K9/2 X5/3 ");
+}
+
+// A journal that cannot be read is told once, to the operations over its
+// tables, and set aside.
+TEST_F(OperationJournal, ADamagedJournalIsToldOnceAndSetAside) {
+    {
+        std::ofstream f(data_dir_ + "/OP-1.JRN", std::ios::binary);
+        f << "MORVEL OPERATION JOURNAL 2\noperation\ttest\ntable\tB.DBF\tS\nappended\t0\t1";
+    }
+    // Not told to an operation over other tables.
+    EXPECT_TRUE(ops::repair_journals(data_dir_, {"A.DBF"}).empty());
+    // Another workstation's operation over it is told.
+    EXPECT_EQ(elsewhere([&] {
+                  const auto notes = ops::repair_journals(data_dir_, {"B.DBF"});
+                  ::_exit(notes == std::vector<std::string>{"Oštećen zapis nedovršene operacije nije upotrebljen: "
+                                                            "OP-1.JRN (sklonjen kao OP-1.BAD)"}
+                              ? 0
+                              : 1);
+              }),
+              0);
+    EXPECT_TRUE(ops::repair_journals(data_dir_, {"B.DBF"}).empty());
+    EXPECT_TRUE(ops::repair_journals(data_dir_, {}).empty());
+    EXPECT_TRUE(std::filesystem::exists(data_dir_ + "/OP-1.BAD"));
+    EXPECT_FALSE(std::filesystem::exists(data_dir_ + "/OP-1.JRN"));
 }
 
 // A record written over: a dead writer that had not committed gets the
@@ -225,11 +467,15 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     c.what = "100% posla\r\nu\tredu";
     c.phase = ops::Journal::Phase::Committed;
     c.tables = {{"A.DBF", true, {{"A_B.NTX", "BRJ0_+N_"}}}, {"B.DBF", false, {}}};
-    c.steps = {{ops::Journal::Step::Kind::Appended, 0, 7, "BRJ0_", "K 1", ops::KeyMatch::Exact, {}, {}, {}},
-               {ops::Journal::Step::Kind::Removing, 1, 0, "BRJ0_", " K2", ops::KeyMatch::Trimmed, {}, {}, {}},
-               // A record's stored bytes, control bytes and all.
+    // The records as written, control bytes and all.
+    c.steps = {{ops::Journal::Step::Kind::Appended, 0, 7, "BRJ0_", "K 1", ops::KeyMatch::Exact, {}, {}, {}, {},
+                {{7, std::string(" K 1     \0\x01\t%", 13)}, {9, " K 1        2"}}},
+               {ops::Journal::Step::Kind::Removing, 1, 0, "BRJ0_", " K2", ops::KeyMatch::Trimmed, {}, {}, {}, {},
+                {{1, " K2         1"}}},
                {ops::Journal::Step::Kind::Overwritten, 1, 2, "BRJ0_", "K2", ops::KeyMatch::Trimmed, {}, {},
-                {{"N_", std::string("\0\x01\t%9\n", 6)}, {"BRJ0_", "K2      "}}}};
+                {{"N_", std::string("\0\x01\t%9\n", 6)}, {"BRJ0_", "K2      "}},
+                {{"N_", std::string("\n\n   7", 6)}, {"BRJ0_", "K2      "}},
+                {}}};
     const std::string text = ops::Journal::encode(c);
     const auto back = ops::Journal::decode(text);
     ASSERT_TRUE(back);
@@ -238,7 +484,10 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     EXPECT_EQ(back->tables[0].indexes.at(0).second, "BRJ0_+N_");
     EXPECT_EQ(back->steps[1].key, " K2");
     EXPECT_EQ(back->steps[2].before, c.steps[2].before);
+    EXPECT_EQ(back->steps[2].after, c.steps[2].after);
     EXPECT_EQ(back->steps[2].recno, 2u);
+    EXPECT_EQ(back->steps[0].records, c.steps[0].records);
+    EXPECT_EQ(back->steps[1].records, c.steps[1].records);
     const auto replaced = [&](const std::string& from, const std::string& to) {
         std::string t = text;
         t.replace(t.find(from), from.size(), to);
@@ -252,6 +501,9 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
         replaced("overwritten\t1\t2", "overwritten\t1\t0"),  // no record
         replaced("\tN_\t", "\t\t"),                     // a field without its name
         replaced("MORVEL", "OTHER"),
+        replaced("written\t7", "written\t0"),        // no record
+        replaced("after\tN_", "after\tBRJ0_"),      // not the fields it kept
+        replaced("\nwritten\t7", "\nfinish\tx\nwritten\t7"),  // records of a step that has none
     };
     for (const std::string& t : refused) EXPECT_FALSE(ops::Journal::decode(t)) << t;
 }

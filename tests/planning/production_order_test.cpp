@@ -8,6 +8,7 @@
 #include "planning/production_order.h"
 #include "planning_fixture.h"
 #include "ops/journal.h"
+#include "platform/xbase/file_io.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 
@@ -372,6 +373,44 @@ TEST_F(ProductionOrderTest, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTh
     EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, [&] { testsupport::put_back_files(data_dir_, made, files); },
                                         tables_state, delete_core, repair, again}),
               2);
+    xbase::close_area("oSPISAK");
+}
+
+// The deletion's journal write after its marks fails: the records are
+// marked and the journal says the deletion goes on, so the box says the next
+// open finishes it, and the next repair does.
+TEST_F(ProductionOrderTest, ADeletionFailingAfterItsMarksSaysTheNextOpenFinishesIt) {
+    two_orders();
+    const ops::OrderRef first = reference("0001");
+    xbase::area("oSPISAK")->go_bottom();
+    {
+        xbase::SetResult r = xbase::open_set(planning::production_order_tables("01", "CT_01.DBF"));
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(planning::write_production_order(r.set, first, state()).changed);
+        r.set.close();
+    }
+    int journal_writes = 0;
+    xbase::testing::set_write_fault([&](const std::string& path, std::uint64_t, std::size_t) {
+        return path.find(".JRN.tmp-") != std::string::npos && ++journal_writes == 2;
+    });
+    planning::ProductionResult gone{ops::Outcome::done()};
+    {
+        const auto specs = planning::production_order_deletion_tables("01");
+        xbase::SetResult r = xbase::open_set(specs);
+        ASSERT_TRUE(r);
+        ops::Journal journal("production-order-delete", "brisanje proizvodnog naloga C01-0001", specs);
+        gone = planning::delete_production_order(r.set, first, &journal);
+        r.set.close();
+    }
+    xbase::testing::set_write_fault({});
+    ASSERT_EQ(journal_writes, 2);
+    EXPECT_FALSE(gone.outcome.ok());
+    EXPECT_EQ(gone.outcome.message().find("NIJE OBRISAN"), std::string::npos) << gone.outcome.message();
+    EXPECT_NE(gone.outcome.message().find("brisanje završava sledeće otvaranje"), std::string::npos)
+        << gone.outcome.message();
+    EXPECT_EQ(ops::repair_journals(data_dir_, {"XS_01.DBF"}),
+              std::vector<std::string>{"Nedovršena operacija je završena: brisanje proizvodnog naloga C01-0001"});
+    EXPECT_EQ(count("XS_01.DBF"), 0);
     xbase::close_area("oSPISAK");
 }
 

@@ -2,6 +2,10 @@
 // the shared reserved-articles list and the order item, the cancellation, the
 // tidy of the shared list, the two lists printed from it and the help page.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "maker/tolmir.h"
 #include "orders/list_operations.h"
@@ -14,6 +18,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/picture.h"
 #include "printouts/text_report.h"
+#include "platform/xbase/file_io.h"
 #include "ops/journal.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
@@ -387,6 +392,57 @@ TEST_F(ReservationTest, AnAcceptanceOrACancellationKilledBeforeEachWriteLeavesTh
         // The journal's two writes and the two records'.
         EXPECT_GE(kills, 4);
     }
+}
+
+// Workstation A's acceptance dies at its write to the order item after B's
+// last settling; B then accepts the same line. B's acceptance settles A's
+// journal under the list's check lock before its check, so a later repair
+// finds nothing to take back and B's acceptance stands.
+TEST_F(ReservationTest, AnAcceptanceThatDiedIsSettledUnderTheLockBeforeTheNextOnesCheck) {
+    const std::string work_list = planning::work_list_file();
+    const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
+    const std::vector<xbase::TableSpec> specs = planning::reservation_tables("CT_01.DBF");
+    xbase::close_all();
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    // B settles what there is before it opens its tables: nothing yet.
+    ops::repair_before(specs);
+    const pid_t a = ::fork();
+    if (a == 0) {
+        xbase::testing::set_write_fault([](const std::string& path, std::uint64_t off, std::size_t) {
+            if (off >= 32 && text::iequals(std::filesystem::path(path).filename().string(), "CT_01.DBF")) ::_exit(9);
+            return false;
+        });
+        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
+        if (!list) ::_exit(2);
+        list.area->go_top();
+        list.area->put("PPUD_", 3.0);
+        (void)planning::store_reservation(*list.area, "CT_01.DBF", st);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(a, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+    ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+    {
+        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
+        ASSERT_TRUE(list);
+        list.area->go_top();
+        list.area->put("PPUD_", 4.0);
+        xbase::SetResult t = xbase::open_set(specs);
+        ASSERT_TRUE(t);
+        ops::Journal journal("product-reservation", "rezervacija", specs);
+        EXPECT_EQ(planning::accept_reservation({*list.area, t.set[0], t.set[1]}, st, nullptr, &journal),
+                  planning::AcceptResult::Accepted);
+        t.set.close();
+        xbase::close_all();
+    }
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    const std::size_t from = boxes().size();
+    ops::repair_before(specs);
+    EXPECT_TRUE(testsupport::repair_notes(boxes(), from).empty());
+    EXPECT_DOUBLE_EQ(stored("a").koli, 4);
+    EXPECT_DOUBLE_EQ(item("a").ppud, 4);
 }
 
 // A duplicated order starts without reservations: the source's accepted one

@@ -18,12 +18,13 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
         data_table(book.list, kArchiveAlias, xbase::OpenMode::Exclusive, book.list_indexes, book.list_name)};
     // The lines and the list are written; the extra table is only read.
     const std::vector<xbase::TableSpec> journaled = specs;
-    ops::repair_before(journaled);
     if (extra) specs.push_back(*extra);
     xbase::SetResult r = xbase::open_set(specs);
     if (!r) return ops::Outcome::of(r);
     xbase::WorkArea& lines = r.set[0];
     xbase::WorkArea& list = r.set[1];
+    // What a crash left is settled under this exclusive open, before the check.
+    ops::repair_through(journaled, {&lines, &list});
     // The list as it is now: the record must still be the document the user chose.
     list.set_order(0);
     list.go_to(record.recno);
@@ -60,8 +61,13 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
         r.set.close();
         journal.close();
     } catch (const xbase::Error& e) {
+        // The marks are made and the journal says so: the next open finishes the packs.
+        if (marked)
+            return ops::Outcome::failed("DOKUMENT " + text::trim(record.number) +
+                                            " JE OBRISAN;brisanje završava sledeće otvaranje arhive;" + e.what(),
+                                        book.list_name);
         // Taken back here before its marks were whole: nothing is left to finish.
-        if (!marked && undo.undo()) journal.close();
+        if (undo.undo()) journal.close();
         return ops::Outcome::failed("NIJE OBRISAN DOKUMENT " + record.number + ";" + e.what(), book.list_name);
     }
     return ops::Outcome::done();

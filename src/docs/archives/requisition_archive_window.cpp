@@ -89,11 +89,12 @@ ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& rec
     journaled[0].indexes = {{tables::data_path("TT_" + mag + "_B.NTX"), "BRJ0_"}};
     journaled[1].indexes = {{tables::data_path("TS_" + mag + "_B.NTX"), "BRJ0_"},
                             {tables::data_path("TS_" + mag + "_D.NTX"), "DAT0_"}};
-    ops::repair_before(journaled);
     xbase::SetResult r = xbase::open_set(specs);
     if (!r) return ops::Outcome::of(r);
     xbase::WorkArea& items = r.set[0];
     xbase::WorkArea& list = r.set[1];
+    // What a crash left is settled under this exclusive open, before the check.
+    ops::repair_through(journaled, {&items, &list});
     // Asked for by the user: a deletion begun is finished by the next open.
     ops::Journal journal("requisition-delete", "brisanje trebovanja " + text::trim(record.number), journaled);
     journal.removing(0, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
@@ -123,8 +124,13 @@ ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& rec
         r.set.close();
         journal.close();
     } catch (const xbase::Error& e) {
+        // The marks are made and the journal says so: the next open finishes the packs.
+        if (marked)
+            return ops::Outcome::failed("TREBOVANJE " + text::trim(record.number) +
+                                            " JE OBRISANO;brisanje završava sledeće otvaranje arhive;" + e.what(),
+                                        "ARHIVA TREBOVANJA");
         // Taken back here before its marks were whole: nothing is left to finish.
-        if (!marked) journal.close();
+        journal.close();
         return ops::Outcome::failed(std::string("NIJE OBRISANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
     }
     tables::TREBOVANJE_INDEKSI();

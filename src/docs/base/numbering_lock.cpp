@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "ops/journal.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 
@@ -22,6 +23,12 @@ NumberingLock::NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wa
     const auto until = std::chrono::steady_clock::now() + wait;
     while (!(held_ = handle_->lock_record(kRecord)) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!held_) return;
+    // What a writer that died under this lock left is settled before the
+    // taker's check: from here on no other workstation works on the list.
+    xbase::TableSpec list_table;
+    list_table.path = list.path();
+    ops::repair_before({list_table});
 }
 
 NumberingLock::~NumberingLock() {

@@ -23,7 +23,9 @@ namespace docs {
 // held for milliseconds, so a taker waits a bounded time for it, never longer.
 class NumberingLock {
 public:
-    // Takes the lock on the table of the list area; held() tells whether it did.
+    // Takes the lock on the table of the list area; held() tells whether it
+    // did. Once held, the operation journals over the list left by writers
+    // that are gone are settled (ops::repair_before).
     explicit NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait = kWait);
     ~NumberingLock();
     NumberingLock(const NumberingLock&) = delete;

@@ -143,7 +143,6 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
     const ArchiveOrder head = archive_order(order, order_list);
     const std::vector<xbase::TableSpec> all = archive_tables(run.mag, run.scratch_file);
     const std::vector<xbase::TableSpec> journaled = {all[kArchiveItems], all[kArchiveList]};
-    ops::repair_before(journaled);
     WaitCloser wait;
     tolmir::EC_P();
     try {
@@ -161,6 +160,9 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
             xbase::WorkArea& scratch = held ? *held : r.set[kArchiveScratch];
             xbase::WorkArea& items = r.set[kArchiveItems - at];
             xbase::WorkArea& list = r.set[kArchiveList - at];
+            // What a crash left is settled under this exclusive open, before the question and
+            // again after it (it was asked with the tables closed).
+            ops::repair_through(journaled, {&items, &list});
             if (scratch.reccount() == 0) return ops::Outcome::refused();
             if (!replace && requisition_stored(items, head.BRJ0_)) {
                 r.set.close();

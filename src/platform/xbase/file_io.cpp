@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/xbase/error.h"
 #include "platform/xbase/lock.h"
@@ -20,6 +21,9 @@ namespace {
 testing::WriteFault g_fault;
 testing::AfterRead g_after_read;
 std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0}, g_stats{0};
+std::vector<std::pair<int, WriteWatch>> g_watches;
+int g_next_watch = 0;
+bool g_in_watch = false;
 
 std::string errno_text() { return std::strerror(errno); }
 
@@ -32,6 +36,19 @@ std::string errno_text() { return std::strerror(errno); }
 }
 
 }  // namespace
+
+int add_write_watch(WriteWatch watch) {
+    g_watches.emplace_back(++g_next_watch, std::move(watch));
+    return g_next_watch;
+}
+
+void remove_write_watch(int id) noexcept {
+    for (auto it = g_watches.begin(); it != g_watches.end(); ++it) {
+        if (it->first != id) continue;
+        g_watches.erase(it);
+        return;
+    }
+}
 
 namespace testing {
 void set_write_fault(WriteFault fault) { g_fault = std::move(fault); }
@@ -146,6 +163,15 @@ void File::read_at(std::uint64_t off, void* buf, std::size_t n) const {
 }
 
 void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
+    if (!g_watches.empty() && !g_in_watch) {
+        g_in_watch = true;
+        struct Reset {
+            ~Reset() { g_in_watch = false; }
+        } reset;
+        // A copy: a watch may remove itself (or others) while it runs.
+        const std::vector<std::pair<int, WriteWatch>> watches = g_watches;
+        for (const auto& [id, w] : watches) w(*this, off, static_cast<const char*>(buf), n);
+    }
     if (g_fault && g_fault(path_, off, n)) throw DiskFullError(path_, "write failed: no space left on device");
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);

@@ -94,6 +94,15 @@ private:
     unsigned char* head_ = nullptr; // the mapped head, or nullptr
 };
 
+// Told before every File::write_at (before an injected fault) with the file,
+// the offset and the bytes, so that an operation's journal holds what is
+// about to reach a table before it does. A watch that throws makes the write
+// fail with that error, nothing written. Writes made while a watch runs are
+// not told again. add_write_watch returns the id remove_write_watch takes.
+using WriteWatch = std::function<void(const File& f, std::uint64_t off, const char* bytes, std::size_t n)>;
+int add_write_watch(WriteWatch watch);
+void remove_write_watch(int id) noexcept;
+
 namespace testing {
 // How many reads, writes and lock calls the engine has made so far (every
 // pread, pwrite, fcntl lock and flock), so that tests can check what an
