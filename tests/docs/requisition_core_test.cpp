@@ -268,12 +268,20 @@ TEST_F(RequisitionCores, AReplacementWhoseMarkedWriteFailsLeavesItsPacksToTheNex
     reset();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        int journal_writes = 0;
         bool failed = false;
+        // The journal's write after its commit: the marks are made, the packs are next.
+        const auto committed_on_disk = [&] {
+            for (const auto& e : std::filesystem::directory_iterator(data_dir_)) {
+                const std::string name = e.path().filename().string();
+                if (name.rfind("OP-", 0) == 0 && e.path().extension() == ".JRN" &&
+                    testsupport::slurp(e.path().string()).find("phase\tcommitted\n") != std::string::npos)
+                    return true;
+            }
+            return false;
+        };
         xbase::testing::set_write_fault([&](const std::string& path, std::uint64_t, std::size_t) {
             if (failed) ::_exit(9);
-            // The journal's third write: the marks are made, the packs are next.
-            if (path.find("/OP-") != std::string::npos && ++journal_writes == 3) failed = true;
+            if (path.find("/OP-") != std::string::npos && committed_on_disk()) failed = true;
             return failed;
         });
         bool done = false;

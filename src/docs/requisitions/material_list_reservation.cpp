@@ -161,7 +161,6 @@ std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& li
     if (!merged.empty()) journal.appending(0, first);
     head.go_to(list.recno);
     journal.overwriting(1, head, "BRJ0_", {"FLAG_"});
-    if (!old.empty()) journal.removing(0, first - 1, "UUID_", mark, ops::KeyMatch::Trimmed);
 
     ops::UndoList undo;
     bool committed = false;
@@ -171,6 +170,13 @@ std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& li
             undo.replacing(reserved, r);
             reserved.go_to(r);
             reserved.put("UUID_", xbase::Value(mark));
+        }
+        // The journal keeps the records a removal takes as they are when it
+        // is written: the removal is told once they carry the mark.
+        if (!old.empty()) {
+            reserved.commit();
+            journal.removing(0, first - 1, "UUID_", mark, ops::KeyMatch::Trimmed);
+            journal.write();
         }
         // A cancellation shows its wait box instead.
         std::optional<Progress> bar;
