@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "maker/tolmir.h"
 #include "platform/os/system.h"
@@ -103,12 +105,22 @@ bool same_file(int fd, const std::string& path) {
 std::pair<xbase::File, xbase::RangeLock> write_atomic(const std::string& path, const std::string& bytes) {
     const std::string side = path + kSide + std::to_string(::getpid());
     std::string error;
-    std::optional<xbase::File> f = xbase::File::create(side, &error);
-    if (!f) throw xbase::Error(side, "cannot write the operation journal: " + error);
+    std::optional<xbase::File> f;
+    xbase::RangeLock lock;
     // Locked before it has its name, so that no one takes it for a dead writer's.
-    xbase::RangeLock lock = xbase::RangeLock::try_take(f->fd(), kLockByte, 1, xbase::LockKind::Exclusive);
+    // Between its creation and its lock another workstation's repair may take
+    // the side file for a dead writer's and remove it: then it is made again.
+    for (int attempt = 0;; ++attempt) {
+        f = xbase::File::create(side, &error);
+        if (!f) throw xbase::Error(side, "cannot write the operation journal: " + error);
+        lock = xbase::RangeLock::try_take(f->fd(), kLockByte, 1, xbase::LockKind::Exclusive);
+        if (lock.held() && same_file(f->fd(), side)) break;
+        lock = {};
+        f.reset();
+        if (attempt == 100) throw xbase::Error(side, "cannot lock the operation journal");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     try {
-        if (!lock.held()) throw xbase::Error(side, "cannot lock the operation journal");
         f->write_at(0, bytes.data(), bytes.size());
         f->sync();
         if (std::rename(side.c_str(), path.c_str()) != 0) throw xbase::Error(path, "cannot write the operation journal");
