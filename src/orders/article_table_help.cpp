@@ -72,7 +72,7 @@ constexpr std::string_view kArticleTableHelp = R"TXT(
 std::string article_table_help_text(const std::string& program) { return help_text(kArticleTableHelp, program); }
 
 std::string LISTA_ARTIKALA_HELP() {
-    const std::string text = article_table_help_text(os::program_name());
+    const std::string text = article_table_help_text(os::running_program_file_name());
     show_help_text(text, "LISTA ARTIKALA UZ DOKUMENT", "TABELA DOKUMENTA - LISTA ARTIKALA");
     return text;
 }

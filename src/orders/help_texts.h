@@ -21,14 +21,15 @@ std::string help_text(std::string_view lines, const std::string& program = {});
 // once the viewer is closed, drops the keys typed meanwhile. The file stays.
 void show_help_text(const std::string& text, const std::string& title, const std::string& caption);
 
-// The order-list help (284 lines); its program line names the program.
+// The order-list help (284 lines); its program line names the program (the
+// help screens give the running program's file name as it is, without folder).
 std::string order_list_help_text(const std::string& program);
 // Shows it under "SPISAK DOKUMENATA", "ARHIVA DOKUMENATA" and returns it.
 std::string SPISAK_DOKUMENATA_HELP();
 // With any argument: only the text, nothing written or shown.
 template <class Any>
 std::string SPISAK_DOKUMENATA_HELP(const Any&) {
-    return order_list_help_text(os::program_name());
+    return order_list_help_text(os::running_program_file_name());
 }
 
 // The products help (381 lines) and the materials help (181 lines), which
@@ -45,11 +46,11 @@ std::string article_table_help_text(const std::string& program);
 std::string LISTA_ARTIKALA_HELP();
 template <class Any>
 std::string LISTA_ARTIKALA_HELP(const Any&) {
-    return article_table_help_text(os::program_name());
+    return article_table_help_text(os::running_program_file_name());
 }
 
 // The manual chapter "P R O I Z V O D N I  N A L O G" (401 lines); its
-// program line is the program's name, one blank and its version text.
+// program line is the program's file name, one blank and its version text.
 std::string manual_chapter_text(const std::string& program, const std::string& version);
 // Shows it without title or caption. Nothing in the program calls it.
 void TEKST_KNJIGA_PROGRAMA();

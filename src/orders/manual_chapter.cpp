@@ -414,6 +414,6 @@ std::string manual_chapter_text(const std::string& program, const std::string& v
     return help_text(kManualChapter, program + " " + version);
 }
 
-void TEKST_KNJIGA_PROGRAMA() { show_help_text(manual_chapter_text(os::program_name(), tolmir::GDE_VER()), {}, {}); }
+void TEKST_KNJIGA_PROGRAMA() { show_help_text(manual_chapter_text(os::running_program_file_name(), tolmir::GDE_VER()), {}, {}); }
 
 }  // namespace orders

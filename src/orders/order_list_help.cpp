@@ -295,7 +295,7 @@ constexpr std::string_view kOrderListHelp = R"TXT(
 std::string order_list_help_text(const std::string& program) { return help_text(kOrderListHelp, program); }
 
 std::string SPISAK_DOKUMENATA_HELP() {
-    const std::string text = order_list_help_text(os::program_name());
+    const std::string text = order_list_help_text(os::running_program_file_name());
     show_help_text(text, "SPISAK DOKUMENATA", "ARHIVA DOKUMENATA");
     return text;
 }

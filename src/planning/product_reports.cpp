@@ -1,5 +1,8 @@
 #include "planning/product_reports.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "planning/planning_state.h"
@@ -77,15 +80,23 @@ OrdererData orderer_of(xbase::WorkArea& list) {
     }
 }
 
-// Writes the lines and hands the file off; the notice is closed before the hand-off.
+// Writes the lines and hands the file off; the notice is closed before the
+// hand-off. A file that could not be written whole is not handed off.
 void write_and_hand_off(const std::vector<std::string>& lines, const HandoffOrder& order, const std::string& title) {
     const std::string file = tolmirx::CTXT();
+    bool written = false;
     {
         printouts::ReportFile out(file);
         for (const std::string& l : lines) out.line(l);
-        out.close();
+        written = out.close();
     }
     tolmir::EC_K(kProcessing);
+    if (!written) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        tolmir::C_GRESKA("Nije upisan fajl " + file, "STOP");
+        return;
+    }
     printouts::hand_off(file, order.number, order.uuid, title, 1, "Consolas", 10);
 }
 

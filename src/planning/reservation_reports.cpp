@@ -139,18 +139,25 @@ std::string nothing_text(const char* sr, const char* en, const Order& o) {
 }
 
 // Writes the lines with the capture's margin and hands the file off with the
-// number and identity of the caller's record (none without an area).
-void write_and_hand_off(const xbase::WorkArea* caller, const std::vector<std::string>& lines,
+// number and identity of the caller's record (none without an area). A file
+// that could not be written whole is not handed off: its box, and false.
+bool write_and_hand_off(const xbase::WorkArea* caller, const std::vector<std::string>& lines,
                         const std::string& sr_title, const std::string& en_title) {
     const std::string file = tolmirx::CTXT();
     {
         printouts::ReportFile out(file);
         for (const std::string& l : lines) out.line(kMargin + l);
-        out.close();
+        if (!out.close()) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+            tolmir::C_GRESKA("Nije upisan fajl " + file, "STOP");
+            return false;
+        }
     }
     const bool on = caller && !caller->eof();
     printouts::hand_off(file, on ? caller->str("BRJ0_") : std::string(), on ? caller->str("UUID_") : std::string(),
                         session::session().english() ? en_title : sr_title, 1, "Consolas", 10);
+    return true;
 }
 
 // Product descriptions of the general article descriptions, read once; empty
@@ -351,8 +358,8 @@ bool VIDI_LISTU_REZERVACIJA() {
     const Caller caller = caller_now();
     const std::optional<std::vector<std::string>> lines = reserved_lines_of(caller.order);
     if (!lines) return false;
-    write_and_hand_off(caller.area, *lines, " REZERVISANI PROIZVODI PO NARUDŽBINI - ", " RESERVED PRODUCTS PER ORDER - ");
-    return true;
+    return write_and_hand_off(caller.area, *lines, " REZERVISANI PROIZVODI PO NARUDŽBINI - ",
+                              " RESERVED PRODUCTS PER ORDER - ");
 }
 
 bool VIDI_LISTU_PORUCENIH_PROIZVODA__() {
@@ -360,8 +367,8 @@ bool VIDI_LISTU_PORUCENIH_PROIZVODA__() {
     const Caller caller = caller_now();
     const std::optional<std::vector<std::string>> lines = ordered_lines_of(caller.order);
     if (!lines) return false;
-    write_and_hand_off(caller.area, *lines, " PORUČENI PROIZVODI PO NARUDŽBINI - ", " ORDERED PRODUCTS PER ORDER - ");
-    return true;
+    return write_and_hand_off(caller.area, *lines, " PORUČENI PROIZVODI PO NARUDŽBINI - ",
+                              " ORDERED PRODUCTS PER ORDER - ");
 }
 
 }  // namespace planning

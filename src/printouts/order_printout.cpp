@@ -185,6 +185,57 @@ std::vector<std::string> _OPIS_ARTIKLA_STAMPA(xbase::WorkArea& descriptions, con
     return out;
 }
 
+std::optional<std::string> register_description(const DescriptionRegister& reg, const std::string& code) {
+    for (const std::string* name : {&reg.table, &reg.memo, &reg.index}) {
+        if (!tables::data_file_exists(*name)) return std::string();
+    }
+    xbase::UseOptions shared;
+    shared.indexes = {tables::data_path(reg.index)};
+    shared.restore_selection = true;
+    const std::string alias = std::filesystem::path(reg.table).stem().string();
+    xbase::UseResult r = xbase::use(tables::data_path(reg.table), alias, shared);
+    if (r.status == xbase::OpenStatus::NotFound) return std::string();
+    if (!r) return std::nullopt;
+    if (!r.area->seek(xbase::Value(code), false)) return std::string();
+    return r.area->str("OPIS_");
+}
+
+std::string OPIS_ARTIKLA_CITANJE(const std::string& code) {
+    xbase::SelectionGuard keep;
+    std::optional<std::string> found;
+    try {
+        found = register_description(DescriptionRegister{}, code);
+    } catch (const xbase::Error& e) {
+        tolmir::C_GRESKA(e.what(), "STOP");
+        return {};
+    }
+    if (!found) {
+        tolmir::S_NET("Registar opisa artikala");
+        return {};
+    }
+    return *found;
+}
+
+std::vector<std::string> check_printout_lines(const std::string& text, const std::vector<std::string>& lines) {
+    std::vector<std::string> out = {"Izvorni tekst iz memo polja:", text, "--------------------------",
+                                    "Array tekst " + std::to_string(lines.size()), " "};
+    out.insert(out.end(), lines.begin(), lines.end());
+    return out;
+}
+
+void STAMPAJ(const std::string& text, const std::vector<std::string>& lines) {
+    const std::string file = tolmirx::CTXT();
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    ReportFile out(file, 0);
+    for (const std::string& l : check_printout_lines(text, lines)) out.line(l);
+    if (!out.close()) {
+        tolmir::C_GRESKA("Nije upisan fajl " + file, "STOP");
+        return;
+    }
+    tolmir::LISTAJ(file, {}, false);
+}
+
 std::vector<std::string> FK_TABELA_DOKUMENTA3(xbase::WorkArea& items, xbase::WorkArea* descriptions,
                                               const std::string& currency, const OrderPrintContext& c) {
     const double kurs = c.kurs;

@@ -8,6 +8,7 @@
 // The routines under the system's names read the selected work area and the
 // session and call the cores, which take the order, the table names and what
 // they print as parameters.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,25 @@ std::vector<std::string> _OPIS_ARTIKLA_PRIPREMI_ZA_STAMPU(xbase::WorkArea& descr
 // The printed form of those lines (_OPIS_ARTIKLA_STAMPA): 12 blanks and the line
 // padded or cut to 57 characters.
 std::vector<std::string> _OPIS_ARTIKLA_STAMPA(xbase::WorkArea& descriptions, const std::string& link);
+
+// The firm's article descriptions register by the bare names of its table,
+// memo and index in the data folder.
+struct DescriptionRegister {
+    std::string table = "SP_ROBE_O.DBF", memo = "SP_ROBE_O.DBT", index = "SP_ROBE_O.NTX";
+};
+// An article's general description as the register stores it: empty when one
+// of its files is missing or the code is not there; nothing when the register
+// is held by another process. Unlike the article lookup's reader it writes
+// nothing and shows no box.
+std::optional<std::string> register_description(const DescriptionRegister& reg, const std::string& code);
+// The same for the printouts: the empty text without a message for a missing
+// file, the network message for "Registar opisa artikala" when it is held.
+std::string OPIS_ARTIKLA_CITANJE(const std::string& code);
+
+// The check printout of a description beside its prepared lines, written into a
+// temporary text file and shown in the text viewer.
+std::vector<std::string> check_printout_lines(const std::string& text, const std::vector<std::string>& lines);
+void STAMPAJ(const std::string& text, const std::vector<std::string>& lines);
 
 // The items table (FK_TABELA_DOKUMENTA3) over the copy of the order's items,
 // read in record order; descriptions is the open descriptions table or nullptr

@@ -86,10 +86,12 @@ bool run_family_operation(Family f, boxes::FamilyOperation op) {
     const PassedOver passed;
     const FamilyResult r = run(f, op);
     if (r == FamilyResult::Stopped) return true;
-    if (r == FamilyResult::Whole && passed.tables().empty())
-        boxes::operation_done();
-    else if (!passed.tables().empty())
+    // Tables passed over are named instead of the closing box; a failure the
+    // family routine showed in a box of its own is followed by it as well.
+    if (!passed.tables().empty())
         boxes::passed_over("OPERACIJA NIJE IZVRŠENA ZA SVE TABELE", passed.tables(), boxes::family_title(op));
+    else
+        boxes::operation_done();
     return true;
 }
 

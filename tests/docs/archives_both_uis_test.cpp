@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <QLabel>
+
 #include "archive_fixture.h"
 #include "docs/archives/list_archives.h"
 #include "docs/archives/note_archives.h"
@@ -15,6 +17,8 @@
 #include "platform/dialogs/keys.h"
 #include "platform/report/fr_output.h"
 #include "platform/report/presenter.h"
+#include "platform/dialogs/qt_ui.h"
+#include "platform/dialogs/test_ui.h"
 #include "support/qt_script_ui.h"
 
 namespace {
@@ -111,6 +115,45 @@ TEST_P(ArchivesOnBothUis, TheGoodsIssueArchiveByItsKeys) {
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0], "Ne postoji magacin materijala:  05");
     EXPECT_EQ(xbase::area(docs::kArchiveAlias), nullptr);
+}
+
+// The message line names the button under the mouse, else what holds the
+// focus: the browse's current column, which the arrow keys move.
+TEST_P(ArchivesOnBothUis, TheMessageLineFollowsTheMouseAndTheBrowsesColumn) {
+    note("F11", "I11-0012    ", day(2024, 5, 7), 100, {"M0001"});
+    const auto message = [](const std::string& m) {
+        return [m](dialogs::Window& w) {
+            // What the line shows: the Qt label's text, or the test Ui's last evaluation.
+            std::string shown;
+            if (auto* q = dynamic_cast<dialogs::QtWindow*>(&w)) {
+                if (auto* l = qobject_cast<QLabel*>(q->widget("oMsgBox"))) shown = l->text().toStdString();
+            } else if (auto* t = dynamic_cast<dialogs::TestWindow*>(&w)) {
+                shown = t->caption("oMsgBox");
+            }
+            EXPECT_EQ(shown, m);
+        };
+    };
+    const std::string number = "Kolona Broj dokumenta : Broj Izdatnice";
+    ui_->answer_text("11");
+    ui_->window(kIssues)
+        .check_window(message(number))
+        .hover("bObrisi")
+        .check_window(message("Obriši dokument [DELETE]"))
+        .hover("bExit")
+        .check_window(message("[Esc] Izlaz iz programa"))
+        .hover(docs::kArchiveBrowseId)
+        .check_window(message(number))
+        .key(dialogs::special_key(dialogs::vk::Right))
+        .check_window(message("Kolona datum dokumenta : Datum Izdatnice"))
+        .hover("bBroj")
+        .check_window(message("Traži po broju dokumenta [F2]"))
+        .hover("")
+        .check_window(message("Kolona datum dokumenta : Datum Izdatnice"))
+        .key(dialogs::special_key(dialogs::vk::Left))
+        .check_window(message(number))
+        .key(dialogs::kEsc);
+    EXPECT_TRUE(docs::ARHIVA_IZDATNICA());
+    ui_->expect_done();
 }
 
 TEST_P(ArchivesOnBothUis, TheReservationButtonsAndTheRColumn) {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -165,6 +166,40 @@ TEST_F(NoteArchives, DeleteTwiceThenEscReturnsOnceAndTheIndexesFollow) {
     ASSERT_GE(questions.size(), 1u);
     EXPECT_EQ(questions[0].lines.front(), "OBRIŠI DOKUMENT I11-0003    ");
     EXPECT_EQ(xbase::area(docs::kArchiveAlias), nullptr);
+}
+
+// Another workstation deletes a note between the window's showing and this
+// deletion: the chosen note has moved or is gone. The network message names
+// it and nothing more is deleted; the archive then opens again as it is.
+TEST_F(NoteArchives, ADeletionOfANoteMovedMeanwhileNamesItAndDeletesNothing) {
+    struct Case {
+        const char* chosen;
+        const char* deleted_meanwhile;
+        std::vector<std::string> left;
+    };
+    const std::vector<Case> cases = {
+        {"I11-0003    ", "I11-0012    ", {"I11-0003", "I11-0120"}},  // the chosen note moved up
+        {"I11-0120    ", "I11-0120    ", {"I11-0003"}},              // the chosen note went
+    };
+    const docs::ArchiveBook book = docs::goods_issue_book("11");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        first_box_ = ui_->boxes().size();
+        const docs::ArchiveRecord chosen{c.chosen, live_recno("FS_11.DBF", c.chosen)};
+        const auto other_workstation = [&] {
+            ASSERT_TRUE(docs::delete_archived(book, {c.deleted_meanwhile, live_recno("FS_11.DBF", c.deleted_meanwhile)}).ok());
+        };
+        ui_->answer_yes().answer_code("POTVRDA");
+        EXPECT_FALSE(docs::issue_archive_routines::OBRISI1("11", chosen, other_workstation));
+        ui_->expect_done();
+        EXPECT_THAT(errors(), ElementsAre("Tabela ili fajl je u upotrebi na mreži."));
+        EXPECT_THAT(shown(), ::testing::Contains(HasSubstr("[Dokument broj " + text::trim(c.chosen) + "]")));
+        EXPECT_EQ(numbers("FS_11.DBF"), c.left);
+        std::vector<std::string> lines = numbers("FT_11.DBF");
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+        EXPECT_EQ(lines, c.left) << "the lines of the notes left stay";
+    }
 }
 
 TEST_F(NoteArchives, ADeletionWithATableHeldElsewhereChangesNothing) {

@@ -431,7 +431,7 @@ TEST_F(HelpScreens, EachShowingWritesItsTextInWindows1250AndOpensTheViewer) {
         {"manual chapter",
          [] {
              orders::TEKST_KNJIGA_PROGRAMA();
-             return orders::manual_chapter_text(os::program_name(), tolmir::GDE_VER());
+             return orders::manual_chapter_text("test_morvel", tolmir::GDE_VER());
          },
          "", ""},
         {"item",
@@ -475,17 +475,19 @@ TEST_F(HelpScreens, EachShowingWritesItsTextInWindows1250AndOpensTheViewer) {
 
 TEST_F(HelpScreens, AnyArgumentGivesTheTextAloneAndTheProgramLineNamesTheProgram) {
     const auto before = temp_files();
-    const std::string list = orders::order_list_help_text(os::program_name());
+    // The program line is the running file's name as it is: not upper-cased, extension kept.
+    const std::string program = "test_morvel";
+    const std::string list = orders::order_list_help_text(program);
     EXPECT_EQ(orders::SPISAK_DOKUMENATA_HELP(false), list);
     EXPECT_EQ(orders::SPISAK_DOKUMENATA_HELP(std::string()), list);
     EXPECT_EQ(orders::SPISAK_DOKUMENATA_HELP(0), list);
-    const std::string table = orders::article_table_help_text(os::program_name());
+    const std::string table = orders::article_table_help_text(program);
     EXPECT_EQ(orders::LISTA_ARTIKALA_HELP(false), table);
     EXPECT_EQ(orders::LISTA_ARTIKALA_HELP(""), table);
     EXPECT_TRUE(ui_.boxes().empty()) << "nothing shown";
     EXPECT_EQ(temp_files(), before) << "nothing written";
-    EXPECT_EQ(lines_of(list)[4], " PROGRAM: " + os::program_name());
-    EXPECT_EQ(lines_of(table)[2], "  PROGRAM: " + os::program_name());
+    EXPECT_EQ(lines_of(list)[4], " PROGRAM: test_morvel");
+    EXPECT_EQ(lines_of(table)[2], "  PROGRAM: test_morvel");
     EXPECT_EQ(lines_of(orders::order_list_help_text("COPY"))[4], " PROGRAM: COPY");
 }
 

@@ -2,6 +2,7 @@
 // the word wrap of the text printouts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/picture.h"
 #include "printouts/text_report.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -193,6 +195,37 @@ TEST_F(ProductReportsTest, TheMenuEntriesWriteTheFileAndHandItOffWithTheOrdersVa
     EXPECT_EQ(boxes().back().title, "*** ERROR ***");
     EXPECT_EQ(presenter_.previews.size(), 2u);
     ui_->expect_done();
+}
+
+// A report whose text file cannot be written whole (the disk full under it)
+// is not handed off: the box names the file.
+TEST_F(ProductReportsTest, AReportWhoseFileCannotBeWrittenIsNotHandedOff) {
+    report_template();
+    for (auto report : {&planning::PROIZVODI_PREMA_NARUDZBINI, &planning::PROIZVODI_DOSTUPNI_I_NEDOSTAJUCI}) {
+        presenter_.files.clear();
+        const auto before = testsupport::folder_state(temp_dir_);
+        ui_->answer_yes();
+        EXPECT_EQ(report(), std::nullopt);
+        ASSERT_EQ(presenter_.files.size(), 1u);
+        const std::uintmax_t size = std::filesystem::file_size(presenter_.files[0]);
+        const std::uintmax_t others = testsupport::largest_written_since(temp_dir_, before, presenter_.files[0]);
+        ASSERT_LT(others, size);
+
+        presenter_.files.clear();
+        first_box_ = ui_->boxes().size();
+        ui_->answer_yes();
+        {
+            testsupport::FileSizeLimit cap(others + (size - others) / 2);
+            ASSERT_TRUE(cap.active());
+            (void)report();
+        }
+        ui_->expect_done();
+        EXPECT_TRUE(presenter_.files.empty()) << "nothing handed to the report engine";
+        const auto errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        ASSERT_FALSE(errors[0].lines.empty());
+        EXPECT_EQ(errors[0].lines[0].rfind("Nije upisan fajl " + temp_dir_, 0), 0u) << errors[0].lines[0];
+    }
 }
 
 // Records what each text report was laid out for.

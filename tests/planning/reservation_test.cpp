@@ -20,6 +20,7 @@
 #include "printouts/text_report.h"
 #include "platform/xbase/file_io.h"
 #include "ops/journal.h"
+#include "support/file_size_limit.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
@@ -880,6 +881,46 @@ TEST_F(ReservationTest, AnOrderWhollyReservedFromStockOrdersNothingFromProductio
     const auto boxes = boxes_of(dialogs::BoxKind::ReadOnly);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "NEMA PORUČENIH PROIZVODA");
+}
+
+// A list whose text file cannot be written whole (the disk full under it) is
+// not handed to the report engine: the box names the file and the result is
+// false. The cap lets the private copy be written and stops the report file.
+TEST_F(ReservationTest, AListWhoseFileCannotBeWrittenIsNotHandedOff) {
+    report_template();
+    reserve(0, "3");
+    struct Case {
+        const char* what;
+        bool (*list)();
+    };
+    const Case cases[] = {{"reserved", planning::VIDI_LISTU_REZERVACIJA},
+                          {"ordered", planning::VIDI_LISTU_PORUCENIH_PROIZVODA__}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        presenter_.files.clear();
+        presenter_.previews.clear();
+        const auto before = testsupport::folder_state(temp_dir_);
+        ASSERT_TRUE(c.list());
+        ASSERT_EQ(presenter_.files.size(), 1u);
+        const std::uintmax_t report = std::filesystem::file_size(presenter_.files[0]);
+        const std::uintmax_t others = testsupport::largest_written_since(temp_dir_, before, presenter_.files[0]);
+        ASSERT_LT(others, report) << "the cap must fall between the private copy and the report";
+
+        presenter_.files.clear();
+        first_box_ = ui_->boxes().size();
+        bool handed = true;
+        {
+            testsupport::FileSizeLimit cap(others + (report - others) / 2);
+            ASSERT_TRUE(cap.active());
+            handed = c.list();
+        }
+        EXPECT_FALSE(handed);
+        EXPECT_TRUE(presenter_.files.empty()) << "nothing handed to the report engine";
+        const auto errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        ASSERT_FALSE(errors[0].lines.empty());
+        EXPECT_EQ(errors[0].lines[0].rfind("Nije upisan fajl " + temp_dir_, 0), 0u) << errors[0].lines[0];
+    }
 }
 
 TEST_F(ReservationTest, TheHelpPageFillsInTheOrderAsStored) {

@@ -138,7 +138,15 @@ TEST_F(ProductionWorkstations, TwoAcceptancesOfOneArticleAtOnceNeverReserveMoreT
             const std::size_t from = ui.boxes().size();
             script_reservation(ui, "0002", [&self] { self.reached(); });
             planning::PROIZVODI_REZERVISANJE();
-            if (!ui.failures().empty() || !accepted_as_told(ui, from, "b")) return false;
+            if (!ui.failures().empty() || !accepted_as_told(ui, from, "b")) {
+                // What the user met instead, for the failure's report.
+                for (std::size_t i = from; i < ui.boxes().size(); ++i) {
+                    const dialogs::Box& b = ui.boxes()[i];
+                    std::fprintf(stderr, "second workstation, round %d: box \"%s\": %s\n", round, b.title.c_str(),
+                                 b.lines.empty() ? "" : b.lines.front().c_str());
+                }
+                return false;
+            }
         }
         xbase::close_all();
         return true;

@@ -338,6 +338,78 @@ TEST_F(Descriptions, APrintedLineIsIndentedByTwelveAndCutOrPaddedToFiftySeven) {
                                         std::string(12, ' ') + col("kratko", 57)}));
 }
 
+class GeneralDescription : public PrintoutTest {
+protected:
+    void SetUp() override {
+        PrintoutTest::SetUp();
+        xbase::create_table(tables::data_path("SP_ROBE_O.DBF"), {{"ROBS_", 'C', 5, 0}, {"OPIS_", 'M', 10, 0}});
+        with_table("SP_ROBE_O.DBF", [](xbase::WorkArea& a) {
+            for (const auto& [code, text] : {std::pair{"00102", "Bukov sto"}, std::pair{"00101", "  Hrastov sto\r\n"}}) {
+                ASSERT_TRUE(a.append_blank());
+                a.put("ROBS_", code);
+                a.put("OPIS_", text);
+            }
+            a.create_index(tables::data_path("SP_ROBE_O.NTX"), "ROBS_");
+        });
+    }
+    static std::uint32_t register_count() {
+        std::uint32_t n = 0;
+        with_table("SP_ROBE_O.DBF", [&](xbase::WorkArea& a) { n = a.reccount(); });
+        return n;
+    }
+};
+
+TEST_F(GeneralDescription, TheTextIsReadAsStoredAndAMissingCodeOrFileGivesAnEmptyTextWithoutABox) {
+    xbase::UseResult caller = xbase::use(tables::data_path("CO_01.DBF"), "CALLER", {});
+    ASSERT_TRUE(caller);
+    const int selected = xbase::selected();
+    EXPECT_EQ(printouts::OPIS_ARTIKLA_CITANJE("00101"), "  Hrastov sto\r\n");
+    EXPECT_EQ(printouts::OPIS_ARTIKLA_CITANJE("00102"), "Bukov sto");
+    EXPECT_EQ(printouts::OPIS_ARTIKLA_CITANJE("00999"), "");
+    EXPECT_EQ(xbase::selected(), selected);
+    EXPECT_EQ(register_count(), 2u) << "a code the register lacks is not added";
+    for (const char* file : {"SP_ROBE_O.DBF", "SP_ROBE_O.DBT", "SP_ROBE_O.NTX"}) {
+        SCOPED_TRACE(file);
+        const std::string path = tables::data_path(file);
+        std::filesystem::rename(path, path + ".away");
+        EXPECT_EQ(printouts::OPIS_ARTIKLA_CITANJE("00101"), "");
+        std::filesystem::rename(path + ".away", path);
+    }
+    EXPECT_EQ(xbase::selected(), selected);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(GeneralDescription, AHeldRegisterGivesTheNetworkMessageAndAnEmptyText) {
+    const std::string path = tables::data_path("SP_ROBE_O.DBF");
+    testsupport::OtherProcess other([path] {
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        return testsupport::hold_table(path, "HELD", o);
+    });
+    ASSERT_TRUE(other.holding());
+    EXPECT_EQ(printouts::OPIS_ARTIKLA_CITANJE("00101"), "");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, "MREŽA");
+    ASSERT_GE(boxes()[0].lines.size(), 2u);
+    EXPECT_EQ(boxes()[0].lines[1], "Registar opisa artikala");
+}
+
+TEST_F(Descriptions, TheCheckPrintoutShowsTheSourceTextAndThePreparedLines) {
+    description("chk", "  prvi red \r\n\r\ndrugi red");
+    const std::vector<std::string> lines = prepared("chk");
+    printouts::STAMPAJ("  prvi red \r\n\r\ndrugi red", lines);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, dialogs::BoxKind::TextView);
+    EXPECT_EQ(boxes()[0].lines,
+              (std::vector<std::string>{"\r", "Izvorni tekst iz memo polja:\r", "  prvi red \r", "\r", "drugi red\r",
+                                        "--------------------------\r", "Array tekst 2\r", " \r", "prvi red\r",
+                                        "drugi red"}));
+    printouts::STAMPAJ("", {});
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].lines, (std::vector<std::string>{"\r", "Izvorni tekst iz memo polja:\r", "\r",
+                                                          "--------------------------\r", "Array tekst 0\r", " "}));
+}
+
 TEST_F(OrderPrintout, ThePdfOfThePrintoutReadsBackAsTheText) {
     descriptions_setting(1);
     print(1);

@@ -193,7 +193,8 @@ void QtScriptUi::step(QtWindow& w, const ScriptStep& s) {
     const Element* e = nullptr;
     QObject* obj = nullptr;
     const bool needs_element = !(s.op == Op::Key || s.op == Op::Inspect || s.op == Op::CheckWindow ||
-                                 s.op == Op::Close || s.op == Op::ExpectTitle || s.op == Op::Tick);
+                                 s.op == Op::Close || s.op == Op::ExpectTitle || s.op == Op::Tick ||
+                                 (s.op == Op::Hover && s.element.empty()));
     if (needs_element) {
         e = find(w, s.element);
         if (!e) return;
@@ -431,6 +432,16 @@ void QtScriptUi::step(QtWindow& w, const ScriptStep& s) {
             return;
         }
         case Op::Close: w.QWidget::close(); return;
+        case Op::Hover: {
+            // A real move of the pointer: Qt tells the widgets it enters and leaves.
+            if (!widget) {
+                QTest::mouseMove(w.canvas(), QPoint(1, 1));
+            } else {
+                QTest::mouseMove(widget, widget->rect().center());
+            }
+            QApplication::processEvents();
+            return;
+        }
     }
 }
 

@@ -25,10 +25,13 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
     xbase::WorkArea& list = r.set[1];
     // What a crash left is settled under this exclusive open, before the check.
     ops::repair_through(journaled, {&lines, &list});
-    // The list as it is now: the record must still be the document the user chose.
+    // The list as it is now: the record must still be the document the user
+    // chose. Another workstation changed the list since the window showed it:
+    // the network message, and the archive opens again on the list as it is.
     list.set_order(0);
     list.go_to(record.recno);
-    if (list.eof() || list.deleted() || list.str("BRJ0_") != record.number) return ops::Outcome::refused();
+    if (list.eof() || list.deleted() || list.str("BRJ0_") != record.number)
+        return ops::Outcome::busy("Dokument broj " + text::trim(record.number));
     if (check) {
         ops::Outcome checked = check(lines, list, extra ? &r.set[2] : nullptr);
         if (!checked.ok()) return checked;

@@ -33,9 +33,9 @@ struct ArchiveBook {
 using DeletionCheck =
     std::function<ops::Outcome(xbase::WorkArea& lines, xbase::WorkArea& list, xbase::WorkArea* extra)>;
 
-// Busy (nothing changed) when a table is in use; refused when the record is
-// no longer the document chosen or the check says no; failed, every change
-// taken back, when a write fails before the packs.
+// Busy (nothing changed) when a table is in use or the record is no longer
+// the document chosen (naming the document); refused when the check says no;
+// failed, every change taken back, when a write fails before the packs.
 ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& record,
                              const std::optional<xbase::TableSpec>& extra = std::nullopt,
                              const DeletionCheck& check = {});

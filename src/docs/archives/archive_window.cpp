@@ -100,13 +100,19 @@ ArchiveEnd run_archive_window(const ArchiveWindow& a) {
     tolmirx::BROWSER_COLOR();
     std::vector<dialogs::Column> columns;
     for (const ArchiveColumn& c : a.columns) columns.push_back(column(source, c));
-    d.add(dialogs::browse(grid(kRow, 1, kWidth, kHeight), source, std::move(columns)))
-        .with_id(kArchiveBrowseId)
-        .with_font(of5)
-        .with_action([](dialogs::Window& w) {
-            w.refresh();
-            w.focus(kArchiveBrowseId);
-        });
+    // The column the browse stands on, for the message line.
+    auto current_column = std::make_shared<int>(0);
+    dialogs::Element& browse = d.add(dialogs::browse(grid(kRow, 1, kWidth, kHeight), source, std::move(columns)))
+                                   .with_id(kArchiveBrowseId)
+                                   .with_font(of5)
+                                   .with_action([](dialogs::Window& w) {
+                                       w.refresh();
+                                       w.focus(kArchiveBrowseId);
+                                   });
+    browse.on_column = [current_column](dialogs::Window& w, int column) {
+        *current_column = column;
+        w.refresh();
+    };
 
     const double bar = kRow + kHeight + 0.4;
     d.add(dialogs::toolbar(grid(bar, 1, kWidth, kToolbarHeight))).with_id("oToolBar").with_font(of33);
@@ -174,12 +180,22 @@ ArchiveEnd run_archive_window(const ArchiveWindow& a) {
             .with_pointer(aCUR);
         col += b.width;
     }
+    // The message line: the message of the button or column under the mouse,
+    // else of the element holding the focus; the browse gives its current
+    // column's.
     auto running = std::make_shared<dialogs::Window*>(nullptr);
-    d.add(dialogs::text(grid(bar + kToolbarHeight + 0.4, 1, kWidth, 2), [running, &d]() -> std::string {
+    const auto message_of = [&d, current_column](const std::string& id) -> std::string {
+        const dialogs::Element* e = d.find(id);
+        if (!e) return {};
+        if (e->kind != dialogs::Kind::Browse) return e->tooltip;
+        const int c = *current_column;
+        return c >= 0 && c < int(e->columns.size()) ? e->columns[std::size_t(c)].message : std::string();
+    };
+    d.add(dialogs::text(grid(bar + kToolbarHeight + 0.4, 1, kWidth, 2), [running, message_of]() -> std::string {
              dialogs::Window* w = *running;
              if (!w) return {};
-             const dialogs::Element* e = d.find(w->focused());
-             return e ? e->tooltip : std::string();
+             const std::string pointed = message_of(w->hovered());
+             return pointed.empty() ? message_of(w->focused()) : pointed;
          }))
         .with_id("oMsgBox")
         .with_font(of4)

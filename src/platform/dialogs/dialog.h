@@ -342,6 +342,10 @@ public:
     virtual void focus(const std::string& id) = 0;
     // The id of the element holding the focus (empty when none has an id).
     virtual std::string focused() const = 0;
+    // The id of the element under the mouse pointer (empty when the pointer is
+    // over none that has an id, or outside the window). Message areas are
+    // evaluated again when it changes, as when the focus moves.
+    virtual std::string hovered() const { return {}; }
     // The window's current size (its client area).
     virtual PixelSize size() const = 0;
     // Whether the element is shown (it and every element it lies in); false

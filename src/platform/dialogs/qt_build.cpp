@@ -68,7 +68,10 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
         const Element* ep = &e;
         PixelRect& r = site.place;
         w->setObjectName(qs(e.id));
-        if (!e.id.empty()) widgets_[e.id] = w;
+        if (!e.id.empty()) {
+            widgets_[e.id] = w;
+            w->installEventFilter(this);
+        }
         if (e.font) {
             w->setFont(to_qfont(*e.font));
         } else if (source.font && &source != &dialog_) {

@@ -181,6 +181,30 @@ void QtWindow::focus(const std::string& id) {
     }
 }
 
+bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && (type == QEvent::Enter || type == QEvent::Leave)) {
+        std::string now;
+        // Left for the element around it (the pointer is still there), or for
+        // none; Qt tells the outer elements themselves when it leaves them too.
+        for (QWidget* x = type == QEvent::Enter ? w : w->parentWidget(); x && x != this; x = x->parentWidget()) {
+            const std::string name = ss(x->objectName());
+            if (!name.empty() && widgets_.count(name)) {
+                now = name;
+                break;
+            }
+        }
+        if (now != hovered_) {
+            hovered_ = now;
+            if (!closing_) {
+                for (auto& u : text_updaters_) guarded(u);
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 std::string QtWindow::focused() const {
     for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
         const std::string name = ss(w->objectName());

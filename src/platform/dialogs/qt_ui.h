@@ -50,6 +50,7 @@ public:
     void refresh() override;
     void focus(const std::string& id) override;
     std::string focused() const override;
+    std::string hovered() const override { return hovered_; }
     PixelSize size() const override;
     PixelSize element_size(const std::string& id) const override;
     bool shown(const std::string& id) const override;
@@ -62,6 +63,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    // Follows the pointer into and out of the elements' widgets (hovered()).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The builders of the element kinds (qt_build.h) register with the window.
@@ -95,6 +98,7 @@ private:
     std::map<std::string, std::vector<QPointer<QObject>>> page_objects_;  // panel id -> its page's widgets
     std::vector<std::unique_ptr<Dialog>> pages_;            // pages built into panels, kept while open
     std::vector<QPointer<QObject>> focus_filters_;          // entry fields' focus watchers
+    std::string hovered_;                                   // the element under the pointer
     bool focus_moved_ = false;                              // the running action moved the focus
     bool closing_ = false;
     int acting_ = 0;                                        // actions of this window running

@@ -183,7 +183,12 @@ void TestUi::read(Dialog& dialog) {
     if (!script) return;
 
     TestWindow window(*this, dialog);
-    if (dialog.on_open) guarded([&] { dialog.on_open(window); });
+    if (dialog.on_open) {
+        guarded([&] { dialog.on_open(window); });
+        // The static texts once the window is up, as the Qt window shows them
+        // when its first element takes the focus.
+        window.show_texts();
+    }
     for (std::size_t i = 0; i < script->actions_.size(); ++i) {
         if (window.closed()) {
             fail("window \"" + title + "\" closed before the script's step: " + script->descriptions_[i]);
@@ -509,7 +514,31 @@ WS& WS::go_to_column(const std::string& browse, int column) {
             return;
         }
         w.focused_ = e;
+        w.browse_column_[e] = column;
         if (e->on_column) w.run(*e, [e, column](Window& win) { e->on_column(win, column); });
+    });
+    return *this;
+}
+
+void TestWindow::show_texts() {
+    for (const Element* x : all_elements()) {
+        if (x->kind == Kind::Text) evaluate(*x);
+    }
+}
+
+WS& WS::hover(const std::string& element) {
+    add(ScriptStep::Op::Hover, element, element.empty() ? "point away from the elements" : "point at \"" + element + "\"");
+    actions_.push_back([element](TestWindow& w) {
+        std::string id;
+        if (!element.empty()) {
+            const Element* e = w.need(element, "point at");
+            if (!e) return;
+            id = e->id;
+        }
+        if (id == w.hovered_) return;
+        w.hovered_ = id;
+        // The message areas, as a move of the focus shows them again.
+        w.show_texts();
     });
     return *this;
 }
@@ -894,6 +923,17 @@ bool TestWindow::browse_key(int code) {
     // A page is the rows the browse shows below its headings.
     const int page = std::max(1, int(e->place.unit == Unit::Grid ? e->place.height : e->place.height / dialog_.grid.row_px) -
                                      (e->headings ? 1 : 0));
+    if (k.code == vk::Left || k.code == vk::Right) {
+        // The current column moves, as the Qt view's does; the row stays.
+        const int columns = int(e->columns.size());
+        int& column = browse_column_[e];
+        const int to = std::clamp(column + (k.code == vk::Left ? -1 : 1), 0, std::max(columns - 1, 0));
+        if (to != column && columns > 0) {
+            column = to;
+            if (e->on_column) run(*e, [e, to](Window& win) { e->on_column(win, to); });
+        }
+        return true;
+    }
     int row = current;
     switch (k.code) {
         case vk::Up: row = current - 1; break;

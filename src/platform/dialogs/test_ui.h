@@ -31,7 +31,7 @@ enum class Leave { Tab, Enter };
 struct ScriptStep {
     enum class Op {
         Press, Key, Type, TypeRefused, ClickAndType, SetDate, Choose, Check, GoToRow, ChooseRow, SelectNode, ExpectCaption, ExpectEnabled,
-        ExpectValue, ExpectFocus, ExpectColors, ExpectTitle, Inspect, CheckWindow, Tick, Close
+        ExpectValue, ExpectFocus, ExpectColors, ExpectTitle, Inspect, CheckWindow, Tick, Close, Hover
     };
     Op op = Op::Press;
     std::string element;
@@ -62,7 +62,8 @@ public:
         // A button, menu item or menu entry with an action, as a click does.
         WindowScript& press(const std::string& element);
         // A key as the user presses it: hot keys, accelerators, Esc; in a focused
-        // browse or tree the arrow keys, Home, End and (browse) the page keys move.
+        // browse or tree the arrow keys, Home, End and (browse) the page keys move;
+        // in a browse Left and Right move the current column.
         WindowScript& key(int code);
         // Types into an entry or memo (replacing its text, cut by its mask);
         // then leaves the field: the valid check and the lost-focus action run,
@@ -86,6 +87,9 @@ public:
         WindowScript& go_to_column(const std::string& browse, int column);
         // Moves the browse to the row and chooses it (double click or Enter).
         WindowScript& choose_row(const std::string& browse, int row);
+        // Points the mouse at the element (empty: at the window away from every
+        // element); the message areas follow it.
+        WindowScript& hover(const std::string& element);
         // Selects the tree node with that caption.
         WindowScript& select_node(const std::string& tree, const std::string& caption);
         WindowScript& expect_caption(const std::string& element, const std::string& caption);
@@ -234,6 +238,7 @@ public:
     void refresh() override;
     void focus(const std::string& id) override;
     std::string focused() const override { return focused_ ? focused_->id : std::string(); }
+    std::string hovered() const override { return hovered_; }
     PixelSize size() const override;
     PixelSize element_size(const std::string& id) const override;
     bool shown(const std::string& id) const override;
@@ -244,6 +249,7 @@ public:
     const Dialog& dialog() const override { return dialog_; }
 
 private:
+    friend class TestUi;
     friend class TestUi::WindowScript;
     class FieldSide;  // the entry protocol's host
     struct Shown {
@@ -253,6 +259,8 @@ private:
     };
     const Element* need(const std::string& element, const char* what);
     void evaluate(const Element& e);
+    // Evaluates the static texts again (message areas).
+    void show_texts();
     // Runs an action of the element (under the error policy), then gives the
     // focus back to it.
     void run(const Element& e, const Action& action);
@@ -275,7 +283,9 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<Dialog>>> pages_;  // panel id, latest page
     std::vector<std::pair<const Element*, Shown>> shown_;                 // what each element shows
     const Element* focused_ = nullptr;  // the element holding the focus
+    std::string hovered_;               // the element under the mouse (its id)
     std::map<const Element*, std::string> tree_node_;  // each tree's selected node (caption)
+    std::map<const Element*, int> browse_column_;      // each browse's current column
     std::string title_;                 // the title as shown
     bool focus_moved_ = false;     // an action moved the focus itself
     bool closed_ = false;

@@ -300,6 +300,56 @@ TEST(QtWindow, PagesBuiltIntoAPanelReplaceTheEarlierOne) {
     EXPECT_EQ(w.widget("oPanel")->size(), w.widget("oPanel2")->size());
 }
 
+// The element under the pointer follows real moves of the mouse, also out of
+// an element into the one around it, and a message area shows it again as it
+// does when the focus moves.
+TEST(QtWindow, TheElementUnderThePointerIsHoveredAndMessageAreasFollowIt) {
+    Dialog d;
+    d.title = "Poruke";
+    d.add(push_button(grid(1, 1, 12, 2), "Prvo", [](Window&) {})).with_id("b1").with_tooltip("Prvo dugme");
+    d.add(group_box(grid(4, 1, 30, 6), "Okvir")).with_id("frame").with_tooltip("Okvir");
+    d.add(push_button(grid(1, 2, 12, 2), "Drugo", [](Window&) {})).with_id("b2").inside("frame").with_tooltip("Drugo dugme");
+    Window* running = nullptr;
+    d.add(text(grid(11, 1, 30, 1), [&]() -> std::string {
+             if (!running) return {};
+             const Element* e = d.find(running->hovered().empty() ? running->focused() : running->hovered());
+             return e ? e->tooltip : std::string();
+         }))
+        .with_id("msg");
+    d.initial_focus = "b1";
+    QtWindow w(d);
+    running = &w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* msg = qobject_cast<QLabel*>(w.widget("msg"));
+    ASSERT_NE(msg, nullptr);
+    const auto point_at = [&](QWidget* target, QPoint at) {
+        QTest::mouseMove(target, at);
+        QApplication::processEvents();
+    };
+    struct Step {
+        const char* target;  // nullptr: the window away from the elements
+        QPoint at;           // in the target; (-1, -1): its centre
+        const char* hovered;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"b2", {-1, -1}, "b2", "Drugo dugme"},
+        {"frame", {3, 3}, "frame", "Okvir"},      // out of the button into the frame around it
+        {"b1", {-1, -1}, "b1", "Prvo dugme"},     // straight from the frame to another element
+        {nullptr, {1, 1}, "", "Prvo dugme"},      // over nothing: the focused element's
+        {"b2", {-1, -1}, "b2", "Drugo dugme"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.hovered);
+        QWidget* target = s.target ? w.widget(s.target) : w.canvas();
+        ASSERT_NE(target, nullptr);
+        point_at(target, s.at == QPoint(-1, -1) ? target->rect().center() : s.at);
+        EXPECT_EQ(w.hovered(), s.hovered);
+        EXPECT_EQ(msg->text(), QString::fromUtf8(s.shown));
+    }
+}
+
 struct Row {
     std::string code, name;
     double qty;
