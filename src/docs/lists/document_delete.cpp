@@ -1,28 +1,184 @@
 #include "docs/lists/document_delete.h"
 
-#include "docs/lists/edit_permissions.h"
-#include "docs/base/list_ops_common.h"
+#include <optional>
+
 #include "docs/base/data_tables.h"
-#include "ops/undo.h"
+#include "docs/lists/edit_permissions.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "ops/undo.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "session/session.h"
+#include "tables/data_files.h"
 
 namespace docs {
 namespace {
 
 constexpr const char* kList = "oSPISAK";
 constexpr const char* kTitle = "BRISANJE";
+// The journal step of emptying the tables: the zaps run again by the next open.
+constexpr const char* kEmptyStep = "document-delete-all";
+
+bool is_doomed(xbase::WorkArea& row, const DocumentDeletion& d, int field, bool& by_key) {
+    by_key = false;
+    if (field >= 0) {
+        const std::string v = row.get(field).text();
+        by_key = d.keys.count(d.match == ops::KeyMatch::Trimmed ? text::trim(v) : v) > 0;
+    }
+    return by_key || (d.blank_numbers && text::is_blank(row.str("BRJ0_")));
+}
+
+// Closes the tables, so that nothing is written after the journal goes;
+// false when a write failed (the journal then stays).
+bool closed(xbase::TableSet& t) noexcept {
+    try {
+        t.close();
+        return true;
+    } catch (const xbase::Error&) {
+        return false;
+    }
+}
+
+DeletionRun failed(const xbase::Error& e) { return {ops::Outcome::failed(e.what(), kTitle), 0}; }
+
+DeletionRun empty_tables(xbase::TableSet& t, ops::Journal& journal) {
+    DeletionRun run;
+    bool changed = false;
+    try {
+        run.documents = t[0].reccount();
+        journal.finishing(kEmptyStep);
+        journal.commit();
+        // The list first: rows left in the other tables by a stop belong to no
+        // document until the next open empties them too.
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            t[i].zap();
+            changed = true;
+        }
+        t.close();
+    } catch (const xbase::Error& e) {
+        // A zap that failed left its table whole: with none done nothing changed.
+        if (!changed && closed(t)) journal.close();
+        return failed(e);
+    }
+    journal.close();
+    return run;
+}
+
+}  // namespace
+
+std::vector<xbase::TableSpec> document_tables(const session::Session& s) {
+    const xbase::OpenMode ex = xbase::OpenMode::Exclusive;
+    const session::DocumentNames& n = s.docs;
+    return {data_table(n.Spi_dok, "spi_dok", ex, {{n.Spi_dokB, "BRJ0_"}, {n.Spi_dokD, "DAT0_"}}, "Spisak dokumenata"),
+            data_table(n.Sta_dok, "sta_dok", ex, {{n.Sta_dokB, "BRJ0_"}, {n.Sta_dokL, "LINK_"}}, "Stavke artikala"),
+            data_table(n.Sta_memo, "sta_memo", ex, {{n.Sta_memoL, "LINK_"}}, "Opis artikla"),
+            data_table(n.Spi_dod, "spi_dod", ex, {{n.Spi_dodU, "UUID_"}}, "Kupac-isporuka")};
+}
+
+DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, ops::Journal& journal) {
+    if (what.everything) return empty_tables(t, journal);
+    DeletionRun run;
+    DocumentDeletion d = what;
+    // A blank identity singles out no document.
+    if (d.match == ops::KeyMatch::Exact) {
+        std::erase_if(d.keys, [](const std::string& k) { return text::is_blank(k); });
+    } else {
+        std::set<std::string> trimmed;
+        for (const std::string& k : d.keys) trimmed.insert(text::trim(k));
+        d.keys = std::move(trimmed);
+    }
+    ops::UndoList undo;
+    try {
+        // Records without identity get one first, put back should the
+        // operation not commit.
+        xbase::WorkArea& list = t[0];
+        std::vector<std::pair<std::uint32_t, std::string>> named;
+        for (const std::uint32_t r : d.unnamed) {
+            list.go_to(r);
+            if (list.eof() || list.deleted() || !text::is_blank(list.str("UUID_"))) continue;
+            journal.overwriting(0, list, "BRJ0_", {"UUID_"});
+            named.emplace_back(r, d.new_identity());
+        }
+        if (!named.empty()) {
+            journal.write();
+            for (const auto& [r, identity] : named) {
+                list.go_to(r);
+                undo.replacing(list, r);
+                list.put("UUID_", xbase::Value(identity));
+                d.keys.insert(identity);
+            }
+            list.commit();
+        }
+        // Asked for by the user: a deletion begun is finished by the next open.
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (t[i].field_index(d.field) >= 0)
+                for (const std::string& k : d.keys) journal.removing(int(i), 0, d.field, k, d.match);
+            if (d.blank_numbers) journal.removing(int(i), 0, "BRJ0_", "", ops::KeyMatch::Trimmed);
+        }
+        journal.commit();
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            xbase::WorkArea& a = t[i];
+            const int field = a.field_index(d.field);
+            const std::uint32_t last = a.reccount();
+            for (std::uint32_t r = 1; r <= last; ++r) {
+                a.go_to(r);
+                bool by_key = false;
+                if (a.eof() || a.deleted() || !is_doomed(a, d, field, by_key)) continue;
+                undo.deleting(a, r);
+                a.delete_record();
+                if (i == 0 && by_key) ++run.documents;
+            }
+            a.commit();
+        }
+    } catch (const xbase::Error& e) {
+        if (undo.undo() && closed(t)) journal.close();
+        return failed(e);
+    }
+    // Every row is marked: from here the deletion finishes.
+    undo.commit();
+    try {
+        journal.marked();
+        for (std::size_t i = 0; i < t.size(); ++i) t[i].pack();
+        t.close();
+    } catch (const xbase::Error& e) {
+        return failed(e);
+    }
+    journal.close();
+    return run;
+}
+
+ops::Finishers document_delete_finishers() {
+    return {{kEmptyStep, [](xbase::TableSet& t, const std::vector<std::string>&) {
+                 for (std::size_t i = 0; i < t.size(); ++i) t[i].zap();
+             }}};
+}
+
+void settle_document_tables(const std::vector<xbase::TableSpec>& tables, const ops::Finishers& extra) {
+    ops::Finishers all = document_delete_finishers();
+    all.insert(extra.begin(), extra.end());
+    ops::repair_before(tables, all);
+}
+
+std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s) {
+    const xbase::OpenMode ex = xbase::OpenMode::Exclusive;
+    const session::DocumentNames& n = s.docs;
+    std::vector<IndexFile> items = {{n.Sta_dokB, "BRJ0_"}};
+    // Not every kind keeps its items by identity.
+    if (!n.Sta_dokL.empty() && tables::data_file_exists(n.Sta_dokL)) items.push_back({n.Sta_dokL, "LINK_"});
+    return {data_table(n.Spi_dok, kList, ex, {{n.Spi_dokB, "BRJ0_"}, {n.Spi_dokD, "DAT0_"}}, "Spisak dokumenata"),
+            data_table(n.Sta_dok, "oRACUNI", ex, items, "Stavke dokumenata")};
+}
+
+namespace {
 
 // Opens the document's tables (after settling a deletion a crash left) and
 // deletes under the journal.
 ops::Outcome delete_document_of(const std::string& number, const session::Session& s) {
     try {
         const std::vector<xbase::TableSpec> specs = document_delete_tables(s);
-        ops::repair_before(specs);
+        settle_document_tables(specs);
         xbase::SetResult opened = xbase::open_set(specs);
         if (!opened) return ops::Outcome::of(opened);
         tolmir::EC_P();
@@ -30,61 +186,20 @@ ops::Outcome delete_document_of(const std::string& number, const session::Sessio
             ~WaitCloser() { tolmir::EC_K(); }
         } wait;
         ops::Journal journal("document-delete", "brisanje dokumenta " + number, specs);
-        ops::Outcome gone = delete_document(opened.set, number, &journal);
-        if (gone.ok()) opened.set.close();
-        return gone;
+        DocumentDeletion d;
+        d.field = "BRJ0_";
+        d.match = ops::KeyMatch::Trimmed;
+        d.keys = {number};
+        d.blank_numbers = false;
+        const DeletionRun run = delete_documents(opened.set, d, journal);
+        if (!run.outcome.ok()) return run.outcome;
+        return ops::Outcome::done("Obrisan je dokument broj " + number, "OBRISANO");
     } catch (const xbase::Error& e) {
         return ops::Outcome::failed(e.what(), kTitle);
     }
 }
 
 }  // namespace
-
-std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s) {
-    const xbase::OpenMode ex = xbase::OpenMode::Exclusive;
-    return {data_table(s.docs.Spi_dok, kList, ex, {{s.docs.Spi_dokB, ""}, {s.docs.Spi_dokD, ""}}, "Spisak dokumenata"),
-            data_table(s.docs.Sta_dok, "oRACUNI", ex, {{s.docs.Sta_dokB, ""}}, "Stavke dokumenata")};
-}
-
-ops::Outcome delete_document(xbase::TableSet& t, const std::string& number, ops::Journal* journal) {
-    const std::string wanted = text::trim(number);
-    // The items go first, then the list.
-    const std::size_t order[] = {kDeleteItems, kDeleteList};
-    ops::UndoList undo;
-    try {
-        if (journal) {
-            // Asked for by the user: a deletion begun is finished by the next open.
-            for (const std::size_t i : order) journal->removing(int(i), 0, "BRJ0_", wanted, ops::KeyMatch::Trimmed);
-            journal->commit();
-        }
-        for (const std::size_t i : order) {
-            xbase::WorkArea& a = t[i];
-            a.eval([&](xbase::WorkArea& row) {
-                if (row.deleted() || text::trim(row.str("BRJ0_")) != wanted) return;
-                undo.deleting(row, row.recno());
-                row.delete_record();
-            });
-            a.commit();
-        }
-    } catch (const xbase::Error& e) {
-        if (undo.undo() && journal) journal->close();
-        return ops::Outcome::failed(e.what(), kTitle);
-    }
-    // Every record is marked: the packs finish the deletion.
-    undo.commit();
-    try {
-        if (journal) journal->marked();
-        for (const std::size_t i : order) {
-            t[i].pack();
-            xbase::commit_all();
-            t[i].reindex();
-        }
-    } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(e.what(), kTitle);
-    }
-    if (journal) journal->close();
-    return ops::Outcome::done("Obrisan je dokument broj " + wanted, "OBRISANO");
-}
 
 bool SPISAK_BRISI(int mode) {
     const int caller = xbase::selected();
