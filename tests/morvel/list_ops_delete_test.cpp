@@ -324,6 +324,22 @@ TEST_F(ListOpsDeleteTest, TheDeleteKeyLeavesTheOrderWholeOrGoneWhereverItStops) 
     reset();
 }
 
+// Emptying the four tables killed before each write: the next open of the
+// list empties the rest.
+TEST_F(ListOpsDeleteTest, DeletingAllIsFinishedByTheNextOpenWhereverItStops) {
+    xbase::close_all();
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+    };
+    const auto op = [] { return docs::delete_all_documents(std::nullopt).done; };
+    EXPECT_GT(testsupport::sweep_kills({"deleting all", data_dir_, reset, tables_state, op, [&] { return reopened(); },
+                                        op}),
+              4);
+}
+
 // The maintenance window's period deletion, with an order of the period that
 // has no identity, killed before each write and on a full disk: the next open
 // finishes or takes it back, and it can be run again.
