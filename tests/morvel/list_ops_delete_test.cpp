@@ -9,6 +9,7 @@
 #include "orders/numbering.h"
 #include "platform/os/ini.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 
@@ -321,6 +322,38 @@ TEST_F(ListOpsDeleteTest, TheDeleteKeyLeavesTheOrderWholeOrGoneWhereverItStops) 
         EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
         if (HasFailure()) break;
     }
+
+    // A full disk as it is met: records are written over in place, while no
+    // new file (the journal's, a pack's) gets its bytes. Until a table is
+    // packed the deletion is taken back: the order stays, and the box says so.
+    const auto new_files = [](int first_failing) {
+        auto n = std::make_shared<int>(0);
+        return [n, first_failing](const std::string& path, std::uint64_t, std::size_t) {
+            return path.find(".tmp-") != std::string::npos && ++*n >= first_failing;
+        };
+    };
+    int kept = 0;
+    for (int k = 1;; ++k) {
+        reset();
+        session::session().RE_START1 = false;
+        xbase::testing::set_write_fault(new_files(k));
+        const bool done = op();
+        xbase::testing::set_write_fault({});
+        if (done) break;
+        EXPECT_EQ(boxes().back().lines.at(0), "BRISANJE NIJE USPELO") << "no new file from " << k;
+        const bool left = testsupport::journals_in(data_dir_) > 0;
+        const std::vector<std::string> notes = reopened();
+        const std::string now = tables_state();
+        if (now == before) {
+            ++kept;
+            EXPECT_FALSE(left) << "no new file from " << k << ": taken back whole";
+        } else {
+            EXPECT_EQ(now, after) << "no new file from " << k;
+            EXPECT_EQ(notes.size(), 1u) << "no new file from " << k;
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(kept, 3) << "the journal's writes and the first pack's";
     reset();
 }
 

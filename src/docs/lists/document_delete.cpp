@@ -6,7 +6,6 @@
 #include "docs/lists/edit_permissions.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
-#include "ops/undo.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -89,23 +88,55 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
         for (const std::string& k : d.keys) trimmed.insert(text::trim(k));
         d.keys = std::move(trimmed);
     }
-    ops::UndoList undo;
+    // What was written, to be taken back in place: a mark is recalled and an
+    // identity given blanked again, neither of which touches an index key or
+    // needs a byte more of the disk.
+    std::vector<std::pair<std::size_t, std::uint32_t>> marked;
+    std::vector<std::uint32_t> named;
+    xbase::WorkArea& list = t[0];
+    const auto take_back = [&]() noexcept {
+        bool whole = true;
+        for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+            try {
+                xbase::WorkArea& a = t[it->first];
+                a.go_to(it->second);
+                if (!a.eof() && a.deleted()) a.recall();
+            } catch (const xbase::Error&) {
+                whole = false;
+            }
+        }
+        for (const std::uint32_t r : named) {
+            try {
+                list.go_to(r);
+                list.put("UUID_", xbase::Value(std::string()));
+            } catch (const xbase::Error&) {
+                whole = false;
+            }
+        }
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            try {
+                t[i].commit();
+            } catch (const xbase::Error&) {
+                whole = false;
+            }
+        }
+        return whole;
+    };
     try {
         // Records without identity get one first, put back should the
         // operation not commit.
-        xbase::WorkArea& list = t[0];
-        std::vector<std::pair<std::uint32_t, std::string>> named;
+        std::vector<std::pair<std::uint32_t, std::string>> naming;
         for (const std::uint32_t r : d.unnamed) {
             list.go_to(r);
             if (list.eof() || list.deleted() || !text::is_blank(list.str("UUID_"))) continue;
             journal.overwriting(0, list, "BRJ0_", {"UUID_"});
-            named.emplace_back(r, d.new_identity());
+            naming.emplace_back(r, d.new_identity());
         }
-        if (!named.empty()) {
+        if (!naming.empty()) {
             journal.write();
-            for (const auto& [r, identity] : named) {
+            for (const auto& [r, identity] : naming) {
                 list.go_to(r);
-                undo.replacing(list, r);
+                named.push_back(r);
                 list.put("UUID_", xbase::Value(identity));
                 d.keys.insert(identity);
             }
@@ -126,23 +157,27 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
                 a.go_to(r);
                 bool by_key = false;
                 if (a.eof() || a.deleted() || !is_doomed(a, d, field, by_key)) continue;
-                undo.deleting(a, r);
+                marked.emplace_back(i, r);
                 a.delete_record();
                 if (i == 0 && by_key) ++run.documents;
             }
             a.commit();
         }
     } catch (const xbase::Error& e) {
-        if (undo.undo() && closed(t)) journal.close();
+        if (take_back() && closed(t)) journal.close();
         return failed(e);
     }
-    // Every row is marked: from here the deletion finishes.
-    undo.commit();
+    // Until the first pack has switched its table the marks can still be
+    // taken back; from then on the deletion finishes. The journal stays
+    // committed through the packs: its removals are told by key alone, so
+    // marking them again after a pack finds only what is left, and a stop
+    // while the marks are taken back is finished rather than left half.
+    std::size_t packed = 0;
     try {
-        journal.marked();
-        for (std::size_t i = 0; i < t.size(); ++i) t[i].pack();
+        for (; packed < t.size(); ++packed) t[packed].pack();
         t.close();
     } catch (const xbase::Error& e) {
+        if (packed == 0 && take_back() && closed(t)) journal.close();
         return failed(e);
     }
     journal.close();
