@@ -20,13 +20,19 @@ constexpr const char* kTitle = "BRISANJE";
 // The journal step of emptying the tables: the zaps run again by the next open.
 constexpr const char* kEmptyStep = "document-delete-all";
 
-bool is_doomed(xbase::WorkArea& row, const DocumentDeletion& d, int field, bool& by_key) {
+// The field of table i whose blank value takes a row with the documents; empty: none.
+std::string blank_field(const DocumentDeletion& d, std::size_t i) {
+    if (!d.blank_numbers) return {};
+    return i < d.blank_fields.size() ? d.blank_fields[i] : std::string("BRJ0_");
+}
+
+bool is_doomed(xbase::WorkArea& row, const DocumentDeletion& d, int field, const std::string& blank, bool& by_key) {
     by_key = false;
     if (field >= 0) {
         const std::string v = row.get(field).text();
         by_key = d.keys.count(d.match == ops::KeyMatch::Trimmed ? text::trim(v) : v) > 0;
     }
-    return by_key || (d.blank_numbers && text::is_blank(row.str("BRJ0_")));
+    return by_key || (!blank.empty() && text::is_blank(row.str(blank)));
 }
 
 // Closes the tables, so that nothing is written after the journal goes;
@@ -40,7 +46,17 @@ bool closed(xbase::TableSet& t) noexcept {
     }
 }
 
-DeletionRun failed(const xbase::Error& e) { return {ops::Outcome::failed(e.what(), kTitle), 0}; }
+DeletionRun failed(const xbase::Error& e) { return {ops::Outcome::failed(e.what(), kTitle), 0, false}; }
+
+// A failure: taken back whole (the journal goes), or left for the next open.
+DeletionRun taken_back(bool whole, ops::Journal& journal, const xbase::Error& e) {
+    DeletionRun run = failed(e);
+    if (whole)
+        journal.close();
+    else
+        run.left_to_finish = true;
+    return run;
+}
 
 DeletionRun empty_tables(xbase::TableSet& t, ops::Journal& journal) {
     DeletionRun run;
@@ -58,8 +74,7 @@ DeletionRun empty_tables(xbase::TableSet& t, ops::Journal& journal) {
         t.close();
     } catch (const xbase::Error& e) {
         // A zap that failed left its table whole: with none done nothing changed.
-        if (!changed && closed(t)) journal.close();
-        return failed(e);
+        return taken_back(!changed && closed(t), journal, e);
     }
     journal.close();
     return run;
@@ -92,8 +107,7 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
     // identity given blanked again, neither of which touches an index key or
     // needs a byte more of the disk.
     std::vector<std::pair<std::size_t, std::uint32_t>> marked;
-    std::vector<std::uint32_t> named;
-    xbase::WorkArea& list = t[0];
+    std::vector<std::pair<std::size_t, std::uint32_t>> named;
     const auto take_back = [&]() noexcept {
         bool whole = true;
         for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
@@ -105,10 +119,10 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
                 whole = false;
             }
         }
-        for (const std::uint32_t r : named) {
+        for (const auto& [i, r] : named) {
             try {
-                list.go_to(r);
-                list.put("UUID_", xbase::Value(std::string()));
+                t[i].go_to(r);
+                t[i].put("UUID_", xbase::Value(std::string()));
             } catch (const xbase::Error&) {
                 whole = false;
             }
@@ -125,38 +139,42 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
     try {
         // Records without identity get one first, put back should the
         // operation not commit.
-        std::vector<std::pair<std::uint32_t, std::string>> naming;
-        for (const std::uint32_t r : d.unnamed) {
-            list.go_to(r);
-            if (list.eof() || list.deleted() || !text::is_blank(list.str("UUID_"))) continue;
-            journal.overwriting(0, list, "BRJ0_", {"UUID_"});
-            naming.emplace_back(r, d.new_identity());
+        std::vector<DocumentDeletion::Unnamed> naming;
+        for (const DocumentDeletion::Unnamed& u : d.unnamed) {
+            xbase::WorkArea& a = t[u.table];
+            a.go_to(u.recno);
+            if (a.eof() || a.deleted() || !text::is_blank(a.str("UUID_")) || text::is_blank(u.identity)) continue;
+            journal.overwriting(int(u.table), a, "BRJ0_", {"UUID_"});
+            naming.push_back(u);
         }
         if (!naming.empty()) {
             journal.write();
-            for (const auto& [r, identity] : naming) {
-                list.go_to(r);
-                named.push_back(r);
-                list.put("UUID_", xbase::Value(identity));
-                d.keys.insert(identity);
+            for (const DocumentDeletion::Unnamed& u : naming) {
+                xbase::WorkArea& a = t[u.table];
+                a.go_to(u.recno);
+                named.emplace_back(u.table, u.recno);
+                a.put("UUID_", xbase::Value(u.identity));
+                d.keys.insert(u.identity);
             }
-            list.commit();
+            for (std::size_t i = 0; i < t.size(); ++i) t[i].commit();
         }
         // Asked for by the user: a deletion begun is finished by the next open.
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (t[i].field_index(d.field) >= 0)
                 for (const std::string& k : d.keys) journal.removing(int(i), 0, d.field, k, d.match);
-            if (d.blank_numbers) journal.removing(int(i), 0, "BRJ0_", "", ops::KeyMatch::Trimmed);
+            if (const std::string blank = blank_field(d, i); !blank.empty())
+                journal.removing(int(i), 0, blank, "", ops::KeyMatch::Trimmed);
         }
         journal.commit();
         for (std::size_t i = 0; i < t.size(); ++i) {
             xbase::WorkArea& a = t[i];
             const int field = a.field_index(d.field);
+            const std::string blank = blank_field(d, i);
             const std::uint32_t last = a.reccount();
             for (std::uint32_t r = 1; r <= last; ++r) {
                 a.go_to(r);
                 bool by_key = false;
-                if (a.eof() || a.deleted() || !is_doomed(a, d, field, by_key)) continue;
+                if (a.eof() || a.deleted() || !is_doomed(a, d, field, blank, by_key)) continue;
                 marked.emplace_back(i, r);
                 a.delete_record();
                 if (i == 0 && by_key) ++run.documents;
@@ -164,8 +182,7 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
             a.commit();
         }
     } catch (const xbase::Error& e) {
-        if (take_back() && closed(t)) journal.close();
-        return failed(e);
+        return taken_back(take_back() && closed(t), journal, e);
     }
     // Until the first pack has switched its table the marks can still be
     // taken back; from then on the deletion finishes. The journal stays
@@ -177,8 +194,7 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
         for (; packed < t.size(); ++packed) t[packed].pack();
         t.close();
     } catch (const xbase::Error& e) {
-        if (packed == 0 && take_back() && closed(t)) journal.close();
-        return failed(e);
+        return taken_back(packed == 0 && take_back() && closed(t), journal, e);
     }
     journal.close();
     return run;

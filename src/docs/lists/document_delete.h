@@ -39,13 +39,20 @@ struct DocumentDeletion {
     std::string field = "UUID_";
     ops::KeyMatch match = ops::KeyMatch::Exact;
     std::set<std::string> keys;
-    // List records without identity that go alone: each is given a fresh
-    // identity (new_identity) first, under the journal, so that it can be
-    // named. Record numbers of the list.
-    std::vector<std::uint32_t> unnamed;
-    std::function<std::string()> new_identity;
-    // Rows whose BRJ0_ is blank go too, in every table.
+    // Records without identity that go: each is given the identity first,
+    // under the journal (put back unless it commits), so that the journal
+    // can name it; a record that has one meanwhile keeps it.
+    struct Unnamed {
+        std::size_t table;
+        std::uint32_t recno;
+        std::string identity;
+    };
+    std::vector<Unnamed> unnamed;
+    // Rows whose BRJ0_ is blank go too, in every table (the clean-up the
+    // re-index would make), or, when blank_fields is given, those whose field
+    // of that table is blank.
     bool blank_numbers = true;
+    std::vector<std::string> blank_fields;
 };
 
 // The result of the core: the outcome (done without a message; failed with
@@ -53,6 +60,8 @@ struct DocumentDeletion {
 struct DeletionRun {
     ops::Outcome outcome = ops::Outcome::done();
     std::uint64_t documents = 0;
+    // Failed with the journal left committed: the next open finishes it.
+    bool left_to_finish = false;
 };
 
 // Deletes over the open set (every table exclusive, its index files open):

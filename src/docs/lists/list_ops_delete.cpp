@@ -102,21 +102,17 @@ bool in_period(const xbase::Date& d, std::chrono::sys_days first, std::chrono::s
     return first <= day && day <= last;
 }
 
-DocumentDeletion by_identity() {
-    DocumentDeletion d;
-    d.new_identity = [] { return os::new_uuid(); };
-    return d;
-}
-
 }  // namespace
 
 DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
                              const std::optional<std::string>& wait, const BeforeBox& before_box) {
     return run_deletion(
         [&](xbase::WorkArea& list) {
-            Chosen c{by_identity(), "brisanje dokumenta"};
-            if (!text::is_blank(uuid)) c.deletion.keys.insert(uuid);
-            else c.deletion.unnamed.push_back(list_recno);
+            Chosen c{{}, "brisanje dokumenta"};
+            if (!text::is_blank(uuid))
+                c.deletion.keys.insert(uuid);
+            else
+                c.deletion.unnamed.push_back({kDocList, list_recno, os::new_uuid()});
             // The number of the record the user chose, for the repair's note.
             for (std::uint32_t r = 1; r <= list.reccount(); ++r) {
                 list.go_to(r);
@@ -147,12 +143,12 @@ DeleteResult delete_documents_of_period(const xbase::Date& first, const xbase::D
     if (b < a) std::swap(a, b);
     return run_deletion(
         [&](xbase::WorkArea& list) {
-            Chosen c{by_identity(), "brisanje dokumenata za period " + dmy(xbase::Date(a)) + "-" + dmy(xbase::Date(b))};
+            Chosen c{{}, "brisanje dokumenata za period " + dmy(xbase::Date(a)) + "-" + dmy(xbase::Date(b))};
             for (std::uint32_t r = 1; r <= list.reccount(); ++r) {
                 list.go_to(r);
                 if (list.deleted() || !in_period(list.date("DAT0_"), a, b)) continue;
                 if (text::is_blank(list.str("UUID_")))
-                    c.deletion.unnamed.push_back(r);
+                    c.deletion.unnamed.push_back({kDocList, r, os::new_uuid()});
                 else
                     c.deletion.keys.insert(list.str("UUID_"));
             }
