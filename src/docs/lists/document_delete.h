@@ -66,11 +66,13 @@ struct DeletionRun {
 
 // Deletes over the open set (every table exclusive, its index files open):
 // the journal records what goes and commits before the first mark, the rows
-// are marked (a failed mark taking every step back), then each table is
-// packed with its indexes and the journal closed. A failure once the marks
-// are whole, or one whose marks could not be taken back, leaves the journal
-// for the next open, which finishes the deletion. Emptying records its own
-// step (document_delete_finishers) and empties the list first.
+// are marked, then each table is packed with its indexes, the set is closed
+// (the caller uses it no more) and the journal goes. A failure before the
+// first pack has switched its table takes every step back in place (marks
+// recalled, given identities blanked); one after it, or one whose steps could
+// not be written back (a full disk), leaves the journal for the next open,
+// which finishes the deletion (left_to_finish). Emptying records its own step
+// (document_delete_finishers) and empties the list first.
 DeletionRun delete_documents(xbase::TableSet& tables, const DocumentDeletion& what, ops::Journal& journal);
 
 // The deletions' own journal steps, for ops::repair_journals / repair_before.
