@@ -51,7 +51,7 @@ void name_unopened(const std::vector<xbase::TableSpec>& specs, DeleteResult& r, 
 
 // The one way documents leave the tables: every table closed, a deletion a
 // crash left settled, the four tables taken exclusively, then the core.
-DeleteResult run_deletion(const Choose& choose, const std::optional<std::string>& wait, const BeforeBox& before_box) {
+DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string>& wait, const BeforeBox& before_box) {
     xbase::SelectionGuard keep;
     DeleteResult r;
     xbase::close_all();
@@ -106,7 +106,7 @@ bool in_period(const xbase::Date& d, std::chrono::sys_days first, std::chrono::s
 
 DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
                              const std::optional<std::string>& wait, const BeforeBox& before_box) {
-    return run_deletion(
+    return delete_chosen(
         [&](xbase::WorkArea& list) {
             Chosen c{{}, "brisanje dokumenta"};
             if (!text::is_blank(uuid))
@@ -128,7 +128,7 @@ DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
 }
 
 DeleteResult delete_all_documents(const std::optional<std::string>& wait, const BeforeBox& before_box) {
-    return run_deletion(
+    return delete_chosen(
         [](xbase::WorkArea&) {
             Chosen c{{}, "brisanje svih dokumenata"};
             c.deletion.everything = true;
@@ -141,7 +141,7 @@ DeleteResult delete_documents_of_period(const xbase::Date& first, const xbase::D
                                         const std::optional<std::string>& wait) {
     std::chrono::sys_days a{first}, b{last};
     if (b < a) std::swap(a, b);
-    return run_deletion(
+    return delete_chosen(
         [&](xbase::WorkArea& list) {
             Chosen c{{}, "brisanje dokumenata za period " + dmy(xbase::Date(a)) + "-" + dmy(xbase::Date(b))};
             for (std::uint32_t r = 1; r <= list.reccount(); ++r) {
