@@ -80,7 +80,7 @@ AddOutcome add_order(xbase::WorkArea& list, const std::string& number, const std
     {
         NumberingLock lock(list);
         if (lock.held()) {
-            if (number_taken(list, number))
+            if (!docs::claim_number(list, number))
                 outcome = AddOutcome::Taken;
             else
                 outcome = append_new_order(list, number, uuid, s) ? AddOutcome::Added : AddOutcome::NotAppended;

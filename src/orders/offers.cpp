@@ -3,6 +3,7 @@
 #include <array>
 
 #include "docs/base/numbering_lock.h"
+#include "docs/lists/document_delete.h"
 #include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
@@ -10,6 +11,7 @@
 #include "ops/undo.h"
 #include "orders/item_common.h"
 #include "platform/dialogs/ui.h"
+#include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "session/session.h"
@@ -59,36 +61,10 @@ std::vector<std::vector<xbase::Value>> records_of_number(xbase::WorkArea& t, con
     return out;
 }
 
-constexpr const char* kDeleteStep = "offer-delete";
-
 // A record of the offer being deleted: its identity (and, when that is
 // blank, its number too).
 bool of_offer(xbase::WorkArea& t, const std::string& n, const std::string& offer) {
     return t.str("UUID_") == offer && (!text::is_blank(offer) || text::trim(t.str("BRJ0_")) == n);
-}
-
-// What the deletion removes from a table: the offer's records and those the
-// re-index removes anyway.
-bool removed_with_offer(xbase::WorkArea& t, const char* removal_field, const std::string& n, const std::string& offer) {
-    return !t.deleted() && (of_offer(t, n, offer) || text::is_blank(t.str(removal_field)));
-}
-
-// The deletion a crash stopped after its journal committed: the marks made
-// again (a pack since keeps those it did) and every table packed. args: the
-// trimmed number, the offer's identity.
-void finish_deletion(xbase::TableSet& t, const std::vector<std::string>& args) {
-    if (args.size() != 2 || t.size() != database::kOfferRemovalField.size())
-        throw xbase::Error(t.size() ? t[0].path() : std::string(), "damaged operation journal");
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        xbase::WorkArea& a = t[i];
-        const std::uint32_t last = a.reccount();
-        for (std::uint32_t r = 1; r <= last; ++r) {
-            a.go_to(r);
-            if (removed_with_offer(a, database::kOfferRemovalField[i], args[0], args[1])) a.delete_record();
-        }
-        a.commit();
-    }
-    for (std::size_t i = 0; i < t.size(); ++i) t[i].pack();
 }
 
 }  // namespace
@@ -107,7 +83,7 @@ std::vector<xbase::TableSpec> offer_tables(const database::OfferNames& names, xb
 
 void settle_offer_tables(const database::OfferNames& names) {
     const std::vector<xbase::TableSpec> specs = offer_tables(names, xbase::OpenMode::Exclusive);
-    ops::repair_before(specs, {{kDeleteStep, finish_deletion}});
+    ops::repair_before(specs);
     // A shared open never builds an index file, and a stop in an index write
     // leaves one it refuses: an exclusive open builds it again.
     (void)docs::ensure_indexes(specs, [&specs] {
@@ -295,75 +271,57 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
         std::optional<WaitBox> wait;
         wait.emplace("BRISANJE");
         const std::vector<xbase::TableSpec> specs = offer_tables(names, xbase::OpenMode::Exclusive);
-        std::array<xbase::TableSet, 4> sets;
-        std::string unopened;
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            xbase::SetResult r = xbase::open_set({specs[i]});
-            if (r)
-                sets[i] = std::move(r.set);
-            else
-                unopened += char('1' + i);
+        xbase::SetResult opened = xbase::open_set(specs);
+        if (!opened) {
+            // Every table that cannot be had now, by its digit.
+            std::string unopened;
+            for (std::size_t i = 0; i < specs.size(); ++i) {
+                xbase::SetResult one = xbase::open_set({specs[i]});
+                if (!one) unopened += char('1' + i);
+            }
+            if (unopened.empty()) unopened = char('1' + opened.failed.value_or(0));
+            return ops::Outcome::busy("Stavka: " + unopened);
         }
-        if (!unopened.empty()) return ops::Outcome::busy("Stavka: " + unopened);
 
         // Another workstation deleted the offer since it was found.
         bool found = false;
-        for (xbase::TableSet& s : sets)
-            for (std::uint32_t r = 1; !found && r <= s[0].reccount(); ++r) {
-                s[0].go_to(r);
-                found = !s[0].deleted() && of_offer(s[0], n, *offer);
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            xbase::WorkArea& t = opened.set[i];
+            for (std::uint32_t r = 1; !found && r <= t.reccount(); ++r) {
+                t.go_to(r);
+                found = !t.deleted() && of_offer(t, n, *offer);
             }
+        }
         if (!found) {
-            for (xbase::TableSet& s : sets) s.close();
+            opened.set.close();
             wait.reset();
             return no_offer();
         }
 
-        // Asked for by the user: a deletion begun is finished by the next open.
+        // The offer's records by its own identity, and those the re-index
+        // would remove anyway.
+        docs::DocumentDeletion d;
+        if (text::is_blank(*offer)) {
+            // Without identity the offer's list record and items are those of
+            // its number: they are given one to go by (the descriptions and
+            // special data without one go with the clean-up).
+            const std::string given = os::new_uuid();
+            for (const std::size_t i : {std::size_t(0), std::size_t(1)})
+                for (std::uint32_t r = 1; r <= opened.set[i].reccount(); ++r) {
+                    opened.set[i].go_to(r);
+                    if (!opened.set[i].deleted() && of_offer(opened.set[i], n, *offer)) d.unnamed.push_back({i, r, given});
+                }
+        } else {
+            d.keys = {*offer};
+        }
+        d.blank_fields.assign(database::kOfferRemovalField.begin(), database::kOfferRemovalField.end());
         ops::Journal journal("offer-delete", "brisanje ponude " + n, specs);
-        journal.finishing(kDeleteStep, {n, *offer});
-        ops::UndoList undo;
-        try {
-            journal.commit();
-            for (std::size_t i = 0; i < sets.size(); ++i) {
-                xbase::WorkArea& t = sets[i][0];
-                const std::uint32_t last = t.reccount();
-                for (std::uint32_t r = 1; r <= last; ++r) {
-                    t.go_to(r);
-                    if (!removed_with_offer(t, database::kOfferRemovalField[i], n, *offer)) continue;
-                    undo.deleting(t, r);
-                    t.delete_record();
-                }
-                t.commit();
-            }
-        } catch (const xbase::Error& e) {
-            if (undo.undo()) journal.close();
-            return ops::Outcome::failed("NIJE OBRISANA PONUDA broj " + n + ";" + e.what(), title);
-        }
-        // Every record of the offer is marked: from here the work finishes.
-        undo.commit();
-        std::string unfinished;
-        for (xbase::TableSet& s : sets) {
-            try {
-                s[0].pack();
-            } catch (const xbase::Error&) {
-                try {
-                    s[0].pack();
-                } catch (const xbase::Error& e) {
-                    unfinished = e.what();
-                }
-            }
-        }
-        for (xbase::TableSet& s : sets) {
-            try {
-                s.close();
-            } catch (const xbase::Error& e) {
-                unfinished = e.what();
-            }
-        }
-        // The journal stays: the next open finishes the packs.
-        if (!unfinished.empty()) return ops::Outcome::failed("Obrisana je Ponuda broj " + n + ";" + unfinished, title);
-        journal.close();
+        const docs::DeletionRun gone = docs::delete_documents(opened.set, d, journal);
+        if (!gone.outcome.ok())
+            return ops::Outcome::failed(
+                (gone.left_to_finish ? "Obrisana je Ponuda broj " : "NIJE OBRISANA PONUDA broj ") + n + ";" +
+                    gone.outcome.message(),
+                title);
     } catch (const xbase::Error& e) {
         return ops::Outcome::failed("NIJE OBRISANA PONUDA broj " + n + ";" + e.what(), title);
     }

@@ -177,7 +177,7 @@ ops::Outcome copy_order(xbase::TableSet& t, const ops::OrderRef& order, const Or
         return o;
     };
     if (!lock.held()) return back(ops::Outcome::busy(kListName));
-    if (docs::number_taken(list, copy.number))
+    if (!docs::claim_number(list, copy.number))
         return back(ops::Outcome::refused("Postoji Dokument sa brojem " + copy.number));
     ops::UndoList undo;
     std::string failure;

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "database/document_names.h"
+#include "docs/lists/document_delete.h"
 #include "docs/requisitions/requisition.h"
+#include "docs/requisitions/requisition_common.h"
 #include "docs/archives/requisition_archive_window.h"
 #include "docs/requisitions/requisition_report.h"
 #include "maker/dral.h"
@@ -18,6 +20,7 @@
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
 #include "orders/order_list_menus.h"
+#include "orders/order_details.h"
 #include "orders/order_save.h"
 #include "orders/order_details_window.h"
 #include "planning/product_reports.h"
@@ -26,6 +29,8 @@
 #include "planning/work_list.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/table_set.h"
 #include "platform/xbase/workarea.h"
 #include "printouts/order_printout.h"
 #include "printouts/ordered_products.h"
@@ -451,12 +456,37 @@ bool SPISAK(const ListOperations& operations) {
     }
 }
 
+namespace {
+
+// Before the list shows: what a stop left of an operation on the order's
+// tables is settled, and an index file a stop left unusable is built again
+// (a shared open never builds one). An index still unusable (the tables held
+// elsewhere) is named when the list's open fails on it.
+void settle_order_tables(const session::Session& s) {
+    try {
+        const std::vector<xbase::TableSpec> specs = docs::document_tables(s);
+        docs::settle_document_tables(specs, special_data_finishers());
+        (void)docs::ensure_indexes(specs, [&specs] {
+            xbase::SetResult r = xbase::open_set(specs);
+            if (!r) return false;
+            r.set.close();
+            return true;
+        });
+    } catch (const xbase::Error&) {
+        // A damaged table: the open below says so.
+    }
+}
+
+}  // namespace
+
 bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
     xbase::SelectionGuard selection;
     if (!database::DOKUMENT_NAZIVI(cReferat, cMag)) return false;
     const auto& s = session::session();
-    // An order form's save or deletion a crash left half done is settled first.
+    // An order form's save or line deletion, or a deletion from the list, that
+    // a crash left half done is settled first.
     repair_order_form(tables::data_path(s.docs.Spi_dok), document_context(s));
+    settle_order_tables(s);
     xbase::UseResult r;
     try {
         r = xbase::use(tables::data_path(s.docs.Spi_dok), kListAlias, {});
@@ -470,10 +500,12 @@ bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
     try {
         r.area->clear_indexes();
         r.area->add_indexes({tables::data_path(s.docs.Spi_dokB), tables::data_path(s.docs.Spi_dokD)});
-    } catch (const std::exception&) {
-        // A missing or damaged index leaves the list unusable.
+    } catch (const std::exception& e) {
+        // The list is not usable without its indexes: the box names the index.
         xbase::close_area(*r.area);
-        tolmir::S_NET("Spisak dokumenata");
+        const std::string file =
+            docs::index_usable(tables::data_path(s.docs.Spi_dokB)) ? s.docs.Spi_dokD : s.docs.Spi_dokB;
+        tolmir::C_GRESKA("NEUSPELO INDEKSIRANJE " + file + "\r" + e.what() + "\r", "INDEKSIRANJE NO");
         return false;
     }
     r.area.keep();

@@ -1,6 +1,8 @@
 // Duplicating an order: its list record, special data, items and descriptions
 // under a new number and new identities.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "docs/base/list_ops_common.h"
 #include "list_ops_fixture.h"
@@ -228,6 +230,63 @@ TEST_F(ListOpsCopyTest, TheCopyIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsK
                                         [&] { return ops::repair_journals(data_dir_, {"CS_01.DBF"}); },
                                         [&] { return copy_core("C01-0013").ok(); }}),
               4);
+}
+
+// A copy stopped at its end, which the next open takes back (its records
+// stay, marked as deleted, in the shared tables), leaves its number free:
+// copying to that number again makes the copy, and the list and its number
+// index hold the number once, on the new copy.
+TEST_F(ListOpsCopyTest, ACopyTakenBackByTheRepairLeavesItsNumberFree) {
+    xbase::close_area("oSPISAK");
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const auto source = testsupport::folder_files(data_dir_, prefixes);
+    // Every list record of the number, deleted or not: whether each is deleted.
+    const auto holders = [] {
+        std::vector<bool> out;
+        auto r = xbase::use(tables::data_path("CS_01.DBF"), "PEEK", {});
+        EXPECT_TRUE(r);
+        for (std::uint32_t n = 1; r && n <= r.area->reccount(); ++n) {
+            r.area->go_to(n);
+            if (text::trim(r.area->str("BRJ0_")) == "C01-0012") out.push_back(r.area->deleted());
+        }
+        if (r) xbase::close_area(*r.area);
+        return out;
+    };
+    int taken_back = 0;
+    for (int k = 1; k < 400; ++k) {
+        testsupport::put_back_files(data_dir_, source, prefixes);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int writes = 0;
+            xbase::testing::set_write_fault([&writes, k](const std::string&, std::uint64_t, std::size_t) {
+                if (++writes == k) ::_exit(9);
+                return false;
+            });
+            const bool done = copy_core("C01-0012").ok();
+            ::_exit(done ? 0 : 3);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0) break;
+        ASSERT_EQ(WEXITSTATUS(status), 9);
+        (void)ops::repair_journals(data_dir_, {"CS_01.DBF"});
+        if (holders() != std::vector<bool>{true}) continue;
+        ++taken_back;
+        EXPECT_TRUE(copy_core("C01-0012").ok()) << "killed before write " << k;
+        EXPECT_EQ(holders(), std::vector<bool>{false}) << "killed before write " << k;
+        xbase::UseOptions o;
+        o.indexes = {tables::data_path("CS_01_B.NTX")};
+        auto l = xbase::use(tables::data_path("CS_01.DBF"), "PEEK", o);
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(l.area->seek(xbase::Value("C01-0012"), false));
+        EXPECT_EQ(text::trim(l.area->str("UUID_")), "copy-uuid");
+        EXPECT_FALSE(l.area->deleted());
+        xbase::close_area(*l.area);
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(taken_back, 0) << "no stop left a copy taken back";
+    testsupport::put_back_files(data_dir_, source, prefixes);
 }
 
 }  // namespace

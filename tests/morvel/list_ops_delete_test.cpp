@@ -8,6 +8,10 @@
 #include "orders/list_operations.h"
 #include "orders/numbering.h"
 #include "platform/os/ini.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 
 namespace lotest {
 namespace {
@@ -39,6 +43,87 @@ protected:
         std::vector<std::string> out;
         for (const Fields& f : rows(table)) out.push_back(text::trim(f.at(field).text()));
         return out;
+    }
+    // Each table's live records as each of its indexes finds them; an index
+    // that misses a record, lists one twice or out of its key's order, or does
+    // not find a record by its key fails the test.
+    static std::string tables_state() {
+        static const std::map<std::string, std::string> keys = {
+            {"CS_01_B.NTX", "BRJ0_"}, {"CS_01_D.NTX", "DAT0_"}, {"CT_01_B.NTX", "BRJ0_"},
+            {"CT_01_L.NTX", "LINK_"}, {"CO_01.NTX", "LINK_"},   {"CC_01.NTX", "UUID_"}};
+        std::string s;
+        for (const char t : {'S', 'T', 'O', 'C'}) {
+            const std::size_t live = rows(t).size();
+            for (const std::string& ix : files(t).indexes) {
+                xbase::SelectionGuard keep;
+                xbase::UseOptions o;
+                o.indexes = {tables::data_path(ix)};
+                auto r = xbase::use(tables::data_path(files(t).dbf), "PEEK", o);
+                EXPECT_TRUE(r) << r.reason;
+                if (!r) return s + ix + " UNUSABLE\n";
+                s += ix + "\n";
+                std::size_t seen = 0;
+                std::string last;
+                for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+                    if (r.area->deleted()) continue;
+                    xbase::WorkArea& a = *r.area;
+                    // Dates in the index's order: year, month, day.
+                    const std::string key = keys.at(ix) == "DAT0_" ? std::string(a.raw(a.field_index("DAT0_"))) : a.str(keys.at(ix));
+                    EXPECT_FALSE(seen++ > 0 && key < last) << ix << " out of its key's order";
+                    last = key;
+                    s += text::trim(a.str("BRJ0_")) + "|" + text::trim(a.str("UUID_"));
+                    if (a.field_index("LINK_") >= 0) s += "|" + text::trim(a.str("LINK_"));
+                    s += "\n";
+                }
+                // Every live record is found by its key.
+                const std::string field = keys.at(ix);
+                const std::uint32_t count = r.area->reccount();
+                for (std::uint32_t n = 1; n <= count; ++n) {
+                    r.area->go_to(n);
+                    if (r.area->deleted()) continue;
+                    const xbase::Value key = r.area->get(field);
+                    const bool found = r.area->seek(key, false) && r.area->get(field) == key;
+                    EXPECT_TRUE(found) << ix << ": record " << n << " not found by its key";
+                }
+                EXPECT_EQ(seen, live) << ix << " does not hold every live record once";
+                xbase::close_area(*r.area);
+            }
+        }
+        return s;
+    }
+    // The next open of the order list: it opens, and the repair notes it showed.
+    std::vector<std::string> reopened() {
+        const std::size_t from = boxes().size();
+        open_list();
+        const std::vector<std::string> notes = testsupport::repair_notes(boxes(), from);
+        xbase::close_all();
+        return notes;
+    }
+    // The order list's Delete on the order of that identity, when it is there.
+    bool delete_on(const std::string& uuid) {
+        open_list();
+        if (!list().locate([&](xbase::WorkArea& a) { return !a.deleted() && text::trim(a.str("UUID_")) == uuid; })) {
+            xbase::close_all();
+            return true;
+        }
+        ui_->answer_code("POTVRDA").answer_yes();
+        return orders::SPISAK_BRISI_DOKUMENT();
+    }
+    void with_full_disk_from(int first_failing, const std::function<void()>& op) {
+        int n = 0;
+        xbase::testing::set_write_fault([&](const std::string&, std::uint64_t, std::size_t) { return ++n >= first_failing; });
+        op();
+        xbase::testing::set_write_fault({});
+    }
+    static int writes_of(const std::function<void()>& op) {
+        int n = 0;
+        xbase::testing::set_write_fault([&](const std::string&, std::uint64_t, std::size_t) {
+            ++n;
+            return false;
+        });
+        op();
+        xbase::testing::set_write_fault({});
+        return n;
     }
     static void forbid_deleting() {
         os::ini_write_text(tolmir::default_settings_file(), "TOLMIRX", "brisanje", "NE");
@@ -190,6 +275,141 @@ TEST_F(ListOpsDeleteTest, MaintenanceDeletesThePeriodsOrdersWithTheirRowsOrAll) 
     EXPECT_TRUE(all.done);
     EXPECT_EQ(all.documents, 1u);
     for (char t : {'S', 'T', 'O', 'C'}) EXPECT_TRUE(rows(t).empty()) << t;
+}
+
+// The order list's Delete killed before each of its writes, and then on a
+// disk full from each write on: after the next open of the list every table
+// and index holds the order whole or not at all, the list opens and the
+// repair is told; a full disk says "BRISANJE NIJE USPELO".
+TEST_F(ListOpsDeleteTest, TheDeleteKeyLeavesTheOrderWholeOrGoneWhereverItStops) {
+    xbase::close_all();
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+    };
+    const auto op = [&] { return delete_on("uuid-0001"); };
+    EXPECT_GT(testsupport::sweep_kills({"the Delete key", data_dir_, reset, tables_state, op, [&] { return reopened(); },
+                                        op}),
+              10);
+
+    reset();
+    const std::string before = tables_state();
+    const int writes = writes_of([&] { EXPECT_TRUE(op()); });
+    const std::string after = tables_state();
+    ASSERT_NE(before, after);
+    for (int k = 1; k <= writes; ++k) {
+        reset();
+        const std::size_t from = boxes().size();
+        session::session().RE_START1 = false;
+        bool done = true;
+        with_full_disk_from(k, [&] { done = op(); });
+        EXPECT_FALSE(done) << "full from write " << k;
+        const auto errors = boxes();
+        ASSERT_GT(errors.size(), from);
+        EXPECT_EQ(errors.back().title, "BRISANJE") << "full from write " << k;
+        EXPECT_EQ(errors.back().lines.at(0), "BRISANJE NIJE USPELO") << "full from write " << k;
+        EXPECT_FALSE(session::session().RE_START1);
+        const std::vector<std::string> notes = reopened();
+        const std::string now = tables_state();
+        EXPECT_TRUE(now == before || now == after) << "full from write " << k << ":\n" << now;
+        // Marks the full disk kept from being taken back are finished, and said so.
+        if (now == after) {
+            ASSERT_EQ(notes.size(), 1u) << "full from write " << k;
+            EXPECT_EQ(notes[0], "Nedovršena operacija je završena: brisanje dokumenta C01-0001");
+        }
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+        if (HasFailure()) break;
+    }
+
+    // A full disk as it is met: records are written over in place, while no
+    // new file (the journal's, a pack's) gets its bytes. Until a table is
+    // packed the deletion is taken back: the order stays, and the box says so.
+    const auto new_files = [](int first_failing) {
+        auto n = std::make_shared<int>(0);
+        return [n, first_failing](const std::string& path, std::uint64_t, std::size_t) {
+            return path.find(".tmp-") != std::string::npos && ++*n >= first_failing;
+        };
+    };
+    int kept = 0;
+    for (int k = 1;; ++k) {
+        reset();
+        session::session().RE_START1 = false;
+        xbase::testing::set_write_fault(new_files(k));
+        const bool done = op();
+        xbase::testing::set_write_fault({});
+        if (done) break;
+        EXPECT_EQ(boxes().back().lines.at(0), "BRISANJE NIJE USPELO") << "no new file from " << k;
+        const bool left = testsupport::journals_in(data_dir_) > 0;
+        const std::vector<std::string> notes = reopened();
+        const std::string now = tables_state();
+        if (now == before) {
+            ++kept;
+            EXPECT_FALSE(left) << "no new file from " << k << ": taken back whole";
+        } else {
+            EXPECT_EQ(now, after) << "no new file from " << k;
+            EXPECT_EQ(notes.size(), 1u) << "no new file from " << k;
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(kept, 3) << "the journal's writes and the first pack's";
+    reset();
+}
+
+// Emptying the four tables killed before each write: the next open of the
+// list empties the rest.
+TEST_F(ListOpsDeleteTest, DeletingAllIsFinishedByTheNextOpenWhereverItStops) {
+    xbase::close_all();
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+    };
+    const auto op = [] { return docs::delete_all_documents(std::nullopt).done; };
+    EXPECT_GT(testsupport::sweep_kills({"deleting all", data_dir_, reset, tables_state, op, [&] { return reopened(); },
+                                        op}),
+              4);
+}
+
+// The maintenance window's period deletion, with an order of the period that
+// has no identity, killed before each write and on a full disk: the next open
+// finishes or takes it back, and it can be run again.
+TEST_F(ListOpsDeleteTest, ThePeriodDeletionIsWholeOrAbsentAndCanBeRunAgain) {
+    xbase::close_all();
+    put('S', {{"BRJ0_", "C01-0003"}, {"DAT0_", day(2024, 6, 5)}});
+    put('S', {{"BRJ0_", "C01-0004"}, {"DAT0_", day(2024, 7, 5)}, {"UUID_", "uuid-0004"}});
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+    };
+    const auto op = [] { return docs::delete_documents_of_period(day(2024, 6, 1), day(2024, 6, 30), std::nullopt).done; };
+    EXPECT_GT(testsupport::sweep_kills({"the period deletion", data_dir_, reset, tables_state, op,
+                                        [&] { return reopened(); }, op}),
+              10);
+
+    reset();
+    const std::string before = tables_state();
+    const int writes = writes_of([&] { EXPECT_TRUE(op()); });
+    const std::string after = tables_state();
+    EXPECT_EQ(column('S', "BRJ0_"), (std::vector<std::string>{"C01-0001", "C01-0004"}));
+    for (int k = 1; k <= writes; ++k) {
+        reset();
+        bool done = true;
+        with_full_disk_from(k, [&] { done = op(); });
+        EXPECT_FALSE(done) << "full from write " << k;
+        EXPECT_EQ(boxes().back().lines.at(0), "BRISANJE NIJE USPELO") << "full from write " << k;
+        (void)reopened();
+        const std::string now = tables_state();
+        EXPECT_TRUE(now == before || now == after) << "full from write " << k << ":\n" << now;
+        EXPECT_TRUE(op()) << "run again";
+        EXPECT_EQ(tables_state(), after) << "full from write " << k << ", run again";
+        if (HasFailure()) break;
+    }
+    reset();
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 // the highlight; the order deleted is the current one, the list shows it gone
 // and its title counts the orders left.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "order_list_fixture.h"
 #include "orders/list_commands.h"
+#include "orders/list_operations.h"
 #include "orders/order_list.h"
 #include "platform/dialogs/keys.h"
 #include "platform/text/text.h"
+#include "platform/xbase/file_io.h"
+#include "support/kill_sweep.h"
 #include "support/qt_script_ui.h"
 
 namespace {
@@ -93,6 +98,43 @@ TEST_P(OrderListOnBothUis, AfterADeletionGivenUpTheListHasTheKeysAgain) {
     EXPECT_TRUE(orders::SPISAK());
     ui_->expect_done();
     EXPECT_EQ(numbers_left(), (std::vector<std::string>{"C01-0001", "C01-0002", "C01-0003"}));
+}
+
+// A deletion stopped once its marks were made (the program ended at the
+// first pack) is finished when the list next opens: the note says so and the
+// list opens without the order.
+TEST_P(OrderListOnBothUis, ADeletionAStopLeftIsFinishedWhenTheListOpensWithTheNote) {
+    add_three();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        dialogs::TestUi quiet([](const std::string&) {});
+        dialogs::ScopedUi scoped(quiet);
+        xbase::testing::set_write_fault([](const std::string& path, std::uint64_t, std::size_t) {
+            if (path.find(".DBF.tmp-") != std::string::npos) ::_exit(9);
+            return false;
+        });
+        if (!orders::START___DBF_OSPISAK("NARUDZBENICA KUPCA", "01")) ::_exit(3);
+        xbase::select(orders::kListAlias);
+        xbase::current().locate([](xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == "C01-0002"; });
+        quiet.answer_code("POTVRDA").answer_yes();
+        orders::SPISAK_BRISI_DOKUMENT();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9) << "the deletion stops at its first pack";
+    ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+    ui_->window("LOC | NARUDŽBENICE  ( 2 )").expect_value(kBrowseId, "0").press("Exit");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"C01-0001", "C01-0003"}));
+    const auto notes = ui_->boxes_of(dialogs::BoxKind::Info);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].title, "NEDOVRŠENA OPERACIJA");
+    EXPECT_EQ(testsupport::repair_notes(notes, 0),
+              std::vector<std::string>{"Nedovršena operacija je završena: brisanje dokumenta C01-0002"});
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
 }
 
 TEST_P(OrderListOnBothUis, AnAddedAndADuplicatedOrderAreCountedInTheTitleAndStoodOn) {

@@ -7,6 +7,10 @@
 #include "orders/order_browse.h"
 #include "platform/dialogs/keys.h"
 #include "platform/text/text.h"
+#include "platform/xbase/ntx.h"
+#include "support/folders_fixture.h"
+
+#include <filesystem>
 
 namespace oltest {
 namespace {
@@ -108,6 +112,52 @@ TEST_F(OrderListTest, AListHeldByAnotherProgramShowsTheNetworkMessageAndTheStopB
     EXPECT_EQ(b[1].title, "STOP");
     EXPECT_EQ(b[1].lines, std::vector<std::string>{"Baza podataka referata oštećena"});
     EXPECT_TRUE(xbase::area("OTHER")) << "nothing is closed";
+}
+
+// An index file a stop left missing or unusable is built again before the
+// list opens; one that cannot be built now (another program holds the list) is
+// named in a message about the index, never in the network message.
+TEST_F(OrderListTest, AMissingOrUnusableIndexIsBuiltAgainOrNamedAsAnIndex) {
+    add_three();
+    struct Case {
+        const char* what;
+        const char* index;
+        bool removed;      // else written over with what no index holds
+        bool held;  // another program has the list open
+    };
+    const Case cases[] = {
+        {"date index missing", "CS_01_D.NTX", true, false},
+        {"number index unusable", "CS_01_B.NTX", false, false},
+        {"item-identity index unusable", "CT_01_L.NTX", false, false},
+        {"number index unusable, list held", "CS_01_B.NTX", false, true},
+    };
+    for (const Case& c : cases) {
+        first_box_ = ui_->boxes().size();
+        const std::string path = tables::data_path(c.index);
+        if (c.removed)
+            std::filesystem::remove(path);
+        else
+            testsupport::spit(path, "not an index");
+        xbase::UseResult held;
+        std::unique_ptr<xbase::WorkArea> other;
+        if (c.held) other = xbase::WorkArea::open_detached(tables::data_path("CS_01.DBF"), {}, held);
+        if (!c.held) ui_->window(kTitle3).press("bExit");
+        EXPECT_EQ(orders::SPISAK(orders::ListOperations{}), !c.held) << c.what;
+        ui_->expect_done();
+        if (other) other->close();
+        const auto b = boxes();
+        if (!c.held) {
+            EXPECT_TRUE(b.empty()) << c.what;
+            EXPECT_TRUE(xbase::NtxIndex::usable(path)) << c.what << ": built again";
+            continue;
+        }
+        ASSERT_EQ(b.size(), 2u) << c.what;
+        EXPECT_EQ(b[0].title, "INDEKSIRANJE NO");
+        ASSERT_FALSE(b[0].lines.empty());
+        EXPECT_EQ(b[0].lines[0], "NEUSPELO INDEKSIRANJE CS_01_B.NTX") << c.what;
+        EXPECT_EQ(b[1].lines, std::vector<std::string>{"Baza podataka referata oštećena"});
+        for (const auto& box : b) EXPECT_NE(box.title, "MREŽA") << c.what;
+    }
 }
 
 TEST_F(OrderListTest, UnbuiltOperationsAreShownDisabledWithTheirCaptions) {

@@ -44,7 +44,24 @@ NumberingLock::~NumberingLock() {
 
 bool number_taken(xbase::WorkArea& list, const std::string& number) {
     const std::string wanted = text::trim(number);
-    return list.locate([&](xbase::WorkArea& a) { return text::trim(a.str("BRJ0_")) == wanted; });
+    return list.locate([&](xbase::WorkArea& a) { return !a.deleted() && text::trim(a.str("BRJ0_")) == wanted; });
+}
+
+bool claim_number(xbase::WorkArea& list, const std::string& number) {
+    if (number_taken(list, number)) return false;
+    const std::string wanted = text::trim(number);
+    const std::uint32_t last = list.reccount();
+    for (std::uint32_t r = 1; r <= last; ++r) {
+        list.go_to(r);
+        if (list.eof() || !list.deleted() || text::trim(list.str("BRJ0_")) != wanted) continue;
+        const bool shared = list.shared();
+        if (shared && !list.lock_record(r)) throw xbase::LockError(list.path(), "record " + std::to_string(r) + " is busy");
+        list.put("BRJ0_", xbase::Value(std::string()));
+        // Writes the record (a failed write puts it back) and lets it go.
+        if (shared) list.unlock();
+        list.commit();
+    }
+    return true;
 }
 
 }  // namespace docs

@@ -42,9 +42,19 @@ private:
     bool held_ = false;                        // whether the lock byte is ours
 };
 
-// True when a record of the list carries the number (trimmed on both sides,
-// compared exactly), deleted but not yet packed ones included; the list then
-// stands on the first such record in the controlling order, else at its end.
+// True when a live record of the list carries the number (trimmed on both
+// sides, compared exactly); the list then stands on the first such record in
+// the controlling order, else at its end. A record marked as deleted (a copy
+// or making that a failed write or the next open's repair took back, not yet
+// packed away) does not hold its number.
 bool number_taken(xbase::WorkArea& list, const std::string& number);
+
+// Under the numbering lock, before the number is appended: false when a live
+// record carries it; otherwise the deleted records that still carry it lose
+// it (their number blanked under their record lock, through the list's open
+// indexes), so that the list and its number index hold the number once, as
+// other programs seek it. Throws xbase::LockError for such a record another
+// user holds, xbase::Error for a failed write.
+bool claim_number(xbase::WorkArea& list, const std::string& number);
 
 }  // namespace docs

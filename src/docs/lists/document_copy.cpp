@@ -160,7 +160,7 @@ ops::Outcome copy_document(xbase::TableSet& t, const ops::OrderRef& document, co
     // The number is checked again and the rows appended under the numbering lock.
     const NumberingLock lock(list);
     if (!lock.held()) return back(ops::Outcome::busy(kListName));
-    if (number_taken(list, state.key)) return back(ops::Outcome::refused("Postoji Dokument sa brojem " + state.key));
+    if (!claim_number(list, state.key)) return back(ops::Outcome::refused("Postoji Dokument sa brojem " + state.key));
     ops::UndoList undo;
     std::string failure;
     bool refused = false;

@@ -1,28 +1,235 @@
 #include "docs/lists/document_delete.h"
 
-#include "docs/lists/edit_permissions.h"
-#include "docs/base/list_ops_common.h"
+#include <optional>
+
 #include "docs/base/data_tables.h"
-#include "ops/undo.h"
+#include "docs/lists/edit_permissions.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "session/session.h"
+#include "tables/data_files.h"
 
 namespace docs {
 namespace {
 
 constexpr const char* kList = "oSPISAK";
 constexpr const char* kTitle = "BRISANJE";
+// The journal step of emptying the tables: the zaps run again by the next open.
+constexpr const char* kEmptyStep = "document-delete-all";
+
+// The field of table i whose blank value takes a row with the documents; empty: none.
+std::string blank_field(const DocumentDeletion& d, std::size_t i) {
+    if (!d.blank_numbers) return {};
+    return i < d.blank_fields.size() ? d.blank_fields[i] : std::string("BRJ0_");
+}
+
+bool is_doomed(xbase::WorkArea& row, const DocumentDeletion& d, int field, const std::string& blank, bool& by_key) {
+    by_key = false;
+    if (field >= 0) {
+        const std::string v = row.get(field).text();
+        by_key = d.keys.count(d.match == ops::KeyMatch::Trimmed ? text::trim(v) : v) > 0;
+    }
+    return by_key || (!blank.empty() && text::is_blank(row.str(blank)));
+}
+
+// Closes the tables, so that nothing is written after the journal goes;
+// false when a write failed (the journal then stays).
+bool closed(xbase::TableSet& t) noexcept {
+    try {
+        t.close();
+        return true;
+    } catch (const xbase::Error&) {
+        return false;
+    }
+}
+
+DeletionRun failed(const xbase::Error& e) { return {ops::Outcome::failed(e.what(), kTitle), 0, false}; }
+
+// A failure: taken back whole (the journal goes), or left for the next open.
+DeletionRun taken_back(bool whole, ops::Journal& journal, const xbase::Error& e) {
+    DeletionRun run = failed(e);
+    if (whole)
+        journal.close();
+    else
+        run.left_to_finish = true;
+    return run;
+}
+
+DeletionRun empty_tables(xbase::TableSet& t, ops::Journal& journal) {
+    DeletionRun run;
+    bool changed = false;
+    try {
+        run.documents = t[0].reccount();
+        journal.finishing(kEmptyStep);
+        journal.commit();
+        // The list first: rows left in the other tables by a stop belong to no
+        // document until the next open empties them too.
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            t[i].zap();
+            changed = true;
+        }
+        t.close();
+    } catch (const xbase::Error& e) {
+        // A zap that failed left its table whole: with none done nothing changed.
+        return taken_back(!changed && closed(t), journal, e);
+    }
+    journal.close();
+    return run;
+}
+
+}  // namespace
+
+std::vector<xbase::TableSpec> document_tables(const session::Session& s) {
+    const xbase::OpenMode ex = xbase::OpenMode::Exclusive;
+    const session::DocumentNames& n = s.docs;
+    return {data_table(n.Spi_dok, "spi_dok", ex, {{n.Spi_dokB, "BRJ0_"}, {n.Spi_dokD, "DAT0_"}}, "Spisak dokumenata"),
+            data_table(n.Sta_dok, "sta_dok", ex, {{n.Sta_dokB, "BRJ0_"}, {n.Sta_dokL, "LINK_"}}, "Stavke artikala"),
+            data_table(n.Sta_memo, "sta_memo", ex, {{n.Sta_memoL, "LINK_"}}, "Opis artikla"),
+            data_table(n.Spi_dod, "spi_dod", ex, {{n.Spi_dodU, "UUID_"}}, "Kupac-isporuka")};
+}
+
+DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, ops::Journal& journal) {
+    if (what.everything) return empty_tables(t, journal);
+    DeletionRun run;
+    DocumentDeletion d = what;
+    // A blank identity singles out no document.
+    if (d.match == ops::KeyMatch::Exact) {
+        std::erase_if(d.keys, [](const std::string& k) { return text::is_blank(k); });
+    } else {
+        std::set<std::string> trimmed;
+        for (const std::string& k : d.keys) trimmed.insert(text::trim(k));
+        d.keys = std::move(trimmed);
+    }
+    // What was written, to be taken back in place: a mark is recalled and an
+    // identity given blanked again, neither of which touches an index key or
+    // needs a byte more of the disk.
+    std::vector<std::pair<std::size_t, std::uint32_t>> marked;
+    std::vector<std::pair<std::size_t, std::uint32_t>> named;
+    const auto take_back = [&]() noexcept {
+        bool whole = true;
+        for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+            try {
+                xbase::WorkArea& a = t[it->first];
+                a.go_to(it->second);
+                if (!a.eof() && a.deleted()) a.recall();
+            } catch (const xbase::Error&) {
+                whole = false;
+            }
+        }
+        for (const auto& [i, r] : named) {
+            try {
+                t[i].go_to(r);
+                t[i].put("UUID_", xbase::Value(std::string()));
+            } catch (const xbase::Error&) {
+                whole = false;
+            }
+        }
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            try {
+                t[i].commit();
+            } catch (const xbase::Error&) {
+                whole = false;
+            }
+        }
+        return whole;
+    };
+    try {
+        // Records without identity get one first, put back should the
+        // operation not commit.
+        std::vector<DocumentDeletion::Unnamed> naming;
+        for (const DocumentDeletion::Unnamed& u : d.unnamed) {
+            xbase::WorkArea& a = t[u.table];
+            a.go_to(u.recno);
+            if (a.eof() || a.deleted() || !text::is_blank(a.str("UUID_")) || text::is_blank(u.identity)) continue;
+            journal.overwriting(int(u.table), a, "BRJ0_", {"UUID_"});
+            naming.push_back(u);
+        }
+        if (!naming.empty()) {
+            journal.write();
+            for (const DocumentDeletion::Unnamed& u : naming) {
+                xbase::WorkArea& a = t[u.table];
+                a.go_to(u.recno);
+                named.emplace_back(u.table, u.recno);
+                a.put("UUID_", xbase::Value(u.identity));
+                d.keys.insert(u.identity);
+            }
+            for (std::size_t i = 0; i < t.size(); ++i) t[i].commit();
+        }
+        // Asked for by the user: a deletion begun is finished by the next open.
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (t[i].field_index(d.field) >= 0)
+                for (const std::string& k : d.keys) journal.removing(int(i), 0, d.field, k, d.match);
+            if (const std::string blank = blank_field(d, i); !blank.empty())
+                journal.removing(int(i), 0, blank, "", ops::KeyMatch::Trimmed);
+        }
+        journal.commit();
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            xbase::WorkArea& a = t[i];
+            const int field = a.field_index(d.field);
+            const std::string blank = blank_field(d, i);
+            const std::uint32_t last = a.reccount();
+            for (std::uint32_t r = 1; r <= last; ++r) {
+                a.go_to(r);
+                bool by_key = false;
+                if (a.eof() || a.deleted() || !is_doomed(a, d, field, blank, by_key)) continue;
+                marked.emplace_back(i, r);
+                a.delete_record();
+                if (i == 0 && by_key) ++run.documents;
+            }
+            a.commit();
+        }
+    } catch (const xbase::Error& e) {
+        return taken_back(take_back() && closed(t), journal, e);
+    }
+    // Until the first pack has switched its table the marks can still be
+    // taken back; from then on the deletion finishes. The journal stays
+    // committed through the packs: its removals are told by key alone, so
+    // marking them again after a pack finds only what is left, and a stop
+    // while the marks are taken back is finished rather than left half.
+    std::size_t packed = 0;
+    try {
+        for (; packed < t.size(); ++packed) t[packed].pack();
+        t.close();
+    } catch (const xbase::Error& e) {
+        return taken_back(packed == 0 && take_back() && closed(t), journal, e);
+    }
+    journal.close();
+    return run;
+}
+
+ops::Finishers document_delete_finishers() {
+    return {{kEmptyStep, [](xbase::TableSet& t, const std::vector<std::string>&) {
+                 for (std::size_t i = 0; i < t.size(); ++i) t[i].zap();
+             }}};
+}
+
+void settle_document_tables(const std::vector<xbase::TableSpec>& tables, const ops::Finishers& extra) {
+    ops::Finishers all = document_delete_finishers();
+    all.insert(extra.begin(), extra.end());
+    ops::repair_before(tables, all);
+}
+
+std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s) {
+    const xbase::OpenMode ex = xbase::OpenMode::Exclusive;
+    const session::DocumentNames& n = s.docs;
+    std::vector<IndexFile> items = {{n.Sta_dokB, "BRJ0_"}};
+    // Not every kind keeps its items by identity.
+    if (!n.Sta_dokL.empty() && tables::data_file_exists(n.Sta_dokL)) items.push_back({n.Sta_dokL, "LINK_"});
+    return {data_table(n.Spi_dok, kList, ex, {{n.Spi_dokB, "BRJ0_"}, {n.Spi_dokD, "DAT0_"}}, "Spisak dokumenata"),
+            data_table(n.Sta_dok, "oRACUNI", ex, items, "Stavke dokumenata")};
+}
+
+namespace {
 
 // Opens the document's tables (after settling a deletion a crash left) and
 // deletes under the journal.
 ops::Outcome delete_document_of(const std::string& number, const session::Session& s) {
     try {
         const std::vector<xbase::TableSpec> specs = document_delete_tables(s);
-        ops::repair_before(specs);
+        settle_document_tables(specs);
         xbase::SetResult opened = xbase::open_set(specs);
         if (!opened) return ops::Outcome::of(opened);
         tolmir::EC_P();
@@ -30,61 +237,20 @@ ops::Outcome delete_document_of(const std::string& number, const session::Sessio
             ~WaitCloser() { tolmir::EC_K(); }
         } wait;
         ops::Journal journal("document-delete", "brisanje dokumenta " + number, specs);
-        ops::Outcome gone = delete_document(opened.set, number, &journal);
-        if (gone.ok()) opened.set.close();
-        return gone;
+        DocumentDeletion d;
+        d.field = "BRJ0_";
+        d.match = ops::KeyMatch::Trimmed;
+        d.keys = {number};
+        d.blank_numbers = false;
+        const DeletionRun run = delete_documents(opened.set, d, journal);
+        if (!run.outcome.ok()) return run.outcome;
+        return ops::Outcome::done("Obrisan je dokument broj " + number, "OBRISANO");
     } catch (const xbase::Error& e) {
         return ops::Outcome::failed(e.what(), kTitle);
     }
 }
 
 }  // namespace
-
-std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s) {
-    const xbase::OpenMode ex = xbase::OpenMode::Exclusive;
-    return {data_table(s.docs.Spi_dok, kList, ex, {{s.docs.Spi_dokB, ""}, {s.docs.Spi_dokD, ""}}, "Spisak dokumenata"),
-            data_table(s.docs.Sta_dok, "oRACUNI", ex, {{s.docs.Sta_dokB, ""}}, "Stavke dokumenata")};
-}
-
-ops::Outcome delete_document(xbase::TableSet& t, const std::string& number, ops::Journal* journal) {
-    const std::string wanted = text::trim(number);
-    // The items go first, then the list.
-    const std::size_t order[] = {kDeleteItems, kDeleteList};
-    ops::UndoList undo;
-    try {
-        if (journal) {
-            // Asked for by the user: a deletion begun is finished by the next open.
-            for (const std::size_t i : order) journal->removing(int(i), 0, "BRJ0_", wanted, ops::KeyMatch::Trimmed);
-            journal->commit();
-        }
-        for (const std::size_t i : order) {
-            xbase::WorkArea& a = t[i];
-            a.eval([&](xbase::WorkArea& row) {
-                if (row.deleted() || text::trim(row.str("BRJ0_")) != wanted) return;
-                undo.deleting(row, row.recno());
-                row.delete_record();
-            });
-            a.commit();
-        }
-    } catch (const xbase::Error& e) {
-        if (undo.undo() && journal) journal->close();
-        return ops::Outcome::failed(e.what(), kTitle);
-    }
-    // Every record is marked: the packs finish the deletion.
-    undo.commit();
-    try {
-        if (journal) journal->marked();
-        for (const std::size_t i : order) {
-            t[i].pack();
-            xbase::commit_all();
-            t[i].reindex();
-        }
-    } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(e.what(), kTitle);
-    }
-    if (journal) journal->close();
-    return ops::Outcome::done("Obrisan je dokument broj " + wanted, "OBRISANO");
-}
 
 bool SPISAK_BRISI(int mode) {
     const int caller = xbase::selected();

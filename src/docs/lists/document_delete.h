@@ -1,8 +1,13 @@
 #pragma once
-// Deleting the document under the cursor of a document program's list for
-// good (SPISAK_BRISI), and the small confirmation prompt the calling programs
-// use (ZADAJ_SIFRU with a prompt text).
+// Deleting documents from a document list for good, with their rows in the
+// tables beside the list, as one operation under the operation journal: the
+// one core behind the order list's deletions, the maintenance window's and a
+// document program's SPISAK_BRISI. Also the small confirmation prompt the
+// calling programs use (ZADAJ_SIFRU with a prompt text).
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,29 +22,83 @@ struct Session;
 
 namespace docs {
 
-// The tables a deletion takes exclusively, in the set's order: the list (its
-// number and date indexes) and the items (their number index), named in the
-// network message "Spisak dokumenata" and "Stavke dokumenata".
+// The four tables of a document kind as the deletions take them, exclusive
+// and with every index file (each built when missing or unusable), in this
+// order: the list, the items, the long descriptions, the special data; named
+// as the network message names them ("Spisak dokumenata", "Stavke artikala",
+// "Opis artikla", "Kupac-isporuka").
+enum DocumentTable : std::size_t { kDocList, kDocItems, kDocMemos, kDocSpecial };
+std::vector<xbase::TableSpec> document_tables(const session::Session& s);
+
+// What a deletion takes. The first table of the set is the list.
+struct DocumentDeletion {
+    // Every record of every table (the tables are emptied).
+    bool everything = false;
+    // The rows of the doomed documents in every table: those whose field
+    // holds one of the keys (trimmed on both sides when match is Trimmed).
+    std::string field = "UUID_";
+    ops::KeyMatch match = ops::KeyMatch::Exact;
+    std::set<std::string> keys;
+    // Records without identity that go: each is given the identity first,
+    // under the journal (put back unless it commits), so that the journal
+    // can name it; a record that has one meanwhile keeps it.
+    struct Unnamed {
+        std::size_t table;
+        std::uint32_t recno;
+        std::string identity;
+    };
+    std::vector<Unnamed> unnamed;
+    // Rows whose BRJ0_ is blank go too, in every table (the clean-up the
+    // re-index would make), or, when blank_fields is given, those whose field
+    // of that table is blank.
+    bool blank_numbers = true;
+    std::vector<std::string> blank_fields;
+};
+
+// The result of the core: the outcome (done without a message; failed with
+// the engine's text and "BRISANJE") and the list records removed.
+struct DeletionRun {
+    ops::Outcome outcome = ops::Outcome::done();
+    std::uint64_t documents = 0;
+    // Failed with the journal left committed: the next open finishes it.
+    bool left_to_finish = false;
+};
+
+// Deletes over the open set (every table exclusive, its index files open):
+// the journal records what goes and commits before the first mark, the rows
+// are marked, then each table is packed with its indexes, the set is closed
+// (the caller uses it no more) and the journal goes. A failure before the
+// first pack has switched its table takes every step back in place (marks
+// recalled, given identities blanked); one after it, or one whose steps could
+// not be written back (a full disk), leaves the journal for the next open,
+// which finishes the deletion (left_to_finish). Emptying records its own step
+// (document_delete_finishers) and empties the list first.
+DeletionRun delete_documents(xbase::TableSet& tables, const DocumentDeletion& what, ops::Journal& journal);
+
+// The deletions' own journal steps, for ops::repair_journals / repair_before.
+ops::Finishers document_delete_finishers();
+
+// Settles a deletion a crash left (and any other operation of these tables
+// whose steps the journal or the extra finishers know) before the tables
+// are opened.
+void settle_document_tables(const std::vector<xbase::TableSpec>& tables, const ops::Finishers& extra = {});
+
+// SPISAK_BRISI's two tables, exclusive: the list (its number and date
+// indexes) and the items (the number index, and the item-identity index where
+// the kind has one), named "Spisak dokumenata" and "Stavke dokumenata".
 enum DocumentDeleteTable : std::size_t { kDeleteList, kDeleteItems };
 std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s);
 
-// Deletes every record of the number (trimmed, compared exactly) from the
-// items and then the list: all are marked first, a failed mark taking every
-// mark back, then both tables are packed and their indexes rebuilt. Done with
-// "Obrisan je dokument broj <number>" / "OBRISANO"; failed with the engine's
-// text / "BRISANJE". The journal (over document_delete_tables), when given,
-// lets the next open finish a deletion a crash stopped after its marks.
-ops::Outcome delete_document(xbase::TableSet& tables, const std::string& number, ops::Journal* journal = nullptr);
-
 // Deletes the document whose number the selected list record carries, with
-// all its items, after DELCFG, the confirmation code and (mode 1) the question
+// all its items (every list record and item whose trimmed number is that
+// one), after DELCFG, the confirmation code and (mode 1) the question
 // "Briše se dokument broj <number>" / "BRISANJE". False: refused, nothing
 // changed, the list still open. True: the caller's oSPISAK has been closed,
 // whether the deletion was done (RESTART1 set, and with mode 1 "Obrisan je
-// dokument broj <number>" / "OBRISANO") or a table could not be opened
-// exclusively ("Spisak dokumenata" / "Stavke dokumenata" network message).
-// The caller must not hold the items table open. The area selected at the
-// call is selected again.
+// dokument broj <number>" / "OBRISANO"), a table could not be opened
+// exclusively ("Spisak dokumenata" / "Stavke dokumenata" network message) or
+// a write failed (its error box). The caller must not hold the items table
+// open. The area selected at the call is selected again.
 bool SPISAK_BRISI(int mode = 1);
 
 // The confirmation prompt: the word is the window's title, the prompt the

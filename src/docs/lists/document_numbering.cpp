@@ -70,7 +70,7 @@ AddOutcome add_document(xbase::WorkArea& list, const NumberingState& s, int numb
     // takes, so that no other station adds the same number in between.
     NumberingLock lock(list);
     if (!lock.held()) return AddOutcome::Busy;
-    if (list.seek(xbase::Value(key), false)) return AddOutcome::Taken;
+    if (!claim_number(list, key)) return AddOutcome::Taken;
     if (!list.append_blank()) return AddOutcome::Busy;
     list.put("BRJ0_", key);
     list.put("ZNAK_", " ");

@@ -2,44 +2,22 @@
 
 #include <chrono>
 #include <functional>
-#include <set>
 #include <utility>
 #include <vector>
 
 #include "docs/base/list_ops_common.h"
+#include "docs/lists/document_delete.h"
 #include "maker/tolmir.h"
+#include "ops/journal.h"
+#include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/table_set.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
-#include "tables/data_files.h"
 
 namespace docs {
 namespace {
-
-struct IndexSpec {
-    std::string file;
-    const char* key;
-};
-
-struct TableSpec {
-    char digit;
-    const char* name;  // as the network message names the table
-    std::string file;
-    const char* alias;
-    std::vector<IndexSpec> indexes;
-};
-
-// The four tables in the order they are worked on, with their index files.
-std::vector<TableSpec> document_tables() {
-    const session::Session& s = session::session();
-    return {
-        {'1', "Spisak dokumenata", s.docs.Spi_dok, "spi_dok", {{s.docs.Spi_dokB, "BRJ0_"}, {s.docs.Spi_dokD, "DAT0_"}}},
-        {'2', "Stavke artikala", s.docs.Sta_dok, "sta_dok", {{s.docs.Sta_dokB, "BRJ0_"}, {s.docs.Sta_dokL, "LINK_"}}},
-        {'3', "Opis artikla", s.docs.Sta_memo, "sta_memo", {{s.docs.Sta_memoL, "LINK_"}}},
-        {'4', "Kupac-isporuka", s.docs.Spi_dod, "spi_dod", {{s.docs.Spi_dodU, "UUID_"}}},
-    };
-}
 
 // Closes the wait box on every way out.
 struct CloseWait {
@@ -49,71 +27,72 @@ struct CloseWait {
     }
 };
 
-// What one table loses: the rows for which the test holds are marked deleted
-// (the test sees the table's digit and the row); an empty test empties it.
-using RowTest = std::function<bool(char digit, xbase::WorkArea& row)>;
+// What goes, chosen from the list (open, exclusive), and the journal's name for it.
+struct Chosen {
+    DocumentDeletion deletion;
+    std::string what;
+};
+using Choose = std::function<Chosen(xbase::WorkArea& list)>;
 
-DeleteResult run_deletion(const RowTest& doomed, const std::optional<std::string>& wait, const BeforeBox& before_box,
-                          const std::function<std::uint64_t(xbase::WorkArea& list)>& count_list = {}) {
+// The tables that cannot be had now, each tried alone, by digit and name.
+void name_unopened(const std::vector<xbase::TableSpec>& specs, DeleteResult& r, std::string& named) {
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        bool opened = false;
+        try {
+            xbase::SetResult one = xbase::open_set({specs[i]});
+            opened = bool(one);
+        } catch (const xbase::Error&) {
+        }
+        if (opened) continue;
+        r.busy.push_back(char('1' + i));
+        named += (named.empty() ? "" : ", ") + specs[i].name;
+    }
+}
+
+// The one way documents leave the tables: every table closed, a deletion a
+// crash left settled, the four tables taken exclusively, then the core.
+DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string>& wait, const BeforeBox& before_box) {
     xbase::SelectionGuard keep;
     DeleteResult r;
     xbase::close_all();
-    const CloseWait close_wait{wait.has_value()};
-    if (wait) {
-        tolmir::EC_K();
-        tolmir::EC_P(*wait);
-    }
-
-    // Closed before the wait box; closing writes nothing that has not been
-    // committed already.
-    const std::vector<TableSpec> specs = document_tables();
-    std::vector<xbase::AreaHandle> areas;
-    std::string named;  // the busy tables by name, for the message
-    for (const TableSpec& t : specs) {
-        xbase::UseResult u = open_document_table(t.file, t.alias, xbase::OpenMode::Exclusive);
-        if (!u) {
-            r.busy.push_back(t.digit);
-            named += (named.empty() ? "" : ", ") + std::string(t.name);
-        }
-        areas.push_back(std::move(u.area));
-    }
-    if (!r.busy.empty()) {
-        areas.clear();
-        if (wait) tolmir::EC_K();
-        if (before_box) before_box();
-        tolmir::C_NET(named);
-        return r;
-    }
-
-    try {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            xbase::WorkArea& a = *areas[i];
-            if (!doomed) {
-                if (i == 0) r.documents = a.reccount();
-                a.zap();
-            } else {
-                if (i == 0 && count_list) r.documents = count_list(a);
-                const char digit = specs[i].digit;
-                a.eval([&](xbase::WorkArea& row) {
-                    if (!row.deleted() && (doomed(digit, row) || text::is_blank(row.str("BRJ0_")))) row.delete_record();
-                });
-                a.pack();
+    const std::vector<xbase::TableSpec> specs = document_tables(session::session());
+    std::string failure;
+    {
+        const CloseWait close_wait{wait.has_value()};
+        try {
+            settle_document_tables(specs);
+            if (wait) {
+                tolmir::EC_K();
+                tolmir::EC_P(*wait);
             }
-            xbase::commit_all();
-            a.clear_indexes();
-            for (const IndexSpec& ix : specs[i].indexes) tables::erase_data_file(ix.file);
-            for (const IndexSpec& ix : specs[i].indexes) a.create_index(tables::data_path(ix.file), ix.key);
+            xbase::SetResult opened = xbase::open_set(specs);
+            if (!opened) {
+                std::string named;
+                name_unopened(specs, r, named);
+                if (named.empty()) {
+                    r.busy = "1";
+                    named = xbase::table_name(specs[opened.failed.value_or(0)]);
+                }
+                if (wait) tolmir::EC_K();
+                if (before_box) before_box();
+                tolmir::C_NET(named);
+                return r;
+            }
+            const Chosen chosen = choose(opened.set[kDocList]);
+            ops::Journal journal("document-delete", chosen.what, specs);
+            const DeletionRun run = delete_documents(opened.set, chosen.deletion, journal);
+            if (run.outcome.ok()) {
+                r.done = true;
+                r.documents = run.documents;
+                return r;
+            }
+            failure = run.outcome.message();
+        } catch (const xbase::Error& e) {
+            failure = e.what();
         }
-    } catch (const xbase::Error& e) {
-        // The tables go before the box: no other user waits for this one's answer.
-        const std::string reason = e.what();
-        areas.clear();
-        if (wait) tolmir::EC_K();
-        tolmir::C__GRESKA("BRISANJE NIJE USPELO;" + reason, "BRISANJE");
-        r.documents = 0;
-        return r;
     }
-    r.done = true;
+    // The tables are closed before the box: no other user waits for this one's answer.
+    tolmir::C__GRESKA("BRISANJE NIJE USPELO;" + failure, "BRISANJE");
     return r;
 }
 
@@ -127,44 +106,55 @@ bool in_period(const xbase::Date& d, std::chrono::sys_days first, std::chrono::s
 
 DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
                              const std::optional<std::string>& wait, const BeforeBox& before_box) {
-    const bool by_identity = !text::is_blank(uuid);
-    return run_deletion(
-        [&](char digit, xbase::WorkArea& row) {
-            if (by_identity) return row.str("UUID_") == uuid;
-            return digit == '1' && row.recno() == list_recno;
-        },
-        wait, before_box,
+    return delete_chosen(
         [&](xbase::WorkArea& list) {
-            if (!by_identity) return std::uint64_t(list_recno >= 1 && list_recno <= list.reccount() ? 1 : 0);
-            return list.count(xbase::Scope::all().where([&](xbase::WorkArea& a) { return a.str("UUID_") == uuid; }));
-        });
+            Chosen c{{}, "brisanje dokumenta"};
+            if (!text::is_blank(uuid))
+                c.deletion.keys.insert(uuid);
+            else
+                c.deletion.unnamed.push_back({kDocList, list_recno, os::new_uuid()});
+            // The number of the record the user chose, for the repair's note.
+            for (std::uint32_t r = 1; r <= list.reccount(); ++r) {
+                list.go_to(r);
+                if (list.deleted()) continue;
+                if (text::is_blank(uuid) ? r == list_recno : list.str("UUID_") == uuid) {
+                    c.what += " " + text::trim(list.str("BRJ0_"));
+                    break;
+                }
+            }
+            return c;
+        },
+        wait, before_box);
 }
 
 DeleteResult delete_all_documents(const std::optional<std::string>& wait, const BeforeBox& before_box) {
-    return run_deletion({}, wait, before_box);
+    return delete_chosen(
+        [](xbase::WorkArea&) {
+            Chosen c{{}, "brisanje svih dokumenata"};
+            c.deletion.everything = true;
+            return c;
+        },
+        wait, before_box);
 }
 
 DeleteResult delete_documents_of_period(const xbase::Date& first, const xbase::Date& last,
                                         const std::optional<std::string>& wait) {
     std::chrono::sys_days a{first}, b{last};
     if (b < a) std::swap(a, b);
-    // The list is worked on first, so the identities of its doomed records are
-    // known before the other tables are.
-    std::set<std::string> identities;
-    return run_deletion(
-        [&](char digit, xbase::WorkArea& row) {
-            if (digit == '1') {
-                if (!in_period(row.date("DAT0_"), a, b)) return false;
-                if (!text::is_blank(row.str("UUID_"))) identities.insert(row.str("UUID_"));
-                return true;
-            }
-            return identities.count(row.str("UUID_")) > 0;
-        },
-        wait, {},
+    return delete_chosen(
         [&](xbase::WorkArea& list) {
-            return list.count(xbase::Scope::all().where(
-                [&](xbase::WorkArea& r) { return !r.deleted() && in_period(r.date("DAT0_"), a, b); }));
-        });
+            Chosen c{{}, "brisanje dokumenata za period " + dmy(xbase::Date(a)) + "-" + dmy(xbase::Date(b))};
+            for (std::uint32_t r = 1; r <= list.reccount(); ++r) {
+                list.go_to(r);
+                if (list.deleted() || !in_period(list.date("DAT0_"), a, b)) continue;
+                if (text::is_blank(list.str("UUID_")))
+                    c.deletion.unnamed.push_back({kDocList, r, os::new_uuid()});
+                else
+                    c.deletion.keys.insert(list.str("UUID_"));
+            }
+            return c;
+        },
+        wait, {});
 }
 
 }  // namespace docs

@@ -2,9 +2,12 @@
 // Deleting documents of the working object's document kind for good: one
 // document, all of them, or those of a period. The four tables (list, items,
 // long descriptions, special data, named by the session) are opened
-// exclusively after every table of the session has been closed; the chosen
-// documents' rows, found by their identity UUID_, and every row without a
-// number are removed, each table is packed and its index files are built anew.
+// exclusively with every index file after every table of the session has been
+// closed and a deletion a crash left has been settled; the chosen documents'
+// rows, found by their identity UUID_, and every row without a number are
+// removed through docs::delete_documents, under the operation journal, so that
+// a stop anywhere leaves the documents whole or gone once the tables are next
+// opened, and every index file holds the remaining records.
 //
 // These routines ask nothing: their callers have asked for the permission, the
 // confirmation code and the user's yes. On return every table of the session is
@@ -42,12 +45,15 @@ using BeforeBox = std::function<void()>;
 // The document with that identity; an empty identity removes only the list
 // record number list_recno (records without identity never single one out).
 // A busy table shows C_NET naming the busy tables ("Spisak dokumenata",
-// "Stavke artikala", ...) and deletes nothing; a table that
-// fails while it is rewritten is reported in an error box (done stays false).
+// "Stavke artikala", ...) and deletes nothing; a failed write is reported in
+// the error box "BRISANJE NIJE USPELO" with the engine's text (done stays
+// false): the documents are then whole, or, when the marks were made and
+// could not be taken back, the next open finishes the deletion.
 DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
                              const std::optional<std::string>& wait = kDeleteWait, const BeforeBox& before_box = {});
 
-// Empties the four tables (their index files built anew, empty).
+// Empties the four tables (their index files built anew, empty); a stop
+// between them is finished by the next open.
 // The maintenance window's "Brisanje svih dokumenata" after its questions
 // (passing std::nullopt, since it shows its own wait note); its completion box
 // follows only when done is true.

@@ -45,6 +45,14 @@ protected:
         list.set_order(1);
         return list;
     }
+    static docs::DocumentDeletion by_number(const std::string& number) {
+        docs::DocumentDeletion d;
+        d.field = "BRJ0_";
+        d.match = ops::KeyMatch::Trimmed;
+        d.keys = {number};
+        d.blank_numbers = false;
+        return d;
+    }
     // The deletion's core over tables of its own; true when done.
     static bool delete_core(const std::string& number) {
         xbase::SelectionGuard keep;
@@ -52,9 +60,7 @@ protected:
         xbase::SetResult r = xbase::open_set(specs);
         if (!r) return false;
         ops::Journal journal("document-delete", "brisanje", specs);
-        const ops::Outcome gone = docs::delete_document(r.set, number, &journal);
-        if (gone.ok()) r.set.close();
-        return gone.ok();
+        return docs::delete_documents(r.set, by_number(number), journal).outcome.ok();
     }
     // The live records of both tables as each of their indexes finds them.
     static std::string tables_state() {
@@ -174,11 +180,13 @@ TEST_F(DeleteTest, ListAtItsEndDeletesOnlyRecordsWithoutANumber) {
 // again: both tables and their indexes hold the document whole or not at all.
 TEST_F(DeleteTest, TheDeletionIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKilled) {
     {
-        xbase::SetResult r = xbase::open_set(docs::document_delete_tables(session::session()));
+        const auto specs = docs::document_delete_tables(session::session());
+        xbase::SetResult r = xbase::open_set(specs);
         ASSERT_TRUE(r);
-        const ops::Outcome gone = docs::delete_document(r.set, "X01-0003  ");
-        EXPECT_EQ(gone.message() + " / " + gone.title(), "Obrisan je dokument broj X01-0003 / OBRISANO");
-        r.set.close();
+        ops::Journal journal("document-delete", "brisanje", specs);
+        const docs::DeletionRun run = docs::delete_documents(r.set, by_number("X01-0003  "), journal);
+        EXPECT_TRUE(run.outcome.ok());
+        EXPECT_EQ(run.documents, 1u);
     }
     EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0002", "X01-0002"}));
     const std::vector<std::string> prefixes = {"XS_01", "XT_01", "OP-"};
