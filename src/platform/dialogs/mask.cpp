@@ -127,6 +127,10 @@ std::string apply_mask(const std::string& mask, int width, const std::string& ty
 
 bool number_mask(const std::string& mask) { return numeric_template(parse(mask).tmpl); }
 
+bool number_entry(const Element& e) {
+    return e.kind == Kind::Entry && (text::is_number_picture(e.mask) || number_mask(e.mask));
+}
+
 namespace {
 
 Box refusal(const char* serbian_title, const char* english_title, std::vector<std::string> serbian,

@@ -28,6 +28,8 @@ std::string apply_mask(const std::string& mask, int width, const std::string& ty
 
 // Whether the mask is a number's template.
 bool number_mask(const std::string& mask);
+// Whether the entry holds a number: its picture or its mask is a number's.
+bool number_entry(const Element& e);
 
 // What leaving a field makes of its typed text: the text its setter takes, or
 // the box (in the Ui's language) that refuses it; a refused field keeps the
