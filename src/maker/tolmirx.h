@@ -46,6 +46,10 @@ void NOTEPAD2(const std::string& file, const std::string& title = {}, int number
 // (empty text, 0).
 std::string EUPIS(const std::string& default_value, int width, const std::string& title, const std::string& prompt);
 double EUPIS(double default_value, int width, const std::string& title, const std::string& prompt);
+// A date typed as dd.mm.yyyy: one that does not exist (or no date at all) is
+// refused with the date fields' box and asked again as typed; blanks and a
+// cancel give the empty date.
+dialogs::Date EUPIS(dialogs::Date default_value, int width, const std::string& title, const std::string& prompt);
 // One-field entry as wide as the initial text; "|" in the label starts a second
 // line. The text entered; empty when the user cancels.
 std::string EUPIS0(const std::string& initial, const std::string& title, const std::string& label = {});
