@@ -141,6 +141,34 @@ TEST_P(Console, AFamilyWindowExplainsCancelsAndShowsItsDocumentationPage) {
     EXPECT_FALSE(has("YS_01.DBF"));
 }
 
+// Update and Index destroy nothing: they ask only their explanation box; the
+// deletion alone asks the permission and the confirmation code first.
+TEST_P(Console, AFamilyWindowAsksTheCodeForItsDeletionOnly) {
+    session::Session& s = session::session();
+    s.object.MAG = "01";
+    s.UNBLOCKING = true;
+    full_database_with_shared_records();
+    ui_->window(kConsole).press("8").press("exit");
+    auto& f = ui_->window("DATABAZA NARUDŽBENICA");
+    f.press("2");
+    ui_->answer_no();
+    f.press("4");
+    ui_->answer_yes();
+    f.press("3");
+    ui_->cancel_code();
+    f.key(dialogs::kEsc);
+    tables::DBF_PROIZVODNJA_MENI();
+    ui_->expect_done();
+    std::vector<std::string> seen;
+    for (const auto& b : ui_->boxes()) {
+        if (b.kind == dialogs::BoxKind::Code) seen.push_back("code");
+        if (b.kind == dialogs::BoxKind::Question) seen.push_back("? " + b.title);
+        if (b.kind == dialogs::BoxKind::Info) seen.push_back(b.title + "|" + (b.lines.empty() ? "" : b.lines[0]));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"? UPDATE DATABASE", "OK|OPERATION CANCELED", "? DATABASE INDEXING",
+                                              "OK|OPERATION IS DONE", "code", "OK|OPERATION CANCELED"}));
+}
+
 using EveryElement = svctest::ServiceTest;
 
 TEST_F(EveryElement, EachButtonAndHotKeyOfTheOpenConsoleReachesItsRoutine) {
@@ -198,18 +226,18 @@ TEST_F(EveryElement, TheProductionListsWindowsFourthButtonOnlySaysThereAreNoInde
     EXPECT_EQ(boxes(), (std::vector<std::string>{"OK|LISTE nemaju indekse i NTX fajlove"}));
 }
 
-TEST_F(EveryElement, AFamilyOperationAsksPermissionCodeAndQuestionAndIsDoneOnlyWhenWhole) {
+TEST_F(EveryElement, AFamilyDeletionAsksPermissionCodeAndQuestionAndAnOperationIsDoneOnlyWhenWhole) {
     session::session().object.MAG = "01";
     ui_->answer_yes();
     EXPECT_TRUE(tables::_PRIJEMNICA_DBF_CREATE());
     EXPECT_EQ(boxes().back(), "OK|OPERATION IS DONE");
     EXPECT_TRUE(has("KS_01.DBF") && has("KT_01_B.NTX"));
-    ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
+    ui_->answer_yes();
     EXPECT_TRUE(tables::_PRIJEMNICA_INDEKSI());
     EXPECT_EQ(boxes().back(), "OK|OPERATION IS DONE");
     // A failed rebuild is no success: its own box, and no "OPERATION IS DONE".
     std::filesystem::remove(data("KT_01.DBF"));
-    ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
+    ui_->answer_yes();
     EXPECT_TRUE(tables::_PRIJEMNICA_INDEKSI());
     EXPECT_EQ(boxes().back(), "INDEKSIRANJE NO|NEUSPELO INDEKSIRANJE PRIJEMNICE");
     ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
@@ -218,7 +246,7 @@ TEST_F(EveryElement, AFamilyOperationAsksPermissionCodeAndQuestionAndIsDoneOnlyW
     EXPECT_FALSE(has("KS_01.DBF"));
     ui_->expect_done();
     const auto codes = ui_->boxes_of(dialogs::BoxKind::Code).size();
-    EXPECT_EQ(codes, 3u);
+    EXPECT_EQ(codes, 1u);  // the deletion's
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, Console, ::testing::Values(false, true),
