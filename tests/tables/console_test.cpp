@@ -70,13 +70,18 @@ TEST_P(Console, BlockedItsOperationsAndTheirKeysAreDeadUntilTheTopButtonOpensIt)
 TEST_P(Console, ARefusedCodeLeavesTheConsoleBlocked) {
     auto& w = ui_->window(kConsole);
     w.press("top");
+    ui_->answer_text("ab");  // looked up like any code
+    w.press("top");
     ui_->answer_text("05");
     w.expect_caption("top", "** (objekat nije izabran)");
     for (const char* id : kOperations) w.expect_enabled(id, false);
     w.press("exit");
     tables::DBF_PROIZVODNJA_MENI();
     ui_->expect_done();
-    EXPECT_EQ(boxes().back(), "STOP|OBJEKAT  05  NIJE MAGACIN GOTOVIH PROIZVODA");
+    const auto stops = boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0], "STOP|U REGISTRU OBJEKATA FIRME NE POSTOJI OBJEKAT  ab");
+    EXPECT_EQ(stops[1], "STOP|OBJEKAT  05  NIJE MAGACIN GOTOVIH PROIZVODA");
     EXPECT_FALSE(session::session().UNBLOCKING);
 }
 
