@@ -16,12 +16,14 @@ namespace tolmirx {
 // font, size and orientation ("P" or "L") through the template (full path or
 // bare name looked up in the REPORT folder; empty: the default page), then
 // previewed (mode 1, or any mode but 2) or printed (mode 2). The title names the
-// preview and the PDF; english chooses the language of the engine's messages.
+// preview and the PDF; english chooses the language of the engine's messages
+// and of the preview (by default the Ui's).
 // A missing text file or template is reported and gives no report. True when
 // the report was shown, printed or saved.
 bool ETXTFILE2FASTREPORT(const std::string& text_file, const std::string& template_path, int mode,
                          const std::string& font_name, double font_size, const std::string& orientation,
-                         const std::string& title = {}, bool english = false);
+                         const std::string& title = {},
+                         bool english = dialogs::language() == dialogs::Language::English);
 
 // The name of a new temporary text file ("*.TXT") in the temporary folder; the
 // caller may delete and write it.
