@@ -210,22 +210,65 @@ void write_stock_cards(const std::string& data, const std::string& object, const
     if (!docs::PROSECNECENE(object, "", type)) throw std::runtime_error("stock of " + object + " not refreshed");
 }
 
+// The firm's objects; an order's issuer and receiver cards copy two of them.
+struct FirmObject {
+    const char* code;
+    const char* name;
+    const char* kind;
+    const char* long_name;
+    const char* person;
+    const char* place = "Kraljevo";
+    const char* address = "Industrijska zona bb";
+    const char* phone = "036 123 456";
+};
+
+const FirmObject kObjects[] = {
+    {"01", "MAGACIN GOTOVIH PROIZVODA", "P1", "Magacin gotovih proizvoda - nameštaj", "Milan Jovanović"},
+    {"11", "MAGACIN REPROMATERIJALA", "M1", "Magacin repromaterijala i sirovina", "Dragan Petrović"},
+    {"12", "MAGACIN AMBALAŽE", "M2", "Magacin ambalaže i potrošnog materijala", "Dragan Petrović"},
+    {"21", "PROIZVODNI POGON", "PJ", "Proizvodni pogon - stolarija", "Nenad Ilić"},
+};
+const FirmObject& kFinishedGoods = kObjects[0];
+const FirmObject& kPlant = kObjects[3];
+
 void write_objects(const std::string& data) {
     const xbase::Structure s = {{"SIFRA_", 'C', 2, 0},  {"NAZIV1_", 'C', 30, 0}, {"OZNAK_", 'C', 2, 0},
                                 {"NAZIV_", 'C', 40, 0}, {"PRG_CEN_", 'C', 2, 0}, {"MESTO_", 'C', 25, 0},
                                 {"ADRES_", 'C', 30, 0}, {"POSL1_", 'C', 30, 0},  {"TELEF_", 'C', 20, 0}};
-    const auto obj = [](const char* code, const char* name, const char* kind, const char* long_name,
-                        const char* person) -> Row {
-        return {{"SIFRA_", code},    {"NAZIV1_", name},     {"OZNAK_", kind},
-                {"NAZIV_", long_name}, {"PRG_CEN_", "VP"},  {"MESTO_", "Kraljevo"},
-                {"ADRES_", "Industrijska zona bb"}, {"POSL1_", person}, {"TELEF_", "036 123 456"}};
-    };
-    write_table(data + "/SP_OB.DBF", s,
-                {obj("01", "MAGACIN GOTOVIH PROIZVODA", "P1", "Magacin gotovih proizvoda - nameštaj", "Milan Jovanović"),
-                 obj("11", "MAGACIN REPROMATERIJALA", "M1", "Magacin repromaterijala i sirovina", "Dragan Petrović"),
-                 obj("12", "MAGACIN AMBALAŽE", "M2", "Magacin ambalaže i potrošnog materijala", "Dragan Petrović"),
-                 obj("21", "PROIZVODNI POGON", "PJ", "Proizvodni pogon - stolarija", "Nenad Ilić")},
-                {{data + "/SP_OB_S.NTX", "SIFRA_"}});
+    std::vector<Row> rows;
+    for (const FirmObject& o : kObjects)
+        rows.push_back({{"SIFRA_", o.code},   {"NAZIV1_", o.name},   {"OZNAK_", o.kind},
+                        {"NAZIV_", o.long_name}, {"PRG_CEN_", "VP"}, {"MESTO_", o.place},
+                        {"ADRES_", o.address}, {"POSL1_", o.person}, {"TELEF_", o.phone}});
+    write_table(data + "/SP_OB.DBF", s, rows, {{data + "/SP_OB_S.NTX", "SIFRA_"}});
+}
+
+// The customers; an order's orderer and delivery cards copy one of them.
+struct Partner {
+    const char* code;
+    const char* name;
+    const char* place;
+    const char* address;
+    const char* person;
+    const char* phone;
+    const char* mbr;
+    const char* pib;
+};
+
+const Partner kCustomers[] = {
+    {"0001", "NAMEŠTAJ CENTAR DOO", "Beograd", "Bulevar oslobođenja 112", "Jelena Marković", "011 2345 678", "20123456",
+     "104567890"},
+    {"0002", "DOM I STIL DOO", "Novi Sad", "Futoška 45", "Ivan Stojanović", "021 456 789", "20234567", "105678901"},
+    {"0003", "HOTEL SREBRNO JEZERO", "Veliko Gradište", "Srebrno jezero bb", "Ana Nikolić", "012 654 321", "20345678",
+     "106789012"},
+    {"0004", "ENTERIJER MORAVA SZR", "Čačak", "Kneza Miloša 8", "Petar Lukić", "032 334 455", "60456789",
+     "107890123"},
+};
+
+const Partner& customer(const std::string& code) {
+    for (const Partner& p : kCustomers)
+        if (code == p.code) return p;
+    throw std::logic_error("no demo customer " + code);
 }
 
 void write_partners(const std::string& data) {
@@ -238,16 +281,10 @@ void write_partners(const std::string& data) {
         return {{"KUDS_", code},  {"KUDN_", name},   {"REPU_", "Srbija"}, {"MEST_", place}, {"ADRE_", address},
                 {"LICE_", person}, {"TFON_", phone}, {"MBR_", mbr},        {"PIB_", pib}};
     };
-    write_table(data + "/KUP.DBF", s,
-                {partner("0001", "NAMEŠTAJ CENTAR DOO", "Beograd", "Bulevar oslobođenja 112", "Jelena Marković",
-                         "011 2345 678", "20123456", "104567890"),
-                 partner("0002", "DOM I STIL DOO", "Novi Sad", "Futoška 45", "Ivan Stojanović", "021 456 789",
-                         "20234567", "105678901"),
-                 partner("0003", "HOTEL SREBRNO JEZERO", "Veliko Gradište", "Srebrno jezero bb", "Ana Nikolić",
-                         "012 654 321", "20345678", "106789012"),
-                 partner("0004", "ENTERIJER MORAVA SZR", "Čačak", "Kneza Miloša 8", "Petar Lukić", "032 334 455",
-                         "60456789", "107890123")},
-                {{data + "/KUP_S.NTX", "KUDS_"}});
+    std::vector<Row> customers;
+    for (const Partner& c : kCustomers)
+        customers.push_back(partner(c.code, c.name, c.place, c.address, c.person, c.phone, c.mbr, c.pib));
+    write_table(data + "/KUP.DBF", s, customers, {{data + "/KUP_S.NTX", "KUDS_"}});
     write_table(data + "/DOB.DBF", s,
                 {partner("0001", "DRVO PROMET DOO", "Kraljevo", "Ibarska 21", "Zoran Milić", "036 222 333", "20567890",
                          "108901234"),
@@ -462,11 +499,28 @@ void write_orders(const std::string& data) {
         append(*list, {{"BRJ0_", o.number}, {"DAT0_", date},       {"BRJ1_", o.contract},
                        {"DAT1_", date},     {"VAL1_", due},        {"DOBS_", o.customer},
                        {"DOBN_", o.name},   {"MAGS_", "01"},       {"MAGN_", "MAGACIN GOTOVIH PROIZVODA"},
+                       {"DOBI_", o.customer}, {"DOBM_", customer(o.customer).name},
                        {"ZNAK_", "R - U RADU"}, {"ZBIR_", t.ZBIR_}, {"DKUP_", t.DKUP_},
                        {"PDV1_", t.PDV1_},  {"PDV2_", t.PDV2_},   {"UUID_", uuid}});
-        append(*special, {{"BRJ0_", o.number}, {"KOTREBA_", "NARUČILAC"}, {"OBJ0_", o.customer},
-                          {"NAZ0_", o.name},   {"KOPRAVI_", "IZDAVALAC"}, {"OBJ1_", "01"},
-                          {"NAZ1_", "MAGACIN GOTOVIH PROIZVODA"},      {"UUID_", uuid}});
+        // The special data as the order form writes them: the customer picked
+        // as orderer and as place of delivery, the contract as the orderer's
+        // document, planning (the finished-goods warehouse) as issuer and the
+        // plant as receiver.
+        const Partner& c = customer(o.customer);
+        const std::string place = std::string("Srbija | ") + c.place;
+        append(*special, {{"BRJ0_", o.number},          {"KOTREBA_", "KUPAC"},          {"OBJ0_", c.code},
+                          {"PIB0_", c.pib},             {"MBR0_", c.mbr},               {"NAZ0_", c.name},
+                          {"MES0_", place},             {"ADR0_", c.address},           {"TEL0_", c.phone},
+                          {"LIC0_", c.person},          {"DOK0_", "Ugovor sa kupcem"},  {"BRO0_", o.contract},
+                          {"DTD0_", date},              {"DTI0_", due},                 {"KOUZIMA_", "KUPAC"},
+                          {"OBJ3_", c.code},            {"NAZ3_", c.name},              {"MES3_", place},
+                          {"ADR3_", c.address},         {"TEL3_", c.phone},             {"LIC3_", c.person},
+                          {"KOPRAVI_", "PLANIRANJE"},   {"OBJ1_", kFinishedGoods.code}, {"NAZ1_", kFinishedGoods.name},
+                          {"MES1_", kFinishedGoods.place}, {"ADR1_", kFinishedGoods.address},
+                          {"LIC1_", kFinishedGoods.person}, {"TEL1_", kFinishedGoods.phone},
+                          {"KOPRIMA_", "PROIZVODNJA"},  {"OBJ2_", kPlant.code},         {"NAZ2_", kPlant.name},
+                          {"MES2_", kPlant.place},      {"ADR2_", kPlant.address},      {"LIC2_", kPlant.person},
+                          {"TEL2_", kPlant.phone},      {"UUID_", uuid}});
     }
     reserved.close();
     special.close();

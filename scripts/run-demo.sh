@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on the demo firm, written afresh into
-# build/demo by the demo generator when that folder is missing (delete it to
-# start over). Arguments are handed to the program.
+# Builds the program and the share check folvist, and starts the program on
+# the demo firm, written afresh into build/demo by the demo generator when that
+# folder is missing (delete it to start over). Arguments are handed to the
+# program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,7 @@ bash scripts/deps.sh
 
 build=${BUILD_DIR:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_BUILD_TESTS=OFF
-cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target morvel morvel_demo
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target morvel morvel_demo folvist
 
 demo=${DEMO_DIR:-$PWD/build/demo}
 if [ ! -d "$demo" ]; then

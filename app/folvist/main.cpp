@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     const std::string answer = sharecheck::MAIN(sharecheck::arguments_from(args));
     // Other programs read the marker; the answer is printed for whoever started it.
     std::printf("%s\n", answer.c_str());
+    std::fflush(stdout);  // before anything at exit may end the process
     return 0;
 }

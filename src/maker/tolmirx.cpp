@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/mask.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
@@ -140,6 +141,18 @@ double EUPIS(double default_value, int width, const std::string& title, const st
     char* end = nullptr;
     const double v = std::strtod(t.c_str(), &end);
     return (end && *end == '\0') ? v : 0;
+}
+
+dialogs::Date EUPIS(dialogs::Date default_value, int width, const std::string& title, const std::string& prompt) {
+    std::string typed = dialogs::typed_date(default_value);
+    for (;;) {
+        const std::optional<std::string> answer = one_field(title, prompt, typed, std::max(width, 10));
+        if (!answer) return dialogs::Date{};
+        const dialogs::DateReading r = dialogs::read_date_entry(*answer);
+        if (!r.refusal) return r.date;
+        dialogs::ui().message(*r.refusal);
+        typed = *answer;
+    }
 }
 
 std::string EUPIS0(const std::string& initial, const std::string& title, const std::string& label) {

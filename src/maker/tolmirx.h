@@ -16,12 +16,14 @@ namespace tolmirx {
 // font, size and orientation ("P" or "L") through the template (full path or
 // bare name looked up in the REPORT folder; empty: the default page), then
 // previewed (mode 1, or any mode but 2) or printed (mode 2). The title names the
-// preview and the PDF; english chooses the language of the engine's messages.
+// preview and the PDF; english chooses the language of the engine's messages
+// and of the preview (by default the Ui's).
 // A missing text file or template is reported and gives no report. True when
 // the report was shown, printed or saved.
 bool ETXTFILE2FASTREPORT(const std::string& text_file, const std::string& template_path, int mode,
                          const std::string& font_name, double font_size, const std::string& orientation,
-                         const std::string& title = {}, bool english = false);
+                         const std::string& title = {},
+                         bool english = dialogs::language() == dialogs::Language::English);
 
 // The name of a new temporary text file ("*.TXT") in the temporary folder; the
 // caller may delete and write it.
@@ -46,6 +48,10 @@ void NOTEPAD2(const std::string& file, const std::string& title = {}, int number
 // (empty text, 0).
 std::string EUPIS(const std::string& default_value, int width, const std::string& title, const std::string& prompt);
 double EUPIS(double default_value, int width, const std::string& title, const std::string& prompt);
+// A date typed as dd.mm.yyyy: one that does not exist (or no date at all) is
+// refused with the date fields' box and asked again as typed; blanks and a
+// cancel give the empty date.
+dialogs::Date EUPIS(dialogs::Date default_value, int width, const std::string& title, const std::string& prompt);
 // One-field entry as wide as the initial text; "|" in the label starts a second
 // line. The text entered; empty when the user cancels.
 std::string EUPIS0(const std::string& initial, const std::string& title, const std::string& label = {});

@@ -9,6 +9,7 @@
 
 #include "maker/tolmir.h"
 #include "maker/tolmirx_designer.h"
+#include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "platform/report/named_values.h"
 #include "platform/text/text.h"
@@ -97,7 +98,9 @@ bool FRREPORTMANAGER::Options::SetShowDialog(bool show) {
 
 // ---- The object ----
 
-FRREPORTMANAGER::FRREPORTMANAGER() { live_managers().push_back(this); }
+FRREPORTMANAGER::FRREPORTMANAGER() : english_(dialogs::language() == dialogs::Language::English) {
+    live_managers().push_back(this);
+}
 
 FRREPORTMANAGER::~FRREPORTMANAGER() { forget(this); }
 

@@ -76,7 +76,8 @@ public:
     const std::string& template_path() const { return template_path_; }
     bool has_template() const { return loaded_.has_value(); }
     const std::string& last_error() const { return last_error_; }
-    // The language of the object's messages and of the preview (Serbian by default).
+    // The language of the object's messages and of the preview (by default
+    // the Ui's when the object is made).
     void set_english(bool english) { english_ = english; }
     bool english() const { return english_; }
 

@@ -13,6 +13,8 @@ namespace planning {
 
 namespace {
 
+constexpr const char* kHelpTitle = "PROIZVODI NA ZALIHAMA MAGACINA PROIZVODA - REZERVISANJE";
+
 // The help text with "&name" for the order's values.
 const char* const kHelp[] = {
     "  16-08-2025",
@@ -285,7 +287,9 @@ void HELP_PROGRAMA() {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text::to_cp1250(body);
     }
-    tolmirx::C_EDIT(file, {}, {}, tolmir::FONT_CODEPAGE(10, "Consolas", 238, false));
+    // The viewer is titled by the help's heading; its first line is only the
+    // text's date.
+    tolmirx::C_EDIT(file, kHelpTitle, {}, tolmir::FONT_CODEPAGE(10, "Consolas", 238, false));
     dialogs::ui().drop_typeahead();
 }
 

@@ -257,7 +257,10 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
     auto qty_col = [source](const char* field, std::string heading, std::string tip) {
         dialogs::Column c;
         c.heading = std::move(heading);
-        c.width = 15;
+        // Room for a quantity of six digits and three decimals; the headings
+        // and the rows shown widen it when they need more, so that all the
+        // columns fit a screen 1600 pixels wide.
+        c.width = 10;
         c.align = dialogs::Align::Right;
         c.text = [source, field](int row) { return tolmir::KOLICINA__DECIMALI(source->value(row, field).number()); };
         c.message = std::move(tip);

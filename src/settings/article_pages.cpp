@@ -15,7 +15,9 @@ dialogs::Element code_field(double row, const docs::SettingKey& key, std::string
     auto e = dialogs::entry(
         dialogs::grid(row, 22, 7, 1), [&s, variable] { return s.*variable; },
         [&s, variable](const std::string& v) { s.*variable = v; });
-    e.with_id(key.key).inside(kPageFrame).with_font(dialogs::font("10.Consolas Bold")).with_mask("99999");
+    // Five places that take digits only (no sign): the field shows the number
+    // that is written.
+    e.with_id(key.key).inside(kPageFrame).with_font(dialogs::font("10.Consolas Bold")).with_mask("99999").as_text();
     e.action = [&s, key, variable](dialogs::Window&) { write_code_field(key, s.*variable); };
     return e;
 }

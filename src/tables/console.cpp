@@ -21,12 +21,23 @@ constexpr double kWidth = 30;    // a large button
 constexpr double kHeight = 1.3;  // every button
 constexpr double kStep = 1.5;    // one button row to the next
 constexpr double kGroup = 0.5;   // more before a new group
+constexpr double kFirstRow = 5.4;  // row of the top button
+// The window shows the cells from here on: nothing lies left of or above the
+// buttons, so the window keeps two columns and a row of margin around them
+// instead of an empty left half.
+constexpr double kLeftEdge = kColumn - 2;
+constexpr double kTopEdge = kFirstRow - 1;
+
+// A place given in the console's cells, in the window's.
+dialogs::Place cell(double row, double col, double width) {
+    return dialogs::grid(row - kTopEdge, col - kLeftEdge, width, kHeight);
+}
 
 bool open() { return session::session().UNBLOCKING; }
 
 dialogs::Element button(const std::string& id, double row, double col, double width, dialogs::DynText caption,
                         std::function<void()> action) {
-    return dialogs::push_button(dialogs::grid(row, col, width, kHeight), std::move(caption),
+    return dialogs::push_button(cell(row, col, width), std::move(caption),
                                 [a = std::move(action)](dialogs::Window&) { a(); })
         .with_id(id)
         .with_pointer(dialogs::Pointer::Hand);
@@ -45,7 +56,7 @@ dialogs::Dialog console_dialog() {
     dialogs::Dialog d;
     d.title = "DATABAZA PROIZVODNJE";
     d.font = dialogs::font("9.Consolas");
-    double x = 5.4;
+    double x = kFirstRow;
     d.add(button("top", x, kColumn, kWidth, [] { return session::session().object.OBJEKATIME; }, [] {}));
     // The prompt refreshes the console, so the top button's action needs its window.
     d.elements.back().action = [](dialogs::Window& w) {
@@ -86,14 +97,14 @@ dialogs::Dialog console_dialog() {
                  [] { DATABASE_FILES_TO_TXTFILE(session::session().object.MAG); }));
     d.add(button("content", x, kColumn + third, third, "Content ",
                  [] { DATABASE_CONTENT_TO_TXTFILE(session::session().object.MAG); }));
-    d.add(dialogs::push_button(dialogs::grid(x, kColumn + 2 * third, third, kHeight), "Exit",
+    d.add(dialogs::push_button(cell(x, kColumn + 2 * third, third), "Exit",
                                [](dialogs::Window& w) { w.close(); })
               .with_id("exit")
               .with_key(dialogs::kEsc)
               .with_pointer(dialogs::Pointer::Hand));
     d.initial_focus = "exit";
-    // Two columns and a row of margin right of and below the buttons.
-    d.frame = dialogs::grid(0, 0, kColumn + kWidth + 2, x + kHeight + 1);
+    // Two columns and a row of margin right of and below the buttons too.
+    d.frame = dialogs::grid(0, 0, kColumn + kWidth + 2 - kLeftEdge, x + kHeight + 1 - kTopEdge);
 
     d.add(dialogs::hot_key(dialogs::function_key(1), [](dialogs::Window&) {
         tolmir::O_PROGRAMU(deliverable_name());

@@ -71,7 +71,9 @@ bool run_family_operation(Family f, boxes::FamilyOperation op) {
     }
     const auto ask = [op] { return boxes::explain_family(op); };
     const bool destructive = op != boxes::FamilyOperation::Create;
-    if (!(destructive ? tolmirx::deletion_confirmed(ask) : ask())) {
+    // Only a deletion destroys tables: it alone asks the permission and the code.
+    const bool deletion = op == boxes::FamilyOperation::Delete;
+    if (!(deletion ? tolmirx::deletion_confirmed(ask) : ask())) {
         boxes::operation_canceled();
         return false;
     }

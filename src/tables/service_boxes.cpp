@@ -253,8 +253,6 @@ void no_message(const std::string& text) { notice(text, ""); }
 
 void warehouse_refused(WarehouseCheck why, const std::string& entry) {
     switch (why) {
-        case WarehouseCheck::NotTwoDigits:
-            return tolmir::C_GRESKA("ŠIFRA MAGACINA IMA DVE CIFRE, NE  " + entry, "STOP");
         case WarehouseCheck::NoRegister:
             return tolmir::C_GRESKA("NEMA REGISTRA OBJEKATA FIRME SP_OB.DBF\rOPERACIJE OSTAJU BLOKIRANE", "STOP");
         case WarehouseCheck::RegisterBusy: return tolmir::S_NET("REGISTAR OBJEKATA FIRME");

@@ -15,10 +15,6 @@ namespace tables {
 
 WarehouseChoice check_warehouse_code(const std::string& entry, const std::string& register_file) {
     WarehouseChoice out;
-    if (!is_warehouse_code(entry)) {
-        out.result = WarehouseCheck::NotTwoDigits;
-        return out;
-    }
     if (!data_file_exists(register_file)) {
         out.result = WarehouseCheck::NoRegister;
         return out;
@@ -34,7 +30,9 @@ WarehouseChoice check_warehouse_code(const std::string& entry, const std::string
         xbase::WorkArea& a = *r.area;
         for (a.go_top(); !a.eof(); a.skip()) {
             if (a.deleted() || text::trim(a.str("SIFRA_")) != entry) continue;
-            if (text::trim(a.str("OZNAK_")) != "P1") {
+            if (!is_warehouse_code(entry)) {
+                out.result = WarehouseCheck::NotFound;
+            } else if (text::trim(a.str("OZNAK_")) != "P1") {
                 out.result = WarehouseCheck::NotFinishedGoods;
             } else {
                 out.result = WarehouseCheck::Accepted;

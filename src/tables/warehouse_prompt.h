@@ -2,8 +2,9 @@
 // The finished-goods warehouse code prompt of the service console: asks for a
 // two-digit code, checks it against the firm's objects register SP_OB.DBF of
 // the data folder, and on success makes it the session's warehouse and opens
-// the console (UNBLOCKING). Only two digits are taken, and without the
-// register nothing is accepted: the console stays as it was.
+// the console (UNBLOCKING). Any entry is looked up in the register; only a
+// code of two digits names files, and without the register nothing is
+// accepted: the console stays as it was.
 #include <string>
 
 #include "platform/dialogs/dialog.h"
@@ -12,10 +13,9 @@ namespace tables {
 
 enum class WarehouseCheck {
     Accepted,          // a finished-goods warehouse (type P1) of the register
-    NotTwoDigits,      // the entry is not two digits
     NoRegister,        // SP_OB.DBF is missing
     RegisterBusy,      // the register cannot be opened
-    NotFound,          // no object of that code
+    NotFound,          // no object of that code (or none of two digits)
     NotFinishedGoods,  // the object is not of type P1
 };
 
@@ -26,7 +26,9 @@ struct WarehouseChoice {
 };
 
 // The entry's check against the register (a bare name in the data folder).
-// The register's code is compared without its padding blanks.
+// The register's code is compared without its padding blanks; a finished-
+// goods code that is not two digits would name no files of the database and
+// counts as not found.
 WarehouseChoice check_warehouse_code(const std::string& entry, const std::string& register_file = "SP_OB.DBF");
 
 // The prompt's proposal: the numeric value of the code's leading digits as two

@@ -32,12 +32,16 @@ constexpr int kDelete = dialogs::special_key(dialogs::vk::Delete);
 
 class Reports : public report::fr::Presenter {
 public:
-    void preview(const report::fr::PreparedReport&, const report::fr::PreviewOptions&) override { ++previews; }
+    void preview(const report::fr::PreparedReport&, const report::fr::PreviewOptions& o) override {
+        ++previews;
+        english.push_back(o.english);
+    }
     report::fr::PrintOutcome print(const report::fr::PreparedReport&, bool, bool) override {
         ++prints;
         return report::fr::PrintOutcome::printed;
     }
     int previews = 0, prints = 0;
+    std::vector<bool> english;  // of each preview's own texts
 };
 
 // The text reports of the note printouts: preview (1) or print (2).
@@ -180,6 +184,22 @@ TEST_P(ArchivesOnBothUis, TheReservationButtonsAndTheRColumn) {
     EXPECT_THAT(marks, ElementsAre("", "x", "", ""));
     EXPECT_EQ(reports_.prints, 1);
     EXPECT_TRUE(rows("0T_REZ.DBF").empty());
+}
+
+// In English the list's preview speaks English, as every other preview does.
+TEST_P(ArchivesOnBothUis, TheReservationListsPreviewFollowsTheLanguage) {
+    put("1S_01.DBF", {{"BRJ0_", "X01-0012    "}, {"DAT0_", day(2024, 5, 7)}, {"ZBIR_", 35.0}});
+    put("1T_01.DBF", {{"BRJ0_", "X01-0012    "}, {"OPST_", "11"}, {"ROBS_", "M0001"}, {"KOLI_", 3.5}});
+    struct Back {
+        ~Back() { dialogs::set_language(dialogs::Language::Serbian); }
+    } back;
+    for (const auto language : {dialogs::Language::Serbian, dialogs::Language::English}) {
+        dialogs::set_language(language);
+        ui_->window(kReservations).key(dialogs::vk::Return).key(dialogs::kEsc);
+        EXPECT_TRUE(docs::ARHIVA_REZERVACIJA());
+    }
+    ui_->expect_done();
+    EXPECT_THAT(reports_.english, ElementsAre(false, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Uis, ArchivesOnBothUis, ::testing::Values(false, true),

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 
 #include <cstdio>
 
 #include "archive_fixture.h"
 #include "docs/archives/list_archives.h"
 #include "docs/archives/note_archives.h"
+#include "docs/archives/requisition_archive_window.h"
 #include "platform/dialogs/qt_ui.h"
 #include "support/render_ui.h"
 
@@ -28,6 +31,7 @@ TEST_F(ArchivesRendered, EachArchiveKeepsItsPartsApartAndInside) {
     note("K01", "K01-0007    ", day(2024, 6, 1), 300, {"P0001"});
     put("1S_01.DBF", {{"BRJ0_", "X01-0012    "}, {"DAT0_", day(2024, 5, 7)}, {"ZBIR_", 35.0}, {"FLAG_", "x"}});
     put("2S_01.DBF", {{"BRJ0_", "X01-0012    "}, {"DAT0_", day(2024, 5, 7)}, {"ZBIR_", 12.5}});
+    put("TS_01.DBF", {{"BRJ0_", "X01-0012    "}, {"DAT0_", day(2024, 5, 7)}, {"ZBIR_", 1234567.5}, {"FLAG_", "x"}});
     struct Case {
         const char* png;
         bool (*open)();
@@ -39,6 +43,7 @@ TEST_F(ArchivesRendered, EachArchiveKeepsItsPartsApartAndInside) {
         {"receipt_archive.png", docs::ARHIVA_PRIJEMNICA, false, 7},
         {"reservation_list_archive.png", docs::ARHIVA_REZERVACIJA, false, 7},
         {"order_list_archive.png", docs::ARHIVA_PORUDZBINA, false, 7},
+        {"requisition_archive.png", docs::ARHIVA_TREBOVANJA, false, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.png);
@@ -58,6 +63,19 @@ TEST_F(ArchivesRendered, EachArchiveKeepsItsPartsApartAndInside) {
                     EXPECT_LE(b->fontMetrics().horizontalAdvance(line), r.width()) << line.toStdString();
             }
             EXPECT_EQ(buttons, c.buttons);
+            // Every column heading shows whole, the last one too.
+            auto* view = qobject_cast<QTableView*>(w.widget(docs::kArchiveBrowseId));
+            ASSERT_NE(view, nullptr);
+            QHeaderView* header = view->horizontalHeader();
+            for (int col = 0; col < view->model()->columnCount(); ++col) {
+                const QString heading = view->model()->headerData(col, Qt::Horizontal).toString();
+                QFont bold = header->font();
+                bold.setBold(true);
+                for (const QString& line : heading.split('\n'))
+                    EXPECT_LT(QFontMetrics(bold).horizontalAdvance(line), header->sectionSize(col)) << line.toStdString();
+                EXPECT_LE(header->sectionViewportPosition(col) + header->sectionSize(col), view->viewport()->width())
+                    << heading.toStdString();
+            }
             const QString png = QString::fromStdString(::testing::TempDir()) + QString::fromLatin1(c.png);
             EXPECT_TRUE(w.grab().save(png, "PNG"));
             std::printf("rendered %s\n", png.toLocal8Bit().constData());

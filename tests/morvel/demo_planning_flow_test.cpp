@@ -685,6 +685,41 @@ TEST_P(DemoPlanningFlow, AnItemKeepsItsMoneyThroughItsReservationsAndTheProducti
     EXPECT_EQ(status("XS_01.DBF", kOrder), "TM-IM");
 }
 
+// The production order's printout names what the order's special data hold:
+// the orderer's document with its dates, the issuer and the plant.
+TEST_P(DemoPlanningFlow, TheProductionOrdersPrintoutShowsTheOrdersDocumentItsDatesAndThePlant) {
+    const std::vector<Record> order = of_number("CS_01.DBF", kOrder);
+    ASSERT_EQ(order.size(), 1u);
+    const auto dmy = [](const xbase::Date& d) {
+        char out[16];
+        std::snprintf(out, sizeof out, "%02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));
+        return std::string(out);
+    };
+    ui_->window(kListTitle).press("Napravi Proizvodni nalog").press("Vidi Proizvodni nalog").press("Exit");
+    ui_->answer_yes().answer_yes();  // both questions of the production order
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    ASSERT_EQ(presenter_.titles.size(), 1u);
+    std::vector<std::string> shown;
+    for (const std::string& l : presenter_.lines) shown.push_back(text::trim(l));
+    const auto has = [&shown](const std::string& line) {
+        return std::find(shown.begin(), shown.end(), line) != shown.end();
+    };
+    for (const std::string& line : {std::string("Dokument: Ugovor sa kupcem"), std::string("Broj    : UG-2024/117"),
+                                    "Datum   : " + dmy(order[0].at("DAT1_").date()),
+                                    "Traženi datum isporuke : " + dmy(order[0].at("VAL1_").date())})
+        EXPECT_TRUE(has(line)) << line;
+    const auto plant = std::find_if(shown.begin(), shown.end(), [](const std::string& l) {
+        const std::size_t at = l.find("PROIZVODNI POGON: 21 ");
+        return at != std::string::npos && l.substr(l.size() - 17) == " PROIZVODNI POGON";
+    });
+    EXPECT_NE(plant, shown.end());
+    const auto issued = std::find_if(shown.begin(), shown.end(), [](const std::string& l) {
+        return l.rfind("NALOG IZDAO: PLANIRANJE", 0) == 0 && l.find("NALOG PRIMIO: PROIZVODNJA") != std::string::npos;
+    });
+    EXPECT_NE(issued, shown.end());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothUis, DemoPlanningFlow, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "QtUi" : "TestUi"; });
 

@@ -53,32 +53,35 @@ TEST_F(ListOpsFindTest, ByNumberFindsMovesToTheTopOnZeroAndStaysWhenMissing) {
 
 TEST_F(ListOpsFindTest, ByDateFindsTheFirstOfTheDateAndKeepsTheDateOrder) {
     struct Case {
-        const char* typed;  // nullptr: cancelled
+        std::vector<const char*> answers;  // to the prompts in turn; nullptr: cancelled
         std::string stands_on;
         std::vector<std::string> boxes;
     };
+    const std::string prompt = "prompt TRAŽI: [Datum dokumenta]";
+    const std::string refused = "error NEISPRAVAN DATUM: [\"31.02.2024\" nije datum.] [Datum se upisuje kao dd.mm.gggg.]";
     const Case cases[] = {
-        {"07.05.2024", "C01-0001", {}},
-        {"05.05.2024", "C01-0003", {}},
-        {nullptr, "C01-0002", {}},  // empty: the first in date order, the undated one
-        {"06.05.2024", "C01-0005", {"error GREŠKA: [Ne postoji dokument sa datumom 06.05.2024]"}},
-        {"31.02.2024", "C01-0005", {"error GREŠKA: [Ne postoji dokument sa datumom 31.02.2024]"}},
+        {{"07.05.2024"}, "C01-0001", {prompt}},
+        {{"05.05.2024"}, "C01-0003", {prompt}},
+        {{nullptr}, "C01-0002", {prompt}},  // empty: the first in date order, the undated one
+        {{"06.05.2024"}, "C01-0005", {prompt, "error GREŠKA: [Ne postoji dokument sa datumom 06.05.2024]"}},
+        // A date that does not exist is no search: it is refused and asked again.
+        {{"31.02.2024", "05.05.2024"}, "C01-0003", {prompt, refused, prompt}},
+        {{"31.02.2024", nullptr}, "C01-0002", {prompt, refused, prompt}},
     };
     for (const Case& c : cases) {
         list().set_order(0);
         list().go_to(3);  // C01-0005, 7 May
         first_box_ = ui_->boxes().size();
-        if (c.typed)
-            ui_->answer_text(c.typed);
-        else
-            ui_->cancel_text();
+        for (const char* answer : c.answers) {
+            if (answer)
+                ui_->answer_text(answer);
+            else
+                ui_->cancel_text();
+        }
         orders::SPISAK_DATUM_TRAZI();
-        auto b = shown();
-        ASSERT_FALSE(b.empty());
-        EXPECT_EQ(b[0], "prompt TRAŽI: [Datum dokumenta]");
-        b.erase(b.begin());
-        EXPECT_EQ(b, c.boxes) << (c.typed ? c.typed : "cancel");
-        EXPECT_EQ(at(), c.stands_on) << (c.typed ? c.typed : "cancel");
+        const std::string what = c.answers[0] ? c.answers[0] : "cancel";
+        EXPECT_EQ(shown(), c.boxes) << what;
+        EXPECT_EQ(at(), c.stands_on) << what;
         EXPECT_EQ(list().order(), 2);
     }
 }

@@ -157,6 +157,20 @@ TEST_P(OrderListOnBothUis, AnAddedAndADuplicatedOrderAreCountedInTheTitleAndStoo
     EXPECT_EQ(questions[0].lines[0], "Duplira se dokument broj C01-0001") << "the order stood on is copied";
 }
 
+// F3 refuses a date that does not exist, as every date field does, and asks
+// again; the date then typed is found in date order.
+TEST_P(OrderListOnBothUis, FindByDateRefusesADateThatDoesNotExist) {
+    add_three();
+    ui_->window(kTitle3).key(special_key(vk::F1 + 2)).expect_value(kBrowseId, "1").press("Exit");
+    ui_->answer_text("31.02.2026").answer_text("05.05.2024");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    const auto errors = ui_->boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].title, "NEISPRAVAN DATUM");
+    EXPECT_EQ(errors[0].lines, (std::vector<std::string>{"\"31.02.2026\" nije datum.", "Datum se upisuje kao dd.mm.gggg."}));
+}
+
 TEST_P(OrderListOnBothUis, TabOpensTheFormOfTheCurrentOrder) {
     add_three();
     ui_->window(kTitle3).go_to_row(kBrowseId, 1).key(9).press("Exit");  // Tab opens the form

@@ -10,6 +10,8 @@
 #include "platform/text/picture.h"
 #include "support/qt_script_ui.h"
 
+#include <QWidget>
+
 namespace {
 
 using namespace plantest;
@@ -112,6 +114,26 @@ TEST_P(ReservationOnBothUis, TheOrderedProductsListAsksWhatTheProductionOrderMak
         made.emplace_back(text::trim(a.str("ROBS_")), text::trim(text::transform(a.num("KOLI_"), "9,999,999.99")));
     });
     EXPECT_EQ(made, listed);
+}
+
+// The window's help opens in a viewer titled by the help's heading, not by
+// the date its text begins with.
+TEST_P(ReservationOnBothUis, TheHelpViewerIsTitledByTheHelpsHeading) {
+    std::string shown_title;
+    if (auto* qt = dynamic_cast<testsupport::QtScriptUi*>(ui_.get()))
+        qt->in_viewers([&](QWidget* viewer) { shown_title = viewer->windowTitle().toStdString(); });
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )").press("Napravi rezervaciju dostupnih proizvoda").press("Exit");
+    ui_->answer_yes();
+    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("Help").press("Exit");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    const auto views = boxes_of(dialogs::BoxKind::TextView);
+    ASSERT_EQ(views.size(), 1u);
+    const std::string heading = "PROIZVODI NA ZALIHAMA MAGACINA PROIZVODA - REZERVISANJE";
+    EXPECT_EQ(views[0].title, heading);
+    if (GetParam()) {
+        EXPECT_EQ(shown_title, heading);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Uis, ReservationOnBothUis, ::testing::Values(false, true),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dialogs/keys.h"
+#include "platform/os/ini.h"
 #include "session/session.h"
 #include "settings/settings_window.h"
 #include "support/both_uis.h"
@@ -39,6 +40,25 @@ TYPED_TEST(SettingsKeys, ArrowKeysMoveTheSelectionAndThePageFollows) {
         .press("Exit");
     EXPECT_FALSE(settings::CFG_NARUDZBENICA());
     ui.expect_done();
+}
+
+// A code range field takes digits only: a sign typed into it is dropped, so
+// the field shows the number that reaches the settings file.
+TYPED_TEST(SettingsKeys, ACodeRangeFieldTakesDigitsOnly) {
+    auto& ui = this->ui();
+    ui.window("KONFIGURACIJA PROGRAMA NARUDZBENICA KUPCA")
+        .select_node("oTree", "Šifre Robe")
+        .expect_value("od_sifre_robe", "00000")
+        .type("od_sifre_robe", "-5123")
+        .expect_value("od_sifre_robe", "5123")
+        .type("do_sifre_robe", "9x9")
+        .expect_value("do_sifre_robe", "99")
+        .press("Exit");
+    settings::CFG_NARUDZBENICA();
+    ui.expect_done();
+    const std::string file = this->data_dir_ + "/VENTORIX.INI";
+    EXPECT_EQ(os::ini_get(file, "RECEPTURA", "od_sifre_robe"), "05123");
+    EXPECT_EQ(os::ini_get(file, "RECEPTURA", "do_sifre_robe"), "00099");
 }
 
 }  // namespace

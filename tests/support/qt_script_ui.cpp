@@ -294,9 +294,18 @@ void QtScriptUi::step(QtWindow& w, const ScriptStep& s) {
                 fail("cannot type into \"" + s.element + "\"");
                 return;
             }
-            // Into the field's right end, where its padding blanks lie.
+            // A text field at its right end, where its padding blanks lie; a
+            // number field at its left end, before its digits; a date field in
+            // its middle (where a careless cursor makes another value of the
+            // keys).
             make_active(le);
-            QTest::mouseClick(le, Qt::LeftButton, Qt::NoModifier, QPoint(le->width() - 6, le->height() / 2));
+            QPoint at(le->width() - 6, le->height() / 2);
+            if (e->kind == Kind::DateField) {
+                at.setX(le->width() / 2);
+            } else if (dialogs::number_entry(*e)) {
+                at.setX(6);
+            }
+            QTest::mouseClick(le, Qt::LeftButton, Qt::NoModifier, at);
             QTest::qWait(5);
             QTest::keyClicks(le, qs(s.text));
             QTest::keyClick(le, Qt::Key_Tab);

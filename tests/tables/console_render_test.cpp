@@ -45,6 +45,10 @@ TEST_F(Render, TheConsoleAndAFamilyWindowKeepTheirButtonsApartAndInside) {
     RenderUi console([](dialogs::QtWindow& w) {
         check_buttons(w, {"top", "A", "B", "C", "D", "1", "2", "3", "4", "5", "6", "7", "8", "files", "content", "exit"},
                       "sevrant_console.png");
+        // The buttons fill the window: no empty half beside them, no empty band above.
+        const QRect top = on_window(w.widget("top"), &w);
+        EXPECT_LT(top.left(), w.width() / 10);
+        EXPECT_LT(top.top(), w.height() / 10);
     });
     {
         dialogs::ScopedUi scoped(console);

@@ -70,13 +70,18 @@ TEST_P(Console, BlockedItsOperationsAndTheirKeysAreDeadUntilTheTopButtonOpensIt)
 TEST_P(Console, ARefusedCodeLeavesTheConsoleBlocked) {
     auto& w = ui_->window(kConsole);
     w.press("top");
+    ui_->answer_text("ab");  // looked up like any code
+    w.press("top");
     ui_->answer_text("05");
     w.expect_caption("top", "** (objekat nije izabran)");
     for (const char* id : kOperations) w.expect_enabled(id, false);
     w.press("exit");
     tables::DBF_PROIZVODNJA_MENI();
     ui_->expect_done();
-    EXPECT_EQ(boxes().back(), "STOP|OBJEKAT  05  NIJE MAGACIN GOTOVIH PROIZVODA");
+    const auto stops = boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0], "STOP|U REGISTRU OBJEKATA FIRME NE POSTOJI OBJEKAT  ab");
+    EXPECT_EQ(stops[1], "STOP|OBJEKAT  05  NIJE MAGACIN GOTOVIH PROIZVODA");
     EXPECT_FALSE(session::session().UNBLOCKING);
 }
 
@@ -139,6 +144,34 @@ TEST_P(Console, AFamilyWindowExplainsCancelsAndShowsItsDocumentationPage) {
     EXPECT_FALSE(has("YS_01.DBF"));
 }
 
+// Update and Index destroy nothing: they ask only their explanation box; the
+// deletion alone asks the permission and the confirmation code first.
+TEST_P(Console, AFamilyWindowAsksTheCodeForItsDeletionOnly) {
+    session::Session& s = session::session();
+    s.object.MAG = "01";
+    s.UNBLOCKING = true;
+    full_database_with_shared_records();
+    ui_->window(kConsole).press("8").press("exit");
+    auto& f = ui_->window("DATABAZA NARUDŽBENICA");
+    f.press("2");
+    ui_->answer_no();
+    f.press("4");
+    ui_->answer_yes();
+    f.press("3");
+    ui_->cancel_code();
+    f.key(dialogs::kEsc);
+    tables::DBF_PROIZVODNJA_MENI();
+    ui_->expect_done();
+    std::vector<std::string> seen;
+    for (const auto& b : ui_->boxes()) {
+        if (b.kind == dialogs::BoxKind::Code) seen.push_back("code");
+        if (b.kind == dialogs::BoxKind::Question) seen.push_back("? " + b.title);
+        if (b.kind == dialogs::BoxKind::Info) seen.push_back(b.title + "|" + (b.lines.empty() ? "" : b.lines[0]));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"? UPDATE DATABASE", "OK|OPERATION CANCELED", "? DATABASE INDEXING",
+                                              "OK|OPERATION IS DONE", "code", "OK|OPERATION CANCELED"}));
+}
+
 using EveryElement = svctest::ServiceTest;
 
 TEST_F(EveryElement, EachButtonAndHotKeyOfTheOpenConsoleReachesItsRoutine) {
@@ -196,18 +229,18 @@ TEST_F(EveryElement, TheProductionListsWindowsFourthButtonOnlySaysThereAreNoInde
     EXPECT_EQ(boxes(), (std::vector<std::string>{"OK|LISTE nemaju indekse i NTX fajlove"}));
 }
 
-TEST_F(EveryElement, AFamilyOperationAsksPermissionCodeAndQuestionAndEndsWithTheClosingBox) {
+TEST_F(EveryElement, AFamilyDeletionAsksPermissionCodeAndQuestionAndEveryOperationEndsWithTheClosingBox) {
     session::session().object.MAG = "01";
     ui_->answer_yes();
     EXPECT_TRUE(tables::_PRIJEMNICA_DBF_CREATE());
     EXPECT_EQ(boxes().back(), "OK|OPERATION IS DONE");
     EXPECT_TRUE(has("KS_01.DBF") && has("KT_01_B.NTX"));
-    ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
+    ui_->answer_yes();
     EXPECT_TRUE(tables::_PRIJEMNICA_INDEKSI());
     EXPECT_EQ(boxes().back(), "OK|OPERATION IS DONE");
     // A failed rebuild shows its own box, then the closing box all the same.
     std::filesystem::remove(data("KT_01.DBF"));
-    ui_->answer_code(tolmir::kConfirmationWord).answer_yes();
+    ui_->answer_yes();
     const std::size_t before_rebuild = boxes().size();
     EXPECT_TRUE(tables::_PRIJEMNICA_INDEKSI());
     ASSERT_GE(boxes().size(), before_rebuild + 2);
@@ -219,7 +252,7 @@ TEST_F(EveryElement, AFamilyOperationAsksPermissionCodeAndQuestionAndEndsWithThe
     EXPECT_FALSE(has("KS_01.DBF"));
     ui_->expect_done();
     const auto codes = ui_->boxes_of(dialogs::BoxKind::Code).size();
-    EXPECT_EQ(codes, 3u);
+    EXPECT_EQ(codes, 1u);  // the deletion's
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, Console, ::testing::Values(false, true),

@@ -33,15 +33,15 @@ protected:
 };
 
 TEST_F(Prompt, TheEntryIsCheckedAgainstTheRegister) {
-    write_register({{"01", "Magacin gotovih proizvoda", "P1"}, {"05", "Magacin materijala", "M1"}});
+    write_register({{"01", "Magacin gotovih proizvoda", "P1"}, {"05", "Magacin materijala", "M1"}, {"1a", "Greška", "P1"}});
     const struct {
         const char* entry;
         WarehouseCheck want;
     } cases[] = {
         {"01", WarehouseCheck::Accepted},  {"05", WarehouseCheck::NotFinishedGoods},
-        {"07", WarehouseCheck::NotFound},  {"1", WarehouseCheck::NotTwoDigits},
-        {"**", WarehouseCheck::NotTwoDigits}, {"ab", WarehouseCheck::NotTwoDigits},
-        {"011", WarehouseCheck::NotTwoDigits},
+        {"07", WarehouseCheck::NotFound},  {"1", WarehouseCheck::NotFound},  // "01" only as stored
+        {"**", WarehouseCheck::NotFound},  {"ab", WarehouseCheck::NotFound},
+        {"1a", WarehouseCheck::NotFound},  // in the register, but it names no files
     };
     for (const auto& c : cases) EXPECT_EQ(tables::check_warehouse_code(c.entry).result, c.want) << c.entry;
     const auto ok = tables::check_warehouse_code("01");
@@ -63,9 +63,9 @@ TEST_F(Prompt, ARefusedEntryLeavesTheSessionAndABlankOneOnlyWritesTheProposal) {
         const char* entry;
         const char* box;
     } cases[] = {
-        {"**", "STOP|ŠIFRA MAGACINA IMA DVE CIFRE, NE  **"},
-        {"1", "STOP|ŠIFRA MAGACINA IMA DVE CIFRE, NE  1"},
-        {"ab", "STOP|ŠIFRA MAGACINA IMA DVE CIFRE, NE  ab"},
+        {"**", "STOP|U REGISTRU OBJEKATA FIRME NE POSTOJI OBJEKAT  **"},
+        {"1", "STOP|U REGISTRU OBJEKATA FIRME NE POSTOJI OBJEKAT  1"},
+        {"ab", "STOP|U REGISTRU OBJEKATA FIRME NE POSTOJI OBJEKAT  ab"},
         {"07", "STOP|U REGISTRU OBJEKATA FIRME NE POSTOJI OBJEKAT  07"},
         {"05", "STOP|OBJEKAT  05  NIJE MAGACIN GOTOVIH PROIZVODA"},
     };

@@ -169,10 +169,8 @@ TEST_F(Operations, ABusyTableLeavesEveryFileAsItWas) {
          [] { tables::DATABASE_PROIZVODNJA_DELETEFILE(); }},
         {"family delete", [](dialogs::TestUi& u) { u.answer_code(tolmir::kConfirmationWord).answer_yes(); },
          [] { tables::_NARU_DBF_DELETE(); }},
-        {"family update", [](dialogs::TestUi& u) { u.answer_code(tolmir::kConfirmationWord).answer_yes(); },
-         [] { tables::_LISTE_DBF_UPDATE(); }},
-        {"family index", [](dialogs::TestUi& u) { u.answer_code(tolmir::kConfirmationWord).answer_yes(); },
-         [] { tables::_NARU_INDEKSI(); }},
+        {"family update", [](dialogs::TestUi& u) { u.answer_yes(); }, [] { tables::_LISTE_DBF_UPDATE(); }},
+        {"family index", [](dialogs::TestUi& u) { u.answer_yes(); }, [] { tables::_NARU_INDEKSI(); }},
     };
     full_database_with_shared_records();
     for (const char* held : {"CT_01.DBF", "0T_REZ.DBF"}) {

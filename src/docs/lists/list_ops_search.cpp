@@ -55,15 +55,9 @@ void find_by_date(const SearchVariant& v) {
         const std::uint32_t was = list.recno();
         session::session().date_format = "dd.mm.yyyy";
         session::session().century = true;
-        const std::string typed = tolmirx::EUPIS(dmy(list.date("DAT0_")), 10, "TRAŽI", "Datum dokumenta");
-        const std::optional<xbase::Date> parsed = parse_dmy(typed);
+        // A date that does not exist is refused by the entry itself.
+        const xbase::Date d = tolmirx::EUPIS(list.date("DAT0_"), 10, "TRAŽI", "Datum dokumenta");
         list.set_order(order);
-        if (!parsed) {
-            // Text that is no date can name no document.
-            tell_missing(v, "Ne postoji dokument sa datumom " + typed);
-            return;
-        }
-        const xbase::Date d = *parsed;
         if (!d.ok() && v.empty_moves_to_top) {
             list.go_top();
             return;

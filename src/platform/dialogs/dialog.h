@@ -227,6 +227,9 @@ struct Element {
     std::string mask;    // "9999", "@!" ...: digits, letters, upper case (see picture.h)
     int width_chars = 0; // 0: from the mask or the value
     std::function<bool(const std::string&)> valid;  // false keeps the focus in the field
+    // The value is text, not a number: a 9 of the mask takes a digit only (in
+    // a number it takes a sign too).
+    bool holds_text = false;
     bool read_only = false;
     std::function<Date()> get_date;
     std::function<void(Date)> set_date;
@@ -274,6 +277,7 @@ struct Element {
     Element& with_width(int chars) { width_chars = chars; return *this; }
     Element& with_valid(std::function<bool(const std::string&)> v) { valid = std::move(v); return *this; }
     Element& as_read_only(bool r = true) { read_only = r; return *this; }
+    Element& as_text() { holds_text = true; return *this; }
     Element& with_marks(std::function<bool(int)> m) { marked = std::move(m); return *this; }
     Element& without_headings() { headings = false; return *this; }
 };

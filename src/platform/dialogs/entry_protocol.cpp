@@ -6,7 +6,7 @@
 namespace dialogs {
 
 std::string typed_into(const Element& e, const std::string& typed) {
-    return e.kind == Kind::Memo ? typed : apply_mask(e.mask, e.width_chars, typed);
+    return e.kind == Kind::Memo ? typed : apply_mask(e.mask, e.width_chars, typed, e.holds_text);
 }
 
 Left leave_entry(const Element& e, const std::string& typed, FieldHost& host) {

@@ -96,7 +96,7 @@ int mask_length(const std::string& mask, int width) {
     return width > 0 ? width : 0;
 }
 
-std::string apply_mask(const std::string& mask, int width, const std::string& typed) {
+std::string apply_mask(const std::string& mask, int width, const std::string& typed, bool holds_text) {
     const ParsedMask m = parse(mask);
     if (numeric_template(m.tmpl)) return apply_numeric(m.tmpl, typed);
     const int limit = mask_length(mask, width);
@@ -109,7 +109,7 @@ std::string apply_mask(const std::string& mask, int width, const std::string& ty
         bool ok = true;
         bool up = m.upper;
         switch (t) {
-            case U'9':
+            case U'9': ok = holds_text ? c >= U'0' && c <= U'9' : is_digit_like(c); break;
             case U'#': ok = is_digit_like(c); break;
             case U'A': ok = is_letter(c) || c == U' '; break;
             case U'N': ok = is_letter(c) || (c >= U'0' && c <= U'9') || c == U' '; break;
@@ -126,6 +126,10 @@ std::string apply_mask(const std::string& mask, int width, const std::string& ty
 }
 
 bool number_mask(const std::string& mask) { return numeric_template(parse(mask).tmpl); }
+
+bool number_entry(const Element& e) {
+    return e.kind == Kind::Entry && (text::is_number_picture(e.mask) || number_mask(e.mask));
+}
 
 namespace {
 

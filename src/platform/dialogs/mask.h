@@ -1,7 +1,8 @@
 #pragma once
 // Entry masks ("pictures") of the entry fields: a function part "@!" turns the
 // text to upper case; a template limits each position: 9 and # take digits,
-// signs, blanks and the decimal point, A takes letters, N letters and digits,
+// signs, blanks and the decimal point (9 only digits in a field holding
+// text), A takes letters, N letters and digits,
 // ! any character in upper case, X and every other character anything. A
 // template of only 9, # and one "." is a number's: the digits before and after
 // the point are limited apart, a sign takes one of the places before it, and
@@ -23,11 +24,14 @@ int mask_length(const std::string& mask, int width);
 // no typed number exceeds what the field holds ("999999999.999" for 13, 3).
 std::string numeric_mask(int width, int decimals);
 
-// What an entry field of that mask and width keeps of the typed text.
-std::string apply_mask(const std::string& mask, int width, const std::string& typed);
+// What an entry field of that mask and width keeps of the typed text; a field
+// holding text takes only digits where its template has a 9.
+std::string apply_mask(const std::string& mask, int width, const std::string& typed, bool holds_text = false);
 
 // Whether the mask is a number's template.
 bool number_mask(const std::string& mask);
+// Whether the entry holds a number: its picture or its mask is a number's.
+bool number_entry(const Element& e);
 
 // What leaving a field makes of its typed text: the text its setter takes, or
 // the box (in the Ui's language) that refuses it; a refused field keeps the

@@ -88,7 +88,7 @@ QWidget* make_entry(BuildSite& site) {
     });
     auto* filter = new FocusOutFilter(le, finish);
     le->installEventFilter(filter);
-    le->installEventFilter(new SelectOnEntry(le));
+    le->installEventFilter(new SelectOnEntry(le, number_entry(e)));
     le->installEventFilter(new RoomToType(le));
     site.watch_leaving(filter);
     return le;

@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
 #include <QTableView>
@@ -59,8 +60,10 @@ bool SelectOnEntry::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
         const bool first = !entered_;
         entered_ = true;
-        if (why != Qt::MouseFocusReason && why != Qt::PopupFocusReason &&
-            (why != Qt::ActiveWindowFocusReason || first)) {
+        const bool clicked_in = why == Qt::MouseFocusReason && select_on_click_;
+        if (clicked_in || (why != Qt::MouseFocusReason && why != Qt::PopupFocusReason &&
+                           (why != Qt::ActiveWindowFocusReason || first))) {
+            // After the press has placed the cursor.
             QPointer<QLineEdit> le = qobject_cast<QLineEdit*>(watched);
             QTimer::singleShot(0, watched, [le] {
                 if (le && le->hasFocus()) le->selectAll();
@@ -112,6 +115,15 @@ void DateLine::show_date(Date d) {
 }
 
 std::string DateLine::typed() const { return ss(displayText()); }
+
+void DateLine::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (isReadOnly() || hasSelectedText()) return;
+    const QString shown = displayText();
+    int end = int(shown.size());
+    while (end > 0 && !shown.at(end - 1).isDigit()) --end;
+    if (cursorPosition() > end) setCursorPosition(end);
+}
 
 void DateLine::open_calendar() {
     if (isReadOnly()) return;

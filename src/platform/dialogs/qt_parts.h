@@ -44,13 +44,17 @@ private:
 // A field entered by the keyboard or by the program, or holding the focus as
 // its window opens, has its whole text selected, so that what is typed
 // replaces it (a full field would refuse every key otherwise); a click places
-// the cursor as usual, and so does coming back from another window.
+// the cursor as usual, and so does coming back from another window. A number
+// field entered by a click is selected too: a digit typed where the click
+// fell would make another number ("0.00" and 5 giving "50.00").
 class SelectOnEntry : public QObject {
 public:
-    using QObject::QObject;
+    explicit SelectOnEntry(QObject* parent, bool select_on_click = false)
+        : QObject(parent), select_on_click_(select_on_click) {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool select_on_click_;  // a click entering the field selects it as well
     bool entered_ = false;  // the field has had the focus before
 };
 
@@ -67,12 +71,17 @@ public:
 // A date field: the date typed as dd.mm.yyyy into a masked line, kept as
 // typed (a day the month does not have is refused when the field is left,
 // never moved to another day), or picked from the calendar its button opens.
+// A click past what is typed puts the cursor right after it, so a blank date
+// takes its digits from the first position.
 class DateLine : public QLineEdit {
 public:
     explicit DateLine(QWidget* parent);
     void show_date(Date d);
     // What the field holds, blanks included ("  .  .    " when empty).
     std::string typed() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void open_calendar();

@@ -404,12 +404,41 @@ WS& WS::click_and_type(const std::string& element, const std::string& value) {
     actions_.push_back([element, value](TestWindow& w) {
         const Element* e = w.need(element, "type into");
         if (!e) return;
-        if (e->kind != Kind::Entry || !e->set_text || e->read_only || !w.enabled_chain(*e)) {
+        const bool date = e->kind == Kind::DateField;
+        if ((e->kind != Kind::Entry && !date) || (date ? !e->set_date : !e->set_text) || e->read_only ||
+            !w.enabled_chain(*e)) {
             w.owner_.fail("cannot type into " + w.name_of(*e));
             return;
         }
-        // A click puts the cursor after the field's text; the blanks that pad
-        // it take no room from what is typed.
+        if (date) {
+            // The digits go on after what the date shows (from its first
+            // place when it is blank); the mask steps over the dots.
+            std::string typed = typed_date(e->get_date ? e->get_date() : Date{});
+            if (typed.empty()) typed = "  .  .    ";
+            std::size_t at = typed.find_last_of("0123456789");
+            at = at == std::string::npos ? 0 : at + 1;
+            for (char c : value) {
+                while (at < typed.size() && typed[at] == '.') ++at;
+                if (at >= typed.size() || c < '0' || c > '9') break;
+                typed[at++] = c;
+            }
+            w.focused_ = e;
+            w.focus_moved_ = false;
+            TestWindow::FieldSide side(w);
+            if (refused(leave_date(*e, typed, side))) {
+                w.owner_.fail("the field " + w.name_of(*e) + " refused the date \"" + typed + "\"");
+                return;
+            }
+            if (!w.focus_moved_) w.focus_next(e);
+            return;
+        }
+        // A click into a number field lets what is typed replace the number;
+        // into a text field it puts the cursor after the text it shows, the
+        // blanks that pad it taking no room from what is typed.
+        if (number_entry(*e)) {
+            w.take_typed(*e, typed_into(*e, value));
+            return;
+        }
         std::string shown;
         for (const auto& [el, sh] : w.shown_) {
             if (el == e) shown = sh.value;

@@ -75,7 +75,9 @@ public:
         // cannot read) and keep the focus, its variable unchanged.
         WindowScript& type_refused(const std::string& element, const std::string& text);
         // Clicks into an entry (after the text it shows, whose padding blanks
-        // take no room), types there and leaves it with Tab, as type does.
+        // take no room; a number field's number is replaced by what is typed)
+        // or into a date field (after the digits it shows, the first place of
+        // a blank one), types there and leaves it with Tab, as type does.
         WindowScript& click_and_type(const std::string& element, const std::string& text);
         // Types the date into a date field and leaves it, as type does.
         WindowScript& set_date(const std::string& element, Date date, Leave leave = Leave::Tab);

@@ -17,6 +17,8 @@ constexpr Fallback kFallbacks[] = {
     {"LUCIDA CONSOLE", "DejaVu Sans Mono"},
     {"ARCHIVO NARROW", "Liberation Sans Narrow"},
     {"ARIAL NARROW", "Liberation Sans Narrow"},
+    // Calibri is narrower than Arial: its layouts leave no room for a wider face.
+    {"CALIBRI", "Liberation Sans Narrow"},
     {"VERDANA", "DejaVu Sans"},
     {"COURIER", "Liberation Mono"},
     {"COURIER NEW", "Liberation Mono"},

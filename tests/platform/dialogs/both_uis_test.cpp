@@ -261,6 +261,36 @@ TYPED_TEST(BothUis, AClickIntoAPaddedTextFieldTakesWhatIsTyped) {
     EXPECT_EQ(opis, "Sto hrast   ");
 }
 
+// A click into a number field lets the typed number replace the one shown
+// (not "50.00" from 5 typed before "0.00"); a click into a blank date takes
+// its digits from the first place, wherever the click fell.
+TYPED_TEST(BothUis, AClickIntoANumberOrABlankDateTakesWhatIsTypedWhole) {
+    using namespace std::chrono;
+    auto& ui = this->ui();
+    double amount = 0;
+    Date date{};
+    Dialog d;
+    d.title = "Klik";
+    d.add(entry(grid(1, 1, 16, 1), [&] { return two_decimals(amount); }, [&](const std::string& t) { amount = std::stod(t); }))
+        .with_id("KOLI_")
+        .with_mask(numeric_mask(9, 2));
+    d.add(date_field(grid(3, 1, 14, 1), date)).with_id("dat");
+    d.add(entry(grid(5, 1, 14, 1), [] { return std::string(); }, [](const std::string&) {})).with_id("next");
+    d.add(push_button(grid(7, 1, 12, 2), "Kraj", [](Window& w) { w.close(); }));
+    d.initial_focus = "next";
+    ui.window("Klik")
+        .click_and_type("KOLI_", "5")
+        .expect_value("KOLI_", "5.00")
+        .click_and_type("KOLI_", "12.5")
+        .expect_value("KOLI_", "12.50")
+        .click_and_type("dat", "28022026")
+        .press("Kraj");
+    read(d);
+    ui.expect_done();
+    EXPECT_EQ(amount, 12.5);
+    EXPECT_EQ(date, 2026y / February / 28d);
+}
+
 // A date that does not exist is refused, never moved to another day; in a
 // date field and in the period dialog.
 TYPED_TEST(BothUis, ADateThatDoesNotExistIsRefusedAndKeepsTheFocus) {
