@@ -314,7 +314,11 @@ TEST_F(ListOpsDeleteTest, TheDeleteKeyLeavesTheOrderWholeOrGoneWhereverItStops) 
         const std::vector<std::string> notes = reopened();
         const std::string now = tables_state();
         EXPECT_TRUE(now == before || now == after) << "full from write " << k << ":\n" << now;
-        // Marks the full disk kept from being taken back are finished, and said so.
+        // Marks the full disk kept from being taken back are finished, and said so,
+        // in the box too.
+        const bool to_finish = errors.back().lines.size() > 1 &&
+                               errors.back().lines[1] == "brisanje završava sledeće otvaranje spiska dokumenata";
+        EXPECT_EQ(to_finish, now == after) << "full from write " << k;
         if (now == after) {
             ASSERT_EQ(notes.size(), 1u) << "full from write " << k;
             EXPECT_EQ(notes[0], "Nedovršena operacija je završena: brisanje dokumenta C01-0001");

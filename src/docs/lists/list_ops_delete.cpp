@@ -27,6 +27,8 @@ struct CloseWait {
     }
 };
 
+constexpr const char* kLeftToFinish = "brisanje završava sledeće otvaranje spiska dokumenata;";
+
 // What goes, chosen from the list (open, exclusive), and the journal's name for it.
 struct Chosen {
     DocumentDeletion deletion;
@@ -87,6 +89,9 @@ DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string
                 return r;
             }
             failure = run.outcome.message();
+            // Past its first pack the deletion cannot be taken back: the next
+            // open finishes it, and the box must not say it did not happen.
+            if (run.left_to_finish) failure = kLeftToFinish + failure;
         } catch (const xbase::Error& e) {
             failure = e.what();
         }
