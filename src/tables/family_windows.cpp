@@ -124,9 +124,16 @@ dialogs::Dialog family_dialog(Family f) {
     // Rows 7.4 to 17.4: each element 2.0 below the one before.
     double x = 5.4;
     for (auto& e : d.elements) e.place.row = (x += 2.0);
+    // The window shows the cells from two columns left of the buttons and a
+    // row above them on, as the console: no empty half beside them.
+    constexpr double kTopEdge = 7.4 - 1, kLeftEdge = 41 - 2;
+    for (auto& e : d.elements) {
+        e.place.row -= kTopEdge;
+        e.place.col -= kLeftEdge;
+    }
     d.initial_focus = "exit";
-    // Two columns and a row of margin right of and below the buttons, as the console.
-    d.frame = dialogs::grid(0, 0, 73, x + 1.3 + 1);
+    // Two columns and a row of margin right of and below the buttons too.
+    d.frame = dialogs::grid(0, 0, 73 - kLeftEdge, x + 1.3 + 1 - kTopEdge);
     return d;
 }
 

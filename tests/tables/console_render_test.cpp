@@ -56,6 +56,9 @@ TEST_F(Render, TheConsoleAndAFamilyWindowKeepTheirButtonsApartAndInside) {
     }
     RenderUi family([](dialogs::QtWindow& w) {
         check_buttons(w, {"0", "1", "2", "3", "4", "exit"}, "sevrant_family.png");
+        const QRect first = on_window(w.widget("0"), &w);
+        EXPECT_LT(first.left(), w.width() / 10);
+        EXPECT_LT(first.top(), w.height() / 10);
     });
     {
         dialogs::ScopedUi scoped(family);
