@@ -214,7 +214,9 @@ void Journal::finishing(std::string name, std::vector<std::string> args) {
 
 void Journal::write() {
     hold_removed();
-    auto [file, lock] = write_atomic(path_, encode(content_));
+    const std::string text = encode(content_);
+    auto [file, lock] = write_atomic(path_, text);
+    size_ = text.size();
     // The new file is locked already; the one it replaced goes with its lock.
     lock_ = std::move(lock);
     file_ = std::move(file);
@@ -282,7 +284,7 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
     const auto [head, len] = shape->second;
     if (len == 0 || off + n <= head) return;
     std::uint64_t k = off <= head ? 0 : (off - head + len - 1) / len;
-    bool changed = false;
+    std::string tail;
     for (; head + (k + 1) * len <= off + n; ++k) {
         const std::uint32_t recno = std::uint32_t(k + 1);
         const std::string_view record(bytes + (head + k * len - off), len);
@@ -294,13 +296,14 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
                 if (it == s.records.end()) {
                     if (blank_bytes(record)) continue;
                     s.records.emplace_back(recno, std::string(record));
-                    changed = true;
                 } else if (it->second.size() != record.size() ||
                            it->second.compare(1, std::string::npos, record.substr(1)) != 0) {
                     // The deletion flag alone is no news: a record is told by its fields.
                     it->second = std::string(record);
-                    changed = true;
+                } else {
+                    continue;
                 }
+                tail += "more\t" + std::to_string(i) + "\t" + std::to_string(recno) + "\t" + escaped(std::string(record)) + "\n";
             } else if (s.kind == Step::Kind::Overwritten && recno == s.recno && i < spans_.size() &&
                        spans_[i].size() == s.before.size()) {
                 for (std::size_t j = 0; j < spans_[i].size(); ++j) {
@@ -313,12 +316,22 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
                     if (s.after.size() != s.before.size()) s.after = s.before;
                     if (s.after[j].second == value) continue;
                     s.after[j].second = value;
-                    changed = true;
+                    tail += "moreafter\t" + std::to_string(i) + "\t" + std::to_string(j) + "\t" + escaped(value) + "\n";
                 }
             }
         }
     }
-    if (changed) write();
+    if (!tail.empty()) add_to_tail(tail);
+}
+
+// What the watch learns is added at the journal's end, in the file under its
+// name, before the table's bytes are written: the repair reads it after the
+// body. A whole rewrite per record would cost a rename and two flushes each,
+// and grow with the records kept; the flushes come with the next write().
+// A line a stop cut short is not read.
+void Journal::add_to_tail(const std::string& lines) {
+    file_->write_at(size_, lines.data(), lines.size());
+    size_ += lines.size();
 }
 
 void Journal::close() noexcept {
@@ -472,6 +485,36 @@ std::optional<Journal::Content> Journal::decode(const std::string& text) {
         }
     }
     if (!ended) return std::nullopt;
+    // The tail: what the writer learnt of its writes after the body was
+    // written. A last line without its end is one a stop cut short.
+    while (std::getline(in, line)) {
+        if (in.eof()) break;
+        std::vector<std::string> v;
+        for (const auto& x : split_tabs(line)) {
+            auto u = unescaped(x);
+            if (!u) return std::nullopt;
+            v.push_back(std::move(*u));
+        }
+        if (c.version != 2 || v.size() != 4) return std::nullopt;
+        const auto step = number(v[1]);
+        const auto at = number(v[2]);
+        if (!step || !at || *step >= (long long)c.steps.size()) return std::nullopt;
+        Step& s = c.steps[std::size_t(*step)];
+        if (v[0] == "more" && s.kind == Step::Kind::Appended && *at > 0 && *at <= 0xFFFFFFFFLL && !v[3].empty()) {
+            const auto recno = std::uint32_t(*at);
+            auto it = std::find_if(s.records.begin(), s.records.end(), [&](const auto& x) { return x.first == recno; });
+            if (it == s.records.end())
+                s.records.emplace_back(recno, v[3]);
+            else
+                it->second = v[3];
+        } else if (v[0] == "moreafter" && s.kind == Step::Kind::Overwritten && *at < (long long)s.before.size() &&
+                   v[3].size() == s.before[std::size_t(*at)].second.size()) {
+            if (s.after.size() != s.before.size()) s.after = s.before;
+            s.after[std::size_t(*at)].second = v[3];
+        } else {
+            return std::nullopt;
+        }
+    }
     return c;
 }
 

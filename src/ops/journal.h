@@ -144,6 +144,7 @@ public:
 
 private:
     void watch(const xbase::File& f, std::uint64_t off, const char* bytes, std::size_t n);
+    void add_to_tail(const std::string& lines);
     void hold_removed();
 
     std::string folder_, path_;
@@ -152,6 +153,7 @@ private:
     std::optional<xbase::File> file_;  // the journal under its name, locked
     xbase::RangeLock lock_;
     int watch_ = 0;                                 // the write watch, once written
+    std::uint64_t size_ = 0;                        // the journal file's length: its tail is added there
     int pid_ = 0;                                   // the writer's process (a forked child is none)
     std::vector<std::vector<std::pair<int, int>>> spans_;  // Overwritten steps: offset, width of each field
     std::vector<bool> held_;                        // Removing steps whose records are kept

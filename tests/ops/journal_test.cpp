@@ -506,6 +506,26 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
         replaced("\nwritten\t7", "\nfinish\tx\nwritten\t7"),  // records of a step that has none
     };
     for (const std::string& t : refused) EXPECT_FALSE(ops::Journal::decode(t)) << t;
+
+    // What the writer learnt after the body is added behind it: a record's
+    // bytes for an appending step, a field's new value for an overwrite. A
+    // last line a stop cut short is not read; any other line not of the tail
+    // makes the journal unreadable.
+    const auto tailed = ops::Journal::decode(text + "more\t0\t11\t K 1        3\n" + "more\t0\t9\t K 1        4\n" +
+                                             "moreafter\t2\t1\tK3      \n" + "more\t0\t12\t K 1");
+    ASSERT_TRUE(tailed);
+    EXPECT_EQ(tailed->steps[0].records,
+              (std::vector<std::pair<std::uint32_t, std::string>>{
+                  {7, std::string(" K 1     \0\x01\t%", 13)}, {9, " K 1        4"}, {11, " K 1        3"}}));
+    EXPECT_EQ(tailed->steps[2].after.at(1).second, "K3      ");
+    EXPECT_EQ(tailed->steps[2].after.at(0), c.steps[2].after.at(0));
+    const std::string bad_tails[] = {
+        "more\t1\t3\t K2         2\n",  // a removal's records are kept in the body only
+        "more\t7\t3\tx\n",              // no such step
+        "moreafter\t2\t1\tK3\n",        // not the field's width
+        "finish\tx\n",
+    };
+    for (const std::string& t : bad_tails) EXPECT_FALSE(ops::Journal::decode(text + t)) << t;
 }
 
 }  // namespace
