@@ -363,7 +363,15 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
     // Under a file lock of our own the append byte is ours already; taking and
     // dropping it again would cut a hole in the file lock.
     const bool own_lock = !file_locked_;
-    if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_)) return 0;
+    // The append byte is also the first byte of the file lock: a file lock
+    // (any lock wider than that byte) stays as long as its holder likes, so
+    // only another append is waited for.
+    const auto file_lock_held = [fd = file_.fd()] {
+        const auto held = held_lock(fd, kLockBase, 1, LockKind::Exclusive);
+        return held && held->len != 1;
+    };
+    if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_, file_lock_held))
+        return 0;
     struct Unlock {
         int fd;
         bool on;

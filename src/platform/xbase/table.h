@@ -174,10 +174,11 @@ public:
     void write_record(std::uint32_t recno, const char* buf);
 
     // Appends a record and returns its number. In a shared open it also takes
-    // that record's lock (as xBase's append does). Returns 0 when the append lock
-    // could not be had within lock_wait (another program holds the file lock or
-    // is appending). Throws Error on a failed write: the header then still counts
-    // the old records, so the table stays whole.
+    // that record's lock (as xBase's append does). Returns 0 at once when
+    // another program holds the file lock or the new record's lock, and when
+    // another program's append keeps the append lock longer than lock_wait.
+    // Throws Error on a failed write: the header then still counts the old
+    // records, so the table stays whole.
     // previous: a changed record of ours to write as well (before the append);
     // when it is the last record it goes in the same write as the new one.
     // previous_written tells whether it was written, also when Error is thrown.
