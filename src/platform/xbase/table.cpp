@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <climits>
 #include <filesystem>
+#include <thread>
 
 #include "platform/os/files.h"
 #include "platform/xbase/error.h"
@@ -47,6 +49,23 @@ std::string with_table_extension(const std::string& path) {
     std::string p = os::normalize_separators(path);
     if (!std::filesystem::path(p).has_extension()) p += ".DBF";
     return p;
+}
+
+// The monotonic clock in nanoseconds: the fine one, or the coarse one (the
+// kernel's last tick, read from memory without the fine clock's cost).
+std::int64_t monotonic_ns(clockid_t clock) {
+    struct timespec t{};
+    ::clock_gettime(clock, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::int64_t coarse_resolution_ns() {
+    static const std::int64_t res = [] {
+        struct timespec r{};
+        if (::clock_getres(CLOCK_MONOTONIC_COARSE, &r) != 0) return std::int64_t(INT64_MAX);
+        return std::int64_t(r.tv_sec) * 1000000000 + r.tv_nsec;
+    }();
+    return res;
 }
 
 bool same_file(int fd, const std::string& path) {
@@ -216,7 +235,20 @@ bool Table::block_serves(std::uint32_t recno, bool sequential) const {
     if (!shared()) return true;
     // Another program may have changed the record since the block was read:
     // only the next record of a run, and only for a short while.
-    return sequential && std::chrono::steady_clock::now() - cache_read_at_ <= block_age_;
+    return sequential && monotonic_ns(cache_coarse_ ? CLOCK_MONOTONIC_COARSE : CLOCK_MONOTONIC) <= cache_until_ns_;
+}
+
+void Table::stamp_block() {
+    // Read before the block is: a reader held up between its read and this
+    // stamp would serve the block for longer than the age. The coarse clock
+    // lags the time by less than its resolution, so a block stamped and
+    // looked at by it is younger than the age while it reads no later than
+    // age - resolution past the stamp.
+    const std::int64_t age = std::chrono::duration_cast<std::chrono::nanoseconds>(block_age_).count();
+    const std::int64_t res = coarse_resolution_ns();
+    cache_coarse_ = res <= age;
+    cache_until_ns_ = cache_coarse_ ? monotonic_ns(CLOCK_MONOTONIC_COARSE) + (age - res)
+                                    : monotonic_ns(CLOCK_MONOTONIC) + age;
 }
 
 const char* Table::record_at(std::uint32_t recno) {
@@ -236,6 +268,7 @@ const char* Table::record_at(std::uint32_t recno) {
         std::size_t bytes = std::size_t(n) * len;
         if (cache_.size() < bytes) cache_.resize(bytes);
         const bool settle = shared() && !file_locked_ && (n > 1 || locked_.count(recno) == 0);
+        if (shared()) stamp_block();
         if (!settle) {
             file_.read_at(at, cache_.data(), bytes);
         } else {
@@ -244,16 +277,19 @@ const char* Table::record_at(std::uint32_t recno) {
             const std::uint32_t next = after <= disk_count_ ? std::min(readahead_, disk_count_ - after + 1) : 0;
             bool read = false;
             const bool once = bytes >= kStampedReadBytes && read_quiet(at, bytes, recno, n, next, read);
-            if (!once && !read_settled(at, bytes, read) && n > 1) {
+            const auto settled = [&](bool have_first) {
+                return bytes >= kStampedReadBytes ? read_guarded(at, bytes, recno, n, have_first)
+                                                  : read_settled(at, bytes, have_first);
+            };
+            if (!once && !settled(read) && n > 1) {
                 // Records of the block keep changing: the one asked for alone.
                 n = 1;
                 bytes = len;
-                read_settled(at, bytes, false);
+                settled(false);
             }
         }
         cache_first_ = recno;
         cache_count_ = n;
-        if (shared()) cache_read_at_ = std::chrono::steady_clock::now();
     }
     last_read_ = recno;
     return cache_.data() + std::size_t(recno - cache_first_) * len;
@@ -316,6 +352,43 @@ bool Table::read_settled(std::uint64_t at, std::size_t bytes, bool have_first) {
         std::memcpy(cache_.data(), settle_.data(), bytes);
     }
     return false;
+}
+
+bool Table::wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::steady_clock::time_point deadline,
+                             bool& waited) {
+    const std::uint64_t from = kLockBase + first, to = from + n;
+    auto pause = std::chrono::microseconds(50);
+    for (;;) {
+        const auto held = held_lock(file_.fd(), from, n, LockKind::Shared);
+        if (!held) {
+            long_held_.erase(long_held_.lower_bound(from), long_held_.lower_bound(to));
+            return true;
+        }
+        // A lock held through a whole wait is kept by a program that holds it
+        // (a record being edited), not by one in the middle of a write: it is
+        // not waited for again while it stays.
+        if (long_held_.count(held->off)) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            long_held_.insert(held->off);
+            return false;
+        }
+        waited = true;
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(2));
+    }
+}
+
+bool Table::read_guarded(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first) {
+    // Two reads agree on a record half written when its writer stalls
+    // between them, and a writer that does holds its record lock (or the file
+    // lock) meanwhile: the reads wait until nobody holds one.
+    bool waited = false;
+    (void)wait_for_writers(first, n, std::chrono::steady_clock::now() + kWriterWait, waited);
+    if (waited) {
+        have_first = false;  // what was read before the wait may be from before the write
+        stamp_block();
+    }
+    return read_settled(at, bytes, have_first);
 }
 
 void Table::require_writable() const {

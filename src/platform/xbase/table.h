@@ -34,6 +34,11 @@
 //    block only when it is the next record of the run and the block was read
 //    at most read_block_age() ago (default kReadBlockAge); otherwise it is
 //    read from the file (with the run's further records, when sequential).
+//    The age counts from a clock read taken before the block is read; each
+//    record served looks at the kernel's coarse clock (its last tick, a read
+//    of memory), and the block stops serving once that clock is past the
+//    stamp by the age less the clock's resolution (the fine clock when the
+//    age is shorter than the resolution), so that no record served is older.
 //    A record is therefore read fresh from the file when it is reached in any
 //    other way than as the next one of a run, when the block is older than
 //    the age, and after the block was dropped: drop_cache(), a record or file
@@ -73,9 +78,16 @@
 //    . otherwise (other file systems, smaller reads, a write lock in the
 //      range, a recent or moved time) the record or block is read twice, and
 //      again, until two reads agree (kSettleReads more at most; a block whose
-//      records keep changing is given up for the one record asked for). That
-//      makes a half-written record very unlikely, not impossible: a write
-//      stalled between two pages of the file can show the same mix to both.
+//      records keep changing is given up for the one record asked for). A
+//      read of kStampedReadBytes or more first waits while another program
+//      holds a write lock (record or file lock) on its records, kWriterWait
+//      at most: a writer stalled between two pages of the file shows the same
+//      mix to both reads, and holds its lock meanwhile. A lock held through a
+//      whole wait is taken for a program holding a record (not writing it) and
+//      is not waited for again while it stays. What is left: a smaller read
+//      (no lock is looked at), a write stalled for longer than the wait, a
+//      writer that takes its lock between the lock test and the first read and
+//      stalls across both reads, and a writer that writes without a lock.
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -251,6 +263,8 @@ private:
     void replace_with(File side, std::uint32_t count);
     void lock_new_side(SideFile& side) const;
     bool block_serves(std::uint32_t recno, bool sequential) const;
+    // Sets when the block about to be read stops serving a run (shared opens).
+    void stamp_block();
     // Into cache_; false: reads never agreed. have_first: cache_ holds a first read already.
     bool read_settled(std::uint64_t at, std::size_t bytes, bool have_first);
     // Reads records first .. first + n - 1 into cache_ once when the times
@@ -259,7 +273,16 @@ private:
     // read telling whether cache_ holds a read made before the second look.
     bool read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, std::uint32_t next,
                     bool& read);
+    // read_settled, for reads of kStampedReadBytes or more, once no other
+    // program holds a write lock on records first .. first + n - 1 (waited
+    // for, kWriterWait at most).
+    bool read_guarded(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first);
+    // false: a lock is still held at deadline, or was held through a whole
+    // wait before and still is. waited: a lock was seen and waited for.
+    bool wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::steady_clock::time_point deadline,
+                          bool& waited);
     static constexpr int kSettleReads = 16;
+    static constexpr std::chrono::milliseconds kWriterWait{100};
 
     std::string path_;                          // the .DBF as opened
     File file_;                                 // its descriptor (holds the open lock)
@@ -283,7 +306,9 @@ private:
     } quiet_;                                   // what lets a run's next block be read once
     std::uint32_t cache_first_ = 0;             // record number of its first record
     std::uint32_t cache_count_ = 0;             // records it holds
-    std::chrono::steady_clock::time_point cache_read_at_;  // when it was read (shared opens)
+    std::int64_t cache_until_ns_ = 0;           // shared opens: it serves while this clock reads no later
+    bool cache_coarse_ = false;                 // the clock: the coarse monotonic one, or the fine one
+    std::set<std::uint64_t> long_held_;         // lock offsets held through a whole writer wait
     std::chrono::steady_clock::duration block_age_ = kReadBlockAge;  // how long it serves a shared run
     std::uint32_t last_read_ = 0;               // last record read, to detect sequential runs
     std::uint32_t readahead_ = 1;               // records the next sequential refill reads
