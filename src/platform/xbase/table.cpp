@@ -531,6 +531,68 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
     return count_;
 }
 
+bool Table::take_back(std::uint32_t recno) {
+    if (!file_.is_open() || read_only_ || recno == 0 || recno != count_) return false;
+    const std::size_t len = std::size_t(record_length());
+    const std::uint64_t at = layout_.header.header_length + std::uint64_t(recno - 1) * len;
+    const auto end_mark = [&] {
+        try {
+            const char eof = dbf::kEofMark;
+            file_.write_at(at, &eof, 1);
+        } catch (const Error&) {
+            // The header no longer counts the record; the mark is a nicety.
+        }
+    };
+    if (!shared()) {
+        if (recno > disk_count_) {
+            pending_.resize(pending_.size() - len);
+            --count_;
+            return true;
+        }
+        const std::uint32_t before = disk_count_;
+        disk_count_ = recno - 1;
+        try {
+            write_header_fields(true);
+        } catch (const Error&) {
+            disk_count_ = before;
+            return false;
+        }
+        count_ = disk_count_;
+        end_mark();
+        drop_cache();
+        return true;
+    }
+    if (!file_locked_ && !locked_.count(recno)) return false;
+    const bool own_lock = !file_locked_;
+    if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_)) return false;
+    struct Unlock {
+        int fd;
+        bool on;
+        ~Unlock() {
+            if (on) unlock_range(fd, kLockBase, 1);
+        }
+    } unlock{file_.fd(), own_lock};
+    unsigned char p[8];
+    read_count_bytes(p);
+    // Another program's record after it: it stays.
+    if (le::get32(p + 4) != recno) return false;
+    unsigned char dc[7];
+    encode_date_count(dc, recno - 1);
+    try {
+        write_head_bytes(1, dc, sizeof dc);
+    } catch (const Error&) {
+        return false;
+    }
+    disk_count_ = count_ = recno - 1;
+    end_mark();
+    if (own_lock) {
+        locked_.erase(recno);
+        unlock_range(file_.fd(), kLockBase + recno, 1);
+    }
+    drop_cache();
+    return true;
+}
+
 void Table::write_header_fields(bool with_count) {
     unsigned char dc[7];
     encode_date_count(dc, disk_count_);

@@ -200,6 +200,14 @@ public:
     };
     std::uint32_t append(const char* buf, const Changed* previous = nullptr, bool* previous_written = nullptr);
 
+    // Takes back record recno, just appended by this table and not yet
+    // written since: the header counts one record fewer (an exclusive open's
+    // buffered append is dropped). Only while it is still the last record
+    // and, in a shared open, its lock (or the file lock) is still held; false
+    // when another program appended after it, the append lock cannot be had
+    // or the header write fails (the record then stays as it is).
+    bool take_back(std::uint32_t recno);
+
     // Writes buffered appends and then the header (count, date of the last update).
     void flush();
     // flush() and then forces the files to disk.
