@@ -4,7 +4,9 @@
 // stand on it; callers normally use those.
 //
 // Locks (open-file-description byte-range locks, never waited for except the
-// short append and memo allocation locks, which wait at most lock_wait):
+// short append and memo allocation locks, which wait at most lock_wait, and
+// another program's write lock over a large unlocked read, kWriterWait at
+// most; see Reads):
 //  - open:  shared opens hold a shared lock on the byte at kOpenLockOffset,
 //           exclusive opens an exclusive one, so an exclusive open fails while
 //           anyone has the table open and a shared open fails while someone
