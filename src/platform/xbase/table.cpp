@@ -312,6 +312,7 @@ bool Table::read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first,
         const std::int64_t now_ns = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
         // The next block's records with this one's, so that it can start from this block's last look.
         if (!range_is_free(file_.fd(), kLockBase + first, std::uint64_t(n) + next, LockKind::Shared)) return false;
+        forget_long_held(first, n + next);
         before = file_.change_stamp();
         // A time of whole seconds may come from a file system that keeps no finer ones.
         const std::int64_t margin = std::chrono::nanoseconds(kQuietMargin).count();
@@ -356,12 +357,12 @@ bool Table::read_settled(std::uint64_t at, std::size_t bytes, bool have_first) {
 
 bool Table::wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::steady_clock::time_point deadline,
                              bool& waited) {
-    const std::uint64_t from = kLockBase + first, to = from + n;
+    const std::uint64_t from = kLockBase + first;
     auto pause = std::chrono::microseconds(50);
     for (;;) {
         const auto held = held_lock(file_.fd(), from, n, LockKind::Shared);
         if (!held) {
-            long_held_.erase(long_held_.lower_bound(from), long_held_.lower_bound(to));
+            forget_long_held(first, n);
             return true;
         }
         // A lock held through a whole wait is kept by a program that holds it
@@ -376,6 +377,14 @@ bool Table::wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::
         std::this_thread::sleep_for(pause);
         pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(2));
     }
+}
+
+void Table::forget_long_held(std::uint32_t first, std::uint64_t n) {
+    if (long_held_.empty()) return;
+    const std::uint64_t from = kLockBase + first;
+    long_held_.erase(long_held_.lower_bound(from), long_held_.lower_bound(from + n));
+    // A file lock found gone: its offset is the append byte's.
+    long_held_.erase(kLockBase);
 }
 
 bool Table::read_guarded(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first) {

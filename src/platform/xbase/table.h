@@ -291,6 +291,8 @@ private:
     // wait before and still is. waited: a lock was seen and waited for.
     bool wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::steady_clock::time_point deadline,
                           bool& waited);
+    // Records first .. first + n - 1 were found free of other programs' write locks.
+    void forget_long_held(std::uint32_t first, std::uint64_t n);
     static constexpr int kSettleReads = 16;
     static constexpr std::chrono::milliseconds kWriterWait{100};
 

@@ -284,6 +284,29 @@ TEST_F(SharedBlocks, AnOldBlockAndAStepBackReadTheFile) {
 
 }  // namespace
 
+// A lock held over a block is waited for once (a writer would have let go
+// by then): a later read of its records no longer waits while it stays, and
+// once it went a new one is waited for again.
+TEST_F(SharedBlocks, ALockHeldThroughAWholeWaitIsNotWaitedForAgain) {
+    WorkArea& other = open("OTHER");
+    other.go_to(300);
+    ASSERT_TRUE(other.rlock());
+    WorkArea& a = open("A");
+    const auto locks_to_read_256 = [&] {
+        scan_to_255(a);
+        const auto before = xbase::testing::system_calls().locks;
+        a.skip();
+        EXPECT_EQ(a.num("N_"), 256);
+        return xbase::testing::system_calls().locks - before;
+    };
+    EXPECT_GT(locks_to_read_256(), 10u) << "waited, testing the lock again and again";
+    EXPECT_LE(locks_to_read_256(), 2u);
+    other.unlock();
+    EXPECT_LE(locks_to_read_256(), 2u);
+    ASSERT_TRUE(other.rlock());
+    EXPECT_GT(locks_to_read_256(), 10u);
+}
+
 // A reader held up right after it read a block (preempted) must not take
 // the block as young: its age counts from before the read.
 TEST_F(SharedBlocks, AReaderHeldUpAfterItsReadServesNoOldRecord) {
