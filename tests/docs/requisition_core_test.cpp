@@ -1,6 +1,7 @@
 // The requisition's cores called directly with their tables and the order
 // reference, each write of a core made to fail in turn: afterwards the tables
 // hold the state before or the state after the faultless run, never a part.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +80,45 @@ protected:
                "by index " + std::to_string(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber)) + " " +
                std::to_string(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0099    ")) + " " +
                std::to_string(found_by_index("TS_01.DBF", "TS_01_B.NTX", kNumber)) + "\n";
+    }
+
+    // An index's entries in key order, each with the key of the record it
+    // names: an index that still lists a record packed away, or misses one,
+    // differs from one built from the table.
+    static std::string index_state(const std::string& file, const std::string& index) {
+        xbase::SelectionGuard keep;
+        xbase::UseOptions o;
+        o.indexes = {tables::data_path(index)};
+        auto r = xbase::use(tables::data_path(file), "PEEKX", o);
+        if (!r) return "cannot open " + index + "\n";
+        xbase::NtxIndex& ix = r.area->index(1);
+        std::string s = index + ":";
+        std::string rec(std::size_t(r.area->table().record_length()), ' ');
+        for (std::uint32_t n = ix.first(); n != 0; n = ix.next()) {
+            s += " " + ix.current_key() + "@" + std::to_string(n) + "=";
+            if (n > r.area->reccount()) {
+                s += "none";
+                continue;
+            }
+            r.area->table().read_record(n, rec.data());
+            s += ix.key().evaluate(rec.data());
+        }
+        xbase::close_area(*r.area);
+        return s + "\n";
+    }
+    // The requisition tables with every index.
+    static std::string requisition_and_indexes() {
+        return requisition_state() + index_state("TT_01.DBF", "TT_01_B.NTX") + index_state("TS_01.DBF", "TS_01_B.NTX") +
+               index_state("TS_01.DBF", "TS_01_D.NTX");
+    }
+    // The list record of the stored requisition kNumber, 0 when none.
+    static unsigned stored_at() {
+        unsigned recno = 0;
+        for (unsigned r = 1; const Fields& f : rows("TS_01.DBF")) {
+            if (trimmed(f, "BRJ0_") == text::trim(kNumber)) recno = r;
+            ++r;
+        }
+        return recno;
     }
 
     // The data folder's files whose names start so, as bytes.
@@ -228,19 +268,59 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
         return docs::archive_requisition(order_, order_, run_).ok();
     };
     EXPECT_GT(testsupport::sweep_kills({"archive", data_dir_, reset, requisition_state, archive, repair, archive}), 6);
-    // The deletion of the stored one from the archive.
-    const auto stored_at = [&] {
-        unsigned recno = 0;
-        for (unsigned r = 1; const Fields& f : rows("TS_01.DBF")) {
-            if (trimmed(f, "BRJ0_") == text::trim(kNumber)) recno = r;
-            ++r;
-        }
-        return recno;
-    };
+    // The deletion of the stored one from the archive, its tables and every index whole or not at all.
     const auto remove = [&] { return stored_at() > 0 && docs::delete_requisition("01", {kNumber, stored_at()}).ok(); };
     // Again after the repair: unless the repair finished it already.
     const auto again = [&] { return stored_at() == 0 || remove(); };
-    EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, reset, requisition_state, remove, repair, again}), 3);
+    EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, reset, requisition_and_indexes, remove, repair, again}),
+              3);
+}
+
+// Another workstation (or a sibling program) changes the chosen list record
+// between the choice and the deletion: nothing is deleted, and a box says why.
+TEST_F(RequisitionCores, ADeletionWhoseListRecordChangedMeanwhileDeletesNothing) {
+    ASSERT_TRUE(make().ok());
+    ASSERT_TRUE(store().ok());
+    const docs::ArchiveRecord chosen{kNumber, stored_at()};
+    ASSERT_GT(chosen.recno, 0u);
+    struct Case {
+        const char* what;
+        std::function<void(xbase::WorkArea&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"another number", [](xbase::WorkArea& a) { a.put("BRJ0_", xbase::Value("C01-0098")); }},
+        {"marked deleted", [](xbase::WorkArea& a) { a.delete_record(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto saved = snapshot({"TT_01", "TS_01"});
+        {
+            xbase::SelectionGuard keep;
+            auto list = xbase::use(tables::data_path("TS_01.DBF"), "OTHER", {});
+            ASSERT_TRUE(list);
+            list.area->go_to(chosen.recno);
+            ASSERT_TRUE(list.area->rlock());
+            c.change(*list.area);
+            list.area->unlock();
+        }
+        const std::string changed = requisition_and_indexes();
+        first_box_ = ui_->boxes().size();
+        ui_->answer_yes().answer_code("POTVRDA");
+        EXPECT_FALSE(docs::OBRISI1(chosen, {}));
+        ui_->expect_done();
+        EXPECT_EQ(requisition_and_indexes(), changed) << "nothing deleted";
+        EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3);
+        EXPECT_THAT(shown(), ::testing::Contains(::testing::HasSubstr(
+                                 "[NIJE OBRISANO TREBOVANJE C01-0007] [Arhiva trebovanja je u međuvremenu promenjena.]")));
+        restore(saved, {"TT_01", "TS_01"});
+    }
+    // Unchanged, the same deletion goes through.
+    ui_->answer_yes().answer_code("POTVRDA");
+    EXPECT_TRUE(docs::OBRISI1(chosen, {}));
+    ui_->expect_done();
+    EXPECT_EQ(stored_at(), 0u);
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 0);
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0099    "), 1);
 }
 
 // The replacement's journal write before its packs fails, and the program is

@@ -514,8 +514,7 @@ std::vector<std::string> stored_records(const std::string& file) {
 // list and no side file, and what it appended or refreshed in the shared list
 // before the failure is whole, so that the next build leaves the shared list
 // as a build without failure does (and the list of a first or a second build).
-// The one thing a failure leaves is the blank record of an append whose
-// values it could not write.
+// An append whose values could not be written is taken back: no blank record.
 TEST_F(WorkListBytesTest, AFailedWriteLeavesNoListAndTheNextBuildMendsTheSharedList) {
     const std::string rez = tables::data_path(docs::kReservationsFile);
     const std::map<std::string, std::string> start = testsupport::folder_files(data_dir_, {"0T_REZ"});
@@ -561,14 +560,13 @@ TEST_F(WorkListBytesTest, AFailedWriteLeavesNoListAndTheNextBuildMendsTheSharedL
         for (const char* alias : {"oSTAVKE", "CSTAVKE", "REGK", "OPIS", "DOD", "REZERVE"})
             EXPECT_EQ(xbase::area(alias), nullptr) << alias << " left open";
         ASSERT_TRUE(planning::build_work_list(the_order(), run(), told).ok());
-        // An append whose values could not be written stays a blank record,
-        // which no reader counts (no warehouse, no identity); the records
-        // beside it are those of a build without failure.
+        // No blank record of an append whose values could not be written;
+        // the records are those of a build without failure.
         std::vector<std::string> now = stored_records(testsupport::slurp(rez));
         const auto blank = std::remove_if(now.begin(), now.end(), [](const std::string& r) {
             return r.find_first_not_of(' ') == std::string::npos;
         });
-        EXPECT_LE(now.end() - blank, 1) << at;
+        EXPECT_EQ(now.end() - blank, 0) << at;
         now.erase(blank, now.end());
         EXPECT_EQ(now, stored_records(rez_after)) << at;
         const std::string list = testsupport::slurp(run().list);

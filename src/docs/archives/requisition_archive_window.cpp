@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "docs/archives/archive_deletion.h"
 #include "docs/base/exchange_rate.h"
 #include "docs/requisitions/requisition_common.h"
 #include "docs/requisitions/requisition_printout.h"
@@ -11,8 +12,6 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "maker/tolmirx_text_file.h"
-#include "ops/journal.h"
-#include "ops/undo.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -80,61 +79,31 @@ const std::vector<std::string>& requisition_archive_help() {
     return lines;
 }
 
+ArchiveBook requisition_book(const std::string& mag) {
+    return {"TS_" + mag + ".DBF",
+            "TT_" + mag + ".DBF",
+            {{"TS_" + mag + "_B.NTX", "BRJ0_"}, {"TS_" + mag + "_D.NTX", "DAT0_"}},
+            {{"TT_" + mag + "_B.NTX", "BRJ0_"}},
+            "ARHIVA TREBOVANJA",
+            "TREBOVANJE",
+            "OBRIŠI PROIZVODNO TREBOVANJE "};
+}
+
 ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& record) {
-    const std::vector<xbase::TableSpec> specs = {
-        data_table("TT_" + mag + ".DBF", "xSTAVKE", xbase::OpenMode::Exclusive, {}, "TREBOVANJE"),
-        data_table("TS_" + mag + ".DBF", "xSPISAK", xbase::OpenMode::Exclusive, {}, "ARHIVA TREBOVANJA")};
-    // A deletion a crash left is finished with the indexes, which its packs rebuild.
-    std::vector<xbase::TableSpec> journaled = specs;
-    journaled[0].indexes = {{tables::data_path("TT_" + mag + "_B.NTX"), "BRJ0_"}};
-    journaled[1].indexes = {{tables::data_path("TS_" + mag + "_B.NTX"), "BRJ0_"},
-                            {tables::data_path("TS_" + mag + "_D.NTX"), "DAT0_"}};
-    xbase::SetResult r = xbase::open_set(specs);
-    if (!r) return ops::Outcome::of(r);
-    xbase::WorkArea& items = r.set[0];
-    xbase::WorkArea& list = r.set[1];
-    // What a crash left is settled under this exclusive open, before the check.
-    ops::repair_through(journaled, {&items, &list});
-    // Asked for by the user: a deletion begun is finished by the next open.
-    ops::Journal journal("requisition-delete", "brisanje trebovanja " + text::trim(record.number), journaled);
-    journal.removing(0, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
-    journal.removing(1, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
-    bool marked = false;
+    const ArchiveBook book = requisition_book(mag);
+    ops::Outcome o = ops::Outcome::done();
     try {
-        journal.commit();
-        ops::UndoList undo;
-        for (items.go_top(); !items.eof(); items.skip()) {
-            if (items.deleted() || items.str("BRJ0_") != record.number) continue;
-            undo.deleting(items, items.recno());
-            items.delete_record();
-        }
-        list.go_to(record.recno);
-        // The list as it is now: the record must still be the requisition the user chose.
-        if (!list.eof() && !list.deleted() && list.str("BRJ0_") == record.number) {
-            undo.deleting(list, list.recno());
-            list.delete_record();
-        }
-        items.commit();
-        list.commit();
-        undo.commit();
-        marked = true;
-        journal.marked();
-        items.pack();
-        list.pack();
-        r.set.close();
-        journal.close();
+        o = delete_archived(book, record);
     } catch (const xbase::Error& e) {
-        // The marks are made and the journal says so: the next open finishes the packs.
-        if (marked)
-            return ops::Outcome::failed("TREBOVANJE " + text::trim(record.number) +
-                                            " JE OBRISANO;brisanje završava sledeće otvaranje arhive;" + e.what(),
-                                        "ARHIVA TREBOVANJA");
-        // Taken back here before its marks were whole: nothing is left to finish.
-        journal.close();
-        return ops::Outcome::failed(std::string("NIJE OBRISANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
+        return ops::Outcome::failed(std::string("NIJE OBRISANO TREBOVANJE;") + e.what(), book.list_name);
     }
-    tables::TREBOVANJE_INDEKSI();
-    return ops::Outcome::done();
+    // The list record chosen holds another requisition now, or none: another
+    // workstation or program changed the archive meanwhile.
+    if (o.kind() == ops::Outcome::Kind::Busy && o.message() == "Dokument broj " + text::trim(record.number))
+        return ops::Outcome::refused("NIJE OBRISANO TREBOVANJE " + text::trim(record.number) +
+                                         ";Arhiva trebovanja je u međuvremenu promenjena.",
+                                     book.list_name);
+    return o;
 }
 
 std::string searched_number(const std::string& mag, const std::string& answer) {
@@ -202,12 +171,9 @@ void HELP1() {
 bool OBRISI1(const ArchiveRecord& record, const std::function<void()>& close_list) {
     const std::string mag = session::session().object.MAG;
     if (!material_warehouse_code(mag)) return false;
-    if (!tolmirx::DELCFG()) return false;
-    if (!tolmir::C__NEDA("OBRIŠI PROIZVODNO TREBOVANJE " + record.number)) return false;
-    if (!tolmir::C__SIFRA(1)) return false;
-    // The window's own shared open would keep the list from being taken alone.
-    if (close_list) close_list();
-    return ops::show(delete_requisition(mag, record));
+    return confirm_and_delete(
+        requisition_book(mag), record, close_list, [&] { return delete_requisition(mag, record); },
+        [] { (void)tables::TREBOVANJE_INDEKSI(); });
 }
 
 bool BROJ1() {

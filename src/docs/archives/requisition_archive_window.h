@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "docs/archives/archive_deletion.h"
 #include "docs/archives/archive_window.h"
 #include "ops/outcome.h"
 #include "platform/xbase/value.h"
@@ -21,11 +22,17 @@ ArchiveWindow requisition_archive(const std::string& mag, double kurs);
 // The help text's lines (an empty one for a line break alone).
 const std::vector<std::string>& requisition_archive_help();
 
-// Removes the requisition: the lines of its number (compared as stored) from
+// The requisition archive as an archive book: TS_<mag>.DBF and TT_<mag>.DBF
+// with their indexes.
+ArchiveBook requisition_book(const std::string& mag);
+
+// Removes the requisition through the archives' journaled deletion
+// (delete_archived): the lines of its number (compared as stored) from
 // TT_<mag>.DBF and its list record from TS_<mag>.DBF, both held exclusively
-// from before the first change; the indexes are rebuilt after. Busy (nothing
-// changed) when either table is in use; failed, with every change taken back,
-// when a write fails before the packs.
+// with their indexes from before the first change, which the packs keep
+// true. Busy (nothing changed) when either table is in use; refused, with
+// its box, when the list record no longer holds the number; failed, with
+// every change taken back, when a write fails before the packs.
 ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& record);
 
 // The number the search looks for: "X" + mag + "-" + the answer's number in four digits.

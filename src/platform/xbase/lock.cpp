@@ -35,7 +35,7 @@ bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind)
 
 void unlock_range(int fd, std::uint64_t off, std::uint64_t len) { set_lock(fd, F_UNLCK, off, len); }
 
-bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
+std::optional<HeldRange> held_lock(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
     struct flock fl{};
     fl.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -43,8 +43,14 @@ bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) 
     fl.l_len = off_t(len);
     fl.l_pid = 0;
     testing::count_lock_call();
-    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
-    return fl.l_type == F_UNLCK;
+    // A failed test counts as a lock held over the whole range.
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return HeldRange{off, len};
+    if (fl.l_type == F_UNLCK) return std::nullopt;
+    return HeldRange{std::uint64_t(fl.l_start), std::uint64_t(fl.l_len)};
+}
+
+bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
+    return !held_lock(fd, off, len, kind);
 }
 
 bool is_network_file_system_magic(long magic) {

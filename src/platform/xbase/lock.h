@@ -4,6 +4,7 @@
 // closing one descriptor never drops the locks held through another. Over a
 // Samba share they hold as far as the share maps byte-range locks. No call waits.
 #include <cstdint>
+#include <optional>
 
 namespace xbase {
 
@@ -18,6 +19,14 @@ void unlock_range(int fd, std::uint64_t off, std::uint64_t len);
 // Whether a lock of that kind on the range could be taken now, i.e. nobody
 // else holds a conflicting one (works on descriptors open only for reading).
 bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
+
+// A lock someone else holds that keeps one of that kind on the range from
+// being taken now (the one the system names first), or nothing when there is
+// none. len 0 is a lock to the end of the file and beyond.
+struct HeldRange {
+    std::uint64_t off = 0, len = 0;
+};
+std::optional<HeldRange> held_lock(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
 
 // The whole-file flock other xBase programs on Linux take on their shared and
 // exclusive opens; never waits. On a network file system it is not taken

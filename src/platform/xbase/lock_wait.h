@@ -4,13 +4,17 @@
 // append: waits a bounded time, never forever.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/xbase/lock.h"
 
 namespace xbase {
 
 // Tries the lock until it is taken or wait has passed; true when it is held.
-bool take_lock_within(int fd, std::uint64_t off, std::uint64_t len, LockKind kind, std::chrono::milliseconds wait);
+// hopeless, asked after each try that failed, ends the wait at once (a lock
+// that will not go soon).
+bool take_lock_within(int fd, std::uint64_t off, std::uint64_t len, LockKind kind, std::chrono::milliseconds wait,
+                      const std::function<bool()>& hopeless = {});
 
 // The Clipper (DBFNTX) lock scheme: a record lock is one byte at
 // kLockBase + record number, a file lock the kLockBase bytes from kLockBase, and

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <climits>
 #include <filesystem>
+#include <thread>
 
 #include "platform/os/files.h"
 #include "platform/xbase/error.h"
@@ -47,6 +49,23 @@ std::string with_table_extension(const std::string& path) {
     std::string p = os::normalize_separators(path);
     if (!std::filesystem::path(p).has_extension()) p += ".DBF";
     return p;
+}
+
+// The monotonic clock in nanoseconds: the fine one, or the coarse one (the
+// kernel's last tick, read from memory without the fine clock's cost).
+std::int64_t monotonic_ns(clockid_t clock) {
+    struct timespec t{};
+    ::clock_gettime(clock, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::int64_t coarse_resolution_ns() {
+    static const std::int64_t res = [] {
+        struct timespec r{};
+        if (::clock_getres(CLOCK_MONOTONIC_COARSE, &r) != 0) return std::int64_t(INT64_MAX);
+        return std::int64_t(r.tv_sec) * 1000000000 + r.tv_nsec;
+    }();
+    return res;
 }
 
 bool same_file(int fd, const std::string& path) {
@@ -216,7 +235,20 @@ bool Table::block_serves(std::uint32_t recno, bool sequential) const {
     if (!shared()) return true;
     // Another program may have changed the record since the block was read:
     // only the next record of a run, and only for a short while.
-    return sequential && std::chrono::steady_clock::now() - cache_read_at_ <= block_age_;
+    return sequential && monotonic_ns(cache_coarse_ ? CLOCK_MONOTONIC_COARSE : CLOCK_MONOTONIC) <= cache_until_ns_;
+}
+
+void Table::stamp_block() {
+    // Read before the block is: a reader held up between its read and this
+    // stamp would serve the block for longer than the age. The coarse clock
+    // lags the time by less than its resolution, so a block stamped and
+    // looked at by it is younger than the age while it reads no later than
+    // age - resolution past the stamp.
+    const std::int64_t age = std::chrono::duration_cast<std::chrono::nanoseconds>(block_age_).count();
+    const std::int64_t res = coarse_resolution_ns();
+    cache_coarse_ = res <= age;
+    cache_until_ns_ = cache_coarse_ ? monotonic_ns(CLOCK_MONOTONIC_COARSE) + (age - res)
+                                    : monotonic_ns(CLOCK_MONOTONIC) + age;
 }
 
 const char* Table::record_at(std::uint32_t recno) {
@@ -236,6 +268,7 @@ const char* Table::record_at(std::uint32_t recno) {
         std::size_t bytes = std::size_t(n) * len;
         if (cache_.size() < bytes) cache_.resize(bytes);
         const bool settle = shared() && !file_locked_ && (n > 1 || locked_.count(recno) == 0);
+        if (shared()) stamp_block();
         if (!settle) {
             file_.read_at(at, cache_.data(), bytes);
         } else {
@@ -244,16 +277,19 @@ const char* Table::record_at(std::uint32_t recno) {
             const std::uint32_t next = after <= disk_count_ ? std::min(readahead_, disk_count_ - after + 1) : 0;
             bool read = false;
             const bool once = bytes >= kStampedReadBytes && read_quiet(at, bytes, recno, n, next, read);
-            if (!once && !read_settled(at, bytes, read) && n > 1) {
+            const auto settled = [&](bool have_first) {
+                return bytes >= kStampedReadBytes ? read_guarded(at, bytes, recno, n, have_first)
+                                                  : read_settled(at, bytes, have_first);
+            };
+            if (!once && !settled(read) && n > 1) {
                 // Records of the block keep changing: the one asked for alone.
                 n = 1;
                 bytes = len;
-                read_settled(at, bytes, false);
+                settled(false);
             }
         }
         cache_first_ = recno;
         cache_count_ = n;
-        if (shared()) cache_read_at_ = std::chrono::steady_clock::now();
     }
     last_read_ = recno;
     return cache_.data() + std::size_t(recno - cache_first_) * len;
@@ -276,6 +312,7 @@ bool Table::read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first,
         const std::int64_t now_ns = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
         // The next block's records with this one's, so that it can start from this block's last look.
         if (!range_is_free(file_.fd(), kLockBase + first, std::uint64_t(n) + next, LockKind::Shared)) return false;
+        forget_long_held(first, n + next);
         before = file_.change_stamp();
         // A time of whole seconds may come from a file system that keeps no finer ones.
         const std::int64_t margin = std::chrono::nanoseconds(kQuietMargin).count();
@@ -316,6 +353,51 @@ bool Table::read_settled(std::uint64_t at, std::size_t bytes, bool have_first) {
         std::memcpy(cache_.data(), settle_.data(), bytes);
     }
     return false;
+}
+
+bool Table::wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::steady_clock::time_point deadline,
+                             bool& waited) {
+    const std::uint64_t from = kLockBase + first;
+    auto pause = std::chrono::microseconds(50);
+    for (;;) {
+        const auto held = held_lock(file_.fd(), from, n, LockKind::Shared);
+        if (!held) {
+            forget_long_held(first, n);
+            return true;
+        }
+        // A lock held through a whole wait is kept by a program that holds it
+        // (a record being edited), not by one in the middle of a write: it is
+        // not waited for again while it stays.
+        if (long_held_.count(held->off)) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            long_held_.insert(held->off);
+            return false;
+        }
+        waited = true;
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(2));
+    }
+}
+
+void Table::forget_long_held(std::uint32_t first, std::uint64_t n) {
+    if (long_held_.empty()) return;
+    const std::uint64_t from = kLockBase + first;
+    long_held_.erase(long_held_.lower_bound(from), long_held_.lower_bound(from + n));
+    // A file lock found gone: its offset is the append byte's.
+    long_held_.erase(kLockBase);
+}
+
+bool Table::read_guarded(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first) {
+    // Two reads agree on a record half written when its writer stalls
+    // between them, and a writer that does holds its record lock (or the file
+    // lock) meanwhile: the reads wait until nobody holds one.
+    bool waited = false;
+    (void)wait_for_writers(first, n, std::chrono::steady_clock::now() + kWriterWait, waited);
+    if (waited) {
+        have_first = false;  // what was read before the wait may be from before the write
+        stamp_block();
+    }
+    return read_settled(at, bytes, have_first);
 }
 
 void Table::require_writable() const {
@@ -363,7 +445,15 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
     // Under a file lock of our own the append byte is ours already; taking and
     // dropping it again would cut a hole in the file lock.
     const bool own_lock = !file_locked_;
-    if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_)) return 0;
+    // The append byte is also the first byte of the file lock: a file lock
+    // (any lock wider than that byte) stays as long as its holder likes, so
+    // only another append is waited for.
+    const auto file_lock_held = [fd = file_.fd()] {
+        const auto held = held_lock(fd, kLockBase, 1, LockKind::Exclusive);
+        return held && held->len != 1;
+    };
+    if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_, file_lock_held))
+        return 0;
     struct Unlock {
         int fd;
         bool on;
@@ -448,6 +538,68 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
     }
     drop_cache();
     return count_;
+}
+
+bool Table::take_back(std::uint32_t recno) {
+    if (!file_.is_open() || read_only_ || recno == 0 || recno != count_) return false;
+    const std::size_t len = std::size_t(record_length());
+    const std::uint64_t at = layout_.header.header_length + std::uint64_t(recno - 1) * len;
+    const auto end_mark = [&] {
+        try {
+            const char eof = dbf::kEofMark;
+            file_.write_at(at, &eof, 1);
+        } catch (const Error&) {
+            // The header no longer counts the record; the mark is a nicety.
+        }
+    };
+    if (!shared()) {
+        if (recno > disk_count_) {
+            pending_.resize(pending_.size() - len);
+            --count_;
+            return true;
+        }
+        const std::uint32_t before = disk_count_;
+        disk_count_ = recno - 1;
+        try {
+            write_header_fields(true);
+        } catch (const Error&) {
+            disk_count_ = before;
+            return false;
+        }
+        count_ = disk_count_;
+        end_mark();
+        drop_cache();
+        return true;
+    }
+    if (!file_locked_ && !locked_.count(recno)) return false;
+    const bool own_lock = !file_locked_;
+    if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_)) return false;
+    struct Unlock {
+        int fd;
+        bool on;
+        ~Unlock() {
+            if (on) unlock_range(fd, kLockBase, 1);
+        }
+    } unlock{file_.fd(), own_lock};
+    unsigned char p[8];
+    read_count_bytes(p);
+    // Another program's record after it: it stays.
+    if (le::get32(p + 4) != recno) return false;
+    unsigned char dc[7];
+    encode_date_count(dc, recno - 1);
+    try {
+        write_head_bytes(1, dc, sizeof dc);
+    } catch (const Error&) {
+        return false;
+    }
+    disk_count_ = count_ = recno - 1;
+    end_mark();
+    if (own_lock) {
+        locked_.erase(recno);
+        unlock_range(file_.fd(), kLockBase + recno, 1);
+    }
+    drop_cache();
+    return true;
 }
 
 void Table::write_header_fields(bool with_count) {

@@ -4,7 +4,9 @@
 // stand on it; callers normally use those.
 //
 // Locks (open-file-description byte-range locks, never waited for except the
-// short append and memo allocation locks, which wait at most lock_wait):
+// short append and memo allocation locks, which wait at most lock_wait, and
+// another program's write lock over a large unlocked read, kWriterWait at
+// most; see Reads):
 //  - open:  shared opens hold a shared lock on the byte at kOpenLockOffset,
 //           exclusive opens an exclusive one, so an exclusive open fails while
 //           anyone has the table open and a shared open fails while someone
@@ -34,6 +36,11 @@
 //    block only when it is the next record of the run and the block was read
 //    at most read_block_age() ago (default kReadBlockAge); otherwise it is
 //    read from the file (with the run's further records, when sequential).
+//    The age counts from a clock read taken before the block is read; each
+//    record served looks at the kernel's coarse clock (its last tick, a read
+//    of memory), and the block stops serving once that clock is past the
+//    stamp by the age less the clock's resolution (the fine clock when the
+//    age is shorter than the resolution), so that no record served is older.
 //    A record is therefore read fresh from the file when it is reached in any
 //    other way than as the next one of a run, when the block is older than
 //    the age, and after the block was dropped: drop_cache(), a record or file
@@ -73,9 +80,16 @@
 //    . otherwise (other file systems, smaller reads, a write lock in the
 //      range, a recent or moved time) the record or block is read twice, and
 //      again, until two reads agree (kSettleReads more at most; a block whose
-//      records keep changing is given up for the one record asked for). That
-//      makes a half-written record very unlikely, not impossible: a write
-//      stalled between two pages of the file can show the same mix to both.
+//      records keep changing is given up for the one record asked for). A
+//      read of kStampedReadBytes or more first waits while another program
+//      holds a write lock (record or file lock) on its records, kWriterWait
+//      at most: a writer stalled between two pages of the file shows the same
+//      mix to both reads, and holds its lock meanwhile. A lock held through a
+//      whole wait is taken for a program holding a record (not writing it) and
+//      is not waited for again while it stays. What is left: a smaller read
+//      (no lock is looked at), a write stalled for longer than the wait, a
+//      writer that takes its lock between the lock test and the first read and
+//      stalls across both reads, and a writer that writes without a lock.
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -174,10 +188,11 @@ public:
     void write_record(std::uint32_t recno, const char* buf);
 
     // Appends a record and returns its number. In a shared open it also takes
-    // that record's lock (as xBase's append does). Returns 0 when the append lock
-    // could not be had within lock_wait (another program holds the file lock or
-    // is appending). Throws Error on a failed write: the header then still counts
-    // the old records, so the table stays whole.
+    // that record's lock (as xBase's append does). Returns 0 at once when
+    // another program holds the file lock or the new record's lock, and when
+    // another program's append keeps the append lock longer than lock_wait.
+    // Throws Error on a failed write: the header then still counts the old
+    // records, so the table stays whole.
     // previous: a changed record of ours to write as well (before the append);
     // when it is the last record it goes in the same write as the new one.
     // previous_written tells whether it was written, also when Error is thrown.
@@ -186,6 +201,14 @@ public:
         const char* bytes;
     };
     std::uint32_t append(const char* buf, const Changed* previous = nullptr, bool* previous_written = nullptr);
+
+    // Takes back record recno, just appended by this table and not yet
+    // written since: the header counts one record fewer (an exclusive open's
+    // buffered append is dropped). Only while it is still the last record
+    // and, in a shared open, its lock (or the file lock) is still held; false
+    // when another program appended after it, the append lock cannot be had
+    // or the header write fails (the record then stays as it is).
+    bool take_back(std::uint32_t recno);
 
     // Writes buffered appends and then the header (count, date of the last update).
     void flush();
@@ -250,6 +273,8 @@ private:
     void replace_with(File side, std::uint32_t count);
     void lock_new_side(SideFile& side) const;
     bool block_serves(std::uint32_t recno, bool sequential) const;
+    // Sets when the block about to be read stops serving a run (shared opens).
+    void stamp_block();
     // Into cache_; false: reads never agreed. have_first: cache_ holds a first read already.
     bool read_settled(std::uint64_t at, std::size_t bytes, bool have_first);
     // Reads records first .. first + n - 1 into cache_ once when the times
@@ -258,7 +283,18 @@ private:
     // read telling whether cache_ holds a read made before the second look.
     bool read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, std::uint32_t next,
                     bool& read);
+    // read_settled, for reads of kStampedReadBytes or more, once no other
+    // program holds a write lock on records first .. first + n - 1 (waited
+    // for, kWriterWait at most).
+    bool read_guarded(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first);
+    // false: a lock is still held at deadline, or was held through a whole
+    // wait before and still is. waited: a lock was seen and waited for.
+    bool wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::steady_clock::time_point deadline,
+                          bool& waited);
+    // Records first .. first + n - 1 were found free of other programs' write locks.
+    void forget_long_held(std::uint32_t first, std::uint64_t n);
     static constexpr int kSettleReads = 16;
+    static constexpr std::chrono::milliseconds kWriterWait{100};
 
     std::string path_;                          // the .DBF as opened
     File file_;                                 // its descriptor (holds the open lock)
@@ -282,7 +318,9 @@ private:
     } quiet_;                                   // what lets a run's next block be read once
     std::uint32_t cache_first_ = 0;             // record number of its first record
     std::uint32_t cache_count_ = 0;             // records it holds
-    std::chrono::steady_clock::time_point cache_read_at_;  // when it was read (shared opens)
+    std::int64_t cache_until_ns_ = 0;           // shared opens: it serves while this clock reads no later
+    bool cache_coarse_ = false;                 // the clock: the coarse monotonic one, or the fine one
+    std::set<std::uint64_t> long_held_;         // lock offsets held through a whole writer wait
     std::chrono::steady_clock::duration block_age_ = kReadBlockAge;  // how long it serves a shared run
     std::uint32_t last_read_ = 0;               // last record read, to detect sequential runs
     std::uint32_t readahead_ = 1;               // records the next sequential refill reads

@@ -262,11 +262,13 @@ void WorkArea::flush_record() {
                 for (std::size_t i = 0; i < n; ++i)
                     if (changes[i]) end_one(i);
             discard_changes();
+            take_back_append();
             throw;
         }
     }
     dirty_ = false;
     keys_pending_ = false;
+    appended_ = false;
     bool moved = false;
     std::optional<Error> failed;
     std::size_t failed_at = n;
@@ -327,6 +329,7 @@ void WorkArea::flush_record() {
 
 void WorkArea::begin_move() {
     flush_record();
+    appended_ = false;
     // The record moved to is read from the file, not from a block read before.
     if (table_->shared()) table_->drop_cache();
 }
@@ -506,8 +509,9 @@ void WorkArea::put(int index, const Value& v) {
             block = table_->memo()->write(text::to_cp1250(v.text()), old_block != on_disk ? old_block : 0);
         } catch (const Error&) {
             // The record is not written half filled: what was put since it was
-            // last written is dropped.
+            // last written is dropped (and a record appended for it taken back).
             discard_changes();
+            take_back_append();
             throw;
         }
         if (!dirty_ && !keys_pending_) orig_ = buf_;
@@ -582,8 +586,12 @@ bool WorkArea::append_blank() {
     } catch (const Error&) {
         end_changes(begun);
         if (merge) {
-            if (previous_written) dirty_ = false;
-            else discard_changes();
+            if (previous_written) {
+                dirty_ = false;
+            } else {
+                discard_changes();
+                take_back_append();
+            }
         }
         if (!eof_) load(recno_);
         else set_eof();
@@ -602,7 +610,21 @@ bool WorkArea::append_blank() {
     loaded_ = true;
     dirty_ = false;
     keys_pending_ = !indexes_.empty();
+    appended_ = true;
     return true;
+}
+
+void WorkArea::take_back_append() noexcept {
+    if (!appended_) return;
+    appended_ = false;
+    try {
+        if (!table_->take_back(recno_)) return;
+    } catch (const Error&) {
+        return;
+    }
+    // Its keys were counted in flight and never added.
+    if (keys_pending_) end_changes(indexes_.size());
+    set_eof();
 }
 
 void WorkArea::delete_record() {
@@ -623,6 +645,7 @@ void WorkArea::recall() {
 
 bool WorkArea::rlock() {
     flush_record();
+    appended_ = false;
     table_->unlock_all();
     if (eof_) return false;
     if (!table_->lock_record(recno_)) return false;
@@ -639,6 +662,7 @@ bool WorkArea::lock_record(std::uint32_t r) {
 
 bool WorkArea::flock() {
     flush_record();
+    appended_ = false;
     if (!table_->lock_file()) return false;
     if (!eof_) load(recno_);
     return true;
@@ -646,6 +670,7 @@ bool WorkArea::flock() {
 
 void WorkArea::unlock() {
     flush_record();
+    appended_ = false;
     table_->unlock_all();
 }
 

@@ -165,6 +165,9 @@ public:
     // Appends a blank record and goes to it (in a shared open it is then locked
     // by this area, and other record locks are released). False when another
     // program holds the table locked or keeps appending longer than the lock wait.
+    // When the values put into it then cannot be written (a memo text or the
+    // record's write fails), the record is taken back where the table allows
+    // (Table::take_back; the area is then at eof()) and stays blank otherwise.
     bool append_blank();
     // Marks / unmarks the current record as deleted (same preconditions as put).
     void delete_record();
@@ -249,6 +252,9 @@ private:
     void require_record(const char* what) const;
     void require_write(const char* what) const;
     void begin_move();                      // writes the record, forgets a shared read-ahead
+    // A record appended for values that could not be written goes again
+    // when the table lets it (Table::take_back); the area is then at eof().
+    void take_back_append() noexcept;
     void flush_record();                    // writes the current record and its keys
     bool load(std::uint32_t r);             // makes r current (read at first look); false past the end
     void fetch() const;                     // reads the current record when it was not read yet
@@ -282,6 +288,7 @@ private:
     bool eof_ = true, bof_ = true, found_ = false;   // position flags
     bool dirty_ = false;                             // buf_ differs from the disk
     bool keys_pending_ = false;                      // an appended record's keys are not in the indexes yet
+    bool appended_ = false;                          // the record is ours, blank as appended, its lock still held
     Predicate filter_;                               // the filter, or empty
     Predicate locate_for_, locate_while_;            // the last locate's condition
     std::vector<std::array<std::uint64_t, 2>> name_keys_;  // field names for field_index (empty: none fits)

@@ -11,6 +11,7 @@
 #include "dbf_test_support.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
+#include "platform/text/text.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 
@@ -55,9 +56,9 @@ protected:
     }
     // Runs op once without faults to learn the result and the number of writes,
     // then once per write with that write failing.
-    // prepare runs without faults first. An op that appends records and then
-    // fills them may also leave some of its records appended and not filled
-    // (each append and each replace is whole on its own).
+    // prepare runs without faults first. An op that appends several records
+    // may also leave the first of them, each whole (a record appended for
+    // values that could not be written is taken back).
     void check(const char* name, const std::function<void()>& op, const std::function<void()>& prepare = {},
                int appends = 0) {
         const auto start = [&] {
@@ -97,8 +98,9 @@ protected:
             }
             xbase::testing::set_write_fault({});
             const std::string now = dump();
-            const bool partial = appends > 0 && now.compare(0, before.size(), before) == 0 &&
-                                 std::count(now.begin() + long(before.size()), now.end(), '\n') <= appends;
+            // Some of the op's records whole, none of them blank.
+            const bool partial = appends > 0 && now.size() > before.size() && now.compare(0, before.size(), before) == 0 &&
+                                 after.compare(0, now.size(), now) == 0 && now.back() == '\n';
             EXPECT_TRUE(now == before || now == after || partial) << name << " write " << k << "\n" << now;
             if (!failed) {
                 EXPECT_EQ(now, after) << name << " write " << k;
@@ -112,6 +114,7 @@ protected:
         }
     }
     std::vector<std::string> saved_;
+    int record_length_ = 0;
 };
 
 TEST_F(WriteFaults, EachStepLeavesTheTableWhole) {
@@ -126,7 +129,7 @@ TEST_F(WriteFaults, EachStepLeavesTheTableWhole) {
         a.put("NAME_", Value("new"));
         a.put("NOTE_", Value(std::string(900, 'n')));
         a.unlock();
-    }, {}, 1);
+    });
     check("shared appends in a row, no index", [&] {
         auto r = use(data("F.DBF"), "F", {OpenMode::Shared, false, {}});
         if (!r) throw Error("F.DBF", r.reason);
@@ -194,21 +197,75 @@ TEST_F(WriteFaults, AFailedMemoWriteDropsTheHalfFilledRecord) {
         EXPECT_THROW(a.put("NOTE_", Value(std::string(2000, 'm'))), Error);
         xbase::testing::set_write_fault({});
         EXPECT_EQ(a.str("NAME_").substr(0, 5), "rec 2");
-        // A new record stays as appended: blank.
+        // A new record is taken back, in a shared open and in an exclusive one.
         ASSERT_TRUE(a.append_blank());
         a.put("NAME_", Value("half"));
         on(".DBT");
         EXPECT_THROW(a.put("NOTE_", Value("text")), Error);
         xbase::testing::set_write_fault({});
+        EXPECT_TRUE(a.eof());
+        EXPECT_EQ(a.reccount(), 3u);
+        close_all();
+    }
+    {
+        WorkArea& a = use(data("F.DBF"), "F", {OpenMode::Exclusive, false, {data("F_N")}}).area.keep();
+        ASSERT_TRUE(a.append_blank());
+        on(".DBT");
+        EXPECT_THROW(a.put("NOTE_", Value("text")), Error);
+        xbase::testing::set_write_fault({});
+        EXPECT_EQ(a.reccount(), 3u);
         close_all();
     }
     WorkArea& a = use(data("F.DBF"), "F", {OpenMode::Exclusive, false, {data("F_N")}}).area.keep();
-    ASSERT_EQ(a.reccount(), 4u);
+    ASSERT_EQ(a.reccount(), 3u);
     a.go_to(2);
     EXPECT_EQ(a.str("NAME_").substr(0, 5), "rec 2");
     EXPECT_EQ(a.str("NOTE_"), "memo 2");
+    expect_index_agrees(a);
+}
+
+// A record appended for values that cannot be written is taken back, unless
+// another program appended after it meanwhile: then it stays, blank.
+TEST_F(WriteFaults, AFailedAppendIsTakenBackWhileItIsTheLastRecord) {
+    const auto fail_records = [&] {
+        xbase::testing::set_write_fault([&](const std::string& p, std::uint64_t off, std::size_t n) {
+            // The record's own write (the append writes the record with the end mark).
+            return p.size() > 4 && p.compare(p.size() - 4, 4, ".DBF") == 0 && off > 32 && n == std::size_t(record_length_);
+        });
+    };
+    {
+        WorkArea& a = use(data("F.DBF"), "F", {OpenMode::Shared, false, {data("F_N")}}).area.keep();
+        record_length_ = a.table().record_length();
+        ASSERT_TRUE(a.append_blank());
+        a.put("NAME_", Value("lost"));
+        fail_records();
+        EXPECT_THROW(a.unlock(), Error);
+        xbase::testing::set_write_fault({});
+        EXPECT_TRUE(a.eof());
+        EXPECT_EQ(a.reccount(), 3u);
+        // The next append takes the number.
+        ASSERT_TRUE(a.append_blank());
+        EXPECT_EQ(a.recno(), 4u);
+        a.put("NAME_", Value("kept"));
+        a.unlock();
+        // Another program's append after ours: ours stays.
+        ASSERT_TRUE(a.append_blank());
+        a.put("NAME_", Value("blank"));
+        WorkArea& other = use(data("F.DBF"), "OTHER", {OpenMode::Shared, false, {data("F_N")}}).area.keep();
+        ASSERT_TRUE(other.append_blank());
+        other.unlock();
+        fail_records();
+        EXPECT_THROW(a.unlock(), Error);
+        xbase::testing::set_write_fault({});
+        EXPECT_EQ(a.reccount(), 6u);
+        close_all();
+    }
+    WorkArea& a = use(data("F.DBF"), "F", {OpenMode::Exclusive, false, {data("F_N")}}).area.keep();
+    ASSERT_EQ(a.reccount(), 6u);
     a.go_to(4);
-    EXPECT_EQ(a.str("NAME_"), std::string(a.str("NAME_").size(), ' '));
+    EXPECT_EQ(text::trim(a.str("NAME_")), "kept");
+    a.go_to(5);
+    EXPECT_EQ(text::trim(a.str("NAME_")), "");
     expect_index_agrees(a);
 }
 

@@ -1,13 +1,17 @@
 // Locks of another xBase program (a second process using plain system calls):
 // its whole-file flock and our opens refuse each other, and its file or
-// record locks (classic POSIX locks) refuse our appends without adding a record.
+// record locks (classic POSIX locks) refuse our appends at once without adding
+// a record.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "dbf_test_support.h"
 #include "three_records_fixture.h"
+#include "platform/xbase/file_io.h"
 #include "platform/xbase/lock.h"
 #include "platform/xbase/lock_wait.h"
 #include "platform/xbase/table_ops.h"
@@ -80,29 +84,51 @@ TEST_F(ForeignLocks, WholeFileFlocksAndOurOpensRefuseEachOther) {
     }
 }
 
-TEST_F(ForeignLocks, TheirFileOrRecordLockRefusesOurAppend) {
+TEST_F(ForeignLocks, TheirFileOrRecordLockRefusesOurAppendAtOnce) {
     struct Case {
         const char* what;
-        std::uint64_t off, len;
+        std::function<bool()> hold;  // in the other process
     };
     const Case cases[] = {
-        {"file lock past the append byte", kLockBase + 1, kLockBase - 1},
-        {"file lock with the append byte", kLockBase, kLockBase},
-        {"lock of the record an append would add", kLockBase + 4, 1},
+        {"their file lock past the append byte", [&] { return foreign_range(kLockBase + 1, kLockBase - 1); }},
+        {"their file lock with the append byte", [&] { return foreign_range(kLockBase, kLockBase); }},
+        {"their lock of the record an append would add", [&] { return foreign_range(kLockBase + 4, 1); }},
+        {"the file lock of another process of ours", [&] { return open("O", OpenMode::Shared).area->flock(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         xbtest::Child child([&](xbtest::Child& ch) {
-            if (!foreign_range(c.off, c.len)) return 1;
+            if (!c.hold()) return 1;
             ch.signal_parent();
             ch.wait_parent();
             return 0;
         });
         ASSERT_TRUE(child.wait_child());
         WorkArea& a = *open("S", OpenMode::Shared).area;
-        a.table().set_lock_wait(50ms);
+        // Refused without waiting for a lock that stays: a wait would try it every few milliseconds.
+        a.table().set_lock_wait(1000ms);
+        const auto before = xbase::testing::system_calls().locks;
         EXPECT_FALSE(a.append_blank());
+        EXPECT_LE(xbase::testing::system_calls().locks - before, 4u);
         EXPECT_EQ(a.reccount(), 3u);
+        close_area(a);
+        child.release_child();
+        EXPECT_EQ(child.join(), 0);
+    }
+    // Another append under way is waited for.
+    {
+        xbtest::Child child([&](xbtest::Child& ch) {
+            if (!foreign_range(kLockBase, 1)) return 1;
+            ch.signal_parent();
+            ch.wait_parent();
+            return 0;
+        });
+        ASSERT_TRUE(child.wait_child());
+        WorkArea& a = *open("S", OpenMode::Shared).area;
+        a.table().set_lock_wait(30ms);
+        const auto before = xbase::testing::system_calls().locks;
+        EXPECT_FALSE(a.append_blank());
+        EXPECT_GT(xbase::testing::system_calls().locks - before, 4u);
         close_area(a);
         child.release_child();
         EXPECT_EQ(child.join(), 0);
