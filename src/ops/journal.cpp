@@ -244,13 +244,21 @@ void Journal::hold_removed() {
         if (field < 0) throw xbase::Error(path, "no field " + s.field);
         const std::size_t len = l.header.record_length;
         const std::uint32_t last = s.recno == 0 ? l.header.record_count : std::min(s.recno, l.header.record_count);
-        std::string record(len, ' ');
-        for (std::uint32_t r = 1; r <= last; ++r) {
-            f->read_at(l.header.header_length + std::uint64_t(r - 1) * len, record.data(), len);
-            if (record[0] == '*') continue;
-            const std::string value = record.substr(std::size_t(l.offsets[std::size_t(field)]),
-                                                    std::size_t(l.fields[std::size_t(field)].length));
-            if (matches(value, s.key, s.match)) s.records.emplace_back(r, record);
+        const auto at = std::size_t(l.offsets[std::size_t(field)]);
+        const auto width = std::size_t(l.fields[std::size_t(field)].length);
+        // Read in blocks: a removal's table can hold hundreds of thousands of records.
+        const std::uint32_t per_block = std::uint32_t(std::max<std::size_t>(1, (1u << 20) / std::max<std::size_t>(len, 1)));
+        std::string block;
+        for (std::uint32_t r = 1; r <= last; r += per_block) {
+            const std::uint32_t n = std::min(per_block, last - r + 1);
+            block.resize(std::size_t(n) * len);
+            f->read_at(l.header.header_length + std::uint64_t(r - 1) * len, block.data(), block.size());
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const std::string_view record(block.data() + std::size_t(k) * len, len);
+                if (record[0] == '*') continue;
+                if (matches(std::string(record.substr(at, width)), s.key, s.match))
+                    s.records.emplace_back(r + k, std::string(record));
+            }
         }
         held_[i] = true;
     }
