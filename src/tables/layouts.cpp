@@ -67,12 +67,11 @@ constexpr Field kRecipeList[] = {
 };
 
 // Product declarations: the table has 16 fields, four of them memos, but only
-// the first and the last are known by name. These two and four memos (named
-// here, as no reader names them) are laid out, so that a missing table is made
-// with its memo file; an existing one is never converted to this.
+// the first and the last are known by name. Just these two are laid out, so a
+// missing table can be made; an existing one is never converted to this.
 constexpr Field kProductDeclarations[] = {
-    {"ROBS_", 'C', 5, 0},  {"OPIS1_", 'M', 10, 0}, {"OPIS2_", 'M', 10, 0},
-    {"OPIS3_", 'M', 10, 0}, {"OPIS4_", 'M', 10, 0}, {"UUID_", 'C', 36, 0},
+    {"ROBS_", 'C', 5, 0},
+    {"UUID_", 'C', 36, 0},
 };
 
 // Long article descriptions, one record per item, found by LINK_.

@@ -84,9 +84,9 @@ TEST_F(Database, CreateFromNothingMakesEveryFileInItsLayout) {
     }
     EXPECT_EQ(names(snapshot(data_dir_)), want);
     EXPECT_EQ(boxes(), announced);
-    // The declarations' memo file too: every file the database's list names.
-    EXPECT_TRUE(has("YS_01_O.DBT"));
-    EXPECT_EQ(want.size(), 62u);
+    // The declarations' memo file is not made: its memo fields are not known.
+    EXPECT_FALSE(has("YS_01_O.DBT"));
+    EXPECT_EQ(want.size(), 61u);
 }
 
 TEST_F(Database, AnIndependentReaderOpensEveryTable) {

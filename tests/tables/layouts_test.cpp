@@ -50,7 +50,7 @@ struct NamedLayout {
 const NamedLayout kAll[] = {
     {"RECEPTURA_SPISAK1", tables::RECEPTURA_SPISAK1, 28, {"BRJ0_", 'C', 12, 0}, {"UUID_", 'C', 36, 0}},
     {"RECEPTURA_STAVKE1", tables::RECEPTURA_STAVKE1, 52, {"BRJ0_", 'C', 12, 0}, {"LINK_", 'C', 36, 0}},
-    {"RECEPTURA_DEKLARACIJA_PROIZVODA1", tables::RECEPTURA_DEKLARACIJA_PROIZVODA1, 6, {"ROBS_", 'C', 5, 0},
+    {"RECEPTURA_DEKLARACIJA_PROIZVODA1", tables::RECEPTURA_DEKLARACIJA_PROIZVODA1, 2, {"ROBS_", 'C', 5, 0},
      {"UUID_", 'C', 36, 0}},
     {"RECEPTURA_OPIS_ARTIKLA1", tables::RECEPTURA_OPIS_ARTIKLA1, 10, {"BRJ0_", 'C', 12, 0}, {"TEFE_", 'L', 1, 0}},
     {"NALOG_SPISAK1", tables::NALOG_SPISAK1, 23, {"BRJ0_", 'C', 12, 0}, {"UUID_", 'C', 36, 0}},
