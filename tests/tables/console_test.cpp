@@ -90,8 +90,6 @@ TEST_P(Console, OpenItsButtonsAndHotKeysRunTheirOperationsBehindTheirBoxes) {
     s.object.MAG = "01";
     s.UNBLOCKING = true;
     tables::DATABAZE_PROIZVODNJA_CREATE(std::nullopt, false, false);
-    // The declarations' memo file, which a table of this layout does not need.
-    write_data_file("YS_01_O.DBT", std::string(512, '\0'));
     const auto before = snapshot();
     auto& w = ui_->window(kConsole);
     w.press("A");        // explanation A: No

@@ -174,8 +174,8 @@ TEST_F(Listings, TheContentListingCountsTheKindsOfFile) {
 
 TEST_F(Listings, TheCheckCountsAndListsTheMissingFiles) {
     tables::DATABAZE_PROIZVODNJA_CREATE(std::nullopt, false, false);
-    write_data_file("YS_01_O.DBT", "");
-    EXPECT_TRUE(tables::DATABASE_PROIZVODNJA_IFFILE());
+    // The declarations are made without memos: their memo file is not missed.
+    EXPECT_TRUE(tables::DATABASE_PROIZVODNJA_IFFILE()) << "right after the console's own create";
     EXPECT_TRUE(ui_->boxes().empty());
     EXPECT_TRUE(tables::DATABASE_PROIZVODNJA_IFFILE(true));
     EXPECT_EQ(boxes().back(), "OK|FAJLOVI BAZE PODATAKA ZA OBJEKAT 01 POSTOJE");
