@@ -76,6 +76,13 @@ protected:
             scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
         }
     }
+    // Each box but the progress bars: its title and first line.
+    std::vector<std::string> box_heads() {
+        std::vector<std::string> heads;
+        for (const dialogs::Box& b : boxes())
+            if (b.kind != dialogs::BoxKind::Progress) heads.push_back(b.title + ": " + (b.lines.empty() ? "" : b.lines[0]));
+        return heads;
+    }
     static void put(const std::string& file, const std::vector<std::pair<const char*, xbase::Value>>& fields,
                     const std::vector<std::string>& indexes) {
         xbase::SelectionGuard keep;
@@ -164,10 +171,7 @@ TEST_P(RequisitionMenuOnBothUis, ARequisitionRefusedForAHeldScratchIsMadeOnTheNe
     EXPECT_TRUE(orders::SPISAK());
     ui_->expect_done();
 
-    std::vector<std::string> titles;
-    for (const dialogs::Box& b : boxes())
-        if (b.kind != dialogs::BoxKind::Progress) titles.push_back(b.title + ": " + (b.lines.empty() ? "" : b.lines[0]));
-    EXPECT_EQ(titles, (std::vector<std::string>{
+    EXPECT_EQ(box_heads(), (std::vector<std::string>{
                           "Formiraj trebovanje materijala: Formira se i arhivira se:",
                           "MREŽA: Tabela ili fajl je u upotrebi na mreži.",
                           "Formiraj trebovanje materijala: NIJE FORMIRANO TREBOVANJE",
@@ -240,10 +244,7 @@ TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsBeforeItsArchiveIsM
     EXPECT_TRUE(orders::SPISAK());
     ui_->expect_done();
 
-    std::vector<std::string> titles;
-    for (const dialogs::Box& b : boxes())
-        if (b.kind != dialogs::BoxKind::Progress) titles.push_back(b.title + ": " + (b.lines.empty() ? "" : b.lines[0]));
-    EXPECT_EQ(titles, (std::vector<std::string>{
+    EXPECT_EQ(box_heads(), (std::vector<std::string>{
                           "Formiraj trebovanje materijala: Formira se i arhivira se:",
                           "MREŽA: Tabela ili fajl je u upotrebi na mreži.",
                           "Formiraj trebovanje materijala: NIJE FORMIRANO TREBOVANJE",
@@ -313,10 +314,7 @@ TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsAtItsCodePromptIsMa
     EXPECT_TRUE(orders::SPISAK());
     ui_->expect_done();
 
-    std::vector<std::string> titles;
-    for (const dialogs::Box& b : boxes())
-        if (b.kind != dialogs::BoxKind::Progress) titles.push_back(b.title + ": " + (b.lines.empty() ? "" : b.lines[0]));
-    EXPECT_EQ(titles, (std::vector<std::string>{
+    EXPECT_EQ(box_heads(), (std::vector<std::string>{
                           "Formiraj trebovanje materijala: Formira se i arhivira se:",
                           "MREŽA: Tabela ili fajl je u upotrebi na mreži.",
                           "Formiraj trebovanje materijala: NIJE FORMIRANO TREBOVANJE",

@@ -19,6 +19,15 @@
 namespace xbase {
 namespace {
 
+// Releases the append lock byte on leaving, when this call took it.
+struct AppendLockRelease {
+    int fd;
+    bool on;
+    ~AppendLockRelease() {
+        if (on) unlock_range(fd, kLockBase, 1);
+    }
+};
+
 constexpr std::size_t kReadAheadBytes = 512 * 1024;
 constexpr std::size_t kSharedBlockBytes = 64 * 1024;
 constexpr std::size_t kAppendBufferBytes = 4 * 1024 * 1024;
@@ -454,13 +463,7 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
     };
     if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_, file_lock_held))
         return 0;
-    struct Unlock {
-        int fd;
-        bool on;
-        ~Unlock() {
-            if (on) unlock_range(fd, kLockBase, 1);
-        }
-    } unlock{file_.fd(), own_lock};
+    AppendLockRelease unlock{file_.fd(), own_lock};
 
     unsigned char p[8];
     read_count_bytes(p);
@@ -574,13 +577,7 @@ bool Table::take_back(std::uint32_t recno) {
     if (!file_locked_ && !locked_.count(recno)) return false;
     const bool own_lock = !file_locked_;
     if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_)) return false;
-    struct Unlock {
-        int fd;
-        bool on;
-        ~Unlock() {
-            if (on) unlock_range(fd, kLockBase, 1);
-        }
-    } unlock{file_.fd(), own_lock};
+    AppendLockRelease unlock{file_.fd(), own_lock};
     unsigned char p[8];
     read_count_bytes(p);
     // Another program's record after it: it stays.
