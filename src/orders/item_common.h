@@ -33,6 +33,15 @@ using dialogs::shaped_as_field;
 using dialogs::show_date;
 using dialogs::store_field_text;
 
+// Field positions of the target for each field of the source, by name; -1
+// for the fields the target lacks and for those named in skipped.
+std::vector<int> field_map(const xbase::WorkArea& from, const xbase::WorkArea& to,
+                           const std::vector<std::string>& skipped = {});
+// Copies the current record of from into the current record of to, field by
+// field as the map says (stored bytes where both fields have one shape); a
+// field that already holds the value is not written.
+void copy_row(const xbase::WorkArea& from, xbase::WorkArea& to, const std::vector<int>& map);
+
 // Lines padded to width characters and each followed by ";", the form of the
 // read-only boxes' help texts.
 std::string padded_help(const std::vector<std::string>& lines, std::size_t width, std::size_t first_width);

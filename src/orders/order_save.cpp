@@ -65,31 +65,6 @@ std::uint32_t live_row(xbase::WorkArea& items, const std::string& link) {
     return 0;
 }
 
-// Field positions of the target for each field of the source, by name; -1
-// for fields the target lacks and, when keys are kept, for the keys.
-std::vector<int> field_map(const xbase::WorkArea& from, const xbase::WorkArea& to, bool keep_keys) {
-    std::vector<int> map;
-    for (int i = 0; i < from.field_count(); ++i) {
-        const std::string& name = from.structure()[std::size_t(i)].name;
-        map.push_back(keep_keys && is_key(name) ? -1 : to.field_index(name));
-    }
-    return map;
-}
-
-void copy_row(const xbase::WorkArea& from, xbase::WorkArea& to, const std::vector<int>& map) {
-    for (int i = 0; i < from.field_count(); ++i) {
-        const int j = map[std::size_t(i)];
-        if (j < 0) continue;
-        const xbase::FieldDef& a = from.structure()[std::size_t(i)];
-        const xbase::FieldDef& b = to.structure()[std::size_t(j)];
-        if (a.length == b.length && a.type == b.type && a.decimals == b.decimals) {
-            if (to.raw(j) != from.raw(i)) to.put_raw(j, from.raw(i));
-        } else {
-            to.put(j, from.get(i));
-        }
-    }
-}
-
 // The fields of the items table an overwrite writes: all but the keys.
 std::vector<std::string> written_fields(const xbase::WorkArea& items) {
     std::vector<std::string> out;
@@ -341,7 +316,8 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
         journal.finishing(kTotalsStep, {std::to_string(list.recno()), number, list.str("UUID_"), sums ? "1" : "0"});
         journal.write();
 
-        const std::vector<int> over = field_map(work, items, true), fresh = field_map(work, items, false);
+        const std::vector<int> over = field_map(work, items, {std::begin(kKeys), std::end(kKeys)}),
+                               fresh = field_map(work, items);
         // Rows written over first: an append releases the area's other record locks.
         for (const bool appending : {false, true}) {
             for (const Row& r : rows) {

@@ -1,10 +1,10 @@
 #include "orders/work_table.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "docs/requisitions/reservation_limit.h"
 #include "maker/tolmir.h"
 #include "orders/item_common.h"
 #include "orders/item_lines.h"
@@ -36,28 +36,6 @@ void drop_stale_work_table() {
         try {
             xbase::close_area(kWorkAlias);
         } catch (const xbase::Error&) {
-        }
-    }
-}
-
-// Field positions of the target for each field of the source, by name.
-std::vector<int> field_map(const xbase::WorkArea& from, const xbase::WorkArea& to) {
-    std::vector<int> map;
-    for (int i = 0; i < from.field_count(); ++i) map.push_back(to.field_index(from.structure()[std::size_t(i)].name));
-    return map;
-}
-
-// Copies the current record of from into the current record of to, field by field.
-void copy_row(const xbase::WorkArea& from, xbase::WorkArea& to, const std::vector<int>& map) {
-    for (int i = 0; i < from.field_count(); ++i) {
-        const int j = map[std::size_t(i)];
-        if (j < 0) continue;
-        if (from.structure()[std::size_t(i)].length == to.structure()[std::size_t(j)].length &&
-            from.structure()[std::size_t(i)].type == to.structure()[std::size_t(j)].type &&
-            from.structure()[std::size_t(i)].decimals == to.structure()[std::size_t(j)].decimals) {
-            to.put_raw(j, from.raw(i));
-        } else {
-            to.put(j, from.get(i));
         }
     }
 }
@@ -132,17 +110,6 @@ bool D_ODLEPI() {
     return true;
 }
 
-namespace {
-
-// A quantity as the correction box shows it.
-std::string quantity_text(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
-
-}  // namespace
-
 bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
     tolmir::EC_P("Upis u Databazu");
     SaveReport saved;
@@ -155,8 +122,7 @@ bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentCont
     tolmir::EC_K("Upis u Databazu");
     // Boxes come after every table of the save is closed.
     for (const std::string& table : saved.busy) tolmir::S_NET(table);
-    for (const double lowered : saved.corrections)
-        tolmir::C_GRESKA("KOREKCIJA REZERVACIJE NA IZNOS " + quantity_text(lowered), "KOREKCIJA");
+    for (const double lowered : saved.corrections) docs::tell_reservation_corrected(lowered);
     if (saved.given_up > 0) {
         // The work table keeps every row, so the write-back can be run again.
         work.go_top();

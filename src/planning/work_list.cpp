@@ -1,7 +1,6 @@
 #include "planning/work_list.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
@@ -10,6 +9,7 @@
 #include "articles/article_prices.h"
 #include "docs/base/numbering_lock.h"
 #include "docs/requisitions/requisition_common.h"
+#include "docs/requisitions/reservation_limit.h"
 #include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
 #include "ops/journal.h"
@@ -103,13 +103,6 @@ void refresh_record(xbase::WorkArea& rez, xbase::WorkArea& item, const std::stri
     rez.put("OBJ1_", issuer.OBJ1_);
     rez.put("NAZ1_", issuer.NAZ1_);
     rez.put("LIC1_", user);
-}
-
-// A quantity as the correction box shows it.
-std::string number_text(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
 }
 
 // Stores a quantity into a two-decimal field of the list and gives back what was stored.
@@ -312,8 +305,7 @@ bool RADNA_LISTA_PROIZVODA__() {
     const ops::Outcome built = build_work_list(ops::OrderRef::selected().value_or(ops::OrderRef{}), run, told);
     tolmir::EC_K();
     // Boxes come after every table is closed and every lock released.
-    for (double corrected : told.corrections)
-        tolmir::C_GRESKA("KOREKCIJA REZERVACIJE NA IZNOS " + number_text(corrected), "KOREKCIJA");
+    for (double corrected : told.corrections) docs::tell_reservation_corrected(corrected);
     if (!ops::show(built)) return false;
     // A record locked elsewhere (or not appended) keeps its descriptive
     // fields; the list has the item's figures all the same.

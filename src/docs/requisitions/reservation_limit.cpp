@@ -1,8 +1,10 @@
 #include "docs/requisitions/reservation_limit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "docs/requisitions/reservation_records.h"
+#include "maker/tolmir.h"
 #include "platform/xbase/workarea.h"
 
 namespace docs {
@@ -33,6 +35,12 @@ void lower_reservation(xbase::WorkArea& list, const ReservationCut& cut) {
     list.put("KOLI_", cut.lowered);
     list.put("KOLP_", 0.0);
     if (cut.lowered == 0) list.put("FLAG_", false);
+}
+
+void tell_reservation_corrected(double quantity) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", quantity);
+    tolmir::C_GRESKA(std::string("KOREKCIJA REZERVACIJE NA IZNOS ") + buf, "KOREKCIJA");
 }
 
 }  // namespace docs

@@ -45,4 +45,8 @@ const std::vector<std::string>& cut_fields();
 // left reserved, FLAG_ false.
 void lower_reservation(xbase::WorkArea& list, const ReservationCut& cut);
 
+// The box that tells a reservation was corrected to the quantity
+// ("KOREKCIJA REZERVACIJE NA IZNOS <n.nn>").
+void tell_reservation_corrected(double quantity);
+
 }  // namespace docs
