@@ -95,6 +95,19 @@ protected:
         r.area->unlock();
         xbase::close_area(*r.area);
     }
+    // Order C01-0005 of one item, 3 of 00101, whose recipe takes 0.5 of 10001.
+    void order_c01_0005() {
+        put("CS_01.DBF",
+            {{"BRJ0_", "C01-0005"}, {"DAT0_", day(2024, 5, 7)}, {"BRJ1_", "Ugovor 5"}, {"DAT1_", day(2024, 5, 6)},
+             {"VAL1_", day(2024, 6, 1)}, {"DOBN_", "Kupac"}, {"UUID_", "uuid-5"}},
+            index_files());
+        put("CT_01.DBF",
+            {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"ROBN_", "Sto"}, {"KOLI_", 3.0}, {"CENA_VPR_", 100.0},
+             {"UUID_", "uuid-5"}, {"LINK_", "l1"}},
+            {"CT_01_B.NTX", "CT_01_L.NTX"});
+        put("YT_01.DBF", {{"DOBS_", "00101"}, {"ROBS_", "10001"}, {"KOLI_", 0.5}, {"CENA_VPR_", 2.0}, {"OPST_", "11"}},
+            {"YT_01_B.NTX"});
+    }
     static std::vector<std::pair<std::string, double>> stored_lines() {
         std::vector<std::pair<std::string, double>> out;
         auto r = xbase::use(tables::data_path("TT_01.DBF"), "PEEK", {});
@@ -140,16 +153,7 @@ TEST_P(RequisitionMenuOnBothUis, TheMaterialMenuMakesAndStoresTheRequisitionOfTh
 // Another workstation has the scratch open: the first press is refused with the
 // network message; pressed again once it is free, the requisition is made.
 TEST_P(RequisitionMenuOnBothUis, ARequisitionRefusedForAHeldScratchIsMadeOnTheNextPress) {
-    put("CS_01.DBF",
-        {{"BRJ0_", "C01-0005"}, {"DAT0_", day(2024, 5, 7)}, {"BRJ1_", "Ugovor 5"}, {"DAT1_", day(2024, 5, 6)},
-         {"VAL1_", day(2024, 6, 1)}, {"DOBN_", "Kupac"}, {"UUID_", "uuid-5"}},
-        index_files());
-    put("CT_01.DBF",
-        {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"ROBN_", "Sto"}, {"KOLI_", 3.0}, {"CENA_VPR_", 100.0},
-         {"UUID_", "uuid-5"}, {"LINK_", "l1"}},
-        {"CT_01_B.NTX", "CT_01_L.NTX"});
-    put("YT_01.DBF", {{"DOBS_", "00101"}, {"ROBS_", "10001"}, {"KOLI_", 0.5}, {"CENA_VPR_", 2.0}, {"OPST_", "11"}},
-        {"YT_01_B.NTX"});
+    order_c01_0005();
     xbase::close_all();
     auto other = std::make_unique<testsupport::OtherProcess>([] {
         auto r = xbase::use(tables::data_path("XT_01_T.DBF"), "HELD", {});
@@ -273,16 +277,7 @@ TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsBeforeItsArchiveIsM
 // other cancels the code (Esc); the next press here makes and stores the
 // requisition.
 TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsAtItsCodePromptIsMadeOnceTheOtherCancels) {
-    put("CS_01.DBF",
-        {{"BRJ0_", "C01-0005"}, {"DAT0_", day(2024, 5, 7)}, {"BRJ1_", "Ugovor 5"}, {"DAT1_", day(2024, 5, 6)},
-         {"VAL1_", day(2024, 6, 1)}, {"DOBN_", "Kupac"}, {"UUID_", "uuid-5"}},
-        index_files());
-    put("CT_01.DBF",
-        {{"BRJ0_", "C01-0005"}, {"ROBS_", "00101"}, {"ROBN_", "Sto"}, {"KOLI_", 3.0}, {"CENA_VPR_", 100.0},
-         {"UUID_", "uuid-5"}, {"LINK_", "l1"}},
-        {"CT_01_B.NTX", "CT_01_L.NTX"});
-    put("YT_01.DBF", {{"DOBS_", "00101"}, {"ROBS_", "10001"}, {"KOLI_", 0.5}, {"CENA_VPR_", 2.0}, {"OPST_", "11"}},
-        {"YT_01_B.NTX"});
+    order_c01_0005();
     put("TT_01.DBF", {{"BRJ0_", "C01-0005"}, {"ROBS_", "OLD"}}, {"TT_01_B.NTX"});
     xbase::close_all();
 
