@@ -3,6 +3,7 @@
 // current order is made from the recipes and stored, and the order marked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -274,9 +275,10 @@ TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsBeforeItsArchiveIsM
 
 // Another workstation replaces the order's stored requisition and stops at the
 // confirmation code; this one's press is refused with the network message; the
-// other cancels the code (Esc); the next press here makes and stores the
+// other cancels the code (Esc) while it shows; the failure box that follows
+// says what held the scratch; the next press here makes and stores the
 // requisition.
-TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsAtItsCodePromptIsMadeOnceTheOtherCancels) {
+TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsAtItsCodePromptSaysWhyAndIsMadeOnceTheOtherCancels) {
     order_c01_0005();
     put("TT_01.DBF", {{"BRJ0_", "C01-0005"}, {"ROBS_", "OLD"}}, {"TT_01_B.NTX"});
     xbase::close_all();
@@ -318,6 +320,17 @@ TEST_P(RequisitionMenuOnBothUis, AMakingRefusedWhileAnotherIsAtItsCodePromptIsMa
                           "IZMENA POSTOJEĆEG TREBOVANJA: Postoji Trebovanje broj C01-0005",
                           "ARHIVA TREBOVANJA: FORMIRANO JE I ARHIVIRANO JE TREBOVANJE",
                       }));
+    // The refusal, read after the other has let go, says what held the scratch then.
+    const std::vector<dialogs::Box> shown = boxes();
+    const auto refused = std::find_if(shown.begin(), shown.end(), [](const dialogs::Box& b) {
+        return !b.lines.empty() && b.lines[0] == "NIJE FORMIRANO TREBOVANJE";
+    });
+    ASSERT_NE(refused, shown.end());
+    EXPECT_EQ(refused->lines, (std::vector<std::string>{"NIJE FORMIRANO TREBOVANJE", "   C01-0005 07.05.2024",
+                                                        "Trebovanje u izradi XT_01_T.DBF je tada držao",
+                                                        "drugi korisnik, koji formira ili arhivira",
+                                                        "trebovanje za objekat 01.", "Pokušajte ponovo kada on završi.",
+                                                        ""}));
     EXPECT_EQ(stored_lines(), (std::vector<std::pair<std::string, double>>{{"10001", 1.5}}));
 }
 

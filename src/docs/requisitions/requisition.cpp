@@ -91,6 +91,17 @@ std::string trimmed_number_and_date(const std::string& number, const xbase::Date
     return text::trim(number) + " " + dmy(date);
 }
 
+// The failure box's reason after the network message: by the time it is read
+// the other user may be done, so it says what held the table then, and that
+// a new try is the way on.
+std::string held_scratch_reason(const std::string& scratch_file, const std::string& mag) {
+    return "Trebovanje u izradi " + scratch_file + " je tada držao;drugi korisnik, koji formira ili arhivira;trebovanje za objekat " +
+           text::trim(mag) + ".;Pokušajte ponovo kada on završi.;";
+}
+std::string held_table_reason(const std::string& table) {
+    return "Tabelu " + text::trim(table) + " je tada koristio drugi korisnik.;Pokušajte ponovo kada je oslobodi.;";
+}
+
 }  // namespace
 
 const char* compute_line(std::vector<xbase::Value>& v, const xbase::Structure& layout) {
@@ -353,16 +364,25 @@ ops::Outcome make_and_store_requisition(const ops::OrderRef& order, const std::o
     xbase::SetResult held;
     try {
         ops::Outcome made = check_recipes(order.BRJ0_, s, st);
+        std::string why;
         if (made.ok()) {
             held = hold_scratch(order.BRJ0_, s, st);
-            made = held ? make_requisition_in(held.set[0], order, order.UUID_, s, st) : ops::Outcome::of(held);
+            if (held) {
+                made = make_requisition_in(held.set[0], order, order.UUID_, s, st);
+            } else {
+                made = ops::Outcome::of(held);
+                why = held_scratch_reason(run.scratch_file, run.mag);
+            }
         }
-        // A refusal's reason goes into the box; a busy table and the making's notes are told on their own.
+        if (made.kind() == ops::Outcome::Kind::Busy && why.empty()) why = held_table_reason(made.message());
+        // A refusal's reason goes into the box; the making's notes are told on their own, and
+        // a busy table by the network message, whose reason the box repeats.
         if (made.kind() == ops::Outcome::Kind::Refused && !made.message().empty())
             return ops::Outcome::failed("NIJE FORMIRANO TREBOVANJE;   " + tail + made.message() + ";",
                                         "Formiraj trebovanje materijala", "V");
         if (!ops::show(made))
-            return ops::Outcome::failed("NIJE FORMIRANO TREBOVANJE;   " + tail, "Formiraj trebovanje materijala", "V");
+            return ops::Outcome::failed("NIJE FORMIRANO TREBOVANJE;   " + tail + why, "Formiraj trebovanje materijala",
+                                        "V");
     } catch (const xbase::Error& e) {
         return ops::Outcome::failed(std::string("NIJE FORMIRANO TREBOVANJE;") + e.what(), "Formiraj trebovanje materijala");
     }
