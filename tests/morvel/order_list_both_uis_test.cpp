@@ -171,6 +171,16 @@ TEST_P(OrderListOnBothUis, FindByDateRefusesADateThatDoesNotExist) {
     EXPECT_EQ(errors[0].lines, (std::vector<std::string>{"\"31.02.2026\" nije datum.", "Datum se upisuje kao dd.mm.gggg."}));
 }
 
+// Digits alone are a date there too, as in the masked date fields.
+TEST_P(OrderListOnBothUis, FindByDateTakesTheDateTypedAsDigitsAlone) {
+    add_three();
+    ui_->window(kTitle3).go_to_row(kBrowseId, 0).key(special_key(vk::F1 + 2)).expect_value(kBrowseId, "1").press("Exit");
+    ui_->answer_text("05052024");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    EXPECT_TRUE(ui_->boxes_of(dialogs::BoxKind::Error).empty());
+}
+
 TEST_P(OrderListOnBothUis, TabOpensTheFormOfTheCurrentOrder) {
     add_three();
     ui_->window(kTitle3).go_to_row(kBrowseId, 1).key(9).press("Exit");  // Tab opens the form

@@ -86,7 +86,12 @@ std::optional<TypedNumber> read_number(std::string_view typed) {
 std::optional<std::chrono::year_month_day> read_date(std::string_view typed) {
     const std::string_view s = trimmed(typed);
     if (s.find_first_not_of(". ") == std::string_view::npos) return std::chrono::year_month_day{};
-    const std::vector<std::string_view> parts = split(s, '.');
+    // Digits alone, as a masked date field takes them: ddmmyyyy or ddmmyy.
+    std::vector<std::string_view> parts;
+    if (all_digits(s) && (s.size() == 8 || s.size() == 6))
+        parts = {s.substr(0, 2), s.substr(2, 2), s.substr(4)};
+    else
+        parts = split(s, '.');
     if (parts.size() != 3) return std::nullopt;
     for (std::string_view p : parts) {
         if (p.empty() || !all_digits(p)) return std::nullopt;

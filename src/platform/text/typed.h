@@ -27,7 +27,8 @@ struct TypedNumber {
 std::optional<TypedNumber> read_number(std::string_view typed);
 
 // A date typed as dd.mm.yyyy (one or two digits for the day and month, two or
-// four for the year: 26 is 2026); blanks around. A text of only blanks and
+// four for the year: 26 is 2026), or as digits alone (ddmmyyyy or ddmmyy);
+// blanks around. A text of only blanks and
 // dots is the empty date (year_month_day{}, which is not ok()). Nothing for a
 // date that does not exist ("31.02.2026") or any other text.
 std::optional<std::chrono::year_month_day> read_date(std::string_view typed);

@@ -35,8 +35,10 @@ TEST(TypedDate, OnlyDatesThatExistAreRead) {
     EXPECT_EQ(text::read_date("29.02.2024"), 2024y / February / 29d);
     EXPECT_EQ(text::read_date("  .  .    "), year_month_day{});
     EXPECT_EQ(text::read_date(""), year_month_day{});
+    EXPECT_EQ(text::read_date("28022026"), 2026y / February / 28d);
+    EXPECT_EQ(text::read_date(" 010326 "), 2026y / March / 1d);
     for (const char* bad : {"31.02.2026", "29.02.2026", "31.04.2026", "00.01.2026", "12.13.2026", "1.1.202", "1-1-2026",
-                            "1.1.2026.", "a.1.2026", "123.1.2026"}) {
+                            "1.1.2026.", "a.1.2026", "123.1.2026", "31022026", "1032026", "2026", "280220261"}) {
         EXPECT_FALSE(text::read_date(bad)) << bad;
     }
 }
