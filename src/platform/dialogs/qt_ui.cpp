@@ -134,7 +134,13 @@ void QtWindow::run(const Action& action, QWidget* raiser) {
     guarded([&] { action(*this); });
     --acting_;
     refresh_enabled();
+    take_keys_back();
     if (!focus_moved_ && back && !closing_) back->setFocus();
+}
+
+void QtWindow::take_keys_back() {
+    // Else no window is active, or an outer one that the modality starves.
+    if (!closing_ && isVisible() && QApplication::activeModalWidget() == this && !isActiveWindow()) activateWindow();
 }
 
 void QtWindow::refresh_enabled() {
@@ -294,7 +300,10 @@ void QtUi::read(Dialog& dialog) {
     QtWindow w(dialog, top_window());
     open_.push_back(&w);
     if (dialog.on_open) {
-        QTimer::singleShot(0, &w, [&w, &dialog] { guarded([&] { dialog.on_open(w); }); });
+        QTimer::singleShot(0, &w, [&w, &dialog] {
+            guarded([&] { dialog.on_open(w); });
+            w.take_keys_back();
+        });
     }
     if (dialog.timer.action && dialog.timer.interval.count() > 0) {
         auto* timer = new QTimer(&w);
@@ -304,6 +313,7 @@ void QtUi::read(Dialog& dialog) {
             // of its actions, nor under a box or another window.
             if (w.acting() || QApplication::activeModalWidget() != &w) return;
             guarded([&] { dialog.timer.action(w); });
+            w.take_keys_back();
         });
         timer->start();
     }

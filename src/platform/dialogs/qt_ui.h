@@ -44,6 +44,9 @@ public:
     QObject* object_of(const Element* e) const;
     // The elements the window shows now (its own and its pages'), and its hot keys.
     std::vector<const Element*> elements() const;
+    // Makes the window active again when it is the modal one but no longer
+    // takes the keys (a box closed over it may leave none active).
+    void take_keys_back();
 
     // Window
     void close() override;
