@@ -143,12 +143,13 @@ void add_header(Dialog& d, const Look& look, const ListOperations& ops) {
     });
 
     // The rate display stands between the Period and DEV buttons (its given
-    // columns 71 to 101 would lie under both).
-    d.add(dialogs::text(dialogs::grid(1.5, 77, 21, 1),
+    // columns 71 to 101 would lie under both), wide enough for a rate with
+    // four decimals.
+    d.add(dialogs::text(dialogs::grid(1.5, 77, 29, 1),
                         [] { return "Devizni Kurs = " + list_rate_text(session::session().kurs); }))
         .with_id("hdr_rate")
         .with_font(look.of3);
-    d.add(dialogs::push_button(dialogs::grid(1.5, 99, 6, 1.2), "DEV",
+    d.add(dialogs::push_button(dialogs::grid(1.5, 107, 6, 1.2), "DEV",
                                [](Window& w) {
                                    PROMENI_KURS_CENA_I_IZNOSA("DEV", w);
                                    list_focus_browse(w);
@@ -157,7 +158,7 @@ void add_header(Dialog& d, const Look& look, const ListOperations& ops) {
         .with_pointer(look.aCUR)
         .with_tooltip("Pregled i Štampa dokumenta prikazuju devizne cene i vrednosti prema upisanom deviznom kursu u "
                       "dokument");
-    d.add(dialogs::push_button(dialogs::grid(1.5, 105, 6, 1.2), "DIN",
+    d.add(dialogs::push_button(dialogs::grid(1.5, 113, 6, 1.2), "DIN",
                                [](Window& w) {
                                    PROMENI_KURS_CENA_I_IZNOSA("DIN", w);
                                    list_focus_browse(w);

@@ -55,10 +55,16 @@ TEST_F(OrderListTest, TheRenderedListFitsItsHeadingsAndKeepsTheHeaderApartFromTh
                     << header_parts[i].first << " overlaps " << header_parts[j].first;
             }
         }
-        // The rate display's text is not cut.
+        // The rate display's text is not cut, a rate with four decimals too.
         auto* rate = qobject_cast<QLabel*>(w.widget("hdr_rate"));
         ASSERT_TRUE(rate);
+        const double kept = session::session().kurs;
+        session::session().kurs = 117.1234;
+        w.refresh();
+        EXPECT_EQ(rate->text(), QStringLiteral("Devizni Kurs = 117.1234"));
         EXPECT_LE(QFontMetrics(rate->font()).horizontalAdvance(rate->text()), rate->width());
+        session::session().kurs = kept;
+        w.refresh();
         // The panel lies above the browse box, the toolbars and the message box below it, in order.
         const QRect box = on_window(w.widget("oBrowBox"), &w);
         for (const auto& [id, r] : header_parts) EXPECT_LE(r.bottom(), box.top()) << id;
