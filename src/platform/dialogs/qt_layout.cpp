@@ -64,7 +64,10 @@ int entry_width(const QWidget& field, int chars) {
 
 int date_width(const QWidget& field) {
     const QFontMetrics fm(field.font());
-    const int button = field.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &field) + 4;
+    // The calendar button is a line edit's trailing action: a small icon with
+    // six pixels around it and a quarter icon of margin before the text.
+    const int icon = field.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &field);
+    const int button = icon + 6 + icon / 4 + 2;
     return fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * frame_width(field) + 8 + button;
 }
 

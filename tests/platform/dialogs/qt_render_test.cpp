@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -141,6 +142,31 @@ TEST(QtRender, DisabledButtonsFollowTheirConditionAndCaptionsTheRefresh) {
     w.refresh();
     EXPECT_TRUE(b5->text().endsWith(QStringLiteral("\n07")));
     EXPECT_TRUE(w.widget("b1")->isEnabled());
+}
+
+// A date field shows its last digit clear of its calendar button, at the
+// width its grid gives and at the least it is widened to.
+TEST(QtRender, ADateFieldsDigitsStayClearOfItsCalendarButton) {
+    dialogs::Date date = std::chrono::year{2026} / 12 / 28;
+    for (const double columns : {1.0, 10.0}) {
+        dialogs::Dialog d;
+        d.title = "Datum";
+        d.add(dialogs::date_field(dialogs::grid(1, 1, columns, 1), date)).with_id("dat");
+        dialogs::QtWindow w(d);
+        w.show();
+        QApplication::processEvents();
+        auto* field = qobject_cast<QLineEdit*>(w.widget("dat"));
+        ASSERT_TRUE(field);
+        ASSERT_EQ(field->displayText(), QStringLiteral("28.12.2026"));
+        // Where the text starts when nothing is scrolled away, and where it would end.
+        field->setCursorPosition(0);
+        const int text_start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        const int text_end = text_start + QFontMetrics(field->font()).horizontalAdvance(field->displayText());
+        int button_left = field->width();
+        for (QWidget* c : field->findChildren<QWidget*>())
+            if (c->isVisible()) button_left = std::min(button_left, c->geometry().left());
+        EXPECT_LT(text_end + 2, button_left) << columns << " columns";
+    }
 }
 
 }  // namespace
