@@ -69,6 +69,9 @@ QWidget* make_browse(BuildSite& site) {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Nothing is edited in a browse: Tab goes on to the window's next element
+    // (the arrows move between the columns).
+    view->setTabKeyNavigation(false);
     style_view(*view, e);
     const QFontMetrics fm(view->font());
     const int first = model->has_mark_column() ? 1 : 0;

@@ -1,4 +1,5 @@
 // Push buttons (also along a toolbar) and the window's hot keys.
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -14,12 +15,30 @@
 namespace dialogs {
 namespace {
 
+// Enter presses the focused button, as Space does. The buttons are not
+// auto-default: that would let Enter in any field press the last of them.
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            return false;
+        auto* b = qobject_cast<QPushButton*>(watched);
+        if (!b || !b->isEnabled()) return false;
+        b->click();
+        return true;
+    }
+};
+
 QWidget* make_push_button(BuildSite& site) {
     const Element& e = site.element;
     const Element* ep = &e;
     QtWindow* win = &site.window;
     auto* b = new QPushButton(site.host);
     b->setAutoDefault(false);
+    b->installEventFilter(new EnterPresses(b));
     b->setStyleSheet(button_style(e.fg, e.bg));
     if (!e.picture.empty()) b->setIcon(picture_icon(e.picture));
     QPointer<QPushButton> bp = b;

@@ -153,6 +153,10 @@ bool EnterMovesOn::eventFilter(QObject*, QEvent* event) {
 bool BrowseKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // A typed character does not search the rows: the highlight moves only
+    // where the user moves it (an action on the current record follows it).
+    const Qt::KeyboardModifiers typed = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (typed == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint()) return true;
     if (key->modifiers() != Qt::NoModifier || (key->key() != Qt::Key_Home && key->key() != Qt::Key_End)) return false;
     auto* view = qobject_cast<QTableView*>(watched);
     if (!view || !view->model() || view->model()->rowCount() == 0) return false;

@@ -98,7 +98,8 @@ private:
 };
 
 // Home and End of a browse go to its first and last row (a row is one record;
-// the table view would move along the row's columns).
+// the table view would move along the row's columns), and a typed character
+// does not move the highlight.
 class BrowseKeys : public QObject {
 public:
     using QObject::QObject;

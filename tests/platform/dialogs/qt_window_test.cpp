@@ -416,6 +416,41 @@ TEST(QtBrowse, TheViewMovesTheCurrentRowAndEnterChoosesIt) {
     EXPECT_EQ(chosen, 2);
 }
 
+// Real keys on a browse and a button: a typed letter leaves the highlight
+// where it is, Tab goes on from the browse to the button, and Enter on the
+// focused button presses it.
+TEST(QtBrowse, LettersKeepTheRowTabLeavesTheBrowseAndEnterPressesTheFocusedButton) {
+    std::vector<std::string> names{"Ana", "Bora", "Cana", "Bojan"};
+    auto src = std::make_shared<ArraySource>([&] { return int(names.size()); });
+    int pressed = 0;
+    Dialog d;
+    d.title = "Lista";
+    d.add(browse(grid(1, 1, 30, 8), src,
+                 {{"Ime", 20, "", [&](int r) { return names[std::size_t(r)]; }, {}, {}, Align::Left},
+                  {"Drugo", 10, "", [&](int r) { return names[std::size_t(r)]; }, {}, {}, Align::Left}}))
+        .with_id("list");
+    d.add(push_button(grid(10, 1, 20, 2), "Uzmi", [&](Window&) { ++pressed; })).with_id("take");
+    QtWindow w(d);
+    w.show();
+    QApplication::processEvents();
+    auto* view = qobject_cast<QTableView*>(w.widget("list"));
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    for (const char* typed : {"b", "c", " ", "B"}) {
+        QTest::keyClicks(view, QString::fromLatin1(typed));
+        EXPECT_EQ(src->current_row(), 0) << "after \"" << typed << "\"";
+    }
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(src->current_row(), 1) << "the arrows still move";
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.widget("take")) << "Tab goes on to the button";
+    QTest::keyClick(w.widget("take"), Qt::Key_Return);
+    QTest::keyClick(w.widget("take"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed, 2);
+    EXPECT_EQ(src->current_row(), 1);
+}
+
 TEST(QtConvert, KeyCodesBecomeQtKeySequences) {
     EXPECT_EQ(to_key_sequence(alt_key('O')), QKeySequence(Qt::ALT | Qt::Key_O));
     EXPECT_EQ(to_key_sequence(function_key(1)), QKeySequence(Qt::Key_F1));
