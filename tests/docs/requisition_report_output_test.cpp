@@ -92,6 +92,26 @@ TEST_F(RequisitionReportFiles, ThePdfShowsEveryLineWithTheProductAndRequisitionT
         EXPECT_NE(t.find(expected), std::string::npos) << expected << "\n" << t;
 }
 
+// The archive's header as the archive writes it, without the warehouse's name:
+// the printout names the working object all the same.
+TEST_F(RequisitionReportFiles, AHeaderWithoutTheWarehouseNamePrintsTheWorkingObjectsName) {
+    {
+        auto r = xbase::use(tables::data_path("TS_01.DBF"), "HEAD", {});
+        ASSERT_TRUE(r) << r.reason;
+        r.area->go_top();
+        ASSERT_TRUE(r.area->rlock());
+        r.area->put("MAGN_", xbase::Value(std::string()));
+        r.area->unlock();
+        xbase::close_area(*r.area);
+    }
+    session::session().object.MAG_NAZ = "MAGACIN GOTOVIH PROIZVODA P1";
+    const std::string pdf = exported("PDF");
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const os::CaptureResult text = os::capture(os::find_tool("pdftotext"), {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.run.started);
+    EXPECT_NE(text.output.find("MAGACIN GOTOVIH PROIZVODA P1"), std::string::npos) << text.output;
+}
+
 TEST_F(RequisitionReportFiles, TheWorkbookHoldsTheLinesAsNumbersAndTheDatesAsDates) {
     const std::string xlsx = exported("EXCEL");
     ASSERT_TRUE(std::filesystem::exists(xlsx)) << xlsx;

@@ -61,6 +61,11 @@ ops::Outcome requisition_report(const ops::OrderRef& doc, const std::string& lin
 
     report::NamedValues::Scope scope(report::named_values());
     declare_header(scope, doc);
+    // An archived requisition's header keeps no warehouse name: the printout
+    // from the archive names the working object, as the one from the order does.
+    if ((!doc.has("MAGN_") || text::is_blank(doc.str("MAGN_"))) && doc.has("MAGS_") &&
+        same_number(doc.str("MAGS_"), s.object.MAG))
+        scope.declare("MAGN", s.object.MAG_NAZ);
     scope.declare("broj_fakture", text::trim(doc.BRJ0_));
     const std::string variant_switch = read_text(keys::ON_varijanta_proizvoda);
     const bool variants = variant_switch == "DA";
