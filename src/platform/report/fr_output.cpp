@@ -301,6 +301,7 @@ public:
             }
         }
         if (options.can_export) add_exports(dialog, report, options.english);
+        fit_preview_to_screen(dialog);
         dialog.exec();
     }
 

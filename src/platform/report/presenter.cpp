@@ -53,6 +53,7 @@ public:
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                          [&document](QPrinter* target) { paint_on(document, *target); });
         add_save_pdf(dialog, document);
+        fit_preview_to_screen(dialog);
         dialog.exec();
     }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -225,6 +226,7 @@ TEST(FrOutput, QtPreviewOffersTheExportsAndHidesPrinting) {
         QString title;
         QStringList actions;
         bool print_visible = false;
+        bool readable = false;  // most of the screen
     };
     const auto look = [&](const PreviewOptions& options) {
         Seen seen;
@@ -232,6 +234,8 @@ TEST(FrOutput, QtPreviewOffersTheExportsAndHidesPrinting) {
             QWidget* window = QApplication::activeModalWidget();
             if (!window) return;
             seen.title = window->windowTitle();
+            const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+            seen.readable = window->width() >= room.width() * 8 / 10 && window->height() >= room.height() * 8 / 10;
             for (QAction* a : window->findChildren<QAction*>()) {
                 seen.actions << a->text();
                 if (a->text() == QStringLiteral("Print")) seen.print_visible = a->isVisible();
@@ -247,6 +251,7 @@ TEST(FrOutput, QtPreviewOffersTheExportsAndHidesPrinting) {
     EXPECT_TRUE(serbian.actions.contains(QString::fromUtf8("Sačuvaj tabelu")));
     EXPECT_TRUE(serbian.actions.contains(QStringLiteral("Print")));
     EXPECT_FALSE(serbian.print_visible);
+    EXPECT_TRUE(serbian.readable);
 
     const Seen english = look(PreviewOptions{true, true, false});
     EXPECT_FALSE(english.actions.contains(QStringLiteral("Save PDF")));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPrinter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -405,10 +406,13 @@ TEST_F(TextReportTest, DefaultPreviewOpensWithItsPdfAction) {
     r.title = "Pregled izveštaja";
     QString title;
     bool has_pdf_action = false;
+    QSize size, room;
     QTimer::singleShot(0, [&] {
         QWidget* window = QApplication::activeModalWidget();
         if (!window) return;
         title = window->windowTitle();
+        size = window->size();
+        room = QGuiApplication::primaryScreen()->availableGeometry().size();
         for (QAction* a : window->findChildren<QAction*>()) has_pdf_action |= a->text() == QString::fromUtf8("Sačuvaj PDF");
         window->close();
     });
@@ -417,6 +421,9 @@ TEST_F(TextReportTest, DefaultPreviewOpensWithItsPdfAction) {
     EXPECT_EQ(outcome.status, report::Status::shown);
     EXPECT_EQ(title, QString::fromUtf8("Pregled izveštaja"));
     EXPECT_TRUE(has_pdf_action);
+    // Most of the screen, so that the page can be read without zooming.
+    EXPECT_GE(size.width(), room.width() * 8 / 10);
+    EXPECT_GE(size.height(), room.height() * 8 / 10);
 }
 
 }  // namespace
