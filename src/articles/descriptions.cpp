@@ -20,15 +20,12 @@ using docs::empty_text;
 
 using dialogs::grid;
 
-// Lines longer than the window's line are broken there.
+// Lines longer than the window's line are broken there, between words.
 std::string break_lines(const std::string& t) {
     std::string out, line;
     const auto flush = [&](bool end) {
-        while (text::length(line) > kDescriptionLineLength) {
-            out += text::left(line, kDescriptionLineLength) + "\r\n";
-            line = text::mid(line, kDescriptionLineLength);
-        }
-        out += line;
+        const std::vector<std::string> pieces = text::wrap(line, kDescriptionLineLength);
+        for (std::size_t i = 0; i < pieces.size(); ++i) out += (i ? "\r\n" : "") + pieces[i];
         if (!end) out += "\r\n";
         line.clear();
     };

@@ -69,7 +69,8 @@ struct State {
 // ---------------------------------------------------------------- memos
 
 // A text as the record keeps it: CR LF line ends, no line longer than the
-// edit allows (a longer one goes on in the next line).
+// edit allows (a longer one goes on in the next line, from its last blank
+// within the length when it has one, so that no word is split).
 std::string stored_text(const std::string& typed) {
     std::string out;
     std::size_t start = 0;
@@ -78,11 +79,8 @@ std::string stored_text(const std::string& typed) {
         if (end == std::string::npos) end = typed.size();
         std::string line = typed.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        do {
-            out += text::left(line, kMemoLine);
-            line = text::mid(line, kMemoLine);
-            if (!line.empty()) out += kCrLf;
-        } while (!line.empty());
+        const std::vector<std::string> pieces = text::wrap(line, kMemoLine);
+        for (std::size_t i = 0; i < pieces.size(); ++i) out += (i ? kCrLf : "") + pieces[i];
         if (end == typed.size()) break;
         out += kCrLf;
         start = end + 1;

@@ -65,6 +65,18 @@ TEST_P(SpecialDataOnBothUis, PagesTypedAndPickedReachTheRecordAndTheList) {
     EXPECT_EQ(t(list, "STAT_"), "PF,");
 }
 
+// A typed line longer than a text's line breaks at its last blank within the
+// length; a word longer than the line is cut at the length.
+TEST_P(SpecialDataOnBothUis, ALongTextLineBreaksBetweenWords) {
+    const std::string typed =
+        "Uvod " + std::string(60, 'x') + " " + std::string(70, 'y') + " kraj " + std::string(125, 'z');
+    ui_->window(kWindow).press("oTabPage5").type("NOTE1_", typed).press("OK");
+    EXPECT_TRUE(open_window());
+    ui_->expect_done();
+    EXPECT_EQ(rows('C').at(0).at("NOTE1_").text(), "Uvod " + std::string(60, 'x') + "\r\n" + std::string(70, 'y') +
+                                                       " kraj\r\n" + std::string(120, 'z') + "\r\nzzzzz");
+}
+
 // Empty text fields reached by a click take what is typed; a date that does
 // not exist is refused and nothing of it is stored.
 TEST_P(SpecialDataOnBothUis, ClickedFieldsTakeTypingAndADateThatDoesNotExistIsRefused) {

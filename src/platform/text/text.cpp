@@ -79,6 +79,25 @@ std::string mid(std::string_view s, std::size_t start, std::size_t count) {
     return count == std::string_view::npos ? std::string(rest) : left(rest, count);
 }
 
+std::vector<std::string> wrap(std::string_view line, std::size_t width) {
+    std::vector<std::string> pieces;
+    std::string rest(line);
+    while (length(rest) > width) {
+        std::string head = left(rest, width);
+        std::string tail = rest.substr(head.size());
+        if (tail.front() == ' ') {
+            tail.erase(0, 1);
+        } else if (const std::size_t blank = head.rfind(' '); blank != std::string::npos && blank > 0) {
+            tail = rest.substr(blank + 1);
+            head.resize(blank);
+        }
+        pieces.push_back(std::move(head));
+        rest = std::move(tail);
+    }
+    pieces.push_back(std::move(rest));
+    return pieces;
+}
+
 std::string pad_right(std::string_view s, std::size_t n, char fill) {
     std::string out = left(s, n);
     const std::size_t len = length(out);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace text {
 
@@ -20,6 +21,12 @@ std::string right(std::string_view s, std::size_t n);
 // Up to count characters from character position start (0-based). A start past
 // the end gives the empty text.
 std::string mid(std::string_view s, std::size_t start, std::size_t count = std::string_view::npos);
+
+// A line in pieces of at most width characters (width > 0) for a text kept in
+// lines of that length: a piece ends at its last blank within the width, or
+// at a blank just after it, that blank dropped; a word longer than the width
+// is cut. An empty line is one empty piece.
+std::vector<std::string> wrap(std::string_view line, std::size_t width);
 
 // Exactly n characters: s cut, or filled with fill on the right (pad_right),
 // on the left (pad_left) or on both sides, extra on the right (pad_center).

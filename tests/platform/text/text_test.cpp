@@ -32,4 +32,24 @@ TEST(Text, Trim) {
     EXPECT_FALSE(text::is_blank(" x"));
 }
 
+// Lines kept in a width break between words; only a word wider than the line is cut.
+TEST(Text, WrapBreaksBetweenWordsAndCutsOnlyAWordWiderThanTheLine) {
+    using Pieces = std::vector<std::string>;
+    struct Case {
+        const char* line;
+        std::size_t width;
+        Pieces pieces;
+    };
+    const Case cases[] = {
+        {"", 5, {""}},
+        {"kratko", 10, {"kratko"}},
+        {"jedan dva tri", 9, {"jedan dva", "tri"}},
+        {"jedan dva tri", 5, {"jedan", "dva", "tri"}},       // the blank right after the width goes
+        {"abcdefghij klm", 4, {"abcd", "efgh", "ij", "klm"}},  // a long word is cut
+        {"čćž šđ čćžš", 6, {"čćž šđ", "čćžš"}},               // characters, not bytes
+        {" uvod", 3, {" uv", "od"}},                          // a leading blank is no break
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::wrap(c.line, c.width), c.pieces) << c.line << " / " << c.width;
+}
+
 }  // namespace
