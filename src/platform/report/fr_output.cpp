@@ -33,6 +33,7 @@
 #include "platform/os/files.h"
 #include "platform/os/system.h"
 #include "platform/report/fonts.h"
+#include "platform/report/preview_size.h"
 #include "platform/report/save_dialog.h"
 #include "platform/text/text.h"
 

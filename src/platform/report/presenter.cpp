@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "platform/report/render.h"
+#include "platform/report/preview_size.h"
 #include "platform/report/save_dialog.h"
 
 namespace report {

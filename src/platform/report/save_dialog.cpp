@@ -2,10 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QWidget>
 
 namespace report {
 
@@ -40,14 +37,6 @@ QString ask_save_path(QWidget* parent, const QString& caption, const QString& st
     d.setLabelText(QFileDialog::Reject, english ? QStringLiteral("Cancel") : QStringLiteral("Odustani"));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
     return d.selectedFiles().front();
-}
-
-void fit_preview_to_screen(QWidget& preview) {
-    const QScreen* screen = preview.screen() ? preview.screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
-    preview.resize(room.width() * 9 / 10, room.height() * 9 / 10);
-    preview.move(room.center() - preview.rect().center());
 }
 
 }  // namespace report

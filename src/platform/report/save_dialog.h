@@ -1,7 +1,6 @@
 #pragma once
-// What the previews share: the file dialog in which they save what they
-// show (in the program's language, proposing a name made from the
-// document's title) and their size on the screen.
+// The file dialog in which the previews save what they show: in the
+// program's language, proposing a name made from the document's title.
 #include <QString>
 
 #include <string>
@@ -20,9 +19,5 @@ QString file_stem(const std::string& title, const QString& fallback);
 // user cancels.
 QString ask_save_path(QWidget* parent, const QString& caption, const QString& stem, const QString& extension,
                       const QString& filter, bool english);
-
-// Sizes a preview to most of the screen and centres it: Qt's own size shows
-// the page at a third of its size, too small to read.
-void fit_preview_to_screen(QWidget& preview);
 
 }  // namespace report
