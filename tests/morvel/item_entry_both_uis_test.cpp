@@ -164,6 +164,23 @@ TEST_P(ItemEntry, AnItemSavedWithTheFormIsShownAgainWhenTheFormIsReopened) {
     run_form();
 }
 
+// The line's description typed longer than its window's line is kept broken
+// between words.
+TEST_P(ItemEntry, ALongDescriptionLineIsKeptBrokenBetweenWords) {
+    auto& ui = this->ui();
+    const std::string typed = "Ploca stola je ugravirana logom hotela i zasticena dvostrukim slojem laka";
+    ui.window(kTitle).press("Obradi;Edit").key(dialogs::kEsc);
+    ui.window(kItem).press("Opis;artikla").press("Exit");
+    ui.window("OPIS ARTIKLA 00012").type("OPIS_", typed).press("OK");
+    run_form();
+    xbase::SelectionGuard g;
+    auto r = xbase::use(data("CO_01.DBF"), "chk", {xbase::OpenMode::Shared, true, {}});
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("LINK_")) == "L-1"; }));
+    EXPECT_EQ(r.area->str("OPIS_"), "Ploca stola je ugravirana logom hotela i zasticena dvostrukim\r\nslojem laka");
+    xbase::close_area(*r.area);
+}
+
 TEST_P(ItemEntry, AChangedQuantityOfAnExistingItemIsStoredWithItsNewValue) {
     auto& ui = this->ui();
     ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").press("Obradi;Edit").key(dialogs::kEsc);
