@@ -87,6 +87,17 @@ bool open_list() {
     return true;
 }
 
+// The number of fields of a table as it lies on the disk; 0 when it cannot be read.
+std::size_t field_count(const std::string& file) {
+    xbase::UseOptions o;
+    o.read_only = true;
+    auto r = xbase::use(tables::data_path(file), "CHECK", o);
+    if (!r) return 0;
+    const std::size_t n = r.area->structure().size();
+    xbase::close_area(*r.area);
+    return n;
+}
+
 std::vector<std::string> numbers_in_list() {
     std::vector<std::string> out;
     xbase::UseOptions o;
@@ -354,12 +365,7 @@ TEST_F(Workstations, TheReplacementIsRefusedWhileAnotherUserHoldsATableAndChange
                last.lines == expected;
     });
     EXPECT_TRUE(admin.join()) << "refused with the held table named, the program going on";
-    xbase::UseOptions o;
-    o.read_only = true;
-    auto r = xbase::use(tables::data_path("CT_01.DBF"), "CHECK", o);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r.area->structure().size(), 1u) << "no table was converted";
-    xbase::close_area(*r.area);
+    EXPECT_EQ(field_count("CT_01.DBF"), 1u) << "no table was converted";
 }
 
 TEST_F(Workstations, ATableTakenWhileTheReplacementsNoticeIsUpIsRefusedBeforeAnyChange) {
@@ -379,12 +385,7 @@ TEST_F(Workstations, ATableTakenWhileTheReplacementsNoticeIsUpIsRefusedBeforeAny
                last.lines[3] == "CS_01.DBF";
     });
     EXPECT_TRUE(admin.join()) << "refused with the held table named, the program going on";
-    xbase::UseOptions o;
-    o.read_only = true;
-    auto r = xbase::use(tables::data_path("YS_01.DBF"), "CHECK", o);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r.area->structure().size(), 1u) << "no table was converted";
-    xbase::close_area(*r.area);
+    EXPECT_EQ(field_count("YS_01.DBF"), 1u) << "no table was converted";
 }
 
 // ---- The first start ----
