@@ -4,6 +4,7 @@
 
 #include "articles/article_lookup.h"
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/text/codepage.h"
@@ -64,7 +65,7 @@ void POZOVI_OPIS_ARTIKLA() {
     try {
         r = xbase::use(tables::data_path(s.docs.Sta_memo), "Sta_memo", {});
     } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(e.what(), "STOP");
+        tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
         return;
     }
     if (!r) {
@@ -95,7 +96,7 @@ void POZOVI_OPIS_ARTIKLA() {
         }
         OPIS_EDIT_SAVE();
     } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(e.what(), "STOP");
+        tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
     }
 }
 
@@ -125,7 +126,7 @@ void OPIS_EDIT_SAVE() {
         d.put("OPIS_", break_lines(typed));
         xbase::commit_all();
     } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(e.what(), "STOP");
+        tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
     }
     d.unlock();
 }

@@ -107,13 +107,14 @@ void DBF_INIT() {
                                      kReplacementTitle);
     if (!yes || !tolmir::C__SIFRA(3)) return;
     xbase::close_all();
-    // Every table must be free: one that another user holds would be passed
+    tolmir::C__PORUKA("OK I SAČEKAJ PORUKU ZA KRAJ");
+    // Every table must be free when the work begins, not only before the box
+    // the user may leave open: one that another user holds would be passed
     // over and the database left half replaced.
     if (const std::vector<std::string> held = tables_held_elsewhere(tables::database_tables()); !held.empty()) {
         tables::boxes::passed_over("ZAMENA BAZE PODATAKA NIJE IZVRŠENA", held, kReplacementTitle);
         return;
     }
-    tolmir::C__PORUKA("OK I SAČEKAJ PORUKU ZA KRAJ");
     const tables::PassedOver passed;
     tables::DATABAZE_PROIZVODNJA_UPDATE();
     if (passed.tables().empty())

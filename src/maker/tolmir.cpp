@@ -407,7 +407,7 @@ std::optional<std::string> place_into(xbase::WorkArea& area, const std::string& 
     try {
         area.put(field, value);
     } catch (const xbase::Error& e) {
-        return caption + ";Vrednost nije upisana u polje " + field + ";" + e.what();
+        return caption + ";Vrednost nije upisana u polje " + field + ";" + dialogs::failure_text(e);
     }
     return std::nullopt;
 }

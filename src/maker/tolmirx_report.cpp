@@ -9,6 +9,7 @@
 
 #include "maker/tolmir.h"
 #include "maker/tolmirx_designer.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/files.h"
 #include "platform/report/named_values.h"
@@ -153,7 +154,7 @@ std::vector<fr::DataSet> FRREPORTMANAGER::read_datasets() {
             if (auto d = dataset_from_work_area(b.dataset, b.work_area)) datasets.push_back(std::move(*d));
         } catch (const std::exception& e) {
             tolmir::C_GRESKA(say("Tabela izveštaja se ne može pročitati:", "The report's table cannot be read:") +
-                                 "\r" + b.dataset + "\r" + e.what(),
+                                 "\r" + b.dataset + "\r" + dialogs::failure_text(e),
                              say("Izveštaj", "Report"));
         }
     }

@@ -1,6 +1,7 @@
 #include "maker/ventorixa.h"
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -15,7 +16,7 @@ void STANJE_ZALIHA() {
         const std::string stock = tolmir::KOLICINA__DECIMALI(a->num("ZALI_")) + " " + text::trim(a->str("MERA_"));
         tolmir::C__PORUKA(line + ";Zalihe: " + stock + ";", "Zalihe artikla");
     } catch (const xbase::Error& e) {
-        tolmir::C__GRESKA(e.what());
+        tolmir::C__GRESKA(dialogs::failure_text(e));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "maker/tolmirx.h"
 #include "objects/external_choice.h"
 #include "objects/working_objects.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
 #include "platform/text/text.h"
@@ -55,7 +56,7 @@ std::optional<ObjectChoice> EXTERNI_OBJEKAT_UPIS_U_CFG_FAJL_BROWSER(const std::s
         if (!stored.code.empty() && !area->locate([&](xbase::WorkArea& a) { return a.str("SIFRA_") == stored.code; }))
             area->go_top();
     } catch (const xbase::Error& e) {
-        tolmir::C__GRESKA(std::string("Spisak objekata nije otvoren;") + e.what(), kTitle, 0, "G1");
+        tolmir::C__GRESKA(std::string("Spisak objekata nije otvoren;") + dialogs::failure_text(e), kTitle, 0, "G1");
         return result;
     }
 

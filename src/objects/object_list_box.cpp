@@ -9,6 +9,7 @@
 #include "maker/ventorixo.h"
 #include "objects/sibling_programs.h"
 #include "objects/working_objects.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
 #include "platform/os/folders.h"
 #include "platform/os/system.h"
@@ -83,7 +84,7 @@ std::optional<std::vector<Row>> listed_objects(const std::string& kinds, const s
             if (rows.back().code == stored_code) preselected = int(rows.size());
         }
     } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(std::string("Spisak objekata nije pročitan:\r") + e.what(), "SP_OB.DBF");
+        tolmir::C_GRESKA(std::string("Spisak objekata nije pročitan:\r") + dialogs::failure_text(e), "SP_OB.DBF");
         return std::nullopt;
     }
     return rows;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "maker/tolmirx.h"
 #include "maker/ventorixo.h"
@@ -57,7 +58,7 @@ ObjectChoice LISTA_RADNIH_OBJEKATA(const std::string& table, bool activate, Pick
         area->go_top();
     } catch (const xbase::Error& e) {
         area.reset();
-        tolmir::C_GRESKA(std::string("Spisak objekata nije otvoren:\r") + e.what(), "Lista radnih objekata");
+        tolmir::C_GRESKA(std::string("Spisak objekata nije otvoren:\r") + dialogs::failure_text(e), "Lista radnih objekata");
         return kNoChoice;
     }
 

@@ -1,6 +1,7 @@
 #include "objects/register_copy.h"
 
 #include "objects/object_kinds.h"
+#include "platform/dialogs/guard.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
@@ -19,7 +20,7 @@ RegisterCopy copy_register_objects(const std::string& kinds, const std::string& 
         xbase::copy_to(*r.area, table, {},
                        xbase::Scope::all().where([&kinds](xbase::WorkArea& a) { return kind_in(a.str("OZNAK_"), kinds); }));
     } catch (const xbase::Error& e) {
-        return {RegisterCopy::Status::Failed, e.what()};
+        return {RegisterCopy::Status::Failed, dialogs::failure_text(e)};
     }
     return {RegisterCopy::Status::Copied, {}};
 }

@@ -10,6 +10,7 @@
 #include "docs/lists/list_ops_storno.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "orders/list_alias.h"
 #include "orders/order_save.h"
@@ -135,7 +136,7 @@ Blanking blank_lines(const DocumentContext& doc, const std::vector<Doomed>& line
     try {
         journal.commit();
     } catch (const xbase::Error& e) {
-        return {Blanking::Kind::Failed, {}, e.what(), false, false};
+        return {Blanking::Kind::Failed, {}, dialogs::failure_text(e), false, false};
     }
     ops::UndoList undo;
     try {
@@ -154,10 +155,10 @@ Blanking blank_lines(const DocumentContext& doc, const std::vector<Doomed>& line
     } catch (const xbase::Error& e) {
         if (undo.undo()) {
             journal.close();
-            return {Blanking::Kind::Failed, {}, e.what(), false, false};
+            return {Blanking::Kind::Failed, {}, dialogs::failure_text(e), false, false};
         }
         // Put back in part only: the journal stays and the next open blanks the rest.
-        return {Blanking::Kind::Failed, {}, e.what(), false, true};
+        return {Blanking::Kind::Failed, {}, dialogs::failure_text(e), false, true};
     }
     undo.commit();
     journal.close();

@@ -10,6 +10,7 @@
 #include "ops/journal.h"
 #include "ops/undo.h"
 #include "orders/item_common.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
@@ -189,7 +190,7 @@ ops::Outcome store_offer(xbase::TableSet& tables, const ops::OrderRef& order, co
         }
         // Taken back whole: nothing is left for the next open.
         if (undo.undo() && journal) journal->close();
-        return ops::Outcome::failed("NIJE FORMIRANA PONUDA broj " + n + ";" + e.what(), kMakeTitle);
+        return ops::Outcome::failed("NIJE FORMIRANA PONUDA broj " + n + ";" + dialogs::failure_text(e), kMakeTitle);
     }
     undo.commit();
     if (journal) journal->close();
@@ -232,7 +233,7 @@ ops::Outcome make_offer(const ops::OrderRef& order, const OfferRun& run) {
         }
         if (!stored.ok()) return stored;
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed("NIJE FORMIRANA PONUDA broj " + n + ";" + e.what(), kMakeTitle);
+        return ops::Outcome::failed("NIJE FORMIRANA PONUDA broj " + n + ";" + dialogs::failure_text(e), kMakeTitle);
     }
     return ops::Outcome::done("Formirana je PONUDA broj " + n + ";iz NARUDŽBENICE broj     " + n,
                               "PONUDA JE FORMIRANA", "V");
@@ -323,7 +324,7 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
                     gone.outcome.message(),
                 title);
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed("NIJE OBRISANA PONUDA broj " + n + ";" + e.what(), title);
+        return ops::Outcome::failed("NIJE OBRISANA PONUDA broj " + n + ";" + dialogs::failure_text(e), title);
     }
     return ops::Outcome::done("Obrisana je Ponuda broj " + n, "OBRISANO");
 }

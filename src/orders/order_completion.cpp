@@ -11,6 +11,7 @@
 #include "ops/order_ref.h"
 #include "ops/undo.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
 #include "platform/text/text.h"
@@ -163,7 +164,7 @@ ops::Outcome complete_product_data(xbase::TableSet& t, const std::string& number
             }
         }
         undo.undo();
-        return ops::Outcome::failed(e.what());
+        return ops::Outcome::failed(dialogs::failure_text(e));
     }
     undo.commit();
     return ops::Outcome::done();

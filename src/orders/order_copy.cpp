@@ -16,6 +16,7 @@
 #include "ops/undo.h"
 #include "orders/list_operations.h"
 #include "orders/numbering.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
@@ -99,7 +100,7 @@ ops::Outcome copy_order_of(const ops::OrderRef& order, const std::string& number
         return copied;
     } catch (const xbase::Error& e) {
         if (order.list->eof() || order.list->recno() != order.recno) order.list->go_to(order.recno);
-        return ops::Outcome::failed(std::string("Dupliranje nije uspelo;") + e.what(), kTitle);
+        return ops::Outcome::failed(std::string("Dupliranje nije uspelo;") + dialogs::failure_text(e), kTitle);
     }
 }
 
@@ -197,7 +198,7 @@ ops::Outcome copy_order(xbase::TableSet& t, const ops::OrderRef& order, const Or
                 break;
             }
     } catch (const xbase::Error& e) {
-        failure = e.what();
+        failure = dialogs::failure_text(e);
     }
     if (refused || !failure.empty()) {
         if (docs::take_back(undo, {&items, &memos, &special}, list) && journal) journal->close();

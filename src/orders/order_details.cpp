@@ -13,6 +13,7 @@
 #include "ops/journal.h"
 #include "orders/list_alias.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/os/process.h"
@@ -204,7 +205,7 @@ std::optional<WriteFailure> write_special_record(xbase::WorkArea& dp, const Spec
         dp.commit();
         return std::nullopt;
     } catch (const xbase::Error& e) {
-        WriteFailure failed{e.what(), false};
+        WriteFailure failed{dialogs::failure_text(e), false};
         try {
             const xbase::Structure& fields = dp.structure();
             for (int i = 0; i < int(fields.size()); ++i) {
@@ -302,7 +303,7 @@ ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, 
         list.commit();
     } catch (const xbase::Error& e) {
         // The journal stays: the next save copies the summary.
-        return ops::Outcome::failed(e.what());
+        return ops::Outcome::failed(dialogs::failure_text(e));
     }
     journal.close();
     return ops::Outcome::done();
@@ -324,7 +325,7 @@ void UPDATETOTALS(const SpecialTexts& texts) {
         xbase::commit_all();
     } catch (const xbase::Error& e) {
         // A full disk fails the other tables' writes too: told in the same box.
-        if (saved.ok()) saved = ops::Outcome::failed(e.what());
+        if (saved.ok()) saved = ops::Outcome::failed(dialogs::failure_text(e));
     }
     ops::show(saved);
 }

@@ -27,6 +27,7 @@
 #include "planning/production_order.h"
 #include "planning/reservation.h"
 #include "planning/work_list.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
 #include "platform/xbase/error.h"
@@ -506,7 +507,7 @@ bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
         xbase::close_area(*r.area);
         const std::string file =
             docs::index_usable(tables::data_path(s.docs.Spi_dokB)) ? s.docs.Spi_dokD : s.docs.Spi_dokB;
-        tolmir::C_GRESKA("NEUSPELO INDEKSIRANJE " + file + "\r" + e.what() + "\r", "INDEKSIRANJE NO");
+        tolmir::C_GRESKA("NEUSPELO INDEKSIRANJE " + file + "\r" + dialogs::failure_text(e) + "\r", "INDEKSIRANJE NO");
         return false;
     }
     r.area.keep();

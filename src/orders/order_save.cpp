@@ -16,6 +16,7 @@
 #include "orders/order_details.h"
 #include "orders/pricing.h"
 #include "ops/undo.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -217,7 +218,7 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
     try {
         opened = xbase::open_set({items_table(doc)});
     } catch (const xbase::Error& e) {
-        report.outcome = ops::Outcome::failed(e.what(), "STOP");
+        report.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
         return report;
     }
     if (!opened) {
@@ -268,7 +269,7 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
         try {
             reservations = xbase::open_set({reservations_table()});
         } catch (const xbase::Error& e) {
-            report.outcome = ops::Outcome::failed(e.what(), "STOP");
+            report.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
             return report;
         }
         with_reservations = bool(reservations);
@@ -358,7 +359,7 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
         if (take_back(items, appended, undo)) journal.close();
         report.given_up = int(work.reccount());
         report.corrections.clear();
-        report.outcome = ops::Outcome::failed(e.what(), "STOP");
+        report.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
         return report;
     }
     undo.commit();
@@ -371,7 +372,7 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
     } catch (const xbase::Error& e) {
         // The journal stays: the next open sums the totals.
         report.totals_left = true;
-        report.outcome = ops::Outcome::failed(e.what(), "STOP");
+        report.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
         return report;
     }
     journal.close();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/error.h"
@@ -59,7 +60,7 @@ void place(xbase::WorkArea& a, const std::string& caption, const std::string& fi
     try {
         a.put(field, value);
     } catch (const xbase::Error& e) {
-        tolmir::C__GRESKA(caption + ";Vrednost nije upisana u polje " + field + ";" + e.what());
+        tolmir::C__GRESKA(caption + ";Vrednost nije upisana u polje " + field + ";" + dialogs::failure_text(e));
     }
 }
 

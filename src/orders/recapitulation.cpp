@@ -14,6 +14,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/lines.h"
 #include "platform/text/picture.h"
+#include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
@@ -136,8 +137,13 @@ void REKAPITULACIJA_SVA_DOKUMENTA() {
     const std::string copy = tolmir::GDE_TMP("po") + ".DBF";
     bool read = false;
     try {
-        xbase::copy_to(*items.area, copy, {},
-                       xbase::Scope::all().where([&](xbase::WorkArea& a) { return a.str("UUID_") == uuid; }));
+        // Rows emptied by deletions keep a blank identity and number: they belong
+        // to no order. An order without identity takes its items by number.
+        const bool has_identity = !text::is_blank(uuid);
+        xbase::copy_to(*items.area, copy, {}, xbase::Scope::all().where([&](xbase::WorkArea& a) {
+            const std::string n = a.str("BRJ0_");
+            return a.str("UUID_") == uuid && !text::is_blank(n) && (has_identity || text::trim(n) == text::trim(number));
+        }));
         xbase::UseOptions o;
         if (const xbase::UseResult work = xbase::use(copy, "oRADNA", o)) {
             work.area->go_top();

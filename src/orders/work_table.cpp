@@ -11,6 +11,7 @@
 #include "orders/list_alias.h"
 #include "orders/order_save.h"
 #include "orders/pricing.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -51,7 +52,7 @@ xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentCont
     try {
         repair_order_form(list.path(), doc);
     } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(e.what(), "STOP");
+        tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
         return {};
     }
 
@@ -59,7 +60,7 @@ xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentCont
     try {
         items = open_items(doc, {doc.Sta_dokB});
     } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(e.what(), "STOP");
+        tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
         return {};
     }
     if (!items) {
@@ -92,7 +93,7 @@ xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentCont
         return std::move(work.area);
     } catch (const xbase::Error& e) {
         // A work table half made has been closed by its handle.
-        tolmir::C_GRESKA(e.what(), "STOP");
+        tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
         return {};
     }
 }
@@ -117,7 +118,7 @@ bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentCont
         repair_order_form(list.path(), doc);
         saved = save_order(list, work, doc);
     } catch (const xbase::Error& e) {
-        saved.outcome = ops::Outcome::failed(e.what(), "STOP");
+        saved.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
     }
     tolmir::EC_K("Upis u Databazu");
     // Boxes come after every table of the save is closed.

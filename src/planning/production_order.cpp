@@ -11,6 +11,7 @@
 #include "ops/undo.h"
 #include "planning/planning_state.h"
 #include "planning/work_list.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/lines.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -257,7 +258,7 @@ ProductionResult write_production_order(xbase::TableSet& t, const ops::OrderRef&
         lines.commit();
         issuer.commit();
     } catch (const xbase::Error& e) {
-        return fail(e.what());
+        return fail(dialogs::failure_text(e));
     }
     undo.commit();
     if (journal) journal->close();
@@ -286,7 +287,7 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
                                    kTitle)};
     }
     const auto failed = [](const xbase::Error& e) {
-        return ops::Outcome::failed(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + e.what(), kTitle);
+        return ops::Outcome::failed(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + dialogs::failure_text(e), kTitle);
     };
     ops::UndoList undo;
     try {
@@ -324,7 +325,7 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
                                                      " je obrisan; brisanje završava sledeće otvaranje naloga",
                                                  "Production order " + *found +
                                                      " is deleted; the next open of the orders finishes the deletion"}) +
-                                         "\r" + e.what(),
+                                         "\r" + dialogs::failure_text(e),
                                      kTitle),
                 true};
     }
@@ -414,7 +415,7 @@ ProductionResult make_production_order(const ops::OrderRef& order, const Product
         opened.set.close();
         return std::move(*written);
     } catch (const xbase::Error& e) {
-        return {ops::Outcome::failed(lines_text({"PROIZVODNI NALOG NIJE NAPRAVLJEN", e.what(), " ",
+        return {ops::Outcome::failed(lines_text({"PROIZVODNI NALOG NIJE NAPRAVLJEN", dialogs::failure_text(e), " ",
                                                  "THE PRODUCTION ORDER HAS NOT BEEN CREATED"}),
                                      "PROIZVODNI NALOG - PRODUCTION ORDER")};
     }
@@ -462,7 +463,7 @@ bool PN1_OBRISI() {
         deleted = delete_production_order(opened.set, *order, &journal);
         opened.set.close();
     } catch (const xbase::Error& e) {
-        deleted = {ops::Outcome::failed(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + e.what(),
+        deleted = {ops::Outcome::failed(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + dialogs::failure_text(e),
                                         "BRISANJE PROIZVODNOG NALOGA")};
     }
     return ops::show(deleted.outcome) && deleted.changed;

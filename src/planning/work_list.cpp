@@ -15,6 +15,7 @@
 #include "ops/journal.h"
 #include "planning/planning_state.h"
 #include "planning/reservation.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/codepage.h"
 #include "platform/text/lines.h"
 #include "platform/text/text.h"
@@ -235,7 +236,7 @@ ops::Outcome fill_work_list(xbase::TableSet& tables, const WorkListState& st, Wo
         tables.close();
         report = std::move(filled);
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(std::string(kNotBuilt) + ";" + e.what(), kTitle);
+        return ops::Outcome::failed(std::string(kNotBuilt) + ";" + dialogs::failure_text(e), kTitle);
     }
     return ops::Outcome::done();
 }
@@ -285,7 +286,7 @@ ops::Outcome build_work_list(const ops::OrderRef& order, const WorkListRun& run,
         ops::repair_before(reservation_tables(run.items));
         built = build_in_side_file(order, run, report);
     } catch (const xbase::Error& e) {
-        built = ops::Outcome::failed(std::string(kNotBuilt) + ";" + e.what(), kTitle);
+        built = ops::Outcome::failed(std::string(kNotBuilt) + ";" + dialogs::failure_text(e), kTitle);
     }
     if (built.ok()) {
         std::filesystem::rename(run.side, run.list, ec);

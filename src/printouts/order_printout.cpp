@@ -10,6 +10,7 @@
 #include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -206,7 +207,7 @@ std::string OPIS_ARTIKLA_CITANJE(const std::string& code) {
     try {
         found = register_description(DescriptionRegister{}, code);
     } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(e.what(), "STOP");
+        tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
         return {};
     }
     if (!found) {
@@ -394,7 +395,7 @@ bool PRAVI_TXT_FILE_DOKUMENTA(const std::string& text_file) {
     try {
         o = write_order_printout(*order, text_file, radni_DOK(), OrderPrintTables::of(s), ctx);
     } catch (const xbase::Error& e) {
-        o = ops::Outcome::failed(e.what());
+        o = ops::Outcome::failed(dialogs::failure_text(e));
     }
     if (!o.ok()) {
         std::error_code ec;

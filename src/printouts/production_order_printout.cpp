@@ -6,6 +6,7 @@
 #include "docs/base/settings_keys.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
@@ -260,7 +261,7 @@ bool PRAVI_TXTFILE(const std::string& text_file) {
         o = write_production_order(*order, file, "XX_" + s.object.MAG + ".DBF", s.docs.Sta_dok, s.docs.Sta_dokB,
                                    production_print_context(s));
     } catch (const xbase::Error& e) {
-        o = ops::Outcome::failed(e.what());
+        o = ops::Outcome::failed(dialogs::failure_text(e));
     }
     return ops::show(o);
 }

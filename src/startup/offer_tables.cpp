@@ -1,6 +1,7 @@
 #include "startup/offer_tables.h"
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/system.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -46,7 +47,7 @@ bool clean_and_index(const std::string& table, const char* removal_field, const 
         return true;
     } catch (const xbase::Error& e) {
         tolmir::EC_K();
-        tolmir::C_GRESKA("NEUSPELO INDEKSIRANJE " + table + "\r" + e.what() + "\r", "INDEKSIRANJE NO");
+        tolmir::C_GRESKA("NEUSPELO INDEKSIRANJE " + table + "\r" + dialogs::failure_text(e) + "\r", "INDEKSIRANJE NO");
         return false;
     }
 }

@@ -157,31 +157,10 @@ std::vector<std::string> content_listing(const std::string& code, const std::str
     return lines;
 }
 
-namespace {
-
-// Whether the table's header says it keeps memos (the version byte's high
-// bit): a table made without memo fields has no memo file to miss.
-bool declares_memos(const std::string& table) {
-    std::FILE* f = std::fopen(data_path(table).c_str(), "rb");
-    if (!f) return true;
-    const int version = std::fgetc(f);
-    std::fclose(f);
-    return version == EOF || (version & 0x80) != 0;
-}
-
-}  // namespace
-
 std::vector<std::string> missing_files(const std::string& code) {
     std::vector<std::string> missing;
-    for (const auto& name : DATABASE_FILES(code)) {
-        if (data_file_exists(name)) continue;
-        // A memo file is missed beside its table only when the table keeps memos.
-        if (text::upper(name).ends_with(".DBT")) {
-            const std::string table = name.substr(0, name.size() - 4) + ".DBF";
-            if (data_file_exists(table) && !declares_memos(table)) continue;
-        }
-        missing.push_back(name);
-    }
+    for (const auto& name : DATABASE_FILES(code))
+        if (!data_file_exists(name)) missing.push_back(name);
     return missing;
 }
 

@@ -253,13 +253,12 @@ void no_message(const std::string& text) { notice(text, ""); }
 
 void warehouse_refused(WarehouseCheck why, const std::string& entry) {
     switch (why) {
-        case WarehouseCheck::NoRegister:
-            return tolmir::C_GRESKA("NEMA REGISTRA OBJEKATA FIRME SP_OB.DBF\rOPERACIJE OSTAJU BLOKIRANE", "STOP");
         case WarehouseCheck::RegisterBusy: return tolmir::S_NET("REGISTAR OBJEKATA FIRME");
         case WarehouseCheck::NotFound:
             return tolmir::C_GRESKA("U REGISTRU OBJEKATA FIRME NE POSTOJI OBJEKAT  " + entry, "STOP");
         case WarehouseCheck::NotFinishedGoods:
             return tolmir::C_GRESKA("OBJEKAT  " + entry + "  NIJE MAGACIN GOTOVIH PROIZVODA", "STOP");
+        case WarehouseCheck::NoRegister:
         case WarehouseCheck::Accepted: break;
     }
 }

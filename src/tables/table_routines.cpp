@@ -1,12 +1,16 @@
 #include "tables/table_routines.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "maker/tolmir.h"
+#include "platform/os/files.h"
+#include "platform/xbase/dbt.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "tables/boxes.h"
+#include "tables/conversion_files.h"
 #include "tables/data_files.h"
 #include "tables/shared_lists.h"
 #include "tables/structure_engine.h"
@@ -33,6 +37,29 @@ TableOutcome keep_or_empty(const std::string& file, bool recreate, bool messages
     }
     if (messages) boxes::created(file);
     return TableOutcome::Ok;
+}
+
+// Whether the table's header says it keeps memos (the version byte's high bit).
+bool declares_memos(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return true;
+    const int version = std::fgetc(f);
+    std::fclose(f);
+    return version == EOF || (version & 0x80) != 0;
+}
+
+// A table laid out here without the memo fields its family gives it still has
+// its memo file beside it, as the database's file list names it. A table that
+// keeps memos and lost its memo file is left as it is: that one is damaged.
+void add_missing_memo_file(const std::string& name) {
+    const std::string path = data_path(name);
+    const std::string memo = memo_beside(path);
+    if (os::find_file(memo) || declares_memos(path)) return;
+    try {
+        xbase::MemoFile::create(memo);
+    } catch (const xbase::Error&) {
+        // The file check names it as missing.
+    }
 }
 
 bool run(Family f, std::size_t table, OptFile file, OptSwitch messages, OptSwitch recreate) {
@@ -75,6 +102,7 @@ bool table_routine(const TableDef& t, OptFile file, OptSwitch messages, OptSwitc
         return false;
     }
     if (out == TableOutcome::Failed) boxes::damaged_and_quit(name);
+    if (t.memo && !t.layout_known && !name.empty()) add_missing_memo_file(name);
     return true;
 }
 

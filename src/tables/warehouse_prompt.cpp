@@ -8,7 +8,6 @@
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "tables/data_files.h"
-#include "tables/file_list.h"
 #include "tables/service_boxes.h"
 
 namespace tables {
@@ -30,9 +29,7 @@ WarehouseChoice check_warehouse_code(const std::string& entry, const std::string
         xbase::WorkArea& a = *r.area;
         for (a.go_top(); !a.eof(); a.skip()) {
             if (a.deleted() || text::trim(a.str("SIFRA_")) != entry) continue;
-            if (!is_warehouse_code(entry)) {
-                out.result = WarehouseCheck::NotFound;
-            } else if (text::trim(a.str("OZNAK_")) != "P1") {
+            if (text::trim(a.str("OZNAK_")) != "P1") {
                 out.result = WarehouseCheck::NotFinishedGoods;
             } else {
                 out.result = WarehouseCheck::Accepted;
@@ -67,10 +64,17 @@ void SIFRA_MAGACINA_GOTOVIH_PROIZVODA(dialogs::Window* console) {
         return;
     }
     const WarehouseChoice c = check_warehouse_code(entry);
-    if (c.result != WarehouseCheck::Accepted) return boxes::warehouse_refused(c.result, entry);
+    if (c.result == WarehouseCheck::NoRegister) {
+        // Without the register nothing can be checked: the entry is taken as a
+        // two-digit code and the name stays.
+        s.object.MAG = warehouse_proposal(entry);
+    } else if (c.result != WarehouseCheck::Accepted) {
+        return boxes::warehouse_refused(c.result, entry);
+    } else {
+        s.object.MAG = c.code;
+        s.object.MAG_NAZ = c.name;
+    }
     s.UNBLOCKING = true;
-    s.object.MAG = c.code;
-    s.object.MAG_NAZ = c.name;
     s.object.OBJEKATIME = s.object.MAG + " " + s.object.MAG_NAZ;
     if (console) console->refresh();
 }

@@ -14,6 +14,7 @@
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/ini.h"
 #include "session/session.h"
+#include "support/exchange_rate_cases.h"
 #include "support/folders_fixture.h"
 
 namespace {
@@ -36,15 +37,7 @@ protected:
 };
 
 TEST_F(ExchangeRateTest, StoredTextsReadAsTheirRate) {
-    struct Case {
-        std::optional<std::string> stored;  // nothing: no key
-        double rate;
-    };
-    const Case cases[] = {
-        {"117,5", 117.5}, {"117.5", 117.5}, {"0", 1}, {"", 1}, {std::nullopt, 1},
-        {"EUR", 1},       {"-117,5", 1},    {"0,5", 0.5},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : testsupport::kStoredRates) {
         SCOPED_TRACE(c.stored.value_or("<missing>"));
         store(c.stored);
         session::session().nDKURS = 99;

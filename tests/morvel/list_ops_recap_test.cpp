@@ -2,6 +2,7 @@
 // formats, and the recapitulation of all items of an order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 
@@ -184,6 +185,40 @@ TEST_F(ListOpsRecapTest, AnOrderWithoutItemsShowsAnEmptyText) {
     EXPECT_EQ(b[0].kind, dialogs::BoxKind::TextView);
     EXPECT_TRUE(b[0].lines.empty());
     EXPECT_EQ(list().recno(), 1u) << "the list goes to its first row";
+}
+
+TEST_F(ListOpsRecapTest, RowsEmptiedByDeletionsBelongToNoOrder) {
+    // Two rows emptied by deletions: identity and number blank.
+    put('T', {{"ROBS_", ""}});
+    put('T', {{"KOLI_", 0.0}});
+    list().skip(0);
+    xbase::close_all();
+    put('S', {{"BRJ0_", "C01-0005"}});  // an old order without identity
+    put('T', {{"BRJ0_", "C01-0005"}, {"ROBS_", "00020"}, {"ROBN_", "Proizvod B"}});
+    open_list();
+    const auto text_lines = [this] {
+        const auto b = boxes();
+        EXPECT_EQ(b.size(), 1u);
+        return b.empty() ? std::vector<std::string>{} : b.back().lines;
+    };
+
+    // At the end of the list there is no order: nothing to show.
+    list().go_bottom();
+    list().skip(1);
+    ASSERT_TRUE(list().eof());
+    orders::REKAPITULACIJA_SVA_DOKUMENTA();
+    EXPECT_TRUE(text_lines().empty());
+
+    // The order without identity shows its own item only.
+    first_box_ = ui_->boxes().size();
+    list().go_bottom();
+    orders::REKAPITULACIJA_SVA_DOKUMENTA();
+    const auto lines = text_lines();
+    std::size_t items = 0;
+    for (const auto& l : lines) items += l.rfind("  ARTIKAL           : ", 0) == 0;
+    EXPECT_EQ(items, 1u);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("  ARTIKAL           : 00020 Proizvod B", 0) == 0; }));
 }
 
 }  // namespace

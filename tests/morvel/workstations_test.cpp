@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,17 @@ bool open_list() {
     if (!orders::START___DBF_OSPISAK(s.REFERAT, s.object.MAG)) return false;
     xbase::select(orders::kListAlias);
     return true;
+}
+
+// The number of fields of a table as it lies on the disk; 0 when it cannot be read.
+std::size_t field_count(const std::string& file) {
+    xbase::UseOptions o;
+    o.read_only = true;
+    auto r = xbase::use(tables::data_path(file), "CHECK", o);
+    if (!r) return 0;
+    const std::size_t n = r.area->structure().size();
+    xbase::close_area(*r.area);
+    return n;
 }
 
 std::vector<std::string> numbers_in_list() {
@@ -348,17 +360,32 @@ TEST_F(Workstations, TheReplacementIsRefusedWhileAnotherUserHoldsATableAndChange
                                                    "CS_01.DBF",
                                                    " ",
                                                    "Ponovite operaciju kada svi korisnici izađu iz programa."};
-        // The question, the code prompt and the refusal: nothing after it.
-        return ui.failures().empty() && ui.boxes().size() == 3 && last.title == "Nova verzija databaze PROGRAMA" &&
+        // The question, the code prompt, the wait notice and the refusal: nothing after it.
+        return ui.failures().empty() && ui.boxes().size() == 4 && last.title == "Nova verzija databaze PROGRAMA" &&
                last.lines == expected;
     });
     EXPECT_TRUE(admin.join()) << "refused with the held table named, the program going on";
-    xbase::UseOptions o;
-    o.read_only = true;
-    auto r = xbase::use(tables::data_path("CT_01.DBF"), "CHECK", o);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r.area->structure().size(), 1u) << "no table was converted";
-    xbase::close_area(*r.area);
+    EXPECT_EQ(field_count("CT_01.DBF"), 1u) << "no table was converted";
+}
+
+TEST_F(Workstations, ATableTakenWhileTheReplacementsNoticeIsUpIsRefusedBeforeAnyChange) {
+    // The first family's list in an older layout: the first thing the replacement would change.
+    xbase::create_table(tables::data_path("YS_01.DBF"), {{"BRJ0_", 'C', 12, 0}});
+    testsupport::Workstation admin([](testsupport::Workstation&) {
+        std::optional<testsupport::OtherProcess> list_open;
+        PausingUi ui([](const dialogs::Box& b) { return !b.lines.empty() && b.lines[0] == "OK I SAČEKAJ PORUKU ZA KRAJ"; },
+                     [&list_open] { list_open.emplace([] { return open_list(); }); });
+        dialogs::ScopedUi scoped(ui);
+        tolmir::at_quit([] { std::_Exit(7); });
+        ui.answer_yes().answer_code(tolmir::kConfirmationWord);
+        database::DBF_INIT();
+        if (!list_open || !list_open->holding()) return false;
+        const dialogs::Box& last = ui.boxes().back();
+        return ui.failures().empty() && last.lines.size() > 3 && last.lines[0] == "ZAMENA BAZE PODATAKA NIJE IZVRŠENA" &&
+               last.lines[3] == "CS_01.DBF";
+    });
+    EXPECT_TRUE(admin.join()) << "refused with the held table named, the program going on";
+    EXPECT_EQ(field_count("YS_01.DBF"), 1u) << "no table was converted";
 }
 
 // ---- The first start ----

@@ -8,6 +8,7 @@
 #include "platform/os/ini.h"
 #include "session/session.h"
 #include "settings/stamp_permissions.h"
+#include "support/exchange_rate_cases.h"
 #include "support/folders_fixture.h"
 
 namespace {
@@ -26,15 +27,7 @@ protected:
 };
 
 TEST_F(ReadersTest, ExchangeRateTakesCommaOrPointAndFallsBackToOne) {
-    struct Case {
-        std::optional<std::string> stored;  // nothing: no key
-        double rate;
-    };
-    const Case cases[] = {
-        {"117,35", 117.35}, {"117.35", 117.35}, {" 117,35", 117.35}, {std::nullopt, 1}, {"", 1},
-        {"0", 1},           {"abc", 1},         {"-2", 1},          {"1.234,56", 1.234},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::kStoredRates) {
         SCOPED_TRACE(c.stored.value_or("<missing>"));
         data_file(c.stored ? "[RECEPTURA]\r\ndevizni_kurs=" + *c.stored + "\r\n" : "[RECEPTURA]\r\n");
         session().nDKURS = 99;

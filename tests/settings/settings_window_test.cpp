@@ -72,27 +72,27 @@ TEST_F(SettingsWindowTest, EveryNodeBuildsItsPageAndLeavesItsRestartFlag) {
         const char* caption;
         bool restart;
         std::string frame;
-        std::string help;
+        const char* help;  // a line of the page's help text
         bool red;
     };
     const Node nodes[] = {
-        {"Dokument", false, "Dokument", settings::dokument_help(), false},
-        {"Devizni kurs", true, "Devizni kurs", settings::devizni_kurs_help(), false},
-        {"Prikaz cena", false, "Prikaz cena", settings::prikaz_cena_help(), false},
-        {"Prikaz količina", false, "Prikaz količina", settings::prikaz_kolicina_help(), false},
-        {"Tip štampe", true, "Tip štampe", settings::tip_stampe_help(), false},
-        {"Štampa opisa artikla", false, "Štampa opisa artikla", settings::stampa_opisa_help(), false},
-        {"Artikli", false, text::pad_right("Artikli", 30), settings::artikli_help("Artikli"), false},
-        {"Proizvodi", false, text::pad_right("Proizvodi", 30), settings::artikli_help("Proizvodi"), false},
-        {"Šifre Proizvoda", true, "Šifre Proizvoda", settings::sifre_help(), true},
-        {"Varijante Proizvoda", true, "Varijante Proizvoda", settings::varijante_help(), true},
-        {"Materijal", false, text::pad_right("Materijal", 30), settings::artikli_help("Materijal"), false},
-        {"Šifre Materijala", true, "Šifre Materijala", settings::sifre_help(), true},
-        {"Cena Zaliha Materijala", true, "Cena Zaliha Materijala", settings::cena_zaliha_help(), true},
-        {"Roba", false, text::pad_right("Roba", 30), settings::artikli_help("Roba"), false},
-        {"Šifre Robe", true, "Šifre Robe", settings::sifre_help(), true},
-        {"Usluge", false, text::pad_right("Usluge", 30), settings::artikli_help("Usluge"), false},
-        {"Šifre Usluga", true, "Šifre Usluga", settings::sifre_help(), true},
+        {"Dokument", false, "Dokument", "Dokument NARUDŽBENICA KUPCA", false},
+        {"Devizni kurs", true, "Devizni kurs", "Devizni kurs se može podesiti od strane korisnika programa", false},
+        {"Prikaz cena", false, "Prikaz cena", "Opcija [ Ne prikazuj cene ] daje sledeći rezultat:", false},
+        {"Prikaz količina", false, "Prikaz količina", "Opcija [ Prikazuj naručenu količinu ] daje sledeći rezultat:", false},
+        {"Tip štampe", true, "Tip štampe", "Opcija [ Štampa se FR obrazac Dokumenta ] daje sledeći rezultat:", false},
+        {"Štampa opisa artikla", false, "Štampa opisa artikla", "Opcija [ Štampa se opis artikla ] daje sledeći rezultat:", false},
+        {"Artikli", false, text::pad_right("Artikli", 30), "Artikli su Roba, Materijal, Proizvodi i Usluge.", false},
+        {"Proizvodi", false, text::pad_right("Proizvodi", 30), "Proizvodi su artikli koji se nalaze na zalihama magacina", false},
+        {"Šifre Proizvoda", true, "Šifre Proizvoda", "jedinstveni je kôd pomoću koga možete identifikovati svaki", true},
+        {"Varijante Proizvoda", true, "Varijante Proizvoda", "RAD SA VIŠE VARIJANTI JEDNOG PROIZVODA", true},
+        {"Materijal", false, text::pad_right("Materijal", 30), "Materijali, Repromaterijali i Sirovine su artikli koji", false},
+        {"Šifre Materijala", true, "Šifre Materijala", "jedinstveni je kôd pomoću koga možete identifikovati svaki", true},
+        {"Cena Zaliha Materijala", true, "Cena Zaliha Materijala", "Repromaterijal, Sirovine, Materijal i Potrošni materijal", true},
+        {"Roba", false, text::pad_right("Roba", 30), "Robe su artikli koji se nalaze na zalihama magacina", false},
+        {"Šifre Robe", true, "Šifre Robe", "jedinstveni je kôd pomoću koga možete identifikovati svaki", true},
+        {"Usluge", false, text::pad_right("Usluge", 30), "Usluge su artikli koji se nalaze na spisku artikala", false},
+        {"Šifre Usluga", true, "Šifre Usluga", "jedinstveni je kôd pomoću koga možete identifikovati svaki", true},
     };
     for (const auto& n : nodes) {
         SCOPED_TRACE(n.caption);
@@ -108,7 +108,8 @@ TEST_F(SettingsWindowTest, EveryNodeBuildsItsPageAndLeavesItsRestartFlag) {
                 EXPECT_EQ(w.element_size("oPanel").height, size.height);
                 const auto* help = w.find("help");
                 ASSERT_NE(help, nullptr);
-                EXPECT_EQ(help->caption(), n.help);
+                EXPECT_NE(("\r\n" + help->caption()).find("\r\n" + std::string(n.help) + "\r\n"), std::string::npos)
+                    << help->caption();
                 EXPECT_EQ(help->fg.has_value(), n.red);
                 if (n.red) {
                     EXPECT_EQ(*help->fg, dialogs::rgb(128, 0, 0));

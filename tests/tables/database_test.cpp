@@ -73,7 +73,7 @@ TEST_F(Database, CreateFromNothingMakesEveryFileInItsLayout) {
             const std::string file = tables::table_file(t, "01");
             want.insert(file);
             if (t.boxes_by_default) announced.push_back("PORUKA|Create: " + file);
-            if (tables::has_memo_field(t.layout())) want.insert(tables::memo_file(t, "01"));
+            if (t.memo) want.insert(tables::memo_file(t, "01"));
             xbase::UseResult r;
             auto a = xbase::WorkArea::open_detached(data(file), {}, r);
             ASSERT_TRUE(a) << file << ": " << r.reason;
@@ -84,9 +84,10 @@ TEST_F(Database, CreateFromNothingMakesEveryFileInItsLayout) {
     }
     EXPECT_EQ(names(snapshot(data_dir_)), want);
     EXPECT_EQ(boxes(), announced);
-    // The declarations' memo file is not made: its memo fields are not known.
-    EXPECT_FALSE(has("YS_01_O.DBT"));
-    EXPECT_EQ(want.size(), 61u);
+    // The declarations' memo fields are not known; their memo file is made all the same.
+    EXPECT_FALSE(tables::has_memo_field(tables::RECEPTURA_DEKLARACIJA_PROIZVODA1()));
+    EXPECT_TRUE(has("YS_01_O.DBT"));
+    EXPECT_EQ(want.size(), 62u);
 }
 
 TEST_F(Database, AnIndependentReaderOpensEveryTable) {

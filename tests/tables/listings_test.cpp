@@ -41,7 +41,7 @@ TEST_F(Prompt, TheEntryIsCheckedAgainstTheRegister) {
         {"01", WarehouseCheck::Accepted},  {"05", WarehouseCheck::NotFinishedGoods},
         {"07", WarehouseCheck::NotFound},  {"1", WarehouseCheck::NotFound},  // "01" only as stored
         {"**", WarehouseCheck::NotFound},  {"ab", WarehouseCheck::NotFound},
-        {"1a", WarehouseCheck::NotFound},  // in the register, but it names no files
+        {"1a", WarehouseCheck::Accepted},  // the console's operations refuse it
     };
     for (const auto& c : cases) EXPECT_EQ(tables::check_warehouse_code(c.entry).result, c.want) << c.entry;
     const auto ok = tables::check_warehouse_code("01");
@@ -85,15 +85,18 @@ TEST_F(Prompt, ARefusedEntryLeavesTheSessionAndABlankOneOnlyWritesTheProposal) {
     ui_->expect_done();
 }
 
-TEST_F(Prompt, WithoutTheRegisterTheConsoleStaysBlocked) {
-    session::session().object.MAG = "1";
-    ui_->answer_text("01");
-    tables::SIFRA_MAGACINA_GOTOVIH_PROIZVODA();
-    ui_->expect_done();
+TEST_F(Prompt, WithoutTheRegisterTheEntryIsTakenAsATwoDigitCode) {
     const auto& s = session::session();
-    EXPECT_FALSE(s.UNBLOCKING);
-    EXPECT_EQ(s.object.MAG, "1");
-    EXPECT_EQ(ui_->boxes().back().title, "STOP");
+    for (const auto& [entry, mag] : std::vector<std::pair<std::string, std::string>>{{"1", "01"}, {"7x", "07"}, {"ab", "00"}}) {
+        ui_->answer_text(entry);
+        tables::SIFRA_MAGACINA_GOTOVIH_PROIZVODA();
+        EXPECT_TRUE(s.UNBLOCKING) << entry;
+        EXPECT_EQ(s.object.MAG, mag);
+        EXPECT_EQ(s.object.MAG_NAZ, "Stari naziv");
+        EXPECT_EQ(s.object.OBJEKATIME, mag + " Stari naziv");
+    }
+    ui_->expect_done();
+    for (const auto& b : ui_->boxes()) EXPECT_EQ(b.kind, dialogs::BoxKind::Prompt) << b.title;
 }
 
 TEST_F(Prompt, AnAcceptedCodeBecomesTheSessionsWarehouse) {
@@ -105,6 +108,18 @@ TEST_F(Prompt, AnAcceptedCodeBecomesTheSessionsWarehouse) {
     EXPECT_EQ(s.object.MAG, "01");
     EXPECT_EQ(s.object.MAG_NAZ, "Magacin gotovih proizvoda");
     EXPECT_EQ(s.object.OBJEKATIME, "01 Magacin gotovih proizvoda");
+}
+
+TEST_F(Prompt, AFinishedGoodsCodeOfTheRegisterThatIsNotTwoDigitsIsTakenAndItsFilesRefused) {
+    write_register({{"1a", "Stari magacin", "P1"}});
+    ui_->answer_text("1a");
+    tables::SIFRA_MAGACINA_GOTOVIH_PROIZVODA();
+    const auto& s = session::session();
+    EXPECT_TRUE(s.UNBLOCKING);
+    EXPECT_EQ(s.object.OBJEKATIME, "1a Stari magacin");
+    for (const auto& b : ui_->boxes()) EXPECT_EQ(b.kind, dialogs::BoxKind::Prompt) << b.title;
+    EXPECT_FALSE(tables::DATABASE_PROIZVODNJA_IFFILE(true));
+    EXPECT_EQ(boxes().back(), "STOP|ŠIFRA MAGACINA NIJE ISPRAVNA: 1a|Šifra magacina gotovih proizvoda ima dve cifre.");
 }
 
 using Listings = svctest::ServiceTest;
@@ -136,7 +151,6 @@ TEST_F(Listings, TheFileListNamesWhatTheFamiliesCreate) {
     for (const auto& e : fs::directory_iterator(data_dir_)) created.insert(e.path().filename().string());
     std::set<std::string> listed;
     for (const auto& f : tables::DATABASE_FILES("01")) listed.insert(f);
-    created.insert("YS_01_O.DBT");  // a memo file the declarations' known fields do not need
     EXPECT_EQ(created, listed);
 }
 
@@ -174,8 +188,10 @@ TEST_F(Listings, TheContentListingCountsTheKindsOfFile) {
 
 TEST_F(Listings, TheCheckCountsAndListsTheMissingFiles) {
     tables::DATABAZE_PROIZVODNJA_CREATE(std::nullopt, false, false);
-    // The declarations are made without memos: their memo file is not missed.
     EXPECT_TRUE(tables::DATABASE_PROIZVODNJA_IFFILE()) << "right after the console's own create";
+    // The file listing sees every file the check sees.
+    const auto listed = tables::files_listing("01", "01", "/data", "27.12.2026");
+    for (std::size_t i = 6; i < 6 + 62; ++i) EXPECT_EQ(listed[i].find("NO FILE"), std::string::npos) << listed[i];
     EXPECT_TRUE(ui_->boxes().empty());
     EXPECT_TRUE(tables::DATABASE_PROIZVODNJA_IFFILE(true));
     EXPECT_EQ(boxes().back(), "OK|FAJLOVI BAZE PODATAKA ZA OBJEKAT 01 POSTOJE");
@@ -190,6 +206,15 @@ TEST_F(Listings, TheCheckCountsAndListsTheMissingFiles) {
     EXPECT_EQ(list[7], "1    0T_POR.DBF");
     EXPECT_EQ(list[11], "5    CT_01_L.NTX");
     EXPECT_EQ(std::vector<std::string>(list.end() - 3, list.end()), (std::vector<std::string>{" ", "END", " "}));
+}
+
+TEST_F(Listings, TheDeclarationsMemoFileIsMissedAsTheListingShowsItAndTheUpdateMakesIt) {
+    tables::DATABAZE_PROIZVODNJA_CREATE(std::nullopt, false, false);
+    fs::remove(data("YS_01_O.DBT"));
+    EXPECT_EQ(tables::missing_files("01"), std::vector<std::string>{"YS_01_O.DBT"});
+    EXPECT_EQ(tables::files_listing("01", "01", "/data", "27.12.2026")[6 + 40], "41   YS_01_O.DBT     --- NO FILE ---   27.12.2026");
+    tables::DATABAZE_PROIZVODNJA_UPDATE(std::nullopt, false, false);
+    EXPECT_TRUE(tables::missing_files("01").empty());
 }
 
 TEST_F(Listings, ATextListingBeginsWithALineBreakAndIsWrittenInWindows1250) {

@@ -4,6 +4,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "ops/undo.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -110,7 +111,7 @@ ops::Outcome refresh_register(xbase::WorkArea& reg, xbase::WorkArea& cards, cons
         // Every row as it was before the refresh.
         undo.undo();
         go_back(reg, remembered, was_eof);
-        return ops::Outcome::failed(e.what(), kTitle);
+        return ops::Outcome::failed(dialogs::failure_text(e), kTitle);
     }
     undo.commit();
     go_back(reg, remembered, was_eof);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/files.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
@@ -364,7 +365,7 @@ bool PROSECNECENE(const std::string& object, const std::string&, const std::stri
         } wait_box;
         refresh_object_prices(reg, *rc.area, {object, type, BRUTOPNC.value_or(false)});
     } catch (const xbase::Error& e) {
-        return stop(e.what());
+        return stop(dialogs::failure_text(e));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "docs/articles/general_descriptions.h"
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -82,7 +83,7 @@ std::optional<std::string> read_general_description(const std::string& code) {
         }
         return text::trim(reg->str("OPIS_"));
     } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(e.what(), "STOP");
+        tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
         return std::nullopt;
     }
 }
@@ -118,7 +119,7 @@ std::string OPIS_ARTIKLA_PISANJE(const std::string& code, const std::string& tex
             tolmir::S_NET(kRegisterName);
         }
     } catch (const xbase::Error& e) {
-        tolmir::C_GRESKA(e.what(), "STOP");
+        tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "docs/articles/production_order_hooks.h"
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -30,7 +31,7 @@ void edit_general_description(const std::string& code) {
     try {
         r = xbase::use(tables::data_path("SP_ROBE_O.DBF"), "SP_ROBE_O", {});
     } catch (const xbase::Error& e) {
-        tolmir::C__GRESKA(e.what(), "STOP");
+        tolmir::C__GRESKA(dialogs::failure_text(e), "STOP");
         return;
     }
     if (!r) {

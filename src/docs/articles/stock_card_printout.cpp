@@ -8,6 +8,7 @@
 #include "docs/articles/object_price_groups.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/text_printer.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/ini.h"
@@ -283,7 +284,7 @@ bool SIFARNIK___ARTIKALA_EXTERNO_RMFK(const std::string& mode, const std::string
             write_stock_card(cards, article, heading, printer, totals);
         } catch (const xbase::Error& e) {
             // A break-off keeps what was written; the viewer shows it.
-            tolmir::C_GRESKA(e.what(), "STOP");
+            tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
         }
         s.nRow = totals.nRow;
         printer.close();

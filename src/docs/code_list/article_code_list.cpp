@@ -10,6 +10,7 @@
 #include "docs/base/settings_keys.h"
 #include "docs/articles/stock_card_printout.h"
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/ui.h"
 #include "platform/dialogs/workarea_source.h"
@@ -295,7 +296,7 @@ std::optional<bool> SIFARNIK_ARTIKALA_EXTERNO(const std::optional<std::string>& 
         try {
             list = open_code_list(s.code_list);
         } catch (const xbase::Error& e) {
-            tolmir::C_GRESKA(e.what(), "STOP");
+            tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
         }
         if (!list) {
             xbase::select(caller);

@@ -13,6 +13,7 @@
 #include "docs/base/data_tables.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
@@ -101,7 +102,7 @@ ops::Outcome unopened(const std::vector<xbase::TableSpec>& specs, const xbase::E
             if (named) return ops::Outcome::busy(xbase::table_name(t));
         }
     }
-    return ops::Outcome::failed(failed_text + e.what(), title);
+    return ops::Outcome::failed(failed_text + dialogs::failure_text(e), title);
 }
 
 xbase::TableSpec journal_list_table(const xbase::WorkArea& list, const std::string& name) {
@@ -178,7 +179,7 @@ ops::Outcome copy_document(xbase::TableSet& t, const ops::OrderRef& document, co
                 break;
             }
     } catch (const xbase::Error& e) {
-        failure = e.what();
+        failure = dialogs::failure_text(e);
     }
     if (refused || !failure.empty()) {
         std::vector<xbase::WorkArea*> closing{&items};
@@ -260,7 +261,7 @@ ops::Outcome copy_document_of(const ops::OrderRef& document, const std::string& 
         return copied;
     } catch (const xbase::Error& e) {
         if (document.list->eof() || document.list->recno() != document.recno) document.list->go_to(document.recno);
-        return ops::Outcome::failed(std::string("Dupliranje nije uspelo;") + e.what(), "Dupliranje dokumenta");
+        return ops::Outcome::failed(std::string("Dupliranje nije uspelo;") + dialogs::failure_text(e), "Dupliranje dokumenta");
     }
 }
 

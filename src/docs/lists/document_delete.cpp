@@ -6,6 +6,7 @@
 #include "docs/lists/edit_permissions.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -46,7 +47,7 @@ bool closed(xbase::TableSet& t) noexcept {
     }
 }
 
-DeletionRun failed(const xbase::Error& e) { return {ops::Outcome::failed(e.what(), kTitle), 0, false}; }
+DeletionRun failed(const xbase::Error& e) { return {ops::Outcome::failed(dialogs::failure_text(e), kTitle), 0, false}; }
 
 // A failure: taken back whole (the journal goes), or left for the next open.
 DeletionRun taken_back(bool whole, ops::Journal& journal, const xbase::Error& e) {
@@ -246,7 +247,7 @@ ops::Outcome delete_document_of(const std::string& number, const session::Sessio
         if (!run.outcome.ok()) return run.outcome;
         return ops::Outcome::done("Obrisan je dokument broj " + number, "OBRISANO");
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(e.what(), kTitle);
+        return ops::Outcome::failed(dialogs::failure_text(e), kTitle);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "docs/lists/document_delete.h"
 #include "maker/tolmir.h"
 #include "ops/journal.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -93,7 +94,7 @@ DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string
             // open finishes it, and the box must not say it did not happen.
             if (run.left_to_finish) failure = kLeftToFinish + failure;
         } catch (const xbase::Error& e) {
-            failure = e.what();
+            failure = dialogs::failure_text(e);
         }
     }
     // The tables are closed before the box: no other user waits for this one's answer.

@@ -4,6 +4,7 @@
 #include "maker/tolmir.h"
 #include "ops/journal.h"
 #include "ops/undo.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
@@ -131,7 +132,7 @@ ops::Outcome negate_document(xbase::WorkArea& items, const std::vector<std::uint
         // cannot be put back leaves the journal for the next open.
         if (undo.undo()) journal.close();
         list.go_to(document.recno);
-        return ops::Outcome::failed("Storno dokumenta " + text::trim(document.BRJ0_) + " nije izvršen;" + e.what(),
+        return ops::Outcome::failed("Storno dokumenta " + text::trim(document.BRJ0_) + " nije izvršen;" + dialogs::failure_text(e),
                                     "STORNO");
     }
     undo.commit();

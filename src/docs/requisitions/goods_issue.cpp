@@ -12,6 +12,7 @@
 #include "maker/tolmir.h"
 #include "ops/journal.h"
 #include "ops/undo.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -246,7 +247,7 @@ ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* j
             }
         }
         if (undo.undo() && journal) journal->close();
-        return ops::Outcome::failed("NIJE FORMIRANA IZDATNICA MATERIJALA " + text::trim(note.number) + ";" + e.what(),
+        return ops::Outcome::failed("NIJE FORMIRANA IZDATNICA MATERIJALA " + text::trim(note.number) + ";" + dialogs::failure_text(e),
                                     kNoteName);
     }
     undo.commit();
@@ -370,7 +371,7 @@ ops::Outcome issue_notes_of(const ops::OrderRef& order, const std::optional<ops:
     try {
         made = issue_notes(order.BRJ0_, run, st);
     } catch (const xbase::Error& e) {
-        made = ops::Outcome::failed(std::string("NIJE FORMIRANA IZDATNICA MATERIJALA;") + e.what(), kNoteName);
+        made = ops::Outcome::failed(std::string("NIJE FORMIRANA IZDATNICA MATERIJALA;") + dialogs::failure_text(e), kNoteName);
     }
     // The notes stored before a failure are marked all the same.
     if (!st.izdaj || !order_list) return made;
@@ -382,7 +383,7 @@ ops::Outcome issue_notes_of(const ops::OrderRef& order, const std::optional<ops:
             order_list->list->unlock();
         } catch (const xbase::Error&) {
         }
-        if (made.ok()) return ops::Outcome::failed(e.what(), kNoteName);
+        if (made.ok()) return ops::Outcome::failed(dialogs::failure_text(e), kNoteName);
     }
     return made;
 }

@@ -9,6 +9,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "maker/tolmirx_text_file.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
@@ -226,7 +227,7 @@ std::string STAMPA_DOKUMENTA4() {
     try {
         read = read_invoice(session::session().object.MAG, order->BRJ0_, print);
     } catch (const xbase::Error& e) {
-        read = ops::Outcome::failed(std::string("Interni računi proizvoda;") + e.what(), "OSTEĆENJE PODATAKA");
+        read = ops::Outcome::failed(std::string("Interni računi proizvoda;") + dialogs::failure_text(e), "OSTEĆENJE PODATAKA");
     }
     if (!ops::show(read)) return {};
     print.moment = now_text();

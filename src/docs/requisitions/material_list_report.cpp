@@ -8,6 +8,7 @@
 #include "docs/requisitions/requisition_printout.h"
 #include "docs/base/settings_keys.h"
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/files.h"
 #include "platform/report/named_values.h"
 #include "platform/text/text.h"
@@ -39,7 +40,7 @@ std::string now_text() {
 }
 
 ops::Outcome shown_failure(const xbase::Error& e, const std::string& kind) {
-    return ops::Outcome::failed((order_kind(kind) ? std::string("PORUDŽBINE;") : std::string("REZERVACIJE;")) + e.what(),
+    return ops::Outcome::failed((order_kind(kind) ? std::string("PORUDŽBINE;") : std::string("REZERVACIJE;")) + dialogs::failure_text(e),
                                 "PODACI OŠTEĆENI");
 }
 

@@ -9,6 +9,7 @@
 #include "maker/tolmir.h"
 #include "ops/journal.h"
 #include "ops/undo.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -84,7 +85,7 @@ bool reserve_and_tell(const ops::OrderRef& list, const std::vector<ReservedLine>
     try {
         out = reserve_list(list, lines, mag);
     } catch (const xbase::Error& e) {
-        out = ops::Outcome::failed(std::string("NIJE REZERVISANO;") + e.what(), kSharedName);
+        out = ops::Outcome::failed(std::string("NIJE REZERVISANO;") + dialogs::failure_text(e), kSharedName);
     }
     const bool done = ops::show(out);
     tolmir::C__PORUKA(done ? "REZERVISANO" : "NIJE REZERVISANO");
@@ -251,7 +252,7 @@ ops::Outcome store_under_lock(const ops::OrderRef& list, const std::vector<Reser
         (void)store_reservation(r.set[0], list, merged, mag);
         r.set.close();
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(failed + ";" + e.what(), kSharedName);
+        return ops::Outcome::failed(failed + ";" + dialogs::failure_text(e), kSharedName);
     }
     return ops::Outcome::done();
 }
@@ -310,7 +311,7 @@ bool OT_RESERVED_INSERT() {
     try {
         read = read_list_lines(*list, mag, lines);
     } catch (const xbase::Error& e) {
-        read = ops::Outcome::failed(std::string("REZERVACIJE;") + e.what(), "PODACI OŠTEĆENI");
+        read = ops::Outcome::failed(std::string("REZERVACIJE;") + dialogs::failure_text(e), "PODACI OŠTEĆENI");
     }
     if (!ops::show(read)) return false;
     if (lines.empty()) {
@@ -341,7 +342,7 @@ bool OT_RESERVED_INSERT_(const std::string& lines_table) {
     try {
         out = reserve_list(*list, lines, mag);
     } catch (const xbase::Error& e) {
-        out = ops::Outcome::failed(std::string("NIJE REZERVISANO;") + e.what(), kSharedName);
+        out = ops::Outcome::failed(std::string("NIJE REZERVISANO;") + dialogs::failure_text(e), kSharedName);
     }
     return ops::show(out);
 }
@@ -355,7 +356,7 @@ bool OT_RESERVED_DELETE() {
     try {
         out = cancel_reservation(*list, mag);
     } catch (const xbase::Error& e) {
-        out = ops::Outcome::failed(std::string("REZERVACIJA NIJE PONIŠTENA;") + e.what(), kSharedName);
+        out = ops::Outcome::failed(std::string("REZERVACIJA NIJE PONIŠTENA;") + dialogs::failure_text(e), kSharedName);
     }
     return ops::show(out);
 }

@@ -1,6 +1,7 @@
 #include "docs/requisitions/material_warehouse_check.h"
 
 #include "docs/requisitions/requisition_common.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 
@@ -29,7 +30,7 @@ std::vector<std::string> PROVERI_OBJEKAT_MAGACINA_MATERIJALA(const std::string& 
             xbase::open_set({data_table("SP_OB.DBF", "OB", xbase::OpenMode::Shared, {}, "REGISTAR OBJEKATA")});
         out = r ? check_material_warehouse(r.set[0], MMAT, found) : ops::Outcome::of(r);
     } catch (const xbase::Error& e) {
-        out = ops::Outcome::failed(std::string("REGISTAR OBJEKATA;") + e.what());
+        out = ops::Outcome::failed(std::string("REGISTAR OBJEKATA;") + dialogs::failure_text(e));
     }
     ops::show(out);
     if (!found) return {};

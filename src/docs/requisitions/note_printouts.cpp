@@ -8,6 +8,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "maker/tolmirx_text_file.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
@@ -253,7 +254,7 @@ ops::Outcome print_note(NoteFamily family, const NoteToPrint& note, const std::s
         ops::Outcome read = read_note(family, note, print);
         if (!read.ok()) return read;
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(std::string(family_of(family).items_busy) + ";" + e.what(), "OSTEĆENJE PODATAKA");
+        return ops::Outcome::failed(std::string(family_of(family).items_busy) + ";" + dialogs::failure_text(e), "OSTEĆENJE PODATAKA");
     }
     const std::string file = tolmirx::CTXT();
     {
@@ -326,7 +327,7 @@ void print_entry(NoteFamily family, const std::string& akcija, const std::string
             ops::show(print_note(family, {code, number}, akcija, firm, kurs));
         }
     } catch (const xbase::Error& e) {
-        ops::show(ops::Outcome::failed(e.what(), "OSTEĆENJE PODATAKA"));
+        ops::show(ops::Outcome::failed(dialogs::failure_text(e), "OSTEĆENJE PODATAKA"));
     }
     dialogs::ui().drop_typeahead();
 }

@@ -5,6 +5,7 @@
 
 #include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
 #include "platform/text/text.h"
@@ -96,7 +97,7 @@ ops::Outcome copy_records_by_number(xbase::TableSet& t, const std::string& targe
         written = long(n);
     } catch (const xbase::Error& e) {
         if (!existed) remove_table_files(target);
-        return ops::Outcome::failed(std::string("Export selekcije nije uspeo;") + e.what(), kTitle);
+        return ops::Outcome::failed(std::string("Export selekcije nije uspeo;") + dialogs::failure_text(e), kTitle);
     }
     return ops::Outcome::done();
 }

@@ -9,6 +9,7 @@
 #include "docs/requisitions/requisition_common.h"
 #include "docs/base/settings_keys.h"
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -218,7 +219,7 @@ MakeResult make_requisition(xbase::WorkArea& items, const std::string& number, x
         }
         scratch.commit();
     } catch (const xbase::Error& e) {
-        told.failure = e.what();
+        told.failure = dialogs::failure_text(e);
         // No part of a requisition stays: the scratch is a work table, emptied again.
         try {
             scratch.zap();
@@ -384,7 +385,7 @@ ops::Outcome make_and_store_requisition(const ops::OrderRef& order, const std::o
             return ops::Outcome::failed("NIJE FORMIRANO TREBOVANJE;   " + tail + why, "Formiraj trebovanje materijala",
                                         "V");
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(std::string("NIJE FORMIRANO TREBOVANJE;") + e.what(), "Formiraj trebovanje materijala");
+        return ops::Outcome::failed(std::string("NIJE FORMIRANO TREBOVANJE;") + dialogs::failure_text(e), "Formiraj trebovanje materijala");
     }
     st.Zsta_dok = run.scratch_file;
     // Nothing stored is no requisition, whatever the scratch holds.

@@ -4,6 +4,7 @@
 #include "docs/requisitions/requisition_common.h"
 #include "docs/base/settings_keys.h"
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "session/session.h"
@@ -184,7 +185,7 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
         }
     } catch (const xbase::Error& e) {
         tolmir::EC_K();
-        return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
+        return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + dialogs::failure_text(e), "ARHIVA TREBOVANJA");
     }
     if (order_list) mark_order(*order_list->list, order_list->recno, "TM", true);
     return ops::Outcome::done();

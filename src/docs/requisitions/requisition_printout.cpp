@@ -11,6 +11,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "maker/tolmirx_text_file.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
@@ -261,7 +262,7 @@ bool TREBOVANJE_STAMPAJ_PROIZVOD_MAGACIN(const std::string& action, const std::o
     try {
         read = read_requisition(caller->str("MAGS_"), caller->BRJ0_, print);
     } catch (const xbase::Error& e) {
-        read = ops::Outcome::failed(std::string("TREBOVANJE;") + e.what(), "PODACI OŠTEĆENI");
+        read = ops::Outcome::failed(std::string("TREBOVANJE;") + dialogs::failure_text(e), "PODACI OŠTEĆENI");
     }
     if (!read.ok()) {
         ops::show(read);

@@ -10,6 +10,7 @@
 #include "maker/fravel.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx_report.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/files.h"
 #include "platform/report/named_values.h"
 #include "platform/text/text.h"
@@ -110,7 +111,7 @@ bool STAMPA_BARCOD_TREBOVANJA(const std::optional<std::string>& lines_file, cons
     try {
         out = requisition_report(*doc, file, action);
     } catch (const xbase::Error& e) {
-        out = ops::Outcome::failed(std::string("TREBOVANJE;") + e.what(), "PODACI OŠTEĆENI");
+        out = ops::Outcome::failed(std::string("TREBOVANJE;") + dialogs::failure_text(e), "PODACI OŠTEĆENI");
     }
     ops::show(out);
     return out.ok();
@@ -128,7 +129,7 @@ bool PRINT_TREBOVANJE(const std::string& action) {
     try {
         copied = copy_requisition_lines(*object, doc->BRJ0_, copy);
     } catch (const xbase::Error& e) {
-        copied = ops::Outcome::failed(std::string("TREBOVANJE;") + e.what(), "PODACI OŠTEĆENI");
+        copied = ops::Outcome::failed(std::string("TREBOVANJE;") + dialogs::failure_text(e), "PODACI OŠTEĆENI");
     }
     if (!copied.ok()) {
         ops::show(copied);

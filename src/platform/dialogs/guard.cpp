@@ -1,6 +1,8 @@
 #include "platform/dialogs/guard.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 
 #include "platform/dialogs/ui.h"
 #include "platform/xbase/error.h"
@@ -21,7 +23,45 @@ void default_report(const Failure& f) {
     ui().message(b);
 }
 
+std::string bare_name(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool says(const std::string& what, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (what.find(w) != std::string::npos) return true;
+    return false;
+}
+
+// The table engine's cause, read from its message, in the program's words.
+std::string engine_text(const xbase::Error& e) {
+    const std::string name = bare_name(e.path());
+    if (name.empty()) return std::string("GREŠKA U RADU SA TABELOM: ") + e.what();
+    if (dynamic_cast<const xbase::DiskFullError*>(&e)) return "NEMA MESTA NA DISKU ZA FAJL " + name;
+    if (dynamic_cast<const xbase::LockError*>(&e)) return "FAJL " + name + " JE ZAUZEO DRUGI KORISNIK";
+    const std::string what = e.what();
+    if (says(what, {"another program", "being rebuilt", "rebuilt on another key"}))
+        return "FAJL " + name + " JE U UPOTREBI U DRUGOM PROGRAMU";
+    if (says(what, {"damaged", "not an NTX index", "shorter than", "does not match", "no longer agrees",
+                    "half changed", "unsupported field type"}))
+        return "OŠTEĆEN JE FAJL " + name;
+    if (says(what, {"too large", "is full"})) return "FAJL " + name + " JE DOSTIGAO NAJVEĆU VELIČINU";
+    if (says(what, {"memo file"}) && says(what, {"is missing"})) return "NEDOSTAJE MEMO FAJL TABELE " + name;
+    if (says(what, {"is missing", "cannot open"})) return "FAJL " + name + " NE POSTOJI ILI NIJE DOSTUPAN";
+    if (says(what, {"overflow", "type mismatch", "plain value", "memo text cannot"}))
+        return "VREDNOST NE STAJE U POLJE FAJLA " + name;
+    return "GREŠKA U ČITANJU ILI UPISU FAJLA " + name;
+}
+
 }  // namespace
+
+std::string failure_text(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const xbase::Error*>(&error)) return engine_text(*e);
+    if (const auto* e = dynamic_cast<const std::filesystem::filesystem_error*>(&error))
+        return "GREŠKA U RADU SA FAJLOM " + bare_name(e->path1().string());
+    return error.what();
+}
 
 void set_failure_reporter(FailureReporter r) { reporter() = std::move(r); }
 
@@ -29,11 +69,11 @@ Failure failure_of(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const xbase::LockError& e) {
-        return {true, e.what(), e.path()};
+        return {true, failure_text(e), e.path()};
     } catch (const xbase::Error& e) {
-        return {false, e.what(), e.path()};
+        return {false, failure_text(e), e.path()};
     } catch (const std::exception& e) {
-        return {false, e.what(), {}};
+        return {false, failure_text(e), {}};
     } catch (...) {
         return {false, "unknown error", {}};
     }

@@ -21,8 +21,12 @@ struct Failure {
 using FailureReporter = std::function<void(const Failure&)>;
 void set_failure_reporter(FailureReporter reporter);
 
-// The failure an exception stands for.
+// The failure an exception stands for; its text is failure_text's.
 Failure failure_of(std::exception_ptr error);
+
+// What the user reads for an exception: the cause in the program's own words
+// and the bare name of the file it concerns, never the folder it lies in.
+std::string failure_text(const std::exception& error);
 
 // Shows the failure through the reporter; a reporter that fails itself is
 // written to the error output, never thrown.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,8 +30,13 @@ namespace doclists {
 inline xbase::Date day(int y, unsigned m, unsigned d) {
     return xbase::Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
 }
+// Today as the C library's calendar reads the clock (UTC), apart from the
+// program's own reckoning.
 inline xbase::Date today() {
-    return xbase::Date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    gmtime_r(&now, &t);
+    return day(t.tm_year + 1900, unsigned(t.tm_mon + 1), unsigned(t.tm_mday));
 }
 
 using Fields = std::map<std::string, xbase::Value>;

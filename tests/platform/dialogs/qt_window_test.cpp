@@ -75,7 +75,9 @@ TEST(QtWindow, NestedWindowsAndABoxEachEndOnlyTheirOwnLoop) {
                 // Yes ends the box's loop only: the second window is still up.
                 when_modal("Druga", [&, w1](QWidget* again) {
                     EXPECT_EQ(again->focusWidget(), button(again, "ask")) << "focus back to the pressing button";
-                    EXPECT_EQ(QApplication::activeWindow(), again) << "its keys come back to the window";
+                    // The window system activates a window in its own time,
+                    // after the box's loop has ended.
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(again, 20000)) << "its keys come back to the window";
                     // Esc ends the second window's loop only.
                     when_modal("Prva", [&](QWidget* back) {
                         EXPECT_EQ(back->focusWidget(), button(back, "open"));

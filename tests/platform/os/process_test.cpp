@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "support/folders_fixture.h"
@@ -99,10 +100,20 @@ TEST_F(Process, ANonExecutableFileDoesNotStart) {
 TEST_F(Process, StartWithoutWaitingReturnsAndTheProgramRuns) {
     install("BG");
     const std::string out = temp_dir_ + "/bg";
+    const std::string release = temp_dir_ + "/release";
+    // The program runs until it is told to end: a start that waited for it
+    // would come back only after it ended.
+    ::setenv("ARGV_ECHO_UNTIL", release.c_str(), 1);
     const os::RunResult r = os::run_program("BG", {out, "0", "x"}, false);
+    ::unsetenv("ARGV_ECHO_UNTIL");
     ASSERT_TRUE(r.started) << r.error;
+    EXPECT_FALSE(fs::exists(out + ".ended")) << "the start waited for the program";
     for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(out));
+    EXPECT_TRUE(fs::exists(out)) << "the program runs";
+    std::ofstream{release}.put('\n');
+    for (int i = 0; i < 500 && !fs::exists(out + ".ended"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(out + ".ended")) << "the program ran on until told to end";
 }
 
 }  // namespace
