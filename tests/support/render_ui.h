@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QRect>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 
 #include <functional>
@@ -34,5 +37,22 @@ private:
 };
 
 inline QRect on_window(QWidget* w, QWidget* top) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); }
+
+// Whether a title bar as wide as the window, with its icon and its minimise,
+// maximise and close buttons laid out by the style, has room for the whole
+// title in the desktop's font, bold.
+inline bool title_shown_whole(QWidget* window) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(window);
+    bar.text = window->windowTitle();
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                        Qt::WindowCloseButtonHint;
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, window->frameGeometry().width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QRect label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(bar.text) <= label.width();
+}
 
 }  // namespace testsupport
