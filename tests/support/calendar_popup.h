@@ -10,7 +10,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dialogs/qt_ui.h"
 
 namespace testsupport {
 
@@ -41,6 +46,16 @@ inline std::string calendar_title(QWidget* window, const std::string& id) {
     QTest::keyClick(popup, Qt::Key_Escape);
     if (QApplication::activePopupWidget() == popup) ADD_FAILURE() << "Esc left the calendar of \"" << id << "\" open";
     return shown;
+}
+
+// A window check for a script: on the Qt Ui the calendar of each date field
+// (id) shows its title; a Ui without widgets has no calendar to open.
+inline std::function<void(dialogs::Window&)> calendar_titles(std::vector<std::pair<std::string, std::string>> titles) {
+    return [titles = std::move(titles)](dialogs::Window& w) {
+        auto* qt = dynamic_cast<dialogs::QtWindow*>(&w);
+        if (!qt) return;
+        for (const auto& [id, title] : titles) EXPECT_EQ(calendar_title(qt, id), title) << id;
+    };
 }
 
 }  // namespace testsupport

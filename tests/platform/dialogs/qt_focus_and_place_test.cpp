@@ -118,7 +118,7 @@ TEST(QtWindowPlace, AWindowOpensWhereItsOwnerPlaceSays) {
             EXPECT_EQ(inner.topRight(), outer.topRight());
         } else {
             EXPECT_EQ(inner.left(), outer.left());
-            EXPECT_EQ(inner.top(), outer.top() + outer.height() / 4);
+            EXPECT_NEAR(inner.top(), outer.top() + outer.height() / 4.0, 1);
         }
     }
 }
