@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QRect>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 #include <QWidget>
 
 #include <functional>
@@ -38,21 +36,13 @@ private:
 
 inline QRect on_window(QWidget* w, QWidget* top) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); }
 
-// Whether a title bar as wide as the window, with its icon and its minimise,
-// maximise and close buttons laid out by the style, has room for the whole
-// title in the desktop's font, bold.
+// Whether a title bar as wide as the window has room for the whole title in
+// the desktop's font, bold, beside a frame icon of 30 pixels and three buttons
+// of 46 (the widest of the common desktops).
 inline bool title_shown_whole(QWidget* window) {
-    QStyleOptionTitleBar bar;
-    bar.initFrom(window);
-    bar.text = window->windowTitle();
-    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                        Qt::WindowCloseButtonHint;
-    bar.subControls = QStyle::SC_All;
-    bar.rect = QRect(0, 0, window->frameGeometry().width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const QRect label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window);
     QFont bold = QApplication::font();
     bold.setBold(true);
-    return QFontMetrics(bold).horizontalAdvance(bar.text) <= label.width();
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 30 + 3 * 46 <= window->frameGeometry().width();
 }
 
 }  // namespace testsupport

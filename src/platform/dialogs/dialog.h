@@ -327,6 +327,8 @@ struct Dialog {
     DynText title;
     std::optional<Place> frame;  // size (and position when not 0,0); empty: from the elements
     std::optional<OwnerPlace> on_owner;  // replaces the frame's position when there is an owner
+    // The window grows wider than its frame where its title bar would cut its title.
+    bool whole_title = false;
     std::optional<Font> font;    // default of every element that names none
     std::optional<Color> fg, bg;
     Pointer pointer = Pointer::Default;

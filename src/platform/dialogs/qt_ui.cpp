@@ -117,13 +117,15 @@ void QtWindow::fit_to_elements() {
     }
     w += kMargin;
     h += kMargin;
-    // Wide enough for the title bar to show the whole title beside the
-    // frame's icon and buttons (one title-bar height each), in the desktop's
-    // font, bold as title bars draw it.
-    QFont title_font = QApplication::font();
-    title_font.setBold(true);
-    const int title_bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    w = std::max(w, QFontMetrics(title_font).horizontalAdvance(windowTitle()) + 4 * title_bar + 2 * kMargin);
+    if (dialog_.whole_title) {
+        // Room for the title in the desktop's font, bold as title bars draw
+        // it, beside the frame's icon (a title bar's height) and its three
+        // buttons (two heights each, as wide as the widest desktops draw them).
+        QFont title_font = QApplication::font();
+        title_font.setBold(true);
+        const int title_bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        w = std::max(w, QFontMetrics(title_font).horizontalAdvance(windowTitle()) + 7 * title_bar + 2 * kMargin);
+    }
     if (dialog_.frame) {
         const PixelRect f = to_pixels(*dialog_.frame, dialog_.grid);
         canvas_->setMinimumSize(std::max(f.width, w), std::max(f.height, h));

@@ -123,14 +123,18 @@ TEST(QtWindowPlace, AWindowOpensWhereItsOwnerPlaceSays) {
     }
 }
 
-TEST(QtWindowPlace, ASmallWindowIsWideEnoughForItsTitle) {
-    Dialog d;
-    d.title = "DATABAZA PROIZVODNJE ZA OBJEKAT 01";
-    d.add(push_button(grid(0, 0, 4, 1), "OK", [](Window& w) { w.close(); }));
-    QtWindow w(d);
-    w.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(testsupport::title_shown_whole(&w)) << w.frameGeometry().width() << " pixels";
+TEST(QtWindowPlace, ASmallWindowThatAsksForItIsWideEnoughForItsTitle) {
+    for (const bool whole : {false, true}) {
+        Dialog d;
+        d.title = "DATABAZA PROIZVODNJE ZA OBJEKAT 01";
+        d.frame = grid(0, 0, 10, 3);
+        d.whole_title = whole;
+        d.add(push_button(grid(0, 0, 4, 1), "OK", [](Window& w) { w.close(); }));
+        QtWindow w(d);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::title_shown_whole(&w), whole) << w.frameGeometry().width() << " pixels";
+    }
 }
 
 }  // namespace
