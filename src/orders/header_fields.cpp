@@ -168,6 +168,7 @@ void NASLOV_DOKUMENTA_BROJ_DOKUMENTA(dialogs::Dialog& GetList, int x, HeaderForm
     GetList.add(label(x + 20, 170, 50, "Datum   ", form)).with_pointer(form.oCUR).with_tooltip(date_tip);
     form.oPrvi = "DAT0_";
     GetList.add(date_entry(x + 20, 220, "DAT0_", form))
+        .with_popup_title("Datum dokumenta")
         .with_tooltip(date_tip)
         .with_action([&form](dialogs::Window& w) {
             w.refresh();
@@ -191,7 +192,7 @@ void NASLOV_DOKUMENTA_VEZA_DOKUMENTA(dialogs::Dialog& GetList, int x, HeaderForm
         .enabled_when([&form] { return form.Ukljucen_Naslov; });
     const std::string date_tip = "Datum dokumenta za vezu je datum izdavanja dokumenta za vezu upisan na tom dokumentu";
     GetList.add(label(x + 40, 170, 50, "Datum   ", form)).with_pointer(form.oCUR).with_tooltip(date_tip);
-    GetList.add(date_entry(x + 40, 220, "DAT1_", form)).with_tooltip(date_tip);
+    GetList.add(date_entry(x + 40, 220, "DAT1_", form)).with_popup_title("Datum veze").with_tooltip(date_tip);
 }
 
 void NASLOV_DOKUMENTA_PRETHODNI_PDV(dialogs::Dialog& /*GetList*/, int /*x*/, HeaderForm& /*form*/) {}
@@ -205,7 +206,7 @@ void NASLOV_DOKUMENTA_DATUM_VALUTE(dialogs::Dialog& GetList, int x, HeaderForm& 
     }
     const std::string tip = "Rok isporuke proizvoda zahtevan od strane kupca po narudžbenici " + number;
     GetList.add(label(x + 60, 170, 50, "Rok     ", form)).with_pointer(form.aCUR).with_tooltip(tip);
-    GetList.add(date_entry(x + 60, 220, "VAL1_", form)).with_tooltip(tip);
+    GetList.add(date_entry(x + 60, 220, "VAL1_", form)).with_popup_title("Rok do datuma").with_tooltip(tip);
 }
 
 dialogs::Picture BMP__DATUM() {

@@ -172,6 +172,7 @@ void _TABELA_OBRADI_STAVKU_ARTIKLA(bool edit_kljuc) {
         };
         due.id = "VAL1_";
         due.tooltip = "Datum isteka roka";
+        due.popup_title = "Datum isteka roka";
         d.add(due).with_font(fo2).enabled_when(editable);
     }
 
@@ -313,6 +314,8 @@ void RABAT_AKCIZA_PDV() {
     };
     dialogs::Dialog d;
     d.title = kItemDialogTitle;
+    // Under the item dialog's left edge, a quarter of its height down.
+    d.on_owner = dialogs::OwnerPlace{dialogs::OwnerPlace::Corner::TopLeft, 0.25};
     double row = 0;
     for (const Row& r : rows) {
         row += 1.5;

@@ -64,12 +64,14 @@ PeriodChoice period_of(const std::string& label, const Date& today, const Date& 
 // ---- Finding ----
 
 void SPISAK_BROJ_TRAZI() {
-    docs::find_by_number({.select_list = false, .empty_moves_to_top = true, .box_with_lines = true});
+    docs::find_by_number(
+        {.select_list = false, .empty_moves_to_top = true, .box_with_lines = true, .tone_on_find = false});
     dialogs::ui().drop_typeahead();
 }
 
 void SPISAK_DATUM_TRAZI() {
-    docs::find_by_date({.select_list = false, .empty_moves_to_top = true, .box_with_lines = true});
+    docs::find_by_date(
+        {.select_list = false, .empty_moves_to_top = true, .box_with_lines = true, .tone_on_find = false});
     dialogs::ui().drop_typeahead();
 }
 
@@ -149,9 +151,9 @@ std::optional<std::string> SPISAK_FILTER_LISTA(const std::string& period_label, 
     dialogs::Dialog d;
     d.title = "IZDVOJENI DOKUMENTI ZA OBJEKAT (" + title_code + ")";
     d.font = font;
-    // Centred on the list window that asked for it (a position of 0, 0 lets the
-    // Ui place it over its owner).
+    // In the top right corner of the list window that asked for it.
     d.frame = dialogs::pixels(0, 0, 345, 354);
+    d.on_owner = dialogs::OwnerPlace{dialogs::OwnerPlace::Corner::TopRight, 0};
     d.add(dialogs::text(dialogs::grid(0, 0, 45, 1), "UKUPNO DOKUMENATA " + std::to_string(count))).with_font(font);
     d.add(dialogs::text(dialogs::grid(1, 0, 10, 1), "za period: ")).with_font(font);
     d.add(dialogs::text(dialogs::grid(1, 10, 35, 1), label)).with_font(font);

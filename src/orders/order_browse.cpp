@@ -265,6 +265,8 @@ std::vector<dialogs::Column> order_columns(const std::shared_ptr<OrderRowSource>
     cols.push_back(col("[14]  ;Datum;veze", 10, date_of("DAT1_"), {}));
     cols.push_back(col("[15];Rok;isporuke", 10, date_of("VAL1_"), {}));
     cols.push_back(col("UUID", 36, text_of("UUID_"), {}));
+    // The money columns state the rate the list is built in.
+    for (std::size_t i = 0; i + 1 < cols.size(); ++i) cols[i].message = column_message(int(i) + 1, session::session().kurs);
     return cols;
 }
 

@@ -205,7 +205,8 @@ void record_date_row(Page& p, State& st, double row, const std::string& caption,
               }))
         .with_id(field)
         .with_font(st.fonts.of6)
-        .with_tooltip(tip);
+        .with_tooltip(tip)
+        .with_popup_title(caption);
     st.message[field] = tip;
 }
 
@@ -420,7 +421,7 @@ dialogs::Element& list_row(Page& p, State& st, double row, const std::string& ca
 }
 
 void list_date_row(Page& p, State& st, double row, const std::string& caption, const char* field, bool marked,
-                   const std::string& tip, bool editable) {
+                   const std::string& tip, bool editable, const std::string& popup_title = {}) {
     label(p, st, row, caption, marked, tip, {});
     dialogs::Element e = date_element(
         grid(row, kEntryCol, 12, 1),
@@ -443,6 +444,7 @@ void list_date_row(Page& p, State& st, double row, const std::string& caption, c
     e.font = st.fonts.of6;
     e.tooltip = tip;
     e.read_only = !editable;
+    e.popup_title = popup_title;
     // Whatever was refused, the field shows the record's date again.
     e.action = [](dialogs::Window& w) { w.refresh(); };
     st.message[field] = tip;
@@ -481,7 +483,7 @@ Page document_page(State& st) {
     identity_line(p, st, x);
     x += 1;
     list_date_row(p, st, x, "Datum Dokumenta", "DAT0_", false, "Datum dokumenta: datum formiranja dokumenta " + dokument,
-                  true);
+                  true, "Datum dokumenta");
     x += 1;
     list_row(p, st, x, "Veza Dokumenta", "BRJ1_", 12, true,
              "Veza Dokumenta: Broj Dokumenta na osnovu koga je formiran Dokument " + dokument + also + "[Dokument broj]",

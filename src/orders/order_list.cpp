@@ -170,14 +170,15 @@ void add_header(Dialog& d, const Look& look, const ListOperations& ops) {
                       "sačinjen dokument");
 }
 
-void add_browse(Dialog& d, const Look& look, const ListOperations& ops) {
+// The browse; the column the user is in, 0-based, for the message box.
+std::shared_ptr<int> add_browse(Dialog& d, const Look& look, const ListOperations& ops) {
     const double xx = 3;
     tolmirx::BROWSER_COLOR();
     d.add(dialogs::group_box(dialogs::grid(xx, 2, kHor, kVer), "")).with_id(kBrowseBoxId);
     auto source = std::make_shared<OrderRowSource>(kListAlias);
-    std::vector<dialogs::Column> columns = order_columns(source);
-    // Every build starts in the home-currency view (between columns 7 and 8).
+    // Every build starts in the home-currency view, which the columns' messages state.
     session::session().kurs = 1;
+    std::vector<dialogs::Column> columns = order_columns(source);
     Element& b = d.add(dialogs::browse(dialogs::grid(0.2, 1, kHor - 1, kVer - 1), source, std::move(columns)));
     b.with_id(kBrowseId).inside(kBrowseBoxId);
     b.browse.font = look.of5;
@@ -185,6 +186,13 @@ void add_browse(Dialog& d, const Look& look, const ListOperations& ops) {
     if (ops._PREGLEDSTAMPA_TXT_DOKUMENTA) {
         b.with_action(then_do([&ops] { __PREGLEDSTAMPA__TXT__DOKUMENTA(ops, 1); }, ListThen::RedisplayAndFocus));
     }
+    auto current_column = std::make_shared<int>(0);
+    b.on_column = [current_column](Window& w, int column) {
+        if (*current_column == column) return;
+        *current_column = column;
+        w.refresh();
+    };
+    return current_column;
 }
 
 // One toolbar button: caption, message, key, action or none (not built).
@@ -315,14 +323,21 @@ void add_toolbars(Dialog& d, const Look& look, const ListOperations& ops) {
     }
 }
 
-// The message box: the message of the element holding the focus, at every refresh.
-void add_message_box(Dialog& d, const Look& look, const std::shared_ptr<Window*>& running) {
+// The message box: the message of the element holding the focus (of the
+// browse's current column in the browse), at every refresh.
+void add_message_box(Dialog& d, const Look& look, const std::shared_ptr<Window*>& running,
+                     const std::shared_ptr<int>& current_column) {
     const double xx = 3 + kVer + 0.4 + 3 + 3.4;
     d.add(dialogs::text(dialogs::grid(xx, 2, kHor, 4),
-                        [running, &d]() -> std::string {
+                        [running, current_column, &d]() -> std::string {
                             Window* w = *running;
                             if (!w) return {};
                             const Element* e = d.find(w->focused());
+                            if (e && e->id == kBrowseId) {
+                                const int c = *current_column;
+                                return c >= 0 && c < int(e->columns.size()) ? e->columns[std::size_t(c)].message
+                                                                            : std::string();
+                            }
                             return e ? e->tooltip : std::string();
                         }))
         .with_id(kMessageBoxId)
@@ -369,10 +384,10 @@ Run run_once(const ListOperations& ops) {
     d.font = look.of1;
 
     add_header(d, look, ops);
-    add_browse(d, look, ops);
+    const std::shared_ptr<int> current_column = add_browse(d, look, ops);
     add_toolbars(d, look, ops);
     auto running = std::make_shared<Window*>(nullptr);
-    add_message_box(d, look, running);
+    add_message_box(d, look, running, current_column);
     d.initial_focus = kBrowseId;
     // Other workstations' new and changed orders show while the user only looks.
     d.timer = {kListPollInterval, [](Window& w) { list_poll(w); }};

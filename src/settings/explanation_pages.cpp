@@ -1,6 +1,7 @@
 #include "settings/explanation_pages.h"
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
 
 namespace settings {
@@ -130,6 +131,8 @@ bool CFG_ARTIKLI(const std::optional<std::string>& caption, const Panel& panel) 
 
 void CFG_PODESAVANJE_UPUTSTVO() {
     tolmir::C__PROCITAJ(podesavanje_help(), "PODEŠAVANJE PROGRAMA ZA RAD", 0, "G1", "B");
+    // No key pressed to close the box reaches the settings window.
+    dialogs::ui().drop_typeahead();
 }
 
 }  // namespace settings

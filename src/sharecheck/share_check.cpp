@@ -76,7 +76,8 @@ void box_d(const std::string& folder) {
 }
 
 void box_e(int code, const std::string& message) {
-    show(dialogs::BoxKind::Info, "STOP:", {"Error: " + std::to_string(code), message});
+    // A box without an icon.
+    show(dialogs::BoxKind::ReadOnly, "STOP:", {"Error: " + std::to_string(code), message});
 }
 
 // A host name as a computer is named on the network: letters, digits, "-"

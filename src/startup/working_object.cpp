@@ -38,6 +38,9 @@ void __BUTTONS_OBJEKTA2(dialogs::Dialog& GetList, double row, double width, doub
                                    w.focus(kObjectButtonId);
                                })
               .with_tooltip("Spisak objekata firme i izbor objekta");
+    // Bold while it holds the focus.
+    b.when_focused([&GetList](dialogs::Window& w) { GOT(GetList, w, kObjectButtonId); })
+        .when_left([&GetList](dialogs::Window& w) { LOS(GetList, w, kObjectButtonId); });
     GetList.add(std::move(b.with_id(kObjectButtonId)));
 }
 

@@ -101,6 +101,7 @@ dialogs::Dialog family_dialog(Family f) {
     const Member& m = member(f);
     dialogs::Dialog d;
     d.title = m.title;
+    d.whole_title = true;
     d.font = dialogs::font("9.Consolas");
     const auto op_button = [&](const std::string& id, const std::string& caption, std::function<void()> action) {
         return dialogs::push_button(dialogs::grid(0, 41, 30, 1.3), text::pad_right(caption, 27),

@@ -2,6 +2,11 @@
 // search by its key moves the list, Enter takes the article over.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
 #include "code_list_fixture.h"
 #include "docs/code_list/article_code_list.h"
 #include "docs/articles/article_handoff.h"
@@ -65,6 +70,23 @@ TEST_P(CodeListBothUis, WordSearchListsTheMatchesAndTheTakenOneBecomesCurrent) {
     EXPECT_EQ(rows, 1);     // "Daska bukva" only: the search is case-sensitive
     EXPECT_EQ(current, 1);  // Daska bukva, second by name
     EXPECT_EQ(text::from_cp1250(testsupport::slurp(docs::artikal_cfg_path())).substr(0, 3), "LEP");
+}
+
+TEST_P(CodeListBothUis, TheSelectionOpensInTheCodeListsTopRightCornerOnTheScreen) {
+    if (!GetParam()) GTEST_SKIP() << "windows have a place on the Qt Ui only";
+    ASSERT_TRUE(docs::ARTIKAL_CFG_UPISI("LEP"));
+    QRect list, selection;
+    const auto frame_into = [](QRect& into) {
+        return [&into](dialogs::Window& w) { into = dynamic_cast<QWidget&>(w).frameGeometry(); };
+    };
+    ui_->window("05 |  MAGACIN MATERIJALA M1 | Artikli=4").check_window(frame_into(list)).key(dialogs::function_key(4)).key(dialogs::kEsc);
+    ui_->answer_text("ask");
+    ui_->window("IZDVOJENI ARTIKLI (05)").check_window(frame_into(selection)).press("Preuzmi;ENTER");
+    docs::SIFARNIK_ARTIKALA_EXTERNO("05", "MAGACIN MATERIJALA", "M1");
+    ui_->expect_done();
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(selection.topRight(), list.topRight());
+    EXPECT_TRUE(QApplication::primaryScreen()->geometry().contains(selection));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, CodeListBothUis, ::testing::Values(false, true),

@@ -525,4 +525,25 @@ TYPED_TEST(PanelsBothUis, CodeEntryAndSwitchedPanels) {
     EXPECT_EQ(this->radna().str("ROBS_"), "00012");
 }
 
+// The code field sounds its tone each time it gets the focus, and only then:
+// not while the window opens on another field, nor once the code is taken.
+TYPED_TEST(PanelsBothUis, TheCodeFieldSoundsItsToneWhenItGetsTheFocus) {
+    docs::XOKVIR2(1, false);
+    dialogs::Dialog d = item_window();
+    d.initial_focus = "KOLI";
+    std::size_t before_typing = 0;
+    this->ui()
+        .window("STAVKA TREBOVANJA")
+        .check_window([&](dialogs::Window&) { before_typing = this->ui().tones().size(); })
+        .type(docs::kCodeId, "12")
+        .type("KOLI", "3")
+        .expect_enabled(docs::kCodeId, false)
+        .close();
+    dialogs::read(d);
+    this->ui().expect_done();
+    EXPECT_EQ(before_typing, 0u);
+    ASSERT_EQ(this->ui().tones().size(), 1u);
+    EXPECT_EQ(this->ui().tones()[0].frequency, 80);
+}
+
 }  // namespace

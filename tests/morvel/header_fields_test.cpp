@@ -10,6 +10,7 @@
 #include <string>
 
 #include "form_fixture.h"
+#include "support/calendar_popup.h"
 #include "support/qt_script_ui.h"
 #include "maker/kostran.h"
 #include "maker/ventorixo.h"
@@ -212,6 +213,18 @@ TEST_P(HeaderDateOnBothUis, TheDocumentDatesActionRunsOnceWhenTheFieldIsLeft) {
     EXPECT_EQ(list().date("DAT0_"), ymd(2024, 3, 5));
     EXPECT_EQ(list().date("DAT1_"), ymd(2024, 3, 5));
     EXPECT_EQ(list().date("VAL1_"), ymd(2024, 3, 5));
+}
+
+TEST_P(HeaderDateOnBothUis, EachDatesCalendarShowsItsTitle) {
+    if (!GetParam()) GTEST_SKIP() << "the calendar is the Qt Ui's";
+    ui().window(kHost)
+        .check_window(testsupport::calendar_titles(
+            {{"DAT0_", "Datum dokumenta"}, {"DAT1_", "Datum veze"}, {"VAL1_", "Rok do datuma"}}))
+        .close();
+    xbase::select("oSPISAK");
+    dialogs::Dialog d = host();
+    dialogs::read(d);
+    ui().expect_done();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, HeaderDateOnBothUis, ::testing::Values(false, true),

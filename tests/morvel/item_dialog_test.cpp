@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QRect>
+#include <QWidget>
+
 #include <string>
 
 #include "articles/article_lookup.h"
@@ -14,6 +17,8 @@
 #include "orders/order_form.h"
 #include "platform/dialogs/keys.h"
 #include "platform/text/text.h"
+#include "support/calendar_popup.h"
+#include "support/qt_script_ui.h"
 
 namespace {
 
@@ -235,6 +240,30 @@ TEST_F(ItemDialogTest, EditByTabChangesTheLineAndTheOrdersCurrency) {
     EXPECT_EQ(stored("L-2", "VRED_FBR_"), std::to_string(45.0));
     EXPECT_EQ(xbase::area("oSPISAK")->str("RSD_"), "EUR");
     EXPECT_EQ(stored("L-1", "VRED_FBR_"), std::to_string(200.0));
+}
+
+// On the Qt Ui the deadline's calendar has its title, and the rates dialog
+// opens under the item dialog's left edge, a quarter of its height down.
+TEST_F(ItemDialogTest, OnTheScreenTheDeadlinesCalendarHasItsTitleAndTheRatesOpenUnderTheItem) {
+    testsupport::QtScriptUi qt([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+    dialogs::ScopedUi active(qt);
+    QRect item, rates;
+    const auto frame_into = [](QRect& into) {
+        return [&into](dialogs::Window& w) { into = dynamic_cast<QWidget&>(w).frameGeometry(); };
+    };
+    qt.window(kTitle).go_to_row("oBrowse", 1).key(dialogs::vk::Tab).key(dialogs::kEsc);
+    qt.window(kItem)
+        .check_window(testsupport::calendar_titles({{"VAL1_", "Datum isteka roka"}}))
+        .check_window(frame_into(item))
+        .press("Rabat;Akciza;PDV")
+        .press("Exit");
+    qt.window(kRates).check_window(frame_into(rates)).press("OK");
+    xbase::select("oSPISAK");
+    orders::_DOKUMENT_OBRAZAC_TABELA();
+    qt.expect_done();
+    ASSERT_FALSE(item.isEmpty());
+    EXPECT_EQ(rates.left(), item.left());
+    EXPECT_NEAR(rates.top(), item.top() + item.height() / 4.0, 1);
 }
 
 TEST_F(ItemDialogTest, ExitRefusesALineWithoutAnArticle) {

@@ -107,5 +107,28 @@ TEST_F(ListOpsFindTest, SharedLibraryFormSelectsTheListSearchesZeroAndStaysWhenM
     EXPECT_EQ(shown().back(), "error GREŠKA: [Ne postoji dokument sa datumom 01.01.2020]");
 }
 
+// The shared library's searches sound a tone of 50 Hz when they find the
+// document; the main program's own sound none.
+TEST_F(ListOpsFindTest, OnlyTheSharedLibrarysFindSoundsATone) {
+    struct Case {
+        void (*find)();
+        const char* typed;
+        std::vector<int> tones;
+    } cases[] = {
+        {docs::SPISAK_BROJ_TRAZI, "2", {50}},           {docs::SPISAK_BROJ_TRAZI, "9", {}},
+        {docs::SPISAK_DATUM_TRAZI, "05.05.2024", {50}}, {docs::SPISAK_DATUM_TRAZI, "01.01.2020", {}},
+        {orders::SPISAK_BROJ_TRAZI, "2", {}},           {orders::SPISAK_DATUM_TRAZI, "05.05.2024", {}},
+    };
+    for (const Case& c : cases) {
+        xbase::select("oSPISAK");
+        const std::size_t before = ui_->tones().size();
+        ui_->answer_text(c.typed);
+        c.find();
+        std::vector<int> sounded;
+        for (std::size_t i = before; i < ui_->tones().size(); ++i) sounded.push_back(ui_->tones()[i].frequency);
+        EXPECT_EQ(sounded, c.tones) << c.typed;
+    }
+}
+
 }  // namespace
 }  // namespace lotest

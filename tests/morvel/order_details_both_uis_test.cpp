@@ -6,6 +6,7 @@
 
 #include "platform/text/text.h"
 #include "order_details_fixture.h"
+#include "support/calendar_popup.h"
 #include "support/qt_script_ui.h"
 
 namespace {
@@ -96,6 +97,17 @@ TEST_P(SpecialDataOnBothUis, ClickedFieldsTakeTypingAndADateThatDoesNotExistIsRe
     EXPECT_EQ(t(dp, "NAU0_"), "Hotel");
     EXPECT_EQ(t(dp, "DOK0_"), "Plan 7");
     EXPECT_EQ(dp.at("DTD0_").date(), day(2026, 2, 28));
+}
+
+TEST_P(SpecialDataOnBothUis, EachDatesCalendarShowsItsTitle) {
+    if (!GetParam()) GTEST_SKIP() << "the calendar is the Qt Ui's";
+    ui_->window(kWindow)
+        .check_window(testsupport::calendar_titles({{"DTD0_", "Dokument datum"}, {"DTI0_", "Datum isporuke"}}))
+        .press("oTabPage7")
+        .check_window(testsupport::calendar_titles({{"DAT0_", "Datum dokumenta"}}))
+        .press("OK");
+    EXPECT_TRUE(open_window());
+    ui_->expect_done();
 }
 
 INSTANTIATE_TEST_SUITE_P(Uis, SpecialDataOnBothUis, ::testing::Values(false, true),

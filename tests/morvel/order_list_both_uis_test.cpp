@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QLabel>
+
 #include "order_list_fixture.h"
 #include "orders/list_commands.h"
 #include "orders/list_operations.h"
 #include "orders/order_list.h"
 #include "platform/dialogs/keys.h"
+#include "platform/dialogs/qt_ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/file_io.h"
 #include "support/kill_sweep.h"
@@ -205,6 +208,50 @@ TEST_P(OrderListOnBothUis, ThePeriodPickListOpensForTheChosenPeriod) {
     ui_->expect_done();
     ASSERT_FALSE(ui_->boxes().empty());
     EXPECT_EQ(ui_->boxes()[0].kind, dialogs::BoxKind::Alert);
+}
+
+// The message box tells what the column the user is in holds.
+TEST_P(OrderListOnBothUis, TheMessageBoxShowsTheCurrentColumnsMessage) {
+    add_three();
+    const auto shown = [](const char* part) {
+        return [part](dialogs::Window& w) {
+            auto* qw = dynamic_cast<dialogs::QtWindow*>(&w);
+            if (!qw) return;
+            auto* label = qobject_cast<QLabel*>(qw->widget(orders::kMessageBoxId));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(label->text().contains(QString::fromUtf8(part))) << label->text().toStdString();
+        };
+    };
+    ui_->window(kTitle3)
+        .go_to_row(kBrowseId, 1)
+        .expect_caption(orders::kMessageBoxId, "[1] Broj Narudžbenice\r\n[1] Purchase Order Number")
+        .key(special_key(vk::Right))
+        .expect_caption(orders::kMessageBoxId, "[2] Datum Narudžbenice\r\n[2] Purchase Order Date")
+        .check_window(shown("[2] Datum Narudžbenice"))
+        .key(special_key(vk::Right))
+        .key(special_key(vk::Right))
+        .expect_caption(orders::kMessageBoxId,
+                        "[4] ŠIFRA Kupca ili drugog Naručioca\r\n[4] CODE of the Buyer or other Orderer")
+        .check_window(shown("[4] CODE of the Buyer"))
+        .press("Exit");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+}
+
+TEST_P(OrderListOnBothUis, ThePeriodPickListOpensInTheListWindowsTopRightCorner) {
+    if (!GetParam()) GTEST_SKIP() << "windows have a place on the Qt Ui only";
+    add_three();
+    QRect list, pick;
+    const auto frame_into = [](QRect& into) {
+        return [&into](dialogs::Window& w) { into = dynamic_cast<QWidget&>(w).frameGeometry(); };
+    };
+    ui_->window(kTitle3).check_window(frame_into(list)).press("Period").press("Exit");
+    ui_->answer_choice(1);  // "Svi datumi"
+    ui_->window("IZDVOJENI DOKUMENTI ZA OBJEKAT (01)").check_window(frame_into(pick)).press("Izlaz");
+    EXPECT_TRUE(orders::SPISAK());
+    ui_->expect_done();
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(pick.topRight(), list.topRight());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, OrderListOnBothUis, ::testing::Values(false, true),

@@ -3,12 +3,17 @@
 // the window position and the help opener.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
 #include <cstdio>
 #include <filesystem>
 
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "maker/ventorixo.h"
+#include "platform/dialogs/qt_ui.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "platform/xbase/workarea.h"
@@ -18,6 +23,7 @@
 #include "startup/window_utilities.h"
 #include "startup/working_object.h"
 #include "startup_fixture.h"
+#include "support/when_modal.h"
 
 namespace {
 
@@ -117,6 +123,34 @@ TEST_F(SmallRoutines, FocusHandlersSetTheButtonsFontAndLeaveOtherElementsAlone) 
         .close();
     dialogs::read(d);
     ui_->expect_done();
+}
+
+// On the Qt Ui, the spare object button is bold while it holds the focus.
+TEST_F(SmallRoutines, TheObjectButtonShowsItsFocusFontOnTheScreen) {
+    S().OBJEKTI_IZMENA = false;
+    dialogs::Dialog d;
+    d.title = "Objekti";
+    d.add(dialogs::push_button(dialogs::grid(0, 30, 10, 2), "Kraj", [](dialogs::Window& w) { w.close(); }))
+        .with_id("kraj");
+    startup::__BUTTONS_OBJEKTA2(d, 0, 40, 2);
+    d.initial_focus = "kraj";
+    dialogs::QtUi qt;
+    std::vector<bool> bold;  // the button's font after each key
+    testsupport::when_modal("Objekti", [&](QWidget* w) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        auto* button = w->findChild<QPushButton*>(QString::fromLatin1(startup::kObjectButtonId));
+        ASSERT_NE(button, nullptr);
+        bold.push_back(button->font().bold());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), button);
+        bold.push_back(button->font().bold());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        bold.push_back(button->font().bold());
+        w->close();
+    });
+    qt.read(d);
+    EXPECT_EQ(bold, (std::vector<bool>{false, true, false}));
 }
 
 TEST_F(SmallRoutines, ObjectDiagnosticListsTheObjectAndTheKindOneValuePerLine) {

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -13,11 +15,13 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 #include "platform/os/ini.h"
 #include "session/session.h"
 #include "settings/settings_window.h"
 #include "support/folders_fixture.h"
+#include "support/when_modal.h"
 
 namespace {
 
@@ -112,6 +116,36 @@ TEST_F(QtSettingsWindowTest, ProtectedQuantityOptionSnapsBack) {
     });
     EXPECT_FALSE(settings::CFG_NARUDZBENICA());
     EXPECT_EQ(os::ini_get(data_dir_ + "/VENTORIX.INI", "PARNOK.EXE", "prikazuj_deo_kolicine"), std::nullopt);
+}
+
+// A key pressed while the help box was up (here an Esc, which would close the
+// settings window) is dropped when the box closes.
+TEST_F(QtSettingsWindowTest, KeysPressedUnderTheHelpBoxDoNotReachTheWindow) {
+    session::session().REFERAT = "NARUDZBENICA KUPCA";
+    // Shared with a timer that may come after the window is gone.
+    auto open_after_help = std::make_shared<bool>(false);
+    when_modal([open_after_help](QWidget* w) {
+        const QPointer<QWidget> window = w;
+        testsupport::when_modal("PODEŠAVANJE PROGRAMA ZA RAD", [window, open_after_help](QWidget* box) {
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+            QTest::keyClick(box, Qt::Key_Return);
+            QTimer::singleShot(100, [window, open_after_help] {
+                *open_after_help = window && window->isVisible();
+                if (window) window->close();
+            });
+        });
+        for (auto* b : w->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("Help")) {
+                b->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Help button";
+        w->close();
+    });
+    settings::CFG_NARUDZBENICA();
+    EXPECT_TRUE(*open_after_help);
 }
 
 }  // namespace

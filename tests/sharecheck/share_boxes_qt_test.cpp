@@ -1,9 +1,13 @@
-// FOLVIST's answer boxes A and B on the Qt Ui, answered by their buttons.
+// FOLVIST's answer boxes on the Qt Ui, answered by their buttons.
 #include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QTest>
 
 #include "share_fixture.h"
 #include "sharecheck/share_check.h"
 #include "support/qt_script_ui.h"
+#include "support/when_modal.h"
 
 namespace {
 
@@ -26,6 +30,31 @@ TEST_F(ShareBoxesOnQt, SharedThenNotShared) {
     EXPECT_EQ(b[1].title, "DIRECTORY NOT SHARED");
     EXPECT_EQ(b[1].lines[1], readonly_);
     ui_.expect_done();
+}
+
+using ShareBoxIcons = ShareFolders;
+
+// Box E, the enumeration's error, shows no icon; box A after it its stop icon.
+TEST_F(ShareBoxIcons, TheEnumerationErrorBoxShowsNoIcon) {
+    config("[full]\n   path = " + shared_ + "\n   read only = no\n");
+    dialogs::QtUi qt;
+    dialogs::ScopedUi active(qt);
+    std::vector<std::pair<std::string, QMessageBox::Icon>> seen;
+    const auto answer = [&seen](QWidget* m) {
+        auto* mb = qobject_cast<QMessageBox*>(m);
+        ASSERT_NE(mb, nullptr);
+        seen.emplace_back(mb->windowTitle().toStdString(), mb->icon());
+        QTest::keyClick(mb, Qt::Key_Return);
+    };
+    testsupport::when_modal("STOP:", [&](QWidget* m) {
+        testsupport::when_modal("DIRECTORY NOT SHARED", answer);
+        answer(m);
+    });
+    EXPECT_EQ(sharecheck::MAIN({"OTHER-PC", shared_, "1", "0"}), "NOT SHARED");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(std::string("STOP:"), QMessageBox::NoIcon));
+    EXPECT_EQ(seen[1].first, "DIRECTORY NOT SHARED");
+    EXPECT_NE(seen[1].second, QMessageBox::NoIcon);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QRect>
 #include <QWidget>
 
@@ -34,5 +35,14 @@ private:
 };
 
 inline QRect on_window(QWidget* w, QWidget* top) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); }
+
+// Whether a title bar as wide as the window has room for the whole title in
+// the desktop's font, bold, beside a frame icon of 30 pixels and three buttons
+// of 46 (the widest of the common desktops).
+inline bool title_shown_whole(QWidget* window) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 30 + 3 * 46 <= window->frameGeometry().width();
+}
 
 }  // namespace testsupport

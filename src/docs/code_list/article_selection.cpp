@@ -44,9 +44,10 @@ std::string pick(const std::string& selekcija, const std::string& qmag, const st
     const dialogs::Font second_font = tolmir::FONT_CODEPAGE(12, "Arial Narrow", 238, true);
     dialogs::Dialog d;
     d.title = "IZDVOJENI ARTIKLI (" + qmag + ")";
-    const dialogs::PixelSize desktop = dialogs::ui().desktop_size();
-    const tolmir::Pos at = tolmir::GOREDESNOPOS({345, 354}, {desktop.width, desktop.height}, {0, 0});
-    d.frame = dialogs::pixels(at.x, at.y, 345, 354);
+    // In the top right corner of the window it opens over (beside the
+    // desktop's corner would put it outside the screen).
+    d.frame = dialogs::pixels(0, 0, 345, 354);
+    d.on_owner = dialogs::OwnerPlace{dialogs::OwnerPlace::Corner::TopRight, 0};
     d.add(dialogs::text(grid(0, 0, 0, 1), "POSEBNA SELEKCIJA IZ SPISKA " + qmag));
     d.add(dialogs::text(grid(1, 0, 0, 1), description));
     // The searched text stands after the description line, which is wider than 23 columns

@@ -5,6 +5,7 @@
 #include "docs/code_list/article_activation.h"
 #include "docs/articles/article_picker.h"
 #include "docs/articles/description_panel.h"
+#include "docs/base/key_tones.h"
 #include "docs/base/panel_colours.h"
 #include "docs/articles/production_order_hooks.h"
 #include "maker/tolmir.h"
@@ -121,10 +122,11 @@ void UPIS_SIFRE_ARTIKLA(dialogs::Dialog& GetList) {
                     .with_mask("XXXXX")
                     .with_width(5)
                     .enabled_when([] { return session::session().upissifre; })
+                    .when_focused([](dialogs::Window&) { ULAZ_SIFRE_ARTIKLA(); })
                     .with_action([](dialogs::Window& w) { IZLAZ_SIFRE_ARTIKLA(w); }));
 }
 
-void ULAZ_SIFRE_ARTIKLA() { dialogs::ui().beep(80, kDefaultToneLength); }
+void ULAZ_SIFRE_ARTIKLA() { dialogs::ui().beep(80, tones::kLength); }
 
 void IZLAZ_SIFRE_ARTIKLA(dialogs::Window& GetList) {
     auto& s = session::session();

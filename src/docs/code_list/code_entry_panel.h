@@ -18,9 +18,6 @@ inline constexpr const char* kCodeListButtonId = "oSifarnik";
 inline constexpr const char* kCodeHelpId = "oHelpSifra";
 inline constexpr const char* kNameHelpId = "oHelpNaziv";
 
-// Length of the run time's default tone, in milliseconds.
-inline constexpr int kDefaultToneLength = 55;
-
 // Appends the panel's ten elements to the caller's element list and sets
 // yROBS, yROBN from oRADNA's current item and upissifre (true while the item
 // has no code). Precondition: oRADNA is open on the item.

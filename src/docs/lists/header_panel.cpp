@@ -78,6 +78,7 @@ void NASLOV_DOKUMENTA_BROJ_DOKUMENTA(dialogs::Dialog& GetList, DocumentHeader& h
         .with_tooltip(kTipDat0);
     header.oPrvi = "DAT0_";
     GetList.add(date_field(header, x + 20, 170 + kLabelWidth, "DAT0_"))
+        .with_popup_title("Datum dokumenta")
         .with_tooltip(kTipDat0)
         .with_action([&header](dialogs::Window& w) {
             w.refresh();
@@ -99,7 +100,9 @@ void NASLOV_DOKUMENTA_VEZA_DOKUMENTA(dialogs::Dialog& GetList, DocumentHeader& h
         .with_tooltip(kTipBrj1)
         .enabled_when([&header] { return header.Ukljucen_Naslov; });
     GetList.add(label(header, x + 40, 170, kLabelWidth, "Datum   ")).with_pointer(header.oCUR).with_tooltip(kTipDat1);
-    GetList.add(date_field(header, x + 40, 170 + kLabelWidth, "DAT1_")).with_tooltip(kTipDat1);
+    GetList.add(date_field(header, x + 40, 170 + kLabelWidth, "DAT1_"))
+        .with_popup_title("Datum veze")
+        .with_tooltip(kTipDat1);
 }
 
 void NASLOV_DOKUMENTA_PRETHODNI_PDV(dialogs::Dialog& /*GetList*/, DocumentHeader& /*header*/) {}
@@ -116,7 +119,7 @@ void NASLOV_DOKUMENTA_DATUM_VALUTE(dialogs::Dialog& GetList, DocumentHeader& hea
     const int x = header.x;
     GetList.add(label(header, x + 60, 170, kLabelWidth, "Start   ")).with_pointer(header.oCUR).with_tooltip(tip);
     header.oVAL1 = "VAL1_";
-    GetList.add(date_field(header, x + 60, 170 + kLabelWidth, "VAL1_")).with_tooltip(tip);
+    GetList.add(date_field(header, x + 60, 170 + kLabelWidth, "VAL1_")).with_popup_title("Datum starta").with_tooltip(tip);
 }
 
 void NASLOV_DOKUMENTA_SIFRA_OBJEKTA(dialogs::Dialog& GetList, DocumentHeader& header) {

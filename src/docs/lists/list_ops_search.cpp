@@ -2,14 +2,23 @@
 
 #include <cmath>
 
+#include "docs/base/key_tones.h"
 #include "docs/base/list_ops_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "platform/dialogs/ui.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 
 namespace docs {
 namespace {
+
+// The tone of a document found.
+constexpr int kFoundTone = 50;
+
+void tell_found(const SearchVariant& v) {
+    if (v.tone_on_find) dialogs::ui().beep(kFoundTone, tones::kLength);
+}
 
 void tell_missing(const SearchVariant& v, const std::string& text) {
     if (v.box_with_lines)
@@ -46,6 +55,8 @@ void find_by_number(const SearchVariant& v) {
         if (!list.seek(xbase::Value(number), false)) {
             list.go_to(was);
             tell_missing(v, "Ne postoji dokument broj " + number);
+        } else {
+            tell_found(v);
         }
     });
 }
@@ -66,6 +77,8 @@ void find_by_date(const SearchVariant& v) {
         if (!list.seek(xbase::Value(d), false)) {
             list.go_to(was);
             tell_missing(v, "Ne postoji dokument sa datumom " + dmy(d));
+        } else {
+            tell_found(v);
         }
     });
 }

@@ -2,9 +2,9 @@
 // Finding a document of the list (oSPISAK) by number or by date, as the
 // package's other programs call it from the shared library. Both select
 // oSPISAK first, search what was entered (0 or an empty date included: such a
-// document is reported missing), leave the list on the document found, or on
-// the record it stood on when none is, with the searched order controlling,
-// and select the caller's work area again.
+// document is reported missing), leave the list on the document found (with a
+// tone), or on the record it stood on when none is, with the searched order
+// controlling, and select the caller's work area again.
 namespace docs {
 
 // What distinguishes the main program's search from the shared library's.
@@ -16,6 +16,8 @@ struct SearchVariant {
     bool empty_moves_to_top = false;
     // The missing document is told in the "C__" error box (else the "C_" one).
     bool box_with_lines = false;
+    // A tone when the document is found.
+    bool tone_on_find = true;
 };
 
 void find_by_number(const SearchVariant& v);

@@ -217,6 +217,11 @@ struct Element {
     int key = 0;         // accelerator or hot-key code
     std::string tooltip;
     Action action;       // press, choice, hot key, lost focus (entry), change (radio, check box)
+    // Run when the element gains and when it loses the input focus (a box or
+    // menu opening over the window moves it nowhere); an entry's lost-focus
+    // action stays `action`.
+    Action on_focus_gained;
+    Action on_focus_lost;
     Picture picture;     // picture element, or the picture beside a button or menu caption
     Align align = Align::Left;
     bool wrap = false;   // text: break long lines at words
@@ -233,6 +238,7 @@ struct Element {
     bool read_only = false;
     std::function<Date()> get_date;
     std::function<void(Date)> set_date;
+    std::string popup_title;  // the date field's calendar pop-up
 
     // Radio group (1-based choice, 0 none) and check box.
     std::vector<std::string> options;
@@ -279,6 +285,9 @@ struct Element {
     Element& as_read_only(bool r = true) { read_only = r; return *this; }
     Element& as_text() { holds_text = true; return *this; }
     Element& with_marks(std::function<bool(int)> m) { marked = std::move(m); return *this; }
+    Element& when_focused(Action a) { on_focus_gained = std::move(a); return *this; }
+    Element& when_left(Action a) { on_focus_lost = std::move(a); return *this; }
+    Element& with_popup_title(std::string t) { popup_title = std::move(t); return *this; }
     Element& without_headings() { headings = false; return *this; }
 };
 
@@ -305,9 +314,21 @@ Element menu_item(std::string parent, DynText caption, Action action);
 Element menu_separator(std::string parent);
 Element hot_key(int key, Action action);
 
+// Where a window opens on the window it opens over (the innermost open one):
+// its top-left or top-right corner on the owner's, moved down by a share of
+// the owner's height.
+struct OwnerPlace {
+    enum class Corner { TopLeft, TopRight };
+    Corner corner = Corner::TopLeft;
+    double down = 0;  // share of the owner's height
+};
+
 struct Dialog {
     DynText title;
     std::optional<Place> frame;  // size (and position when not 0,0); empty: from the elements
+    std::optional<OwnerPlace> on_owner;  // replaces the frame's position when there is an owner
+    // The window grows wider than its frame where its title bar would cut its title.
+    bool whole_title = false;
     std::optional<Font> font;    // default of every element that names none
     std::optional<Color> fg, bg;
     Pointer pointer = Pointer::Default;

@@ -77,6 +77,22 @@ void QtWindow::build(const Dialog& source, QWidget* container, const std::string
         } else if (source.font && &source != &dialog_) {
             w->setFont(to_qfont(*source.font));
         }
+        if (e.kind == Kind::PushButton) {
+            // A button's font may change while the window is open (its focus
+            // actions set one): a refresh shows it.
+            QPointer<QWidget> wp = w;
+            updaters_.push_back([wp, ep, shown = e.font]() mutable {
+                if (!wp || ep->font == shown) return;
+                shown = ep->font;
+                wp->setFont(shown ? to_qfont(*shown) : wp->parentWidget()->font());
+            });
+        }
+        if (e.on_focus_gained || e.on_focus_lost) {
+            auto* actions = new FocusActions(w, [this, ep] { run_focus_action(ep->on_focus_gained); },
+                                             [this, ep] { run_focus_action(ep->on_focus_lost); });
+            w->installEventFilter(actions);
+            focus_filters_.push_back(actions);
+        }
         if (builder->fit) builder->fit(site, *w);
         if (builder->palette_colors) {
             apply_colors(w, e.fg, e.bg);

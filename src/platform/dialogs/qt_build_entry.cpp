@@ -105,6 +105,7 @@ QWidget* make_date_field(BuildSite& site) {
     QtWindow* win = &site.window;
     auto* de = new DateLine(site.host);
     de->setReadOnly(ep->read_only);
+    de->set_popup_title(ep->popup_title);
     if (site.place.height <= 0) site.place.height = site.grid().row_px;
     QPointer<DateLine> dp = de;
     auto show_date = [dp, ep] {

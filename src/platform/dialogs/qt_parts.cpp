@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -50,6 +53,20 @@ bool FocusOutFilter::eventFilter(QObject* watched, QEvent* event) {
             const bool keep = on_focus_out_();
             running_ = false;
             if (keep) return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool FocusActions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && !inside_) {
+        inside_ = true;
+        gained_();
+    } else if (event->type() == QEvent::FocusOut && inside_) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
+            inside_ = false;
+            lost_();
         }
     }
     return QObject::eventFilter(watched, event);
@@ -127,18 +144,35 @@ void DateLine::mousePressEvent(QMouseEvent* event) {
 
 void DateLine::open_calendar() {
     if (isReadOnly()) return;
-    auto* popup = new QCalendarWidget(this);
-    popup->setWindowFlags(Qt::Popup);
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setObjectName(QStringLiteral("calendar_popup"));
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    if (const std::optional<Date> d = text::read_date(typed()); d && d->ok()) popup->setSelectedDate(to_qdate(*d));
+    popup->setFrameShape(QFrame::Box);
+    popup->setWindowTitle(qs(popup_title_));
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    if (!popup_title_.empty()) {
+        auto* title = new QLabel(qs(popup_title_), popup);
+        title->setObjectName(QStringLiteral("calendar_title"));
+        title->setAlignment(Qt::AlignCenter);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        layout->addWidget(title);
+    }
+    auto* calendar = new QCalendarWidget(popup);
+    layout->addWidget(calendar);
+    if (const std::optional<Date> d = text::read_date(typed()); d && d->ok()) calendar->setSelectedDate(to_qdate(*d));
     QPointer<DateLine> self = this;
-    connect(popup, &QCalendarWidget::clicked, this, [self, popup](const QDate& q) {
+    connect(calendar, &QCalendarWidget::clicked, this, [self, popup](const QDate& q) {
         if (self) self->setText(q.toString(QStringLiteral("dd.MM.yyyy")));
         popup->close();
         if (self) self->setFocus(Qt::PopupFocusReason);
     });
     popup->move(mapToGlobal(QPoint(0, height())));
     popup->show();
+    calendar->setFocus(Qt::PopupFocusReason);
 }
 
 bool EnterMovesOn::eventFilter(QObject*, QEvent* event) {

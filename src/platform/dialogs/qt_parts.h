@@ -41,6 +41,20 @@ private:
     bool running_ = false;                // the callback is running (it may move the focus)
 };
 
+// An element's focus actions: gained when the focus comes into the widget,
+// lost when it goes elsewhere in the program. A box or menu opening over the
+// window, and the focus coming back when it closes, are neither.
+class FocusActions : public QObject {
+public:
+    FocusActions(QObject* parent, std::function<void()> gained, std::function<void()> lost)
+        : QObject(parent), gained_(std::move(gained)), lost_(std::move(lost)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> gained_, lost_;
+    bool inside_ = false;  // the widget holds the focus (a box over it included)
+};
+
 // A field entered by the keyboard or by the program, or holding the focus as
 // its window opens, has its whole text selected, so that what is typed
 // replaces it (a full field would refuse every key otherwise); a click places
@@ -77,6 +91,8 @@ class DateLine : public QLineEdit {
 public:
     explicit DateLine(QWidget* parent);
     void show_date(Date d);
+    // The title the calendar pop-up shows above its month (none when empty).
+    void set_popup_title(const std::string& title) { popup_title_ = title; }
     // What the field holds, blanks included ("  .  .    " when empty).
     std::string typed() const;
 
@@ -85,6 +101,7 @@ protected:
 
 private:
     void open_calendar();
+    std::string popup_title_;
 };
 
 // Enter in a field moves on to the next one, as Tab does.

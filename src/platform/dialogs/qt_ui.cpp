@@ -18,11 +18,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -115,6 +117,15 @@ void QtWindow::fit_to_elements() {
     }
     w += kMargin;
     h += kMargin;
+    if (dialog_.whole_title) {
+        // Room for the title in the desktop's font, bold as title bars draw
+        // it, beside the frame's icon (a title bar's height) and its three
+        // buttons (two heights each, as wide as the widest desktops draw them).
+        QFont title_font = QApplication::font();
+        title_font.setBold(true);
+        const int title_bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        w = std::max(w, QFontMetrics(title_font).horizontalAdvance(windowTitle()) + 7 * title_bar + 2 * kMargin);
+    }
     if (dialog_.frame) {
         const PixelRect f = to_pixels(*dialog_.frame, dialog_.grid);
         canvas_->setMinimumSize(std::max(f.width, w), std::max(f.height, h));
@@ -123,6 +134,13 @@ void QtWindow::fit_to_elements() {
         canvas_->setMinimumSize(w, h);
     }
     adjustSize();
+    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && dialog_.on_owner) {
+        const QRect o = owner->frameGeometry();
+        // This window's frame is not there before it shows: as wide as the owner's.
+        const int frame_width = width() + o.width() - owner->width();
+        const int x = dialog_.on_owner->corner == OwnerPlace::Corner::TopRight ? o.x() + o.width() - frame_width : o.x();
+        move(x, o.y() + int(std::lround(o.height() * dialog_.on_owner->down)));
+    }
 }
 
 void QtWindow::run(const Action& action, QWidget* raiser) {
@@ -136,6 +154,14 @@ void QtWindow::run(const Action& action, QWidget* raiser) {
     refresh_enabled();
     take_keys_back();
     if (!focus_moved_ && back && !closing_) back->setFocus();
+}
+
+void QtWindow::run_focus_action(const Action& action) {
+    if (!action || closing_) return;
+    ++acting_;
+    guarded([&] { action(*this); });
+    --acting_;
+    refresh_enabled();
 }
 
 void QtWindow::take_keys_back() {

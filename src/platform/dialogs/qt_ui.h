@@ -82,6 +82,9 @@ private:
     QWidget* container_of(const std::string& parent, QWidget* fallback) const;
     // Runs the action, then updates enabled states and gives the focus back.
     void run(const Action& action, QWidget* raiser);
+    // An element's focus-gained or focus-lost action: it leaves the focus
+    // where it went, and an action running meanwhile keeps its own focus-back.
+    void run_focus_action(const Action& action);
     void refresh_enabled();
     void fit_to_elements();
     // The dialog's close check, under the error policy.

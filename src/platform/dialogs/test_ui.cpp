@@ -385,7 +385,7 @@ WS& WS::type_refused(const std::string& element, const std::string& value) {
             w.owner_.fail("cannot type into " + w.name_of(*e));
             return;
         }
-        w.focused_ = e;
+        w.move_focus(e);
         // The field goes on showing what was typed, to be corrected.
         const std::string kept = e->kind == Kind::DateField ? value : typed_into(*e, value);
         for (auto& [el, sh] : w.shown_) {
@@ -422,7 +422,7 @@ WS& WS::click_and_type(const std::string& element, const std::string& value) {
                 if (at >= typed.size() || c < '0' || c > '9') break;
                 typed[at++] = c;
             }
-            w.focused_ = e;
+            w.move_focus(e);
             w.focus_moved_ = false;
             TestWindow::FieldSide side(w);
             if (refused(leave_date(*e, typed, side))) {
@@ -461,7 +461,7 @@ WS& WS::set_date(const std::string& element, Date date, Leave leave) {
             w.owner_.fail("cannot set a date into " + w.name_of(*e));
             return;
         }
-        w.focused_ = e;
+        w.move_focus(e);
         w.focus_moved_ = false;
         // Typed as the user types it, so that a date that does not exist is
         // refused here as on the Qt Ui.
@@ -485,7 +485,7 @@ WS& WS::choose(const std::string& radio, int option) {
             w.owner_.fail("no option " + std::to_string(option) + " in " + w.name_of(*e));
             return;
         }
-        w.focused_ = e;
+        w.move_focus(e);
         if (e->set_choice && !guarded([&] { e->set_choice(option); })) return;
         for (auto& [el, shown] : w.shown_) {
             if (el == e) shown.value = std::to_string(option);
@@ -504,7 +504,7 @@ WS& WS::check(const std::string& box, bool on) {
             w.owner_.fail("cannot check " + w.name_of(*e));
             return;
         }
-        w.focused_ = e;
+        w.move_focus(e);
         if (e->set_checked && !guarded([&] { e->set_checked(on); })) return;
         for (auto& [el, shown] : w.shown_) {
             if (el == e) shown.value = on ? "1" : "0";
@@ -527,7 +527,7 @@ WS& WS::go_to_row(const std::string& browse, int row) {
             w.owner_.fail("moved in " + w.name_of(*e) + " while it is disabled");
             return;
         }
-        w.focused_ = e;
+        w.move_focus(e);
         guarded([&] { e->source->go_to_row(row); });
     });
     return *this;
@@ -542,7 +542,7 @@ WS& WS::go_to_column(const std::string& browse, int column) {
             w.owner_.fail("no column " + std::to_string(column) + " in " + w.name_of(*e));
             return;
         }
-        w.focused_ = e;
+        w.move_focus(e);
         w.browse_column_[e] = column;
         if (e->on_column) w.run(*e, [e, column](Window& win) { e->on_column(win, column); });
     });
@@ -593,7 +593,7 @@ WS& WS::select_node(const std::string& tree, const std::string& caption) {
             w.owner_.fail("no node \"" + caption + "\" in " + w.name_of(*e));
             return;
         }
-        w.focused_ = e;
+        w.move_focus(e);
         w.tree_node_[e] = caption;
         if (e->on_select) {
             const TreeNode node = *n;
@@ -706,7 +706,16 @@ WS& WS::close() {
 
 TestWindow::TestWindow(TestUi& owner, Dialog& dialog) : owner_(owner), dialog_(dialog) {
     refresh();
-    focused_ = dialog_.find(dialog_.initial_focus);
+    move_focus(dialog_.find(dialog_.initial_focus));
+}
+
+void TestWindow::move_focus(const Element* to) {
+    const Element* from = focused_;
+    focused_ = to;
+    if (from == to) return;
+    if (from && from->on_focus_lost) guarded([&] { from->on_focus_lost(*this); });
+    // A lost-focus action that moved the focus elsewhere took it from here.
+    if (to && focused_ == to && enabled_chain(*to) && to->on_focus_gained) guarded([&] { to->on_focus_gained(*this); });
 }
 
 std::vector<const Element*> TestWindow::all_elements() const {
@@ -859,7 +868,7 @@ bool TestWindow::enabled_chain(const Element& e) const {
 }
 
 void TestWindow::run(const Element& e, const Action& action) {
-    focused_ = &e;
+    move_focus(&e);
     focus_moved_ = false;
     guarded([&] { action(*this); });
     if (!focus_moved_) focused_ = &e;
@@ -884,7 +893,7 @@ void TestWindow::focus_next(const Element* from) {
             case Kind::Tree:
             case Kind::Browse:
                 if (enabled_chain(*x)) {
-                    focused_ = x;
+                    move_focus(x);
                     return;
                 }
                 break;
@@ -894,7 +903,7 @@ void TestWindow::focus_next(const Element* from) {
 }
 
 void TestWindow::take_typed(const Element& e, const std::string& kept) {
-    focused_ = &e;
+    move_focus(&e);
     focus_moved_ = false;
     FieldSide side(*this);
     switch (leave_entry(e, kept, side)) {
@@ -984,7 +993,7 @@ void TestWindow::focus(const std::string& id) {
         owner_.fail("focus asked for \"" + id + "\", which window \"" + dialog_.title() + "\" does not have");
         return;
     }
-    focused_ = e;
+    move_focus(e);
     focus_moved_ = true;
 }
 

@@ -276,6 +276,9 @@ private:
     // Shows the field's value again, when it is still in the window.
     void reshow(const Element* e);
     void focus_next(const Element* from);
+    // Gives the focus to the element (none: nullptr), running the focus
+    // actions of the one that loses it and of the one that gains it.
+    void move_focus(const Element* to);
     bool enabled_chain(const Element& e) const;
     std::vector<const Element*> all_elements() const;
     std::string name_of(const Element& e) const;

@@ -7,6 +7,7 @@
 
 #include "docs/lists/header_panel.h"
 #include "docs_list_fixture.h"
+#include "support/calendar_popup.h"
 #include "support/qt_script_ui.h"
 
 namespace doclists {
@@ -85,6 +86,15 @@ TEST_P(HeaderPanelTest, ANewDateFillsTheEmptyDatesAndTheClosedHeaderTakesNoInput
     EXPECT_TRUE(list().is_locked(list().recno())) << "the form's own lock stays";
     const dialogs::Dialog d = form();
     for (const char* id : {"BRJ0_", "MAGS_", "MAGN_"}) EXPECT_TRUE(d.find(id)->read_only) << id;
+}
+
+TEST_P(HeaderPanelTest, EachDatesCalendarShowsItsTitle) {
+    if (!GetParam()) GTEST_SKIP() << "the calendar is the Qt Ui's";
+    ui().window(kForm)
+        .check_window(testsupport::calendar_titles(
+            {{"DAT0_", "Datum dokumenta"}, {"DAT1_", "Datum veze"}, {"VAL1_", "Datum starta"}}))
+        .close();
+    run();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUis, HeaderPanelTest, ::testing::Values(false, true),
