@@ -114,11 +114,13 @@ std::optional<std::unordered_map<std::string, WorkListFigures>> read_work_list_f
 }  // namespace
 
 double quantity_to_produce(double ordered, const std::optional<docs::ProductReservation>& r) {
-    return r && r->accepted ? r->to_produce : ordered;
+    // What is reserved now, not the KOLP_ of the last acceptance: the order
+    // form may have changed the quantity since.
+    return r && r->accepted ? ordered - r->reserved : ordered;
 }
 
-bool wholly_reserved(const std::optional<docs::ProductReservation>& r) {
-    return r && r->accepted && r->to_produce <= 0;
+bool wholly_reserved(double ordered, const std::optional<docs::ProductReservation>& r) {
+    return r && r->accepted && r->reserved > 0 && quantity_to_produce(ordered, r) <= 0;
 }
 
 ProductionPlan plan_production(xbase::WorkArea& items, const std::string& uuid,
@@ -134,8 +136,8 @@ ProductionPlan plan_production(xbase::WorkArea& items, const std::string& uuid,
             it != reservations.end() && !text::is_blank(items.str("LINK_"))) {
             r = it->second;
         }
-        if (wholly_reserved(r)) continue;
         const double ordered = items.num("KOLI_");
+        if (wholly_reserved(ordered, r)) continue;
         plan.lines.push_back(
             PlannedLine{items.recno(), ordered, quantity_to_produce(ordered, r), text::trim(items.str("LINK_"))});
     }

@@ -105,12 +105,15 @@ ProductionResult write_production_order(xbase::TableSet& tables, const ops::Orde
                                         const ProductionState& state, ops::Journal* journal = nullptr);
 
 // The quantity an item orders from production: with an accepted reservation
-// (FLAG_ true) the quantity to produce it stored (KOLP_), otherwise (no record,
-// or FLAG_ false: the build's record, or an item's marks with no acceptance
-// behind them) the ordered quantity.
+// (FLAG_ true) the ordered quantity less what the record reserves now (KOLI_;
+// the KOLP_ stored at the acceptance is not read, since the order form may have
+// changed the quantity since), otherwise (no record, or FLAG_ false: the
+// build's record, or an item's marks with no acceptance behind them) the
+// ordered quantity. The reservation window and the work-list reports show the
+// same figure (KOLI_ less PPUD_).
 double quantity_to_produce(double ordered, const std::optional<docs::ProductReservation>& reservation);
-// True when an accepted reservation leaves nothing to produce.
-bool wholly_reserved(const std::optional<docs::ProductReservation>& reservation);
+// True when an accepted reservation of more than 0 leaves nothing to produce.
+bool wholly_reserved(double ordered, const std::optional<docs::ProductReservation>& reservation);
 
 // Before the making's open of its tables (as production_order_tables gives
 // them): a making or a deletion a crash left unfinished is settled, its box

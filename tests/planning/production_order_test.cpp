@@ -188,9 +188,10 @@ TEST_F(ProductionOrderTest, TheOrderBecomesAListRecordLinesToProduceAndItsIssuer
     EXPECT_EQ(xbase::current().recno(), 1u) << "the order list stands on the order";
 }
 
-// Where the quantity to produce comes from: the item's record in the shared
-// reservation list, never the item's money fields.
-TEST(QuantityToProduce, TheAcceptedReservationsQuantityOrTheOrderedOne) {
+// Where the quantity to produce comes from: the ordered quantity less what the
+// item's record in the shared reservation list reserves now, never the
+// quantity to produce stored at the last acceptance nor the item's money fields.
+TEST(QuantityToProduce, TheOrderedQuantityLessWhatIsReservedNow) {
     struct Case {
         std::optional<docs::ProductReservation> record;
         double produce;
@@ -202,10 +203,13 @@ TEST(QuantityToProduce, TheAcceptedReservationsQuantityOrTheOrderedOne) {
         {docs::ProductReservation{false, 4, 6}, 10, false},  // marks copied, no acceptance behind them
         {docs::ProductReservation{true, 4, 6}, 6, false},    // partly reserved: the rest
         {docs::ProductReservation{true, 10, 0}, 0, true},    // wholly reserved: left out
+        {docs::ProductReservation{true, 4, 0}, 6, false},    // raised to 10 after 4 were accepted of 4
+        {docs::ProductReservation{true, 5, 5}, 5, false},    // lowered to 5 and raised back to 10
+        {docs::ProductReservation{true, 12, 0}, -2, true},   // an older program's reservation above the order
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(planning::quantity_to_produce(10, c.record), c.produce);
-        EXPECT_EQ(planning::wholly_reserved(c.record), c.left_out);
+        EXPECT_EQ(planning::wholly_reserved(10, c.record), c.left_out);
     }
 }
 
