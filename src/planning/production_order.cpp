@@ -160,7 +160,9 @@ std::vector<xbase::TableSpec> production_order_tables(const std::string& MAG, co
             docs::data_table("XX_" + MAG + ".DBF", "PN3", shared, {{"XX_" + MAG + ".NTX", ""}}, "Dodatno za nalog"),
             docs::data_table(items_file, "oSTAVKE", shared, {}, "Artikli iz narudžbine"),
             docs::data_table("CC_" + MAG + ".DBF", "CCPN3", shared, {}, "Ko iz narudžbine"),
-            docs::data_table(docs::kReservationsFile, "PN1REZ", shared, {}, kNetReservations)};
+            docs::data_table(docs::kReservationsFile, "PN1REZ", shared, {}, kNetReservations),
+            // Nothing is read from it, but a making goes on only while it can be had.
+            docs::data_table("CO_" + MAG + ".DBF", "CCPN4", shared, {}, "Opis artikala iz narudžbine")};
 }
 
 std::optional<ops::Outcome> production_order_refusal(xbase::TableSet& t, const ops::OrderRef& order,

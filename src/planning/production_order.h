@@ -34,8 +34,10 @@ namespace planning {
 
 // The tables of one making, in the set's order: the production order's list,
 // lines and issuer/receiver table (shared, with their index files), the order
-// items, the order's special data and the shared reservation list (shared).
-enum ProductionTable : std::size_t { kPoList, kPoLines, kPoIssuer, kPoItems, kPoSpecial, kPoReservations };
+// items, the order's special data, the shared reservation list and the order's
+// long descriptions CO_<MAG> (shared; only opened: one that cannot be had
+// stops the making as the others do, "Opis artikala iz narudžbine").
+enum ProductionTable : std::size_t { kPoList, kPoLines, kPoIssuer, kPoItems, kPoSpecial, kPoReservations, kPoDescriptions };
 std::vector<xbase::TableSpec> production_order_tables(const std::string& MAG, const std::string& items_file);
 
 // What the work list of the making's build says of an item's product.

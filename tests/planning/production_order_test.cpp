@@ -554,6 +554,23 @@ TEST_F(ProductionOrderTest, ABusyTableIsNamedAndNoAnswerWritesNothing) {
     EXPECT_EQ(count("XT_01.DBF"), 0);
 }
 
+// The order's descriptions are only opened, but one held by another program
+// stops the making before its question, named as the network message names it.
+TEST_F(ProductionOrderTest, HeldDescriptionsOfTheOrderStopTheMaking) {
+    two_orders();
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    xbase::UseResult other = xbase::use(tables::data_path("CO_01.DBF"), "OTHER", exclusive);
+    ASSERT_TRUE(other);
+    const planning::ProductionResult made = planning::make_production_order(reference("0001"), state(), "CT_01.DBF");
+    xbase::close_area("OTHER");
+    EXPECT_FALSE(made.changed);
+    EXPECT_NE(made.outcome.message().find("Opis artikala iz narudžbine"), std::string::npos) << made.outcome.message();
+    ui_->expect_done();
+    EXPECT_EQ(count("XS_01.DBF"), 0);
+    EXPECT_EQ(count("XT_01.DBF"), 0);
+}
+
 TEST_F(ProductionOrderTest, DeletingAsksTheCodeAndTheQuestionAndKeepsOtherOrders) {
     two_orders();
     make("0002");
