@@ -922,6 +922,51 @@ TEST_F(ReservationTest, AListWhoseFileCannotBeWrittenIsNotHandedOff) {
     }
 }
 
+// The ordered-products list names what stopped it: a copy the temporary folder
+// cannot take is no table in use, and order items held elsewhere are the items.
+TEST_F(ReservationTest, TheOrderedProductsListNamesWhatStoppedIt) {
+    report_template();
+    reserve(0, "3");
+    {
+        first_box_ = ui_->boxes().size();
+        bool handed = true;
+        {
+            testsupport::FileSizeLimit cap(1);
+            ASSERT_TRUE(cap.active());
+            handed = planning::VIDI_LISTU_PORUCENIH_PROIZVODA__();
+        }
+        EXPECT_FALSE(handed);
+        const auto errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].title, "STOP");
+        ASSERT_EQ(errors[0].lines.size(), 1u);
+        const std::string& line = errors[0].lines[0];
+        EXPECT_EQ(line.rfind("Nije upisan fajl " + temp_dir_ + "/TT", 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(".DBF")) << line;
+    }
+    {
+        first_box_ = ui_->boxes().size();
+        testsupport::OtherProcess other([] {
+            xbase::UseOptions exclusive;
+            exclusive.mode = xbase::OpenMode::Exclusive;
+            auto r = xbase::use(tables::data_path("CT_01.DBF"), "hold", exclusive);
+            if (!r) return false;
+            r.area.keep();
+            return true;
+        });
+        ASSERT_TRUE(other.holding());
+        EXPECT_FALSE(planning::VIDI_LISTU_PORUCENIH_PROIZVODA__());
+        other.end();
+        const auto errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].title, "MREŽA");
+        EXPECT_EQ(errors[0].lines,
+                  (std::vector<std::string>{"Tabela ili fajl je u upotrebi na mreži.", "STAVKE NARUDŽBENICE",
+                                            "Pokušajte ponovo kada ga drugi korisnik oslobodi."}));
+    }
+    EXPECT_TRUE(presenter_.files.empty());
+}
+
 TEST_F(ReservationTest, TheHelpPageFillsInTheOrderAsStored) {
     const std::vector<std::string> lines =
         planning::reservation_help_lines("C01-0001    ", "07.05.2024", "0001", "Prvi kupac  ");
