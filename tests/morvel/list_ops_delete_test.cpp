@@ -206,17 +206,24 @@ TEST_F(ListOpsDeleteTest, OtherModeAsksNoQuestionAndShowsNoMessageButNeedsTheCod
     EXPECT_EQ(column('S', "BRJ0_"), std::vector<std::string>{"C01-0002"});
 }
 
-TEST_F(ListOpsDeleteTest, AnOrderWithoutIdentityTakesOnlyItsOwnRecord) {
+// An order an older program wrote, without identity, takes its items by
+// number: those without identity or with one no list record has; an item of
+// its number that a list record owns stays, as do the other orders' rows.
+TEST_F(ListOpsDeleteTest, AnOrderWithoutIdentityTakesItsItemsByNumber) {
     xbase::close_all();
     put('S', {{"BRJ0_", "C01-0003"}, {"DAT0_", day(2024, 7, 1)}});
     put('S', {{"BRJ0_", "C01-0004"}, {"DAT0_", day(2024, 7, 2)}});
     put('T', {{"BRJ0_", "C01-0003"}, {"ROBS_", "00040"}, {"LINK_", "L5"}});
+    put('T', {{"BRJ0_", "C01-0003  "}, {"ROBS_", "00041"}, {"UUID_", "uuid-gone"}, {"LINK_", "L6"}});
+    put('T', {{"BRJ0_", "C01-0003"}, {"ROBS_", "00042"}, {"UUID_", "uuid-0002"}, {"LINK_", "L7"}});
+    put('T', {{"BRJ0_", "C01-0004"}, {"ROBS_", "00043"}, {"LINK_", "L8"}});
     open_list();
     list().go_to(3);
     ui_->answer_code("POTVRDA").answer_yes();
     EXPECT_TRUE(orders::SPISAK_BRISI_DOKUMENT());
     EXPECT_EQ(column('S', "BRJ0_"), (std::vector<std::string>{"C01-0001", "C01-0002", "C01-0004"}));
-    EXPECT_EQ(column('T', "LINK_"), (std::vector<std::string>{"L1", "L2", "L3", "L4", "L5"}));
+    EXPECT_EQ(column('T', "LINK_"), (std::vector<std::string>{"L1", "L2", "L3", "L4", "L7", "L8"}));
+    EXPECT_EQ(tables_state().find("UNUSABLE"), std::string::npos);
 }
 
 TEST_F(ListOpsDeleteTest, ABusyTableDeletesNothingAndNamesTheBusyTables) {

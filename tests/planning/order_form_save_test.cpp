@@ -6,6 +6,8 @@
 // for the other orders at once (on both Uis, by real events).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/document_names.h"
 #include "docs/requisitions/reservation_records.h"
 #include "orders/item_dialog.h"
@@ -349,6 +351,41 @@ TEST_P(LoweredQuantityOnBothUis, RaisedLoweredAndRaisedAgainEveryPlanAsksTheSame
     }
     EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"00103", "4.00"}, {"00104", "2.00"}}))
         << "the ordered-products list";
+}
+
+// C01-0002, which holds all 4 of product 00103, is deleted from the order
+// list: its product records leave the shared list with it (a material
+// reservation of its number stays), and C01-0001's product dialog finds the
+// 4 free.
+TEST_P(LoweredQuantityOnBothUis, ADeletedOrderGivesItsReservedStockBack) {
+    reservation("02", "00103", "material-of-0002", 3, "C01-0002");
+    std::vector<double> free_seen;
+    ui_->window("LOC | NARUDŽBENICE  ( 2 )").go_to_row("oBrowse", 1).press("Briši;Delete");
+    ui_->answer_code("POTVRDA").answer_yes();
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )")
+        .go_to_row("oBrowse", 0)
+        .press("Napravi rezervaciju dostupnih proizvoda")
+        .press("Exit");
+    ui_->answer_yes();  // the work list's question of the reservation entry
+    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
+    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
+        .check_window([&free_seen](dialogs::Window&) {
+            const xbase::WorkArea* row = xbase::area(planning::kWorkListAlias);
+            ASSERT_NE(row, nullptr);
+            free_seen = {row->num("RABD_"), row->num("RUCD_"), row->num("PPZD_")};
+        })
+        .press("Exit");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+
+    EXPECT_EQ(free_seen, (std::vector<double>{4, 0, 4})) << "stock, reserved by others, free for C01-0001";
+    std::vector<std::string> left;
+    each(docs::kReservationsFile, [&](xbase::WorkArea& a) {
+        left.push_back(text::trim(a.str("BRJ0_")) + " " + text::trim(a.str("UUID_")));
+    });
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"C01-0001 a", "C01-0002 material-of-0002"}));
+    EXPECT_TRUE(boxes_of(dialogs::BoxKind::Error).empty()) << boxes_of(dialogs::BoxKind::Error)[0].lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Uis, LoweredQuantityOnBothUis, ::testing::Values(false, true),
