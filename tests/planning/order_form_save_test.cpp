@@ -258,11 +258,7 @@ TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) 
     ui_->answer_yes();  // the work list's question of the reservation entry
     ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
     ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
-        .check_window([&free_seen](dialogs::Window&) {
-            const xbase::WorkArea* row = xbase::area(planning::kWorkListAlias);
-            ASSERT_NE(row, nullptr);
-            free_seen = {row->num("RABD_"), row->num("RUCD_"), row->num("PPZD_")};
-        })
+        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
         .press("Exit");
     EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
     ui_->expect_done();
@@ -312,11 +308,7 @@ TEST_P(LoweredQuantityOnBothUis, RaisedLoweredAndRaisedAgainEveryPlanAsksTheSame
     ui_->answer_yes();               // the reservation entry's question
     ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024")
         .go_to_row("oBrowse", 0)
-        .check_window([&window_row](dialogs::Window&) {
-            const xbase::WorkArea* row = xbase::area(planning::kWorkListAlias);
-            ASSERT_NE(row, nullptr);
-            window_row = {row->num("KOLI_"), row->num("PPUD_"), row->num("EXTD_")};
-        })
+        .check_window(row_figures(window_row, {"KOLI_", "PPUD_", "EXTD_"}))
         .press("Poručeni proizvodi;Ordered products")
         .press("Exit");
     EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
@@ -340,16 +332,8 @@ TEST_P(LoweredQuantityOnBothUis, RaisedLoweredAndRaisedAgainEveryPlanAsksTheSame
     const std::string after = missing.substr(p7);
     EXPECT_NE(after.find("00103 PROIZVOD                  kom         4.00"), std::string::npos) << after;
     EXPECT_NE(after.find("00104 PROIZVOD                  kom         2.00"), std::string::npos) << after;
-    const std::string ordered = text::from_cp1250(testsupport::slurp(presenter_.files[1]));
-    std::vector<std::pair<std::string, std::string>> listed;
-    std::size_t at = 0;
-    while ((at = ordered.find("\r\n  ", at)) != std::string::npos) {
-        at += 4;
-        const std::string line = ordered.substr(at, ordered.find("\r\n", at) - at);
-        if (line.size() > 70 && line[0] >= '1' && line[0] <= '9' && line.substr(52, 3) == "kom")
-            listed.emplace_back(line.substr(5, 5), text::trim(line.substr(56, 12)));
-    }
-    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"00103", "4.00"}, {"00104", "2.00"}}))
+    EXPECT_EQ(ordered_list_rows(presenter_.files[1]),
+              (std::vector<std::pair<std::string, std::string>>{{"00103", "4.00"}, {"00104", "2.00"}}))
         << "the ordered-products list";
 }
 
@@ -369,11 +353,7 @@ TEST_P(LoweredQuantityOnBothUis, ADeletedOrderGivesItsReservedStockBack) {
     ui_->answer_yes();  // the work list's question of the reservation entry
     ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
     ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
-        .check_window([&free_seen](dialogs::Window&) {
-            const xbase::WorkArea* row = xbase::area(planning::kWorkListAlias);
-            ASSERT_NE(row, nullptr);
-            free_seen = {row->num("RABD_"), row->num("RUCD_"), row->num("PPZD_")};
-        })
+        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
         .press("Exit");
     EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
     ui_->expect_done();

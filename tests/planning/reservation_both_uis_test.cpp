@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "orders/order_list.h"
-#include "planning/work_list.h"
 #include "planning_fixture.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/text/codepage.h"
@@ -86,11 +85,7 @@ TEST_P(ReservationOnBothUis, LeavingLineFiveCorrectsAgainstTheFreeStockReadThenA
         })
         .type("PPUD_", "4", dialogs::Leave::Enter)
         .expect_focus("bOK")
-        .check_window([&row](dialogs::Window&) {
-            const xbase::WorkArea* r = xbase::area(planning::kWorkListAlias);
-            ASSERT_NE(r, nullptr);
-            row = {r->num("PPZD_"), r->num("PPUD_"), r->num("INTD_"), r->num("EXTD_")};
-        })
+        .check_window(row_figures(row, {"PPZD_", "PPUD_", "INTD_", "EXTD_"}))
         .press("Exit");
     EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
     ui_->expect_done();
@@ -141,18 +136,7 @@ TEST_P(ReservationOnBothUis, TheOrderedProductsListAsksWhatTheProductionOrderMak
 
     // The list's rows: code and quantity of each.
     ASSERT_EQ(presenter_.files.size(), 1u);
-    std::vector<std::pair<std::string, std::string>> listed;
-    {
-        const std::string text = text::from_cp1250(testsupport::slurp(presenter_.files[0]));
-        std::size_t at = 0;
-        while ((at = text.find("\r\n  ", at)) != std::string::npos) {
-            at += 4;
-            const std::string line = text.substr(at, text.find("\r\n", at) - at);
-            // "Rbr  ŠIFRA ...": a row starts with its running number.
-            if (line.size() > 70 && line[0] >= '1' && line[0] <= '9' && line.substr(52, 3) == "kom")
-                listed.emplace_back(line.substr(5, 5), text::trim(line.substr(56, 12)));
-        }
-    }
+    const std::vector<std::pair<std::string, std::string>> listed = ordered_list_rows(presenter_.files[0]);
     EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"00101", "3.00"}, {"00103", "2.00"}}));
     // The production order's lines: the same products and quantities.
     std::vector<std::pair<std::string, std::string>> made;
