@@ -126,10 +126,15 @@ std::optional<double> default_mpr(const session::ArticlesState& articles) {
 
 }  // namespace
 
-std::optional<ItemOverflow> overflow_with(const xbase::WorkArea& line, const session::ArticlesState& articles,
-                                          const std::string& field, double value) {
+namespace {
+
+// The line's inputs with one of them given another value; a field that is no
+// input of the calculation changes none.
+ItemInputs inputs_with(const xbase::WorkArea& line, const std::string& field, double value) {
     ItemInputs in = item_inputs(line);
     double ItemInputs::*input = field == "KOLI_"       ? &ItemInputs::KOLI_
+                                : field == "CENA_VPR_" ? &ItemInputs::CENA_VPR_
+                                : field == "CENA_MPR_" ? &ItemInputs::CENA_MPR_
                                 : field == "CENA_FBR_" ? &ItemInputs::CENA_FBR_
                                 : field == "RABP_"     ? &ItemInputs::RABP_
                                 : field == "INTD_"     ? &ItemInputs::INTD_
@@ -137,7 +142,15 @@ std::optional<ItemOverflow> overflow_with(const xbase::WorkArea& line, const ses
                                 : field == "PPUP_"     ? &ItemInputs::PPUP_
                                                        : nullptr;
     if (input) in.*input = value;
-    return item_overflow(calculate_item(in, default_vpr(articles), default_mpr(articles)), line);
+    return in;
+}
+
+}  // namespace
+
+std::optional<ItemOverflow> overflow_with(const xbase::WorkArea& line, const session::ArticlesState& articles,
+                                          const std::string& field, double value) {
+    return item_overflow(calculate_item(inputs_with(line, field, value), default_vpr(articles), default_mpr(articles)),
+                         line);
 }
 
 std::optional<ItemOverflow> price_line(xbase::WorkArea& w, session::ArticlesState& articles,
@@ -184,18 +197,30 @@ void tell_item_overflow(const ItemOverflow& o) {
 }
 
 void spread_field(xbase::WorkArea& w, session::ArticlesState& articles, const std::string& field, bool recalculate) {
-    if (!w.eof()) {
-        const xbase::Value v = w.get(field);
-        w.eval([&](xbase::WorkArea& a) { a.put(field, v); });
-    }
-    if (recalculate) {
+    std::optional<xbase::Value> v;
+    if (!w.eof()) v = w.get(field);
+    if (!recalculate) {
+        if (v) w.eval([&](xbase::WorkArea& a) { a.put(field, *v); });
+    } else {
         articles.oCena_zak = session::WindowRef{};
-        w.go_top();
-        while (!w.eof()) {
+        const bool numeric = v && v->kind() == xbase::Value::Kind::Number;
+        for (w.go_top(); !w.eof(); w.skip()) {
+            if (v) {
+                // A row whose amounts would not fit with the value takes
+                // none of it: told, and left as it was.
+                if (numeric) {
+                    const ItemAmounts a = calculate_item(inputs_with(w, field, v->number()), std::nullopt, std::nullopt);
+                    if (const std::optional<ItemOverflow> o = item_overflow(a, w)) {
+                        tell_item_overflow(*o);
+                        continue;
+                    }
+                }
+                w.put(field, *v);
+            }
             // Items keep their own prices: a zero price is not filled from
             // whatever article was read last.
-            price_line(w, articles, std::nullopt, std::nullopt);
-            w.skip();
+            if (const std::optional<ItemOverflow> o = price_line(w, articles, std::nullopt, std::nullopt))
+                tell_item_overflow(*o);
         }
     }
     w.commit();

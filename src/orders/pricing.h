@@ -84,9 +84,10 @@ std::optional<ItemOverflow> price_line(xbase::WorkArea& line, session::ArticlesS
 // Spreading one item field over all rows of work, from its current record;
 // with recalculate every row is priced again (zero prices are left alone, so
 // no item takes prices of an article it does not carry; the panel is
-// forgotten, not redrawn; a row whose values would not fit keeps its old
-// ones). At the end of the table nothing is spread. Commits work and ends on
-// its first row.
+// forgotten, not redrawn; a row whose amounts would not fit with the value
+// takes none of it, nor its new amounts, and the calculation's box tells it).
+// At the end of the table nothing is spread. Commits work and ends on its
+// first row.
 void spread_field(xbase::WorkArea& work, session::ArticlesState& articles, const std::string& field, bool recalculate);
 
 // KALKULISI: price_line on the current record of the selected work area

@@ -115,11 +115,13 @@ std::optional<std::unordered_map<std::string, WorkListFigures>> read_work_list_f
 }  // namespace
 
 double quantity_to_produce(double ordered, const std::optional<docs::ProductReservation>& r) {
-    return r && r->accepted ? r->to_produce : ordered;
+    // What is reserved now, not the KOLP_ of the last acceptance: the order
+    // form may have changed the quantity since.
+    return r && r->accepted ? ordered - r->reserved : ordered;
 }
 
-bool wholly_reserved(const std::optional<docs::ProductReservation>& r) {
-    return r && r->accepted && r->to_produce <= 0;
+bool wholly_reserved(double ordered, const std::optional<docs::ProductReservation>& r) {
+    return r && r->accepted && r->reserved > 0 && quantity_to_produce(ordered, r) <= 0;
 }
 
 ProductionPlan plan_production(xbase::WorkArea& items, const std::string& uuid,
@@ -135,8 +137,8 @@ ProductionPlan plan_production(xbase::WorkArea& items, const std::string& uuid,
             it != reservations.end() && !text::is_blank(items.str("LINK_"))) {
             r = it->second;
         }
-        if (wholly_reserved(r)) continue;
         const double ordered = items.num("KOLI_");
+        if (wholly_reserved(ordered, r)) continue;
         plan.lines.push_back(
             PlannedLine{items.recno(), ordered, quantity_to_produce(ordered, r), text::trim(items.str("LINK_"))});
     }
@@ -159,7 +161,9 @@ std::vector<xbase::TableSpec> production_order_tables(const std::string& MAG, co
             docs::data_table("XX_" + MAG + ".DBF", "PN3", shared, {{"XX_" + MAG + ".NTX", ""}}, "Dodatno za nalog"),
             docs::data_table(items_file, "oSTAVKE", shared, {}, "Artikli iz narudžbine"),
             docs::data_table("CC_" + MAG + ".DBF", "CCPN3", shared, {}, "Ko iz narudžbine"),
-            docs::data_table(docs::kReservationsFile, "PN1REZ", shared, {}, kNetReservations)};
+            docs::data_table(docs::kReservationsFile, "PN1REZ", shared, {}, kNetReservations),
+            // Nothing is read from it, but a making goes on only while it can be had.
+            docs::data_table("CO_" + MAG + ".DBF", "CCPN4", shared, {}, "Opis artikala iz narudžbine")};
 }
 
 std::optional<ops::Outcome> production_order_refusal(xbase::TableSet& t, const ops::OrderRef& order,

@@ -34,8 +34,10 @@ namespace planning {
 
 // The tables of one making, in the set's order: the production order's list,
 // lines and issuer/receiver table (shared, with their index files), the order
-// items, the order's special data and the shared reservation list (shared).
-enum ProductionTable : std::size_t { kPoList, kPoLines, kPoIssuer, kPoItems, kPoSpecial, kPoReservations };
+// items, the order's special data, the shared reservation list and the order's
+// long descriptions CO_<MAG> (shared; only opened: one that cannot be had
+// stops the making as the others do, "Opis artikala iz narudžbine").
+enum ProductionTable : std::size_t { kPoList, kPoLines, kPoIssuer, kPoItems, kPoSpecial, kPoReservations, kPoDescriptions };
 std::vector<xbase::TableSpec> production_order_tables(const std::string& MAG, const std::string& items_file);
 
 // What the work list of the making's build says of an item's product.
@@ -105,12 +107,15 @@ ProductionResult write_production_order(xbase::TableSet& tables, const ops::Orde
                                         const ProductionState& state, ops::Journal* journal = nullptr);
 
 // The quantity an item orders from production: with an accepted reservation
-// (FLAG_ true) the quantity to produce it stored (KOLP_), otherwise (no record,
-// or FLAG_ false: the build's record, or an item's marks with no acceptance
-// behind them) the ordered quantity.
+// (FLAG_ true) the ordered quantity less what the record reserves now (KOLI_;
+// the KOLP_ stored at the acceptance is not read, since the order form may have
+// changed the quantity since), otherwise (no record, or FLAG_ false: the
+// build's record, or an item's marks with no acceptance behind them) the
+// ordered quantity. The reservation window and the work-list reports show the
+// same figure (KOLI_ less PPUD_).
 double quantity_to_produce(double ordered, const std::optional<docs::ProductReservation>& reservation);
-// True when an accepted reservation leaves nothing to produce.
-bool wholly_reserved(const std::optional<docs::ProductReservation>& reservation);
+// True when an accepted reservation of more than 0 leaves nothing to produce.
+bool wholly_reserved(double ordered, const std::optional<docs::ProductReservation>& reservation);
 
 // Before the making's open of its tables (as production_order_tables gives
 // them): a making or a deletion a crash left unfinished is settled, its box

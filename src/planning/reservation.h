@@ -13,9 +13,9 @@
 //
 // Rules:
 //  - a reservation is never below 0 nor above the free or the ordered quantity;
-//    an entry outside is corrected, and the correction told in a box (below 0
-//    or above the ordered quantity as it is typed, above the free quantity
-//    when it is accepted);
+//    an entry outside is corrected, and the correction told in a box, as it is
+//    typed (the free quantity read again from the shared list then) and again
+//    when it is accepted;
 //  - the product dialog opens on the free quantity read again from the shared
 //    list;
 //  - an acceptance checks the entry against the free stock and writes it under
@@ -72,11 +72,12 @@ struct Correction {
     double value = 0;    // what the reservation became
 };
 
-// Checks the work-list row's PPUD_ against 0 and KOLI_, corrects it,
-// recomputes INTD_ and EXTD_ and clears the mark when the reservation is not
-// the one the dialog opened with. The free stock is not its bound: the
-// acceptance corrects an entry above it against the shared list read under its
-// lock. The row is the list's current record.
+// Checks the work-list row's PPUD_ against 0, its free quantity PPZD_ and
+// KOLI_, corrects it, recomputes INTD_ and EXTD_ and clears the mark when the
+// reservation is not the one the dialog opened with. The caller reads PPZD_
+// again first (KONTROLA_REZERVACIJE: read_free_stock); the acceptance checks
+// once more against the shared list read under its lock. The row is the
+// list's current record.
 std::optional<Correction> check_reservation(xbase::WorkArea& list, double opening_reserved);
 
 // What other items hold of an article and what is left free of a stock, from
@@ -152,7 +153,8 @@ AcceptResult store_cancellation(xbase::WorkArea& list, const std::string& items_
 
 // ---- Routines on CSTAVKE (the work list open on the row) ----
 
-// The product dialog's check of line 5.
+// The product dialog's check of line 5, against the free quantity read again
+// from the shared list.
 void KONTROLA_REZERVACIJE();
 // Mode 1 tells the outcome in a box; true when both tables were written.
 bool PRIHVATI_REZERVACIJU(int mode = 1);

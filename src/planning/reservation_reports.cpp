@@ -22,6 +22,8 @@ namespace planning {
 namespace {
 
 constexpr const char* kListAlias = "oSPISAK";
+// The order items as the acceptance's network message names them.
+constexpr const char* kNetItems = "STAVKE NARUDŽBENICE";
 constexpr const char* kMargin = "  ";
 constexpr std::size_t kLeftWidth = 69;  // the columns before the catalogue number
 
@@ -100,9 +102,17 @@ std::optional<std::string> tidied_copy(const Order& order, const std::string& bu
         std::error_code ec;
         std::filesystem::remove(copy, ec);
         xbase::copy_to(*shared, copy, {}, of_order);
-    } catch (const xbase::Error&) {
+    } catch (const xbase::Error& e) {
         tolmir::EC_K();
-        tolmir::S_NET("* " + busy_name);
+        // The copy in the temporary folder that cannot be written is no table in use.
+        if (!e.path().empty() &&
+            std::filesystem::path(e.path()).parent_path() == std::filesystem::path(copy).parent_path()) {
+            std::error_code ec;
+            std::filesystem::remove(copy, ec);
+            tolmir::C_GRESKA("Nije upisan fajl " + copy, "STOP");
+        } else {
+            tolmir::S_NET("* " + busy_name);
+        }
         return std::nullopt;
     }
     tidy_print_copy(copy, order.number);
@@ -291,9 +301,8 @@ std::optional<std::vector<std::string>> reserved_lines_of(const Order& order) {
 
 // What the production order would ask of production for each item of the
 // order (by LINK_, trimmed), its reservations read from the copy; nothing
-// after the network message when the order items cannot be read.
-std::optional<std::unordered_map<std::string, double>> to_produce(const Order& order, xbase::WorkArea& copy,
-                                                                  const std::string& busy_name) {
+// after the network message naming the order items when they cannot be read.
+std::optional<std::unordered_map<std::string, double>> to_produce(const Order& order, xbase::WorkArea& copy) {
     const session::Session& s = session::session();
     std::unordered_map<std::string, double> out;
     try {
@@ -301,14 +310,14 @@ std::optional<std::unordered_map<std::string, double>> to_produce(const Order& o
         xbase::UseResult r = open_data_table(s.docs.Sta_dok, "PORSTAVKE", xbase::OpenMode::Shared);
         if (!r) {
             tolmir::EC_K();
-            tolmir::S_NET("* " + busy_name);
+            tolmir::S_NET(kNetItems);
             return std::nullopt;
         }
         xbase::AreaHandle items = std::move(r.area);
         for (const PlannedLine& l : plan_production(*items, order.uuid, reservations).lines) out.emplace(l.link, l.produce);
     } catch (const xbase::Error&) {
         tolmir::EC_K();
-        tolmir::S_NET("* " + busy_name);
+        tolmir::S_NET(kNetItems);
         return std::nullopt;
     }
     return out;
@@ -324,7 +333,7 @@ std::optional<std::vector<std::string>> ordered_lines_of(const Order& order) {
     xbase::AreaHandle area = open_copy(*copy, "LISTA PORUČENIH PROIZVODA");
     if (!area) return std::nullopt;
     const std::optional<std::unordered_map<std::string, double>> produce =
-        to_produce(order, *area, "LISTA PORUČENIH PROIZVODA");
+        to_produce(order, *area);
     if (!produce) return std::nullopt;
     // Only what production is asked for: lines reserved wholly from stock are none of it.
     bool any = false;

@@ -186,9 +186,9 @@ bool read_free_stock(xbase::WorkArea& row, const std::string& MAG) {
 std::optional<Correction> check_reservation(xbase::WorkArea& list, double opening_reserved) {
     std::optional<Correction> out;
     const double entered = list.num("PPUD_");
-    // The free stock bounds the entry only when it is accepted, read again
-    // under the list's lock: the row's figure may be another user's moment ago.
-    const double limit = std::max(0.0, list.num("KOLI_"));
+    // The row's free figure as the caller read it just now; the acceptance
+    // checks again under the list's lock.
+    const double limit = std::max(0.0, std::min(list.num("PPZD_"), list.num("KOLI_")));
     const double allowed = std::clamp(entered, 0.0, limit);
     if (allowed != entered) {
         out = Correction{entered, store(list, "PPUD_", allowed)};
@@ -339,6 +339,9 @@ void KONTROLA_REZERVACIJE() {
     xbase::WorkArea* list = xbase::area(kWorkListAlias);
     if (!list || list->eof()) return;
     const double opening = reservation_session().xSTARI_PPUD.value_or(list->num("PPUD_"));
+    // What is free now, not when the dialog opened; a list that cannot be
+    // read leaves the row's figure.
+    (void)read_free_stock(*list, session::session().object.MAG);
     const std::optional<Correction> c = check_reservation(*list, opening);
     if (c) tolmir::C_GRESKA(correction_text(*c, list->str("MERA_")), "RESERVED");
 }

@@ -29,6 +29,7 @@ constexpr const char* kBrowseId = "oBrowse";
 constexpr const char* kDialogTitle = "REZERVISANJE PROIZVODA | PRODUCT RESERVATION";
 constexpr const char* kValuePicture = "999999999999.99";
 constexpr int kKeyF1 = dialogs::function_key(1);
+constexpr int kKeyEnter = 13;
 constexpr int kKeyAltDelete = dialogs::alt_key(dialogs::vk::Delete);
 
 // The reservation windows' colours by their names in the package's palette,
@@ -195,6 +196,8 @@ bool NAPRAVI_REZERVACIJU() {
             .with_pointer(dialogs::Pointer::IBeam);
     }
 
+    // Enter leaves line 5 for OK without pressing it, so that the check runs first.
+    d.add(dialogs::hot_key(kKeyEnter, [](Window& w) { w.focus("bOK"); }));
     d.add(message_area(dialogs::grid(21.5, 33, 45, 4), d, running)).with_font(dialogs::font("10.Helv")).with_fg(message_colour).with_wrap();
     auto button = [&](double col, double width, const char* id, const char* caption, dialogs::Action a) -> dialogs::Element& {
         return d.add(dialogs::push_button(dialogs::grid(21.5, col, width, 3.5), caption, std::move(a)))

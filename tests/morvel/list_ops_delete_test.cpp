@@ -10,7 +10,9 @@
 #include "platform/os/ini.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
+#include "platform/xbase/table_ops.h"
 #include "support/kill_sweep.h"
+#include "tables/layouts.h"
 #include "support/write_fault_sweep.h"
 
 namespace lotest {
@@ -36,6 +38,12 @@ protected:
         put('O', {{"BRJ0_", "C01-0002"}, {"ROBS_", "00020"}, {"UUID_", "uuid-0002"}, {"LINK_", "L3"}});
         put('C', {{"BRJ0_", "C01-0002"}, {"UUID_", "uuid-0002"}});
         put('T', {{"BRJ0_", "C01-0001"}, {"ROBS_", "00030"}, {"UUID_", "uuid-other"}, {"LINK_", "L4"}});
+        xbase::create_table(tables::data_path("0T_REZ.DBF"), tables::REZERVACIJE1());
+        // Product reservations of items L1 and L3, and a material reservation
+        // made for order 0001 in the materials warehouse.
+        put('R', {{"BRJ0_", "C01-0001"}, {"MAGS_", "01"}, {"ROBS_", "00010"}, {"UUID_", "L1"}, {"KOLI_", 2.0}});
+        put('R', {{"BRJ0_", "C01-0002"}, {"MAGS_", "01"}, {"ROBS_", "00020"}, {"UUID_", "L3"}, {"KOLI_", 1.0}});
+        put('R', {{"BRJ0_", "C01-0001"}, {"MAGS_", "02"}, {"ROBS_", "00500"}, {"UUID_", "uuid-0001"}, {"KOLI_", 5.0}});
         open_list();
         list().go_to(1);
     }
@@ -51,7 +59,8 @@ protected:
         static const std::map<std::string, std::string> keys = {
             {"CS_01_B.NTX", "BRJ0_"}, {"CS_01_D.NTX", "DAT0_"}, {"CT_01_B.NTX", "BRJ0_"},
             {"CT_01_L.NTX", "LINK_"}, {"CO_01.NTX", "LINK_"},   {"CC_01.NTX", "UUID_"}};
-        std::string s;
+        std::string s = "0T_REZ.DBF\n";
+        for (const Fields& f : rows('R')) s += trimmed(f, "BRJ0_") + "|" + trimmed(f, "UUID_") + "\n";
         for (const char t : {'S', 'T', 'O', 'C'}) {
             const std::size_t live = rows(t).size();
             for (const std::string& ix : files(t).indexes) {
@@ -206,17 +215,24 @@ TEST_F(ListOpsDeleteTest, OtherModeAsksNoQuestionAndShowsNoMessageButNeedsTheCod
     EXPECT_EQ(column('S', "BRJ0_"), std::vector<std::string>{"C01-0002"});
 }
 
-TEST_F(ListOpsDeleteTest, AnOrderWithoutIdentityTakesOnlyItsOwnRecord) {
+// An order an older program wrote, without identity, takes its items by
+// number: those without identity or with one no list record has; an item of
+// its number that a list record owns stays, as do the other orders' rows.
+TEST_F(ListOpsDeleteTest, AnOrderWithoutIdentityTakesItsItemsByNumber) {
     xbase::close_all();
     put('S', {{"BRJ0_", "C01-0003"}, {"DAT0_", day(2024, 7, 1)}});
     put('S', {{"BRJ0_", "C01-0004"}, {"DAT0_", day(2024, 7, 2)}});
     put('T', {{"BRJ0_", "C01-0003"}, {"ROBS_", "00040"}, {"LINK_", "L5"}});
+    put('T', {{"BRJ0_", "C01-0003  "}, {"ROBS_", "00041"}, {"UUID_", "uuid-gone"}, {"LINK_", "L6"}});
+    put('T', {{"BRJ0_", "C01-0003"}, {"ROBS_", "00042"}, {"UUID_", "uuid-0002"}, {"LINK_", "L7"}});
+    put('T', {{"BRJ0_", "C01-0004"}, {"ROBS_", "00043"}, {"LINK_", "L8"}});
     open_list();
     list().go_to(3);
     ui_->answer_code("POTVRDA").answer_yes();
     EXPECT_TRUE(orders::SPISAK_BRISI_DOKUMENT());
     EXPECT_EQ(column('S', "BRJ0_"), (std::vector<std::string>{"C01-0001", "C01-0002", "C01-0004"}));
-    EXPECT_EQ(column('T', "LINK_"), (std::vector<std::string>{"L1", "L2", "L3", "L4", "L5"}));
+    EXPECT_EQ(column('T', "LINK_"), (std::vector<std::string>{"L1", "L2", "L3", "L4", "L7", "L8"}));
+    EXPECT_EQ(tables_state().find("UNUSABLE"), std::string::npos);
 }
 
 TEST_F(ListOpsDeleteTest, ABusyTableDeletesNothingAndNamesTheBusyTables) {
@@ -262,6 +278,7 @@ TEST_F(ListOpsDeleteTest, MaintenanceDeletesThePeriodsOrdersWithTheirRowsOrAll) 
     EXPECT_EQ(column('T', "LINK_"), (std::vector<std::string>{"L1", "L2", "L4"}));
     EXPECT_EQ(column('O', "LINK_"), (std::vector<std::string>{"L1", "L2"}));
     EXPECT_EQ(column('C', "UUID_"), std::vector<std::string>{"uuid-0001"});
+    EXPECT_EQ(column('R', "UUID_"), (std::vector<std::string>{"L1", "uuid-0001"})) << "L3's reservation goes with it";
     EXPECT_TRUE(boxes().empty()) << "the maintenance window asks and reports itself";
 
     // A busy table: nothing is done, so no completion box may follow.
@@ -283,13 +300,19 @@ TEST_F(ListOpsDeleteTest, MaintenanceDeletesThePeriodsOrdersWithTheirRowsOrAll) 
 // repair is told; a full disk says "BRISANJE NIJE USPELO".
 TEST_F(ListOpsDeleteTest, TheDeleteKeyLeavesTheOrderWholeOrGoneWhereverItStops) {
     xbase::close_all();
-    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "0T_REZ", "OP-"};
     const auto saved = testsupport::folder_files(data_dir_, prefixes);
     const auto reset = [&] {
         xbase::close_all();
         testsupport::put_back_files(data_dir_, saved, prefixes);
     };
     const auto op = [&] { return delete_on("uuid-0001"); };
+    {
+        reset();
+        ASSERT_TRUE(op());
+        EXPECT_EQ(column('R', "UUID_"), (std::vector<std::string>{"L3", "uuid-0001"}))
+            << "the item's product reservation goes, the material reservation stays";
+    }
     EXPECT_GT(testsupport::sweep_kills({"the Delete key", data_dir_, reset, tables_state, op, [&] { return reopened(); },
                                         op}),
               10);
@@ -365,7 +388,7 @@ TEST_F(ListOpsDeleteTest, TheDeleteKeyLeavesTheOrderWholeOrGoneWhereverItStops) 
 // list empties the rest.
 TEST_F(ListOpsDeleteTest, DeletingAllIsFinishedByTheNextOpenWhereverItStops) {
     xbase::close_all();
-    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "0T_REZ", "OP-"};
     const auto saved = testsupport::folder_files(data_dir_, prefixes);
     const auto reset = [&] {
         xbase::close_all();
@@ -384,7 +407,7 @@ TEST_F(ListOpsDeleteTest, ThePeriodDeletionIsWholeOrAbsentAndCanBeRunAgain) {
     xbase::close_all();
     put('S', {{"BRJ0_", "C01-0003"}, {"DAT0_", day(2024, 6, 5)}});
     put('S', {{"BRJ0_", "C01-0004"}, {"DAT0_", day(2024, 7, 5)}, {"UUID_", "uuid-0004"}});
-    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "0T_REZ", "OP-"};
     const auto saved = testsupport::folder_files(data_dir_, prefixes);
     const auto reset = [&] {
         xbase::close_all();

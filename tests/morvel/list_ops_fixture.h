@@ -49,12 +49,14 @@ protected:
             case 'S': return {"CS_01.DBF", {"CS_01_B.NTX", "CS_01_D.NTX"}};
             case 'T': return {"CT_01.DBF", {"CT_01_B.NTX", "CT_01_L.NTX"}};
             case 'O': return {"CO_01.DBF", {"CO_01.NTX"}};
+            case 'R': return {"0T_REZ.DBF", {}};
             default: return {"CC_01.DBF", {"CC_01.NTX"}};
         }
     }
 
-    // Appends a row to table 'S' (list), 'T' (items), 'O' (descriptions) or 'C'
-    // (special data) through a work area of its own; its record number.
+    // Appends a row to table 'S' (list), 'T' (items), 'O' (descriptions), 'C'
+    // (special data) or 'R' (the shared reservation list) through a work area
+    // of its own; its record number.
     static std::uint32_t put(char table, const Fields& f) {
         xbase::SelectionGuard keep;
         const TableFiles tf = files(table);

@@ -13,8 +13,11 @@ namespace lotest {
 namespace {
 
 const char* const kNegated[] = {"KOLI_", "VRED_FBR_", "VRED_FAK_", "VRED_NAB_", "VRED_VPR_", "VRED_MPR_", "DKUR_",
-                                "RABD_", "RUCD_", "PPUD_", "PPZD_", "PPOD_"};
-const char* const kKept[] = {"CENA_FBR_", "CENA_VPR_", "CENA_MPR_", "CENA_DEV_", "RABP_", "PPUP_", "INTD_", "EXTD_"};
+                                "RABD_", "PPOD_"};
+// Prices, rates, the excise inputs and the reservation figures (reserved by
+// others, free stock, reserved for the item) of a customer order's item.
+const char* const kKept[] = {"CENA_FBR_", "CENA_VPR_", "CENA_MPR_", "CENA_DEV_", "RABP_", "PPUP_",
+                             "INTD_",     "EXTD_",     "RUCD_",     "PPZD_",     "PPUD_"};
 
 class ListOpsStornoTest : public ListOpsTest {
 protected:
@@ -95,16 +98,16 @@ TEST_F(ListOpsStornoTest, ItemStornoNegatesTheAmountsKeepsPricesRatesAndExciseIn
     EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(ListOpsStornoTest, OtherKindsNegateTheirExciseAmountsToo) {
+TEST_F(ListOpsStornoTest, OtherKindsNegateTheirExciseAndTheseAmountsToo) {
     session::session().REFERAT = "PRODAJA";
     xbase::close_all();
+    const Fields before = items()[0];
     auto t = xbase::use(tables::data_path("CT_01.DBF"), "X", {xbase::OpenMode::Exclusive, false, {}});
     ASSERT_TRUE(t);
     t.area->go_to(1);
-    const double intd = t.area->num("INTD_"), extd = t.area->num("EXTD_");
     docs::STORNOS();
-    EXPECT_EQ(t.area->num("INTD_"), -intd);
-    EXPECT_EQ(t.area->num("EXTD_"), -extd);
+    for (const char* n : {"INTD_", "EXTD_", "RUCD_", "PPZD_", "PPUD_"})
+        EXPECT_EQ(t.area->num(n), -before.at(n).number()) << n;
     EXPECT_EQ(docs::storno_fields().size(), 14u);
 }
 
@@ -116,6 +119,9 @@ TEST_F(ListOpsStornoTest, OrderStornoNegatesItsItemsAndTotalAndASecondOneLiftsIt
     EXPECT_EQ(it[0].at("KOLI_").number(), -2);
     EXPECT_EQ(it[1].at("KOLI_").number(), -2);
     EXPECT_EQ(it[2].at("KOLI_").number(), 1) << "another order's item";
+    // The free stock and the reservation the items stored stay as they were.
+    for (const char* n : {"RUCD_", "PPZD_", "PPUD_"})
+        EXPECT_EQ(it[0].at(n).number(), item("", "", 2).at(n).number()) << n;
     EXPECT_EQ(rows('S')[0].at("ZBIR_").number(), -1234.5);
     EXPECT_EQ(list().recno(), 1u);
 

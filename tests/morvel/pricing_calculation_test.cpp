@@ -2,6 +2,8 @@
 // of cases, to the cent, and the calculation on a work-table record.
 #include <gtest/gtest.h>
 
+#include "platform/dialogs/test_ui.h"
+
 #include <optional>
 #include <string>
 
@@ -227,6 +229,41 @@ TEST_F(PricingRecordTest, SpreadGivesEveryRowTheValueAndLeavesZeroPricesAlone) {
     w.go_to(3);
     EXPECT_EQ(w.str("MERA_"), "KG ");
     EXPECT_DOUBLE_EQ(w.num("RABD_"), 0);
+}
+
+// Akciza u RSD po JMR spread over all items: the row of 1000 pieces whose
+// excise value would not fit its field takes none of it (the calculation's
+// box tells it), the row of one piece takes it with its new amounts.
+TEST_F(PricingRecordTest, ASpreadRefusesARowWhoseAmountsWouldNotFit) {
+    dialogs::TestUi ui([](const std::string& m) { ADD_FAILURE() << m; });
+    const dialogs::ScopedUi scoped(ui);
+    xbase::WorkArea& w = xbase::current();
+    for (const double quantity : {1.0, 1000.0}) {
+        ASSERT_TRUE(w.append_blank());
+        w.put("ROBS_", "00001");
+        w.put("KOLI_", quantity);
+        w.put("CENA_FBR_", 10.0);
+        w.put("EXTD_", 5.0);
+    }
+    w.go_top();
+    orders::KALKULISI1("EXTD_");  // the figures as priced before the spread
+    w.go_top();
+    w.put("EXTD_", 2000000000.0);
+    orders::KALKULISI1("EXTD_");
+    w.go_to(1);
+    EXPECT_DOUBLE_EQ(w.num("EXTD_"), 2000000000);
+    EXPECT_DOUBLE_EQ(w.num("VRED_FAK_"), 2000000000);
+    EXPECT_DOUBLE_EQ(w.num("DKUR_"), 2000000010);
+    w.go_to(2);
+    EXPECT_DOUBLE_EQ(w.num("EXTD_"), 5) << "the input stays with its amounts";
+    EXPECT_DOUBLE_EQ(w.num("VRED_FAK_"), 5000);
+    EXPECT_DOUBLE_EQ(w.num("DKUR_"), 15000);
+    EXPECT_DOUBLE_EQ(w.num("CENA_DEV_"), 15);
+    const auto errors = ui.boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].title, "STOP");
+    ASSERT_FALSE(errors[0].lines.empty());
+    EXPECT_EQ(errors[0].lines[0].rfind("Vrednost \"Akciza u RSD po JMR\"", 0), 0u) << errors[0].lines[0];
 }
 
 }  // namespace

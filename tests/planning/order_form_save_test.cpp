@@ -6,6 +6,8 @@
 // for the other orders at once (on both Uis, by real events).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/document_names.h"
 #include "docs/requisitions/reservation_records.h"
 #include "orders/item_dialog.h"
@@ -18,6 +20,7 @@
 #include "platform/dialogs/keys.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
+#include "platform/text/codepage.h"
 #include "support/qt_script_ui.h"
 #include "support/write_fault_sweep.h"
 
@@ -255,11 +258,7 @@ TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) 
     ui_->answer_yes();  // the work list's question of the reservation entry
     ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
     ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
-        .check_window([&free_seen](dialogs::Window&) {
-            const xbase::WorkArea* row = xbase::area(planning::kWorkListAlias);
-            ASSERT_NE(row, nullptr);
-            free_seen = {row->num("RABD_"), row->num("RUCD_"), row->num("PPZD_")};
-        })
+        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
         .press("Exit");
     EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
     ui_->expect_done();
@@ -277,6 +276,96 @@ TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) 
         return out;
     }();
     EXPECT_EQ(corrections, std::vector<std::string>{"KOREKCIJA REZERVACIJE NA IZNOS 1.00"});
+}
+
+// The quantity of the reserved item b is raised, lowered and raised again in
+// the form; then the production order, the reservation window, the
+// ordered-products list and "Dostupni i Nedostajući" all ask of production
+// what is ordered less what is reserved now: 5 ordered, 1 reserved, 4.
+TEST_P(LoweredQuantityOnBothUis, RaisedLoweredAndRaisedAgainEveryPlanAsksTheSameMissingQuantity) {
+    report_template();
+    const char* list = "LOC | NARUDŽBENICE  ( 2 )";
+    const char* form = "LOC | NARUDŽBENICA C01-0002 od 07.05.2024";
+    const auto edit_b = [&](const char* quantity) {
+        ui_->window(form).go_to_row("oBrowse", 0).press("Obradi;Edit").key(dialogs::kEsc);
+        ui_->window(orders::kItemDialogTitle).type("KOLI_", quantity, dialogs::Leave::Enter).press("Exit");
+    };
+    std::vector<double> window_row;
+    ui_->window(list)
+        .go_to_row("oBrowse", 1)
+        .press("ARTIKLI;ARTICLES")
+        .press("ARTIKLI;ARTICLES")
+        .press("ARTIKLI;ARTICLES")
+        .press("Napravi Proizvodni nalog")
+        .press("Dostupni i Nedostajući Proizvodi")
+        .press("Napravi rezervaciju dostupnih proizvoda")
+        .press("Exit");
+    edit_b("6");
+    edit_b("1");
+    edit_b("5");
+    ui_->answer_yes().answer_yes();  // both questions of the production order
+    ui_->answer_yes();               // the report's explanation
+    ui_->answer_yes();               // the reservation entry's question
+    ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024")
+        .go_to_row("oBrowse", 0)
+        .check_window(row_figures(window_row, {"KOLI_", "PPUD_", "EXTD_"}))
+        .press("Poručeni proizvodi;Ordered products")
+        .press("Exit");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+
+    const Stored b = stored("b");
+    EXPECT_DOUBLE_EQ(b.ordered, 5);
+    EXPECT_DOUBLE_EQ(b.reserved, 1) << "lowered to 1, not raised back";
+    std::vector<std::pair<std::string, double>> made;
+    each("XT_01.DBF", [&](xbase::WorkArea& a) {
+        if (text::trim(a.str("BRJ0_")) == "C01-0002") made.emplace_back(text::trim(a.str("LINK_")), a.num("KOLI_"));
+    });
+    EXPECT_EQ(made, (std::vector<std::pair<std::string, double>>{{"b", 4}, {"c", 2}})) << "the production order";
+    EXPECT_EQ(window_row, (std::vector<double>{5, 1, 4})) << "the reservation window: ordered, reserved, PROIZVESTI";
+
+    // The two printouts: "Dostupni i Nedostajući" first, the ordered products after.
+    ASSERT_EQ(presenter_.files.size(), 2u);
+    const std::string missing = text::from_cp1250(testsupport::slurp(presenter_.files[0]));
+    const std::size_t p7 = missing.find("[P7]");
+    ASSERT_NE(p7, std::string::npos);
+    const std::string after = missing.substr(p7);
+    EXPECT_NE(after.find("00103 PROIZVOD                  kom         4.00"), std::string::npos) << after;
+    EXPECT_NE(after.find("00104 PROIZVOD                  kom         2.00"), std::string::npos) << after;
+    EXPECT_EQ(ordered_list_rows(presenter_.files[1]),
+              (std::vector<std::pair<std::string, std::string>>{{"00103", "4.00"}, {"00104", "2.00"}}))
+        << "the ordered-products list";
+}
+
+// C01-0002, which holds all 4 of product 00103, is deleted from the order
+// list: its product records leave the shared list with it (a material
+// reservation of its number stays), and C01-0001's product dialog finds the
+// 4 free.
+TEST_P(LoweredQuantityOnBothUis, ADeletedOrderGivesItsReservedStockBack) {
+    reservation("02", "00103", "material-of-0002", 3, "C01-0002");
+    std::vector<double> free_seen;
+    ui_->window("LOC | NARUDŽBENICE  ( 2 )").go_to_row("oBrowse", 1).press("Briši;Delete");
+    ui_->answer_code("POTVRDA").answer_yes();
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )")
+        .go_to_row("oBrowse", 0)
+        .press("Napravi rezervaciju dostupnih proizvoda")
+        .press("Exit");
+    ui_->answer_yes();  // the work list's question of the reservation entry
+    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
+    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
+        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
+        .press("Exit");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+
+    EXPECT_EQ(free_seen, (std::vector<double>{4, 0, 4})) << "stock, reserved by others, free for C01-0001";
+    std::vector<std::string> left;
+    each(docs::kReservationsFile, [&](xbase::WorkArea& a) {
+        left.push_back(text::trim(a.str("BRJ0_")) + " " + text::trim(a.str("UUID_")));
+    });
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"C01-0001 a", "C01-0002 material-of-0002"}));
+    EXPECT_TRUE(boxes_of(dialogs::BoxKind::Error).empty()) << boxes_of(dialogs::BoxKind::Error)[0].lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Uis, LoweredQuantityOnBothUis, ::testing::Values(false, true),

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "docs/requisitions/reservation_records.h"
 #include "morvel/order_tables_fixture.h"
 #include "planning/planning_state.h"
+#include "planning/work_list.h"
 #include "platform/report/presenter.h"
+#include "platform/text/codepage.h"
 #include "platform/text/text.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
@@ -207,6 +210,34 @@ protected:
     void report_template() {
         std::filesystem::create_directories(program_dir_ + "/REPORT");
         testsupport::spit(program_dir_ + "/REPORT/NARUDZBENICA1.FR3", "<?xml version=\"1.0\"?><TfrxReport/>");
+    }
+
+    // A window check that reads these figures of the work list's current row
+    // (the row the product dialog shows) into out.
+    static std::function<void(dialogs::Window&)> row_figures(std::vector<double>& out,
+                                                             std::vector<const char*> fields) {
+        return [&out, fields](dialogs::Window&) {
+            const xbase::WorkArea* row = xbase::area(planning::kWorkListAlias);
+            ASSERT_NE(row, nullptr);
+            out.clear();
+            for (const char* f : fields) out.push_back(row->num(f));
+        };
+    }
+
+    // The rows of an ordered-products list's text file: each product's code
+    // and the quantity it asks, as printed.
+    static std::vector<std::pair<std::string, std::string>> ordered_list_rows(const std::string& file) {
+        const std::string text = text::from_cp1250(testsupport::slurp(file));
+        std::vector<std::pair<std::string, std::string>> out;
+        std::size_t at = 0;
+        while ((at = text.find("\r\n  ", at)) != std::string::npos) {
+            at += 4;
+            const std::string line = text.substr(at, text.find("\r\n", at) - at);
+            // "Rbr  ŠIFRA ...": a row starts with its running number.
+            if (line.size() > 70 && line[0] >= '1' && line[0] <= '9' && line.substr(52, 3) == "kom")
+                out.emplace_back(line.substr(5, 5), text::trim(line.substr(56, 12)));
+        }
+        return out;
     }
 
     std::vector<dialogs::Box> boxes_of(dialogs::BoxKind kind) const {

@@ -188,9 +188,10 @@ TEST_F(ProductionOrderTest, TheOrderBecomesAListRecordLinesToProduceAndItsIssuer
     EXPECT_EQ(xbase::current().recno(), 1u) << "the order list stands on the order";
 }
 
-// Where the quantity to produce comes from: the item's record in the shared
-// reservation list, never the item's money fields.
-TEST(QuantityToProduce, TheAcceptedReservationsQuantityOrTheOrderedOne) {
+// Where the quantity to produce comes from: the ordered quantity less what the
+// item's record in the shared reservation list reserves now, never the
+// quantity to produce stored at the last acceptance nor the item's money fields.
+TEST(QuantityToProduce, TheOrderedQuantityLessWhatIsReservedNow) {
     struct Case {
         std::optional<docs::ProductReservation> record;
         double produce;
@@ -202,10 +203,13 @@ TEST(QuantityToProduce, TheAcceptedReservationsQuantityOrTheOrderedOne) {
         {docs::ProductReservation{false, 4, 6}, 10, false},  // marks copied, no acceptance behind them
         {docs::ProductReservation{true, 4, 6}, 6, false},    // partly reserved: the rest
         {docs::ProductReservation{true, 10, 0}, 0, true},    // wholly reserved: left out
+        {docs::ProductReservation{true, 4, 0}, 6, false},    // raised to 10 after 4 were accepted of 4
+        {docs::ProductReservation{true, 5, 5}, 5, false},    // lowered to 5 and raised back to 10
+        {docs::ProductReservation{true, 12, 0}, -2, true},   // an older program's reservation above the order
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(planning::quantity_to_produce(10, c.record), c.produce);
-        EXPECT_EQ(planning::wholly_reserved(c.record), c.left_out);
+        EXPECT_EQ(planning::wholly_reserved(10, c.record), c.left_out);
     }
 }
 
@@ -545,6 +549,23 @@ TEST_F(ProductionOrderTest, ABusyTableIsNamedAndNoAnswerWritesNothing) {
     stand_on("0001");
     ui_->answer_yes().answer_no();
     planning::PN1_NAPRAVI();
+    ui_->expect_done();
+    EXPECT_EQ(count("XS_01.DBF"), 0);
+    EXPECT_EQ(count("XT_01.DBF"), 0);
+}
+
+// The order's descriptions are only opened, but one held by another program
+// stops the making before its question, named as the network message names it.
+TEST_F(ProductionOrderTest, HeldDescriptionsOfTheOrderStopTheMaking) {
+    two_orders();
+    xbase::UseOptions exclusive;
+    exclusive.mode = xbase::OpenMode::Exclusive;
+    xbase::UseResult other = xbase::use(tables::data_path("CO_01.DBF"), "OTHER", exclusive);
+    ASSERT_TRUE(other);
+    const planning::ProductionResult made = planning::make_production_order(reference("0001"), state(), "CT_01.DBF");
+    xbase::close_area("OTHER");
+    EXPECT_FALSE(made.changed);
+    EXPECT_NE(made.outcome.message().find("Opis artikala iz narudžbine"), std::string::npos) << made.outcome.message();
     ui_->expect_done();
     EXPECT_EQ(count("XS_01.DBF"), 0);
     EXPECT_EQ(count("XT_01.DBF"), 0);

@@ -6,6 +6,7 @@
 
 #include "orders/order_list.h"
 #include "planning_fixture.h"
+#include "platform/dialogs/test_ui.h"
 #include "platform/text/codepage.h"
 #include "platform/text/picture.h"
 #include "support/qt_script_ui.h"
@@ -65,6 +66,46 @@ TEST_P(ReservationOnBothUis, AReservationAboveTheFreeStockIsCorrectedAndAccepted
     EXPECT_EQ(infos[0].title, "OK");
 }
 
+// Enter in line 5 leaves it for OK: the check corrects the entry against what
+// the shared list leaves free at that moment (another order gave back 1 of
+// its 8 since the dialog opened: 3 free), recomputes lines 6 and 7, and
+// stores nothing; Exit then leaves the shared list and the item as they were.
+TEST_P(ReservationOnBothUis, LeavingLineFiveCorrectsAgainstTheFreeStockReadThenAndStoresNothing) {
+    std::vector<double> row;
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )").press("Napravi rezervaciju dostupnih proizvoda").press("Exit");
+    ui_->answer_yes();
+    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
+    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
+        .check_window([](dialogs::Window&) {
+            with_table(docs::kReservationsFile, [](xbase::WorkArea& a) {
+                ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return text::trim(r.str("UUID_")) == "another-order"; }));
+                ASSERT_TRUE(a.rlock());
+                a.put("KOLI_", 7.0);
+            });
+        })
+        .type("PPUD_", "4", dialogs::Leave::Enter)
+        .expect_focus("bOK")
+        .check_window(row_figures(row, {"PPZD_", "PPUD_", "INTD_", "EXTD_"}))
+        .press("Exit");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+
+    EXPECT_EQ(row, (std::vector<double>{3, 3, 0, 1})) << "free, reserved, free after, missing";
+    const auto errors = boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].title, "RESERVED");
+    ASSERT_GE(errors[0].lines.size(), 4u);
+    EXPECT_EQ(errors[0].lines[3], "KORIGUJE SE NA KOLIČINU OD 3.00 [ kom ]");
+    double reserved = -1;
+    each(docs::kReservationsFile, [&](xbase::WorkArea& a) {
+        if (text::trim(a.str("UUID_")) == "a") reserved = a.num("KOLI_");
+    });
+    EXPECT_DOUBLE_EQ(reserved, 0) << "nothing stored before OK";
+    double ppud = -1;
+    each("CT_01.DBF", [&](xbase::WorkArea& a) { ppud = a.num("PPUD_"); });
+    EXPECT_DOUBLE_EQ(ppud, 0);
+}
+
 // The ordered-products list asks of production what the production order
 // makes: an item partly reserved its missing quantity, an item never reserved
 // all of it, and an item wholly reserved from stock nothing (it is left out).
@@ -95,18 +136,7 @@ TEST_P(ReservationOnBothUis, TheOrderedProductsListAsksWhatTheProductionOrderMak
 
     // The list's rows: code and quantity of each.
     ASSERT_EQ(presenter_.files.size(), 1u);
-    std::vector<std::pair<std::string, std::string>> listed;
-    {
-        const std::string text = text::from_cp1250(testsupport::slurp(presenter_.files[0]));
-        std::size_t at = 0;
-        while ((at = text.find("\r\n  ", at)) != std::string::npos) {
-            at += 4;
-            const std::string line = text.substr(at, text.find("\r\n", at) - at);
-            // "Rbr  ŠIFRA ...": a row starts with its running number.
-            if (line.size() > 70 && line[0] >= '1' && line[0] <= '9' && line.substr(52, 3) == "kom")
-                listed.emplace_back(line.substr(5, 5), text::trim(line.substr(56, 12)));
-        }
-    }
+    const std::vector<std::pair<std::string, std::string>> listed = ordered_list_rows(presenter_.files[0]);
     EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"00101", "3.00"}, {"00103", "2.00"}}));
     // The production order's lines: the same products and quantities.
     std::vector<std::pair<std::string, std::string>> made;

@@ -497,9 +497,8 @@ TEST_F(ReservationTest, ACopiedOrdersWorkListShowsNoneOfTheSourcesReservations) 
 }
 
 // The check of the entered reservation, row by row of the work list: it keeps
-// the entry between zero and the ordered quantity; the free stock bounds it
-// when it is accepted, read again then.
-TEST_F(ReservationTest, TheEntryIsKeptBetweenZeroAndTheOrderedQuantity) {
+// the entry between zero and the smaller of the free and the ordered quantity.
+TEST_F(ReservationTest, TheEntryIsKeptBetweenZeroAndTheFreeAndTheOrderedQuantity) {
     struct Case {
         double ordered, free, opening, entered;
         double reserved, left, missing;
@@ -509,10 +508,10 @@ TEST_F(ReservationTest, TheEntryIsKeptBetweenZeroAndTheOrderedQuantity) {
         {4, 7, 0, 3, 3, 4, 1, false},     // part of the free stock
         {4, 7, 0, 7, 4, 3, 0, true},      // above what was ordered
         {4, 2, 0, 2, 2, 0, 2, false},     // exactly the free stock
-        {4, 2, 0, 2.01, 2.01, 0, 1.99, false},  // a little above it: the acceptance's to correct
+        {4, 2, 0, 2.01, 2, 0, 2, true},   // a little above it
         {4, 2, 0, -5, 0, 2, 4, true},     // negative
         {4, -2, 0, 0, 0, 0, 4, false},    // nothing free, nothing asked
-        {4, -2, 0, 1, 1, 0, 3, false},    // nothing free: the acceptance's
+        {4, -2, 0, 1, 0, 0, 4, true},     // nothing free
         {4, 7, 3, 3, 3, 4, 1, false},     // the opening reservation keeps its mark
         {4, 7, 3, 2, 2, 5, 2, false},     // a changed one loses it
     };
@@ -541,9 +540,9 @@ TEST_F(ReservationTest, TheEntryIsKeptBetweenZeroAndTheOrderedQuantity) {
     }
 }
 
-// Below zero or above the ordered quantity the entry is corrected as it is
-// typed; above the free stock when it is accepted, against the shared list.
-TEST_F(ReservationTest, AnEntryOutsideItsBoundsIsCorrectedInTheDialogAndAboveTheFreeStockOnAcceptance) {
+// Below zero, above the free stock or above the ordered quantity the entry is
+// corrected as it is typed.
+TEST_F(ReservationTest, AnEntryOutsideItsBoundsIsCorrectedInTheDialog) {
     std::vector<double> seen;
     auto look = [&seen](dialogs::Window&) {
         xbase::WorkArea* l = xbase::area(planning::kWorkListAlias);
@@ -562,7 +561,7 @@ TEST_F(ReservationTest, AnEntryOutsideItsBoundsIsCorrectedInTheDialogAndAboveThe
     planning::PROIZVODI_REZERVISANJE();
     ui_->expect_done();
 
-    EXPECT_EQ(seen, (std::vector<double>{3, 0, 2})) << "3 ordered; 1 free is no bound while typing";
+    EXPECT_EQ(seen, (std::vector<double>{1, 0, 1})) << "3 ordered, 1 free";
     const auto errors = boxes_of(dialogs::BoxKind::Error);
     ASSERT_EQ(errors.size(), 3u);
     for (const auto& e : errors) {
@@ -571,13 +570,13 @@ TEST_F(ReservationTest, AnEntryOutsideItsBoundsIsCorrectedInTheDialogAndAboveThe
         EXPECT_EQ(e.lines[0], "R E Z E R V A C I J A  N I J E  U  R E D U");
     }
     EXPECT_EQ(errors[0].lines[1], "Rezervisana količina proizvoda koja je upisana 5.00 [ kom ]");
-    EXPECT_EQ(errors[0].lines[3], "KORIGUJE SE NA KOLIČINU OD 3.00 [ kom ]");
+    EXPECT_EQ(errors[0].lines[3], "KORIGUJE SE NA KOLIČINU OD 1.00 [ kom ]");
     EXPECT_EQ(errors[1].lines[1], "Rezervisana količina proizvoda koja je upisana -2.00 [ kom ]");
     // A negative entry is not called greater than what can be reserved.
     EXPECT_EQ(errors[1].lines[2], "manja je od nule, a rezervisati se ne može manje od nule");
     EXPECT_EQ(errors[1].lines[3], "KORIGUJE SE NA KOLIČINU OD 0.00 [ kom ]");
     EXPECT_EQ(errors[1].lines[7], "is less than zero, and no less than zero can be reserved");
-    // On OK: the 1 free, read under the acceptance's lock.
+    // Typed again above the 1 free.
     EXPECT_EQ(errors[2].lines[1], "Rezervisana količina proizvoda koja je upisana 2.00 [ kom ]");
     EXPECT_EQ(errors[2].lines[2], "veća je od količine koju je moguće rezervisati 1.00 [ kom ]");
     EXPECT_EQ(errors[2].lines[3], "KORIGUJE SE NA KOLIČINU OD 1.00 [ kom ]");
@@ -921,6 +920,51 @@ TEST_F(ReservationTest, AListWhoseFileCannotBeWrittenIsNotHandedOff) {
         ASSERT_FALSE(errors[0].lines.empty());
         EXPECT_EQ(errors[0].lines[0].rfind("Nije upisan fajl " + temp_dir_, 0), 0u) << errors[0].lines[0];
     }
+}
+
+// The ordered-products list names what stopped it: a copy the temporary folder
+// cannot take is no table in use, and order items held elsewhere are the items.
+TEST_F(ReservationTest, TheOrderedProductsListNamesWhatStoppedIt) {
+    report_template();
+    reserve(0, "3");
+    {
+        first_box_ = ui_->boxes().size();
+        bool handed = true;
+        {
+            testsupport::FileSizeLimit cap(1);
+            ASSERT_TRUE(cap.active());
+            handed = planning::VIDI_LISTU_PORUCENIH_PROIZVODA__();
+        }
+        EXPECT_FALSE(handed);
+        const auto errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].title, "STOP");
+        ASSERT_EQ(errors[0].lines.size(), 1u);
+        const std::string& line = errors[0].lines[0];
+        EXPECT_EQ(line.rfind("Nije upisan fajl " + temp_dir_ + "/TT", 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(".DBF")) << line;
+    }
+    {
+        first_box_ = ui_->boxes().size();
+        testsupport::OtherProcess other([] {
+            xbase::UseOptions exclusive;
+            exclusive.mode = xbase::OpenMode::Exclusive;
+            auto r = xbase::use(tables::data_path("CT_01.DBF"), "hold", exclusive);
+            if (!r) return false;
+            r.area.keep();
+            return true;
+        });
+        ASSERT_TRUE(other.holding());
+        EXPECT_FALSE(planning::VIDI_LISTU_PORUCENIH_PROIZVODA__());
+        other.end();
+        const auto errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].title, "MREŽA");
+        EXPECT_EQ(errors[0].lines,
+                  (std::vector<std::string>{"Tabela ili fajl je u upotrebi na mreži.", "STAVKE NARUDŽBENICE",
+                                            "Pokušajte ponovo kada ga drugi korisnik oslobodi."}));
+    }
+    EXPECT_TRUE(presenter_.files.empty());
 }
 
 TEST_F(ReservationTest, TheHelpPageFillsInTheOrderAsStored) {

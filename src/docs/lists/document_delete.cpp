@@ -1,9 +1,11 @@
 #include "docs/lists/document_delete.h"
 
 #include <optional>
+#include <set>
 
 #include "docs/base/data_tables.h"
 #include "docs/lists/edit_permissions.h"
+#include "docs/base/reservation_records.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/guard.h"
@@ -81,6 +83,88 @@ DeletionRun empty_tables(xbase::TableSet& t, ops::Journal& journal) {
     return run;
 }
 
+// The identities the list's live records carry.
+std::set<std::string> list_identities(xbase::WorkArea& list) {
+    std::set<std::string> out;
+    for (std::uint32_t r = 1; r <= list.reccount(); ++r) {
+        list.go_to(r);
+        if (!list.eof() && !list.deleted() && !text::is_blank(list.str("UUID_"))) out.insert(list.str("UUID_"));
+    }
+    return out;
+}
+
+// The records to be given an identity: each unnamed list record that has
+// none, and beside it, in every other table with a number and an identity,
+// the rows of its number whose identity is blank or no list record's.
+template <class Skip>
+std::vector<DocumentDeletion::Unnamed> unnamed_rows(xbase::TableSet& t, const DocumentDeletion& d, Skip skip) {
+    std::vector<DocumentDeletion::Unnamed> out;
+    std::vector<std::pair<std::string, std::string>> numbers;  // trimmed number, identity
+    for (const DocumentDeletion::Unnamed& u : d.unnamed) {
+        xbase::WorkArea& a = t[u.table];
+        a.go_to(u.recno);
+        if (a.eof() || a.deleted() || !text::is_blank(a.str("UUID_")) || text::is_blank(u.identity)) continue;
+        out.push_back(u);
+        if (u.table == kDocList && !text::is_blank(a.str("BRJ0_")))
+            numbers.emplace_back(text::trim(a.str("BRJ0_")), u.identity);
+    }
+    if (numbers.empty()) return out;
+    const std::set<std::string> owned = list_identities(t[kDocList]);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        xbase::WorkArea& a = t[i];
+        if (i == kDocList || skip(i) || a.field_index("BRJ0_") < 0 || a.field_index("UUID_") < 0) continue;
+        const std::uint32_t last = a.reccount();
+        for (std::uint32_t r = 1; r <= last; ++r) {
+            a.go_to(r);
+            if (a.eof() || a.deleted()) continue;
+            const std::string uuid = a.str("UUID_");
+            if (!text::is_blank(uuid) && owned.count(uuid)) continue;
+            const std::string number = text::trim(a.str("BRJ0_"));
+            for (const auto& [n, identity] : numbers) {
+                if (n != number) continue;
+                out.push_back({i, r, identity});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+struct DoomedReservations {
+    std::vector<std::string> links;       // the doomed items' LINK_ that have product records
+    std::vector<std::uint32_t> records;   // those records, locked
+};
+
+// The product records of the items that go (by key), each locked; a record
+// held by another user stops the deletion before anything is marked.
+DoomedReservations doomed_reservations(xbase::TableSet& t, const DocumentDeletion& d) {
+    DoomedReservations out;
+    xbase::WorkArea& items = t[kDocItems];
+    const int field = items.field_index(d.field);
+    if (field < 0 || items.field_index("LINK_") < 0) return out;
+    std::set<std::string> links;
+    for (std::uint32_t r = 1; r <= items.reccount(); ++r) {
+        items.go_to(r);
+        bool by_key = false;
+        if (items.eof() || items.deleted() || !is_doomed(items, d, field, {}, by_key)) continue;
+        if (!text::is_blank(items.str("LINK_"))) links.insert(text::trim(items.str("LINK_")));
+    }
+    if (links.empty()) return out;
+    xbase::WorkArea& list = t[d.reservations->table];
+    std::set<std::string> found;
+    for (std::uint32_t r = 1; r <= list.reccount(); ++r) {
+        list.go_to(r);
+        if (list.eof() || list.deleted()) continue;
+        const ReservationRecord rec = reservation_record(list);
+        if (!links.count(rec.identity) || !is_product_record_of(rec, rec.identity, d.reservations->finished_goods))
+            continue;
+        if (!list.lock_record(r)) throw xbase::LockError(kReservationsFile, "LISTA REZERVACIJA");
+        out.records.push_back(r);
+        if (found.insert(rec.identity).second) out.links.push_back(list.str("UUID_"));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<xbase::TableSpec> document_tables(const session::Session& s) {
@@ -104,11 +188,17 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
         for (const std::string& k : d.keys) trimmed.insert(text::trim(k));
         d.keys = std::move(trimmed);
     }
+    const auto is_reservations = [&d](std::size_t i) { return d.reservations && d.reservations->table == i; };
     // What was written, to be taken back in place: a mark is recalled and an
-    // identity given blanked again, neither of which touches an index key or
+    // identity given put back, neither of which touches an index key or
     // needs a byte more of the disk.
     std::vector<std::pair<std::size_t, std::uint32_t>> marked;
-    std::vector<std::pair<std::size_t, std::uint32_t>> named;
+    struct Named {
+        std::size_t table;
+        std::uint32_t recno;
+        std::string was;  // the UUID_ it held
+    };
+    std::vector<Named> named;
     const auto take_back = [&]() noexcept {
         bool whole = true;
         for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
@@ -120,10 +210,10 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
                 whole = false;
             }
         }
-        for (const auto& [i, r] : named) {
+        for (const Named& n : named) {
             try {
-                t[i].go_to(r);
-                t[i].put("UUID_", xbase::Value(std::string()));
+                t[n.table].go_to(n.recno);
+                t[n.table].put("UUID_", xbase::Value(n.was));
             } catch (const xbase::Error&) {
                 whole = false;
             }
@@ -139,35 +229,51 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
     };
     try {
         // Records without identity get one first, put back should the
-        // operation not commit.
-        std::vector<DocumentDeletion::Unnamed> naming;
-        for (const DocumentDeletion::Unnamed& u : d.unnamed) {
+        // operation not commit; so do the rows beside a list record without
+        // one that carry its number and no list record's identity (an older
+        // program's), so that its items go with it.
+        std::vector<DocumentDeletion::Unnamed> naming = unnamed_rows(t, d, is_reservations);
+        for (const DocumentDeletion::Unnamed& u : naming) {
             xbase::WorkArea& a = t[u.table];
             a.go_to(u.recno);
-            if (a.eof() || a.deleted() || !text::is_blank(a.str("UUID_")) || text::is_blank(u.identity)) continue;
-            journal.overwriting(int(u.table), a, "BRJ0_", {"UUID_"});
-            naming.push_back(u);
+            const bool by_link = a.field_index("LINK_") >= 0 && !text::is_blank(a.str("LINK_"));
+            journal.overwriting(int(u.table), a, by_link ? "LINK_" : "BRJ0_", {"UUID_"});
         }
         if (!naming.empty()) {
             journal.write();
             for (const DocumentDeletion::Unnamed& u : naming) {
                 xbase::WorkArea& a = t[u.table];
                 a.go_to(u.recno);
-                named.emplace_back(u.table, u.recno);
+                named.push_back({u.table, u.recno, a.str("UUID_")});
                 a.put("UUID_", xbase::Value(u.identity));
                 d.keys.insert(u.identity);
             }
             for (std::size_t i = 0; i < t.size(); ++i) t[i].commit();
         }
+        // The product records of the doomed items, locked until the set closes.
+        const DoomedReservations reserved = d.reservations ? doomed_reservations(t, d) : DoomedReservations{};
+        for (const std::string& link : reserved.links)
+            journal.removing(int(d.reservations->table), 0, "UUID_", link, ops::KeyMatch::Exact);
         // Asked for by the user: a deletion begun is finished by the next open.
         for (std::size_t i = 0; i < t.size(); ++i) {
+            if (is_reservations(i)) continue;
             if (t[i].field_index(d.field) >= 0)
                 for (const std::string& k : d.keys) journal.removing(int(i), 0, d.field, k, d.match);
             if (const std::string blank = blank_field(d, i); !blank.empty())
                 journal.removing(int(i), 0, blank, "", ops::KeyMatch::Trimmed);
         }
         journal.commit();
+        for (const std::uint32_t r : reserved.records) {
+            xbase::WorkArea& a = t[d.reservations->table];
+            a.go_to(r);
+            marked.emplace_back(d.reservations->table, r);
+            a.delete_record();
+        }
         for (std::size_t i = 0; i < t.size(); ++i) {
+            if (is_reservations(i)) {
+                t[i].commit();
+                continue;
+            }
             xbase::WorkArea& a = t[i];
             const int field = a.field_index(d.field);
             const std::string blank = blank_field(d, i);
@@ -192,7 +298,9 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
     // while the marks are taken back is finished rather than left half.
     std::size_t packed = 0;
     try {
-        for (; packed < t.size(); ++packed) t[packed].pack();
+        // The shared reservation list keeps its marked records: others have it open.
+        for (; packed < t.size(); ++packed)
+            if (!is_reservations(packed)) t[packed].pack();
         t.close();
     } catch (const xbase::Error& e) {
         return taken_back(packed == 0 && take_back() && closed(t), journal, e);

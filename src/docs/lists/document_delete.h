@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ struct DocumentDeletion {
     // of that table is blank.
     bool blank_numbers = true;
     std::vector<std::string> blank_fields;
+    // The shared reservation list 0T_REZ.DBF when it is one of the set's
+    // tables (shared, never packed): the product records of the doomed items
+    // (their UUID_ an item's LINK_, in the finished-goods warehouse) are
+    // marked as deleted with the rest; its other records, material
+    // reservations among them, stay. The items are the set's kDocItems.
+    struct Reservations {
+        std::size_t table = 0;
+        std::string finished_goods;
+    };
+    std::optional<Reservations> reservations;
 };
 
 // The result of the core: the outcome (done without a message; failed with
@@ -72,7 +83,10 @@ struct DeletionRun {
 // recalled, given identities blanked); one after it, or one whose steps could
 // not be written back (a full disk), leaves the journal for the next open,
 // which finishes the deletion (left_to_finish). Emptying records its own step
-// (document_delete_finishers) and empties the list first.
+// (document_delete_finishers) and empties the list first; it takes no
+// reservation list. A list record without identity (Unnamed) takes with it
+// the rows of the other tables that carry its number and no identity of a
+// list record: they are given its identity under the journal as it is.
 DeletionRun delete_documents(xbase::TableSet& tables, const DocumentDeletion& what, ops::Journal& journal);
 
 // The deletions' own journal steps, for ops::repair_journals / repair_before.

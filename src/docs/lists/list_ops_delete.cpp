@@ -5,8 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "docs/base/data_tables.h"
 #include "docs/base/list_ops_common.h"
+#include "docs/base/document_kind.h"
 #include "docs/lists/document_delete.h"
+#include "docs/base/reservation_records.h"
+#include "tables/data_files.h"
 #include "maker/tolmir.h"
 #include "ops/journal.h"
 #include "platform/dialogs/guard.h"
@@ -52,13 +56,25 @@ void name_unopened(const std::vector<xbase::TableSpec>& specs, DeleteResult& r, 
     }
 }
 
+// The shared reservation list beside a customer order's four tables, when
+// the data folder has one: an order's product reservations go with it.
+std::optional<xbase::TableSpec> reservation_list_of(const session::Session& s) {
+    if (s.REFERAT != kKindNarudzbenica || !tables::data_file_exists(kReservationsFile)) return std::nullopt;
+    return data_table(kReservationsFile, "REZERVE", xbase::OpenMode::Shared, {}, "LISTA REZERVACIJA");
+}
+
 // The one way documents leave the tables: every table closed, a deletion a
-// crash left settled, the four tables taken exclusively, then the core.
-DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string>& wait, const BeforeBox& before_box) {
+// crash left settled, the four tables taken exclusively (and, with
+// reservations, an order's shared reservation list), then the core.
+DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string>& wait, const BeforeBox& before_box,
+                           bool reservations = false) {
     xbase::SelectionGuard keep;
     DeleteResult r;
     xbase::close_all();
-    const std::vector<xbase::TableSpec> specs = document_tables(session::session());
+    const session::Session& s = session::session();
+    std::vector<xbase::TableSpec> specs = document_tables(s);
+    const std::optional<xbase::TableSpec> reservation_list = reservations ? reservation_list_of(s) : std::nullopt;
+    if (reservation_list) specs.push_back(*reservation_list);
     std::string failure;
     {
         const CloseWait close_wait{wait.has_value()};
@@ -81,7 +97,8 @@ DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string
                 tolmir::C_NET(named);
                 return r;
             }
-            const Chosen chosen = choose(opened.set[kDocList]);
+            Chosen chosen = choose(opened.set[kDocList]);
+            if (reservation_list) chosen.deletion.reservations = DocumentDeletion::Reservations{specs.size() - 1, s.object.MAG};
             ops::Journal journal("document-delete", chosen.what, specs);
             const DeletionRun run = delete_documents(opened.set, chosen.deletion, journal);
             if (run.outcome.ok()) {
@@ -130,7 +147,7 @@ DeleteResult delete_document(const std::string& uuid, std::uint32_t list_recno,
             }
             return c;
         },
-        wait, before_box);
+        wait, before_box, true);
 }
 
 DeleteResult delete_all_documents(const std::optional<std::string>& wait, const BeforeBox& before_box) {
@@ -160,7 +177,7 @@ DeleteResult delete_documents_of_period(const xbase::Date& first, const xbase::D
             }
             return c;
         },
-        wait, {});
+        wait, {}, true);
 }
 
 }  // namespace docs

@@ -34,10 +34,22 @@ const std::array<StornoField, 14>& storno_fields() {
 
 bool kind_keeps_excise_inputs(const std::string& kind) { return kind == kKindNarudzbenica; }
 
+namespace {
+
+// A customer order's item keeps its excise inputs in INTD_ and EXTD_ and its
+// reservation figures (reserved by others, free stock, reserved for it) in
+// RUCD_, PPZD_ and PPUD_: none of them is an amount that turns.
+bool negated(const std::string& name, bool keeps_excise_inputs) {
+    if (!keeps_excise_inputs) return true;
+    return name != "INTD_" && name != "EXTD_" && name != "RUCD_" && name != "PPZD_" && name != "PPUD_";
+}
+
+}  // namespace
+
 bool storno_row(xbase::WorkArea& a, bool keeps_excise_inputs) {
     for (const StornoField& f : storno_fields()) {
         const std::string name = f.field;
-        if (keeps_excise_inputs && (name == "INTD_" || name == "EXTD_")) continue;
+        if (!negated(name, keeps_excise_inputs)) continue;
         const double v = a.num(name);
         // A zero stays a plain zero rather than becoming -0.
         if (auto failure = tolmir::place_into(a, f.caption, name, v == 0 ? 0.0 : -v)) tolmir::C__GRESKA(*failure);
@@ -50,7 +62,7 @@ bool STORNOS() { return storno_row(xbase::current(), kind_keeps_excise_inputs(se
 void negate_row(xbase::WorkArea& a, bool keeps_excise_inputs, std::vector<std::string>& notes) {
     for (const StornoField& f : storno_fields()) {
         const std::string name = f.field;
-        if (keeps_excise_inputs && (name == "INTD_" || name == "EXTD_")) continue;
+        if (!negated(name, keeps_excise_inputs)) continue;
         const double v = a.num(name);
         // A zero stays a plain zero rather than becoming -0.
         if (auto failure = tolmir::place_into(a, f.caption, name, v == 0 ? 0.0 : -v)) notes.push_back(*failure);
@@ -74,7 +86,7 @@ std::vector<std::string> negated_fields(const xbase::WorkArea& a, bool keeps_exc
     std::vector<std::string> out;
     for (const StornoField& f : storno_fields()) {
         const std::string name = f.field;
-        if (keeps_excise_inputs && (name == "INTD_" || name == "EXTD_")) continue;
+        if (!negated(name, keeps_excise_inputs)) continue;
         if (a.field_index(name) >= 0) out.push_back(name);
     }
     return out;

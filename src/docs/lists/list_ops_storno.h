@@ -24,11 +24,14 @@ const std::array<StornoField, 14>& storno_fields();
 
 // Whether the document kind's items keep excise inputs (the excise percent and
 // the excise per unit of measure) in INTD_ and EXTD_ instead of amounts: true
-// for customer orders, whose storno leaves those two fields alone.
+// for customer orders, whose items also keep their product reservation's
+// figures in RUCD_, PPZD_ and PPUD_; their storno leaves those five fields
+// alone, so that it changes no free stock.
 bool kind_keeps_excise_inputs(const std::string& kind);
 
-// Negates the storno fields of the area's current record (INTD_ and EXTD_
-// only when keeps_excise_inputs is false), each as PLACE stores it: a field
+// Negates the storno fields of the area's current record (INTD_, EXTD_,
+// RUCD_, PPZD_ and PPUD_ only when keeps_excise_inputs is false), each as
+// PLACE stores it: a field
 // that cannot take its value is told in an error box with its caption. True
 // when the new KOLI_ is below 0. Precondition: the record is locked or the
 // table exclusive.

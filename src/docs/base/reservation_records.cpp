@@ -1,4 +1,4 @@
-#include "docs/requisitions/reservation_records.h"
+#include "docs/base/reservation_records.h"
 
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
