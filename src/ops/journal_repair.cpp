@@ -9,8 +9,8 @@
 //   than at the journal's first write, or holds fewer records) does it find
 //   records by what they hold, in the order a pack keeps: the removals'
 //   records first, then the operation's own after them; a blank one only
-//   between two of its own found; never where more records hold it than the
-//   operation wrote.
+//   where no more blank ones lie between its own found than it wrote blank;
+//   never where more records hold what it wrote than it wrote.
 // - What cannot be told so (a journal of the first version, one of the second
 //   whose records do not account for the table, a record number past the
 //   table's end) is not guessed at: the repair does what is certain, says that
@@ -186,35 +186,37 @@ Found find_after_pack(xbase::WorkArea& t, const std::vector<std::pair<std::uint3
             prev = best;
         }
     }
-    // Records the operation only ever wrote blank: the blank ones between two
-    // of its records found, when there are exactly as many.
+    // Records not found by what the operation wrote last that it wrote blank
+    // first (an append whose values may never have come): the blank ones
+    // between its records found around them (or past the removals' before
+    // the first), when there are no more of them.
+    const auto maybe_blank = [&](std::size_t k) {
+        return f.ours[k] == 0 && std::any_of(ours[k].versions.begin(), ours[k].versions.end(),
+                                             [](const std::string* v) { return blank_bytes(*v); });
+    };
     for (std::size_t k = 0; k < ours.size();) {
-        if (!ours[k].blank_only()) {
+        if (!maybe_blank(k)) {
             ++k;
             continue;
         }
         std::size_t end = k;
-        while (end < ours.size() && ours[end].blank_only()) ++end;
-        std::uint32_t low = 0, high = last + 1;
-        bool anchored = false;
+        while (end < ours.size() && f.ours[end] == 0) ++end;
+        std::uint32_t low = held_end, high = last + 1;
         for (std::size_t j = k; j-- > 0;)
             if (f.ours[j] != 0) {
                 low = f.ours[j];
-                anchored = true;
                 break;
             }
-        for (std::size_t j = end; j < ours.size(); ++j)
-            if (f.ours[j] != 0) {
-                high = f.ours[j];
-                break;
-            }
-        if (!anchored) low = held_end;
+        if (end < ours.size()) high = f.ours[end];
         std::vector<std::uint32_t> between;
         for (const std::uint32_t b : blanks)
             if (b > low && b < high) between.push_back(b);
-        if (between.size() == end - k && anchored) {
-            for (std::size_t j = k; j < end; ++j) f.ours[j] = between[j - k];
-        } else if (!between.empty()) {
+        std::size_t maybe = 0;
+        for (std::size_t j = k; j < end; ++j) maybe += maybe_blank(j) ? 1 : 0;
+        if (between.size() <= maybe) {
+            for (std::size_t j = k, b = 0; j < end && b < between.size(); ++j)
+                if (maybe_blank(j)) f.ours[j] = between[b++];
+        } else {
             f.clear = false;
         }
         k = end;
