@@ -32,10 +32,12 @@ void stop_at_the_heads_write(Stop how) {
         *head_next = f.path().size() >= 5 && f.path().compare(f.path().size() - 5, 5, "B.DBF") == 0 &&
                      std::string_view(bytes, n).find("K       ") != std::string_view::npos;
     });
-    xbase::testing::set_write_fault([head_next, full, how](const std::string&, std::uint64_t, std::size_t) {
-        if (*head_next && how == Stop::Kill) ::_exit(9);
+    // The fault comes after every watch, the journal's own writes included.
+    xbase::testing::set_write_fault([head_next, full, how](const std::string& path, std::uint64_t, std::size_t) {
+        const bool head = *head_next && path.find("B.DBF") != std::string::npos;
+        if (head && how == Stop::Kill) ::_exit(9);
         // A full disk stays full: every write fails from here on.
-        *full = *full || *head_next;
+        *full = *full || head;
         return *full;
     });
 }
