@@ -61,6 +61,17 @@ void lock_or_throw(xbase::WorkArea& t, std::uint32_t r) {
     if (t.shared() && !t.lock_record(r)) throw xbase::LockError(t.path(), "record " + std::to_string(r) + " is busy");
 }
 
+// Marks the records as deleted, each under its lock in a shared table.
+void delete_records(xbase::WorkArea& t, const std::vector<std::uint32_t>& records) {
+    for (const std::uint32_t r : records) {
+        t.go_to(r);
+        lock_or_throw(t, r);
+        t.delete_record();
+    }
+    if (t.shared()) t.unlock();
+    t.commit();
+}
+
 std::string where(xbase::WorkArea& t, std::uint32_t r) {
     return base_name(t.path()) + " zapis " + std::to_string(r);
 }
@@ -271,13 +282,7 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
                     break;
                 }
     }
-    for (const std::uint32_t r : take) {
-        t.go_to(r);
-        lock_or_throw(t, r);
-        t.delete_record();
-    }
-    if (t.shared()) t.unlock();
-    t.commit();
+    delete_records(t, take);
     return !take.empty();
 }
 
@@ -305,13 +310,7 @@ void mark_held(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
             else out.left.push_back(where(t, recno));
         }
     }
-    for (const std::uint32_t r : mark) {
-        t.go_to(r);
-        lock_or_throw(t, r);
-        t.delete_record();
-    }
-    if (t.shared()) t.unlock();
-    t.commit();
+    delete_records(t, mark);
 }
 
 // Puts back the fields of a record the operation wrote over, while every one

@@ -230,34 +230,50 @@ TEST_F(JournalCrash, AJournalCutToWhatItsLastFlushKeptStillSettlesTheOperation) 
     ::munmap(shared, sizeof(Flushed));
 }
 
-// A journal of the first version tells its records by key and number only:
-// settled so, it took another workstation's append made after the crash.
-// It is left with a note that says so, and set aside.
-TEST_F(JournalCrash, AFirstVersionJournalIsLeftWithANoteThatSaysSo) {
-    add("A.DBF", {"A"});
-    ASSERT_EQ(elsewhere([&] {
-                  // A workstation still on the program that wrote such journals.
-                  ops::Journal::Content c;
-                  c.version = 1;
-                  c.operation = "test";
-                  c.what = "dokument K";
-                  c.tables = {{"A.DBF", true, {}}, {"B.DBF", false, {}}};
-                  c.steps = {{ops::Journal::Step::Kind::Appended, 0, 2, "", "", ops::KeyMatch::Exact, {}, {}, {}, {}, {}}};
-                  {
-                      std::ofstream f(data_dir_ + "/OP-1.JRN", std::ios::binary);
-                      f << ops::Journal::encode(c);
-                  }
-                  add("A.DBF", {"K"}, 11);
-                  ::_exit(9);
-              }),
-              9);
-    ASSERT_EQ(elsewhere([&] { add("A.DBF", {"M"}, 7); }), 0);
-    EXPECT_EQ(ops::repair_journals(data_dir_, {"A.DBF"}),
-              std::vector<std::string>{"Nedovršena operacija nije popravljena: dokument K (zapis starije verzije "
-                                       "programa ne kaže koji su zapisi njeni; sklonjen kao OP-1.BAD)"});
-    EXPECT_EQ(held("A.DBF"), "A/1 K/11 M/7 ");
-    EXPECT_TRUE(std::filesystem::exists(data_dir_ + "/OP-1.BAD"));
-    EXPECT_TRUE(ops::repair_journals(data_dir_, {"A.DBF"}).empty());
+// Journals of older programs: the first version tells its records by key and
+// number only (settled so, it took another workstation's append made after
+// the crash), the second was not written ahead (its records may lack the
+// last ones written). Neither is settled where it cannot tell; the note says
+// so and the journal is set aside.
+TEST_F(JournalCrash, AnOlderProgramsJournalIsLeftWithANoteThatSaysSo) {
+    struct Case {
+        int version;
+        const char* note;
+    };
+    const Case cases[] = {
+        {1, "Nedovršena operacija nije popravljena: dokument K (zapis starije verzije programa ne kaže koji su "
+            "zapisi njeni; sklonjen kao OP-1.BAD)"},
+        {2, "Nedovršena operacija nije popravljena: dokument K (ne može se utvrditi šta je od nje upisano: A.DBF "
+            "zapis 2; zapis sklonjen kao OP-1.BAD)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        make_tables();
+        std::filesystem::remove(data_dir_ + "/OP-1.BAD");
+        add("A.DBF", {"A"});
+        ASSERT_EQ(elsewhere([&] {
+                      // A workstation still on the program that wrote such journals.
+                      ops::Journal::Content j;
+                      j.version = c.version;
+                      j.operation = "test";
+                      j.what = "dokument K";
+                      j.tables = {{"A.DBF", true, {}}, {"B.DBF", false, {}}};
+                      j.steps = {
+                          {ops::Journal::Step::Kind::Appended, 0, 2, "", "", ops::KeyMatch::Exact, {}, {}, {}, {}, {}}};
+                      {
+                          std::ofstream f(data_dir_ + "/OP-1.JRN", std::ios::binary);
+                          f << ops::Journal::encode(j);
+                      }
+                      add("A.DBF", {"K"}, 11);
+                      ::_exit(9);
+                  }),
+                  9);
+        ASSERT_EQ(elsewhere([&] { add("A.DBF", {"M"}, 7); }), 0);
+        EXPECT_EQ(ops::repair_journals(data_dir_, {"A.DBF"}), std::vector<std::string>{c.note});
+        EXPECT_EQ(held("A.DBF"), "A/1 K/11 M/7 ");
+        EXPECT_TRUE(std::filesystem::exists(data_dir_ + "/OP-1.BAD"));
+        EXPECT_TRUE(ops::repair_journals(data_dir_, {"A.DBF"}).empty());
+    }
 }
 
 // What a journal says is bounded before it is used: a note quotes the first
