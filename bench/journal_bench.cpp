@@ -139,7 +139,7 @@ void Save(benchmark::State& state) {
 void Replace(benchmark::State& state) {
     const bool journaled = state.range(0) != 0;
     const int lines = int(bench::size(32000, 3200));
-    const std::string no = number(7);
+    const std::string no = number(0);  // the stored document's
     std::uint64_t journal_bytes = 0, record_bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -27,12 +27,12 @@ bool identity(const std::string& path, std::uint64_t& device, std::uint64_t& ino
 // Writes the bytes under path atomically and returns the new file, locked.
 std::pair<xbase::File, xbase::RangeLock> write_atomic(const std::string& path, const std::string& bytes);
 
-// The lines of one step (and of the records it keeps), as the journal holds them.
-std::string step_lines(const Journal::Step& s, int version);
+// Adds the lines of one step (and of the records it keeps), as the journal holds them.
+void add_step_lines(std::string& out, const Journal::Step& s, int version);
 std::string phase_line(Journal::Phase p);
 // A version of an appended record, or a value an overwritten field got,
 // learnt after the step was written: the log's lines.
-std::string more_line(std::size_t step, std::uint32_t recno, std::string_view bytes);
+void add_more_line(std::string& out, std::size_t step, std::uint32_t recno, std::string_view bytes);
 std::string more_after_line(std::size_t step, std::size_t field, std::string_view value);
 
 // A text of the journal quoted in a note: its first line, at most a line's width.

@@ -22,17 +22,18 @@ using Content = Journal::Content;
 void escape_into(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     out.reserve(out.size() + s.size());
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto u = static_cast<unsigned char>(s[i]);
         // Control bytes too: a stored record's bytes may hold any.
-        if (c == '%' || u < 0x20) {
-            out += '%';
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
+        if (u >= 0x20 && u != '%') continue;
+        out.append(s.data() + from, i - from);
+        out += '%';
+        out += kHex[u >> 4];
+        out += kHex[u & 15];
+        from = i + 1;
     }
+    out.append(s.data() + from, s.size() - from);
 }
 
 std::string escaped(std::string_view s) {
@@ -259,8 +260,7 @@ bool read_line(Content& c, const std::vector<std::string>& v, bool log) {
 
 namespace journal_files {
 
-std::string step_lines(const Step& s, int version) {
-    std::string o;
+void add_step_lines(std::string& o, const Step& s, int version) {
     const auto add = [&](std::string_view x) {
         o += '\t';
         escape_into(o, x);
@@ -302,20 +302,24 @@ std::string step_lines(const Step& s, int version) {
     o += "\n";
     if (version >= 2)
         for (const auto& [recno, bytes] : s.records) {
-            o += "written\t" + std::to_string(recno) + "\t";
+            o += "written\t";
+            o += std::to_string(recno);
+            o += '\t';
             escape_into(o, bytes);
-            o += "\n";
+            o += '\n';
         }
-    return o;
 }
 
 std::string phase_line(Journal::Phase p) { return std::string("phase\t") + phase_name(p) + "\n"; }
 
-std::string more_line(std::size_t step, std::uint32_t recno, std::string_view bytes) {
-    std::string o = "more\t" + std::to_string(step) + "\t" + std::to_string(recno) + "\t";
+void add_more_line(std::string& o, std::size_t step, std::uint32_t recno, std::string_view bytes) {
+    o += "more\t";
+    o += std::to_string(step);
+    o += '\t';
+    o += std::to_string(recno);
+    o += '\t';
     escape_into(o, bytes);
-    o += "\n";
-    return o;
+    o += '\n';
 }
 
 std::string more_after_line(std::size_t step, std::size_t field, std::string_view value) {
@@ -342,7 +346,7 @@ std::string Journal::encode(const Content& c) {
         for (const Shape& s : c.shapes)
             o += "shape\t" + std::to_string(s.table) + "\t" + std::to_string(s.device) + "\t" + std::to_string(s.inode) +
                  "\t" + std::to_string(s.count) + "\n";
-    for (const Step& s : c.steps) o += journal_files::step_lines(s, version);
+    for (const Step& s : c.steps) journal_files::add_step_lines(o, s, version);
     o += "end\n";
     return o;
 }

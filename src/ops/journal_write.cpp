@@ -120,7 +120,7 @@ void Journal::write() {
         file_ = std::move(file);
     } else {
         std::string lines;
-        for (std::size_t i = from; i < content_.steps.size(); ++i) lines += step_lines(content_.steps[i], content_.version);
+        for (std::size_t i = from; i < content_.steps.size(); ++i) add_step_lines(lines, content_.steps[i], content_.version);
         if (content_.phase != logged_phase_) lines += phase_line(content_.phase);
         if (!lines.empty()) add_to_log(lines);
     }
@@ -241,7 +241,7 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
                 std::vector<std::string>& known = versions_->appended[i][recno];
                 if (std::none_of(known.begin(), known.end(), [&](const std::string& v) { return same_fields(v, record); })) {
                     known.emplace_back(record);
-                    lines += more_line(i, recno, record);
+                    add_more_line(lines, i, recno, record);
                 }
                 break;
             }
