@@ -7,31 +7,37 @@
 // every table shows it whole or not at all. The tables' own format is never
 // touched: the journal is a file beside them.
 //
-// The writer records, before its first write, the tables and the steps it is
-// about to take: records appended from a number on (taken back unless the
-// operation committed), records of a key to be marked as deleted and packed
-// away (done once it committed), and records to be written over, with the
-// values they hold before (put back unless the operation committed). It
-// writes the journal again at its commit (the new records are whole: from
-// here the operation finishes) and once the marks are made (then only the
-// packs are left), and removes it after its last write. Each write of the
-// file is atomic: a side file, locked before it has a name the repair looks
-// at, flushed, renamed over the journal, the folder flushed.
+// The writer records, before its first write, the tables (with each file's
+// identity and record count, so that a repair can tell a pack since) and the
+// steps it is about to take: records appended from a number on (taken back
+// unless the operation committed), records of a key to be marked as deleted
+// and packed away (done once it committed; the records are kept as they are
+// then), and records to be written over, with the values they hold before
+// (put back unless the operation committed). The first write is atomic (a side
+// file, locked before it has a name the repair looks at, flushed, renamed over
+// the journal, the folder flushed); from then on the journal is a log: what
+// follows (steps, the commit, the marks) is added at its end and flushed.
 //
-// Steps name records by what was written, not where: from its first write on
-// the journal watches the writes to its tables and writes itself again before
-// a record reaches one of them, so that it holds every appended record as the
-// operation writes it and the values an overwritten record gets; the records
-// a removal takes are kept as they are when the journal is first written. A
-// repair takes back or removes only a record that still holds what the
-// operation wrote or found (a field left blank counts as the operation's), and
-// puts back a record only while every field it kept still has the value from
-// before or the operation's own; a record changed by someone else since is
-// left and the note says so. Record numbers only say where to look first: a
-// pack by another program moves the records.
+// Write-ahead (journal_write.cpp): from its first write on the journal watches
+// the writes to its tables, and before bytes reach one of them it adds what
+// they carry (every version of an appended record, every value an overwritten
+// field gets) at its end and flushes it. So whatever reached a table is in the
+// journal on the disk, and a log cut short by a crash lacks only writes that
+// never reached a table. A record is kept once, by the step of its table.
+//
+// The repair's rules (journal_repair.cpp): a record is the operation's only
+// when it is at the place the journal recorded and holds what the operation
+// wrote there; only after a pack it can tell (the file is another one, or
+// holds fewer records than before the operation) does it look for the
+// records by what they hold, past those the operation's removals hold and in
+// their order, and only where that is unambiguous. Where the journal cannot
+// say what reached a table the repair says so and sets the journal aside. A
+// record changed by someone else since is left and the note says so. A repair
+// stopped half way and run again does what the first would have done.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +58,8 @@ using Finishers = std::map<std::string, Finisher>;
 
 class Journal {
 public:
-    enum class Phase { Begun, Committed, Marked };
+    // Undone: a repair took the steps back; only the packs are left.
+    enum class Phase { Begun, Committed, Marked, Undone };
 
     // A journal of the operation over the tables of a set (their specs, in the
     // set's order; all in one folder). what names it in the repair note.
@@ -64,9 +71,9 @@ public:
     ~Journal();
 
     // Steps, recorded in memory until the next write().
-    // Records from first on of the table are the operation's; those whose
-    // field holds key (when given) or that are wholly blank when the table is
-    // shared, since other programs may append to it meanwhile.
+    // Records from first on of the table that this process writes are the
+    // operation's; a record changed since whose field holds key (when given)
+    // is told as left.
     void appending(int table, std::uint32_t first, std::string field = {}, std::string key = {});
     // Records 1..upto (0: all) whose field matches key are marked as deleted
     // once the operation committed, and the table is packed when exclusive.
@@ -85,7 +92,8 @@ public:
     void finishing(std::string name, std::vector<std::string> args = {});
 
     // Writes the journal (the first write creates it, and from then on the
-    // journal watches its tables' writes). Throws xbase::Error.
+    // journal watches its tables' writes; later ones add the new steps at its
+    // end). Throws xbase::Error.
     void write();
     void commit() {
         content_.phase = Phase::Committed;
@@ -121,19 +129,30 @@ public:
         std::string name;  // Finish
         std::vector<std::string> args;
         std::vector<std::pair<std::string, std::string>> before;  // Overwritten: field, stored bytes
-        // Overwritten: the fields as the operation wrote them, once it did.
+        // Overwritten: every value the operation wrote into a field (a field
+        // may appear more than once).
         std::vector<std::pair<std::string, std::string>> after;
-        // Appended: the records as the operation wrote them; Removing: the
-        // records it removes as they were. Each with the number it had then.
+        // Appended: every version of a record the operation wrote (a number
+        // may appear more than once); Removing: the records it removes as they
+        // were. Each with its record number then.
         std::vector<std::pair<std::uint32_t, std::string>> records;
+    };
+    // A table's file at the journal's first write.
+    struct Shape {
+        int table = -1;
+        std::uint64_t device = 0, inode = 0;
+        std::uint32_t count = 0;  // records
+        bool operator==(const Shape&) const = default;
     };
     struct Content {
         std::string operation, what;
         Phase phase = Phase::Begun;
         std::vector<Table> tables;
+        std::vector<Shape> shapes;
         std::vector<Step> steps;
-        // 1: journals without the records' contents (found by key and number).
-        int version = 2;
+        // 1: records told by key and number only; 2: records' contents kept,
+        // but not written ahead; 3: written ahead, with the tables' shapes.
+        int version = 3;
     };
     static std::string encode(const Content& c);
     static std::optional<Content> decode(const std::string& text);
@@ -144,21 +163,25 @@ public:
 
 private:
     void watch(const xbase::File& f, std::uint64_t off, const char* bytes, std::size_t n);
-    void add_to_tail(const std::string& lines);
-    void hold_removed();
+    void add_to_log(const std::string& lines);
+    void hold_removed(std::size_t from);
+    int table_of(const xbase::File& f);
+    struct Versions;
 
     std::string folder_, path_;
     Content content_;
     std::vector<std::string> paths_;  // the tables' paths, in the set's order
     std::optional<xbase::File> file_;  // the journal under its name, locked
     xbase::RangeLock lock_;
-    int watch_ = 0;                                 // the write watch, once written
-    std::uint64_t size_ = 0;                        // the journal file's length: its tail is added there
-    int pid_ = 0;                                   // the writer's process (a forked child is none)
+    int watch_ = 0;                    // the write watch, once written
+    std::uint64_t size_ = 0;           // the journal file's length: the log goes on there
+    int pid_ = 0;                      // the writer's process (a forked child is none)
+    std::size_t logged_ = 0;           // steps in the file
+    Phase logged_phase_ = Phase::Begun;
     std::vector<std::vector<std::pair<int, int>>> spans_;  // Overwritten steps: offset, width of each field
-    std::vector<bool> held_;                        // Removing steps whose records are kept
-    std::map<std::string, int> seen_;               // a written file's path: its table, or -1
+    std::map<std::string, int> seen_;  // a written file's path: its table, or -1
     std::map<int, std::pair<std::uint32_t, std::uint32_t>> shape_;  // table: header length, record length
+    std::shared_ptr<Versions> versions_;  // what the watch has added, for news only
 };
 
 
@@ -167,7 +190,9 @@ private:
 // it had not committed (appends taken back, overwritten records put back),
 // finished when it had. Returns the notes for the user,
 // one a journal ("Nedovršena operacija je poništena: …"). A journal whose
-// tables cannot be had now, or whose own step has no finisher here, stays.
+// tables cannot be had now, or whose own step has no finisher here, stays;
+// one that cannot be settled under these rules (of an older program, or not
+// telling which records are the operation's) is set aside with a note.
 std::vector<std::string> repair_journals(const std::string& folder, const std::vector<std::string>& tables,
                                          const Finishers& finishers = {});
 // The same for the tables of an operation about to open them; the notes are

@@ -5,10 +5,10 @@
 #include "ops/journal.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,79 +19,11 @@
 #include "platform/xbase/file_io.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
-#include "support/folders_fixture.h"
+#include "journal_fixture.h"
 
 namespace {
 
-class OperationJournal : public testsupport::FoldersTest {
-protected:
-    void SetUp() override {
-        FoldersTest::SetUp();
-        for (const char* t : {"A.DBF", "B.DBF"}) xbase::create_table(data_dir_ + "/" + t, {{"BRJ0_", 'C', 8, 0}, {"N_", 'N', 4, 0}});
-    }
-    void TearDown() override {
-        xbase::close_all();
-        FoldersTest::TearDown();
-    }
-    std::vector<xbase::TableSpec> specs(xbase::OpenMode a = xbase::OpenMode::Exclusive,
-                                        xbase::OpenMode b = xbase::OpenMode::Shared) const {
-        return {{data_dir_ + "/A.DBF", "A", a, {}, {}}, {data_dir_ + "/B.DBF", "B", b, {}, {}}};
-    }
-    // Appends records of the keys to a table, each numbered from n on.
-    void add(const char* table, const std::vector<std::string>& keys, int n = 1) {
-        xbase::SelectionGuard keep;
-        auto r = xbase::use(data_dir_ + "/" + table, "ADD", {});
-        ASSERT_TRUE(r);
-        for (const auto& k : keys) {
-            ASSERT_TRUE(r.area->append_blank());
-            // An empty key stands for an append whose values never came.
-            if (k.empty()) continue;
-            r.area->put("BRJ0_", xbase::Value(k));
-            r.area->put("N_", xbase::Value(double(n++)));
-        }
-        r.area->unlock();
-        xbase::close_area(*r.area);
-    }
-    // "key/n" of every record, "*" before a deleted one, and the count.
-    std::string held(const char* table) {
-        xbase::SelectionGuard keep;
-        auto r = xbase::use(data_dir_ + "/" + table, "PEEK", {});
-        std::string s;
-        for (r.area->go_top(); !r.area->eof(); r.area->skip())
-            s += std::string(r.area->deleted() ? "*" : "") + text::trim(r.area->str("BRJ0_")) + "/" +
-                 std::to_string(int(r.area->num("N_"))) + " ";
-        xbase::close_area(*r.area);
-        return s;
-    }
-    // Runs fn in a child process: another program, or a writer that dies
-    // (fn ends it with _exit). The child's exit status.
-    static int elsewhere(const std::function<void()>& fn) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            fn();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    // Another program's pack of a table after it deleted the record.
-    void delete_and_pack(const char* table, std::uint32_t recno) {
-        xbase::UseOptions o;
-        o.mode = xbase::OpenMode::Exclusive;
-        auto r = xbase::use(data_dir_ + "/" + table, "PACK", o);
-        ASSERT_TRUE(r);
-        r.area->go_to(recno);
-        r.area->delete_record();
-        r.area->pack();
-        xbase::close_area(*r.area);
-    }
-    int journals() const {
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(data_dir_)) n += e.path().extension() == ".JRN";
-        return n;
-    }
-};
+using OperationJournal = testsupport::JournalTables;
 
 TEST_F(OperationJournal, ALiveWritersJournalIsLeftAndADeadOnesIsTakenBack) {
     add("A.DBF", {"K1", "K2"});
@@ -305,29 +237,33 @@ TEST_F(OperationJournal, TheInProcessUndoTakesOnlyItsOwnAppends) {
 // A repair scan looping in another process never takes a living writer's
 // journal file for a dead one's.
 TEST_F(OperationJournal, AScanningRepairNeverRemovesALiveWritersFile) {
-    int ready[2];
+    int ready[2], stop[2];
     ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(stop), 0);
     std::vector<pid_t> scanners;
     for (int i = 0; i < 4; ++i) {
         const pid_t scanner = ::fork();
         if (scanner == 0) {
             ::close(ready[0]);
+            ::close(stop[1]);
+            ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
             [[maybe_unused]] const auto w = ::write(ready[1], "r", 1);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-            while (std::chrono::steady_clock::now() < until) (void)ops::repair_journals(data_dir_, {});
+            // Until the writer is done: its end closes the pipe.
+            char c;
+            while (::read(stop[0], &c, 1) < 0) (void)ops::repair_journals(data_dir_, {});
             ::_exit(0);
         }
         scanners.push_back(scanner);
     }
     ::close(ready[1]);
+    ::close(stop[0]);
     for (std::size_t i = 0; i < scanners.size(); ++i) {
         char c;
         ASSERT_EQ(::read(ready[0], &c, 1), 1);
     }
     ::close(ready[0]);
     int failed = 0, written = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < until) {
+    for (int round = 0; round < 150; ++round) {
         ops::Journal j("test", "probni posao", specs());
         j.appending(0, 1);
         try {
@@ -339,26 +275,13 @@ TEST_F(OperationJournal, AScanningRepairNeverRemovesALiveWritersFile) {
         }
         j.close();
     }
+    ::close(stop[1]);
     for (const pid_t scanner : scanners) {
         int status = 0;
         ::waitpid(scanner, &status, 0);
     }
-    EXPECT_GT(written, 100);
     EXPECT_EQ(failed, 0) << "of " << written;
-}
-
-// A journal written before the records' contents were kept is still
-// settled, by key and number as it was written to be.
-TEST_F(OperationJournal, AJournalOfTheFirstFormatIsSettledByKeyAndNumber) {
-    add("B.DBF", {"K1", "K9", "X5"});
-    {
-        std::ofstream f(data_dir_ + "/OP-1.JRN", std::ios::binary);
-        f << "MORVEL OPERATION JOURNAL 1\noperation\ttest\nwhat\tizdatnica\nphase\tbegun\n"
-             "table\tA.DBF\tX\ntable\tB.DBF\tS\nappended\t1\t2\tBRJ0_\tK9\nend\n";
-    }
-    EXPECT_EQ(ops::repair_journals(data_dir_, {"B.DBF"}),
-              std::vector<std::string>{"Nedovršena operacija je poništena: izdatnica"});
-    EXPECT_EQ(held("B.DBF"), "K1/1 *K9/2 X5/3 ");
+    EXPECT_EQ(journals(), 0);
 }
 
 // A journal that cannot be read is told once, to the operations over its
@@ -467,6 +390,7 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     c.what = "100% posla\r\nu\tredu";
     c.phase = ops::Journal::Phase::Committed;
     c.tables = {{"A.DBF", true, {{"A_B.NTX", "BRJ0_+N_"}}}, {"B.DBF", false, {}}};
+    c.shapes = {{1, 2049, 18446744073709551615ull, 4294967295u}};
     // The records as written, control bytes and all.
     c.steps = {{ops::Journal::Step::Kind::Appended, 0, 7, "BRJ0_", "K 1", ops::KeyMatch::Exact, {}, {}, {}, {},
                 {{7, std::string(" K 1     \0\x01\t%", 13)}, {9, " K 1        2"}}},
@@ -481,6 +405,7 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     ASSERT_TRUE(back);
     EXPECT_EQ(ops::Journal::encode(*back), text);
     EXPECT_EQ(back->what, c.what);
+    EXPECT_EQ(back->shapes, c.shapes);
     EXPECT_EQ(back->tables[0].indexes.at(0).second, "BRJ0_+N_");
     EXPECT_EQ(back->steps[1].key, " K2");
     EXPECT_EQ(back->steps[2].before, c.steps[2].before);
@@ -502,30 +427,55 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
         replaced("\tN_\t", "\t\t"),                     // a field without its name
         replaced("MORVEL", "OTHER"),
         replaced("written\t7", "written\t0"),        // no record
+        replaced("written\t7", "written\t6"),        // below the step's first record
+        replaced("shape\t1", "shape\t2"),            // a table it does not list
         replaced("after\tN_", "after\tBRJ0_"),      // not the fields it kept
         replaced("\nwritten\t7", "\nfinish\tx\nwritten\t7"),  // records of a step that has none
     };
     for (const std::string& t : refused) EXPECT_FALSE(ops::Journal::decode(t)) << t;
 
-    // What the writer learnt after the body is added behind it: a record's
-    // bytes for an appending step, a field's new value for an overwrite. A
-    // last line a stop cut short is not read; any other line not of the tail
-    // makes the journal unreadable.
-    const auto tailed = ops::Journal::decode(text + "more\t0\t11\t K 1        3\n" + "more\t0\t9\t K 1        4\n" +
-                                             "moreafter\t2\t1\tK3      \n" + "more\t0\t12\t K 1");
-    ASSERT_TRUE(tailed);
-    EXPECT_EQ(tailed->steps[0].records,
-              (std::vector<std::pair<std::uint32_t, std::string>>{
-                  {7, std::string(" K 1     \0\x01\t%", 13)}, {9, " K 1        4"}, {11, " K 1        3"}}));
-    EXPECT_EQ(tailed->steps[2].after.at(1).second, "K3      ");
-    EXPECT_EQ(tailed->steps[2].after.at(0), c.steps[2].after.at(0));
-    const std::string bad_tails[] = {
-        "more\t1\t3\t K2         2\n",  // a removal's records are kept in the body only
+    // What the writer learnt after the body is added behind it, a line
+    // each: a version of an appended record, a value an overwritten field got,
+    // a step, the phase. The log is read up to its first line that is not
+    // whole (a crash cut it there: what follows never reached a table).
+    const std::string log = "more\t0\t11\t K 1        3\n"
+                            "more\t0\t9\t K 1        4\n"
+                            "moreafter\t2\t1\tK3      \n"
+                            "finish\tcopy\t1\n"
+                            "phase\tmarked\n";
+    const auto logged = ops::Journal::decode(text + log + "more\t0\t12\t K 1");
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(logged->steps[0].records,
+              (std::vector<std::pair<std::uint32_t, std::string>>{{7, std::string(" K 1     \0\x01\t%", 13)},
+                                                                  {9, " K 1        2"},
+                                                                  {11, " K 1        3"},
+                                                                  {9, " K 1        4"}}));
+    EXPECT_EQ(logged->steps[2].after.back(), (std::pair<std::string, std::string>{"BRJ0_", "K3      "}));
+    ASSERT_EQ(logged->steps.size(), 4u);
+    EXPECT_EQ(logged->steps[3].args, std::vector<std::string>{"1"});
+    EXPECT_EQ(logged->phase, ops::Journal::Phase::Marked);
+    const std::string cut_lines[] = {
+        "more\t1\t3\t K2         2\n",  // a removal's records are kept with its step only
         "more\t7\t3\tx\n",              // no such step
+        "more\t0\t6\t K 1        3\n",  // below the step's first record
         "moreafter\t2\t1\tK3\n",        // not the field's width
-        "finish\tx\n",
+        "phase\tsome\n",
+        std::string("\0\0\0\0\n", 5),  // what a crash may leave of an unflushed end
     };
-    for (const std::string& t : bad_tails) EXPECT_FALSE(ops::Journal::decode(text + t)) << t;
+    for (const std::string& t : cut_lines) {
+        const auto read = ops::Journal::decode(text + t + log);
+        ASSERT_TRUE(read) << t;
+        EXPECT_EQ(read->steps.size(), 3u) << t;
+        EXPECT_EQ(read->phase, ops::Journal::Phase::Committed) << t;
+    }
+    // The second version had no log but that tail: any other line there
+    // makes it unreadable.
+    ops::Journal::Content old = c;
+    old.version = 2;
+    const std::string second = ops::Journal::encode(old);
+    ASSERT_TRUE(ops::Journal::decode(second + "more\t0\t11\t K 1        3\n"));
+    EXPECT_EQ(ops::Journal::decode(second)->version, 2);
+    EXPECT_FALSE(ops::Journal::decode(second + "phase\tmarked\n"));
 }
 
 }  // namespace

@@ -393,9 +393,10 @@ TEST_F(ProductionOrderTest, ADeletionFailingAfterItsMarksSaysTheNextOpenFinishes
         ASSERT_TRUE(planning::write_production_order(r.set, first, state()).changed);
         r.set.close();
     }
+    // The journal's writes: its first (committed already), the marks' (which fails).
     int journal_writes = 0;
     xbase::testing::set_write_fault([&](const std::string& path, std::uint64_t, std::size_t) {
-        return path.find(".JRN.tmp-") != std::string::npos && ++journal_writes == 2;
+        return path.find(".JRN") != std::string::npos && ++journal_writes == 2;
     });
     planning::ProductionResult gone{ops::Outcome::done()};
     {
@@ -407,7 +408,7 @@ TEST_F(ProductionOrderTest, ADeletionFailingAfterItsMarksSaysTheNextOpenFinishes
         r.set.close();
     }
     xbase::testing::set_write_fault({});
-    ASSERT_EQ(journal_writes, 2);
+    ASSERT_GE(journal_writes, 2);
     EXPECT_FALSE(gone.outcome.ok());
     EXPECT_EQ(gone.outcome.message().find("NIJE OBRISAN"), std::string::npos) << gone.outcome.message();
     EXPECT_NE(gone.outcome.message().find("brisanje završava sledeće otvaranje"), std::string::npos)

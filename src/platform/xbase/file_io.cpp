@@ -20,6 +20,7 @@ namespace {
 
 testing::WriteFault g_fault;
 testing::AfterRead g_after_read;
+testing::AfterSync g_after_sync;
 std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0}, g_stats{0};
 std::vector<std::pair<int, WriteWatch>> g_watches;
 int g_next_watch = 0;
@@ -53,6 +54,7 @@ void remove_write_watch(int id) noexcept {
 namespace testing {
 void set_write_fault(WriteFault fault) { g_fault = std::move(fault); }
 void set_after_read(AfterRead hook) { g_after_read = std::move(hook); }
+void set_after_sync(AfterSync hook) { g_after_sync = std::move(hook); }
 SystemCalls system_calls() {
     return {g_reads.load(std::memory_order_relaxed), g_writes.load(std::memory_order_relaxed),
             g_locks.load(std::memory_order_relaxed), g_stats.load(std::memory_order_relaxed)};
@@ -222,6 +224,7 @@ void File::truncate(std::uint64_t size) {
 
 void File::sync() {
     if (::fsync(fd_) != 0) throw_write_error(path_, "cannot flush file: ");
+    if (g_after_sync) g_after_sync(*this);
 }
 
 }  // namespace xbase

@@ -128,6 +128,12 @@ void set_write_fault(WriteFault fault);
 // what the reader does next. An empty function switches it off.
 using AfterRead = std::function<void(const std::string& path, std::uint64_t off, std::size_t n)>;
 void set_after_read(AfterRead hook);
+
+// Called after every File::sync that succeeded, with the file, so that a test
+// can tell how much of a file a crash of the machine would keep. An empty
+// function switches it off.
+using AfterSync = std::function<void(const File& f)>;
+void set_after_sync(AfterSync hook);
 }  // namespace testing
 
 }  // namespace xbase

@@ -1,0 +1,87 @@
+#include "ops/journal_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/xbase/error.h"
+
+namespace ops::journal_files {
+
+std::string base_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string folder_of(const std::string& path) {
+    const std::string f = std::filesystem::path(path).parent_path().string();
+    return f.empty() ? "." : f;
+}
+
+void sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool same_file(int fd, const std::string& path) {
+    struct stat a{}, b{};
+    if (::fstat(fd, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool identity(const std::string& path, std::uint64_t& device, std::uint64_t& inode) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    device = std::uint64_t(st.st_dev);
+    inode = std::uint64_t(st.st_ino);
+    return true;
+}
+
+std::pair<xbase::File, xbase::RangeLock> write_atomic(const std::string& path, const std::string& bytes) {
+    static unsigned made = 0;
+    for (int attempt = 0;; ++attempt) {
+        const std::string side = path + kSide + std::to_string(::getpid()) + "-" + std::to_string(++made);
+        std::string error;
+        std::optional<xbase::File> f = xbase::File::create(side, &error);
+        if (!f) throw xbase::Error(side, "cannot write the operation journal: " + error);
+        // Locked before it has its name. A repair's scan may take the new file
+        // for a dead writer's between its creation and the lock: then it holds
+        // the file or has removed it, and the write goes to another one.
+        xbase::RangeLock lock = xbase::RangeLock::try_take(f->fd(), kLockByte, 1, xbase::LockKind::Exclusive);
+        if (!lock.held() || !same_file(f->fd(), side)) {
+            if (attempt < 50) continue;
+            throw xbase::Error(side, "cannot lock the operation journal");
+        }
+        try {
+            f->write_at(0, bytes.data(), bytes.size());
+            f->sync();
+            if (std::rename(side.c_str(), path.c_str()) != 0)
+                throw xbase::Error(path, "cannot write the operation journal");
+        } catch (const xbase::Error&) {
+            ::unlink(side.c_str());
+            throw;
+        }
+        sync_folder(folder_of(path));
+        f->set_path(path);
+        return {std::move(*f), std::move(lock)};
+    }
+}
+
+std::string quoted(const std::string& text) {
+    constexpr std::size_t kWidth = 80;  // characters
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || c == '\r') break;
+        // A character is its first byte and the continuation bytes after it.
+        if ((c & 0xC0) != 0x80 && chars++ == kWidth) return out + "…";
+        out += char(c);
+    }
+    return out;
+}
+
+}  // namespace ops::journal_files

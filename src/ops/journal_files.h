@@ -1,0 +1,41 @@
+#pragma once
+// What the journal's writer and its repair share: the file's name rules, its
+// atomic write and its lines.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ops/journal.h"
+#include "platform/xbase/file_io.h"
+#include "platform/xbase/lock.h"
+
+namespace ops::journal_files {
+
+inline constexpr const char* kSide = ".tmp-";
+inline constexpr std::uint64_t kLockByte = 0;
+
+std::string base_name(const std::string& path);
+std::string folder_of(const std::string& path);
+void sync_folder(const std::string& folder);
+bool same_file(int fd, const std::string& path);
+// The file's device and inode; false when it cannot be looked at.
+bool identity(const std::string& path, std::uint64_t& device, std::uint64_t& inode);
+
+// Writes the bytes under path atomically and returns the new file, locked.
+std::pair<xbase::File, xbase::RangeLock> write_atomic(const std::string& path, const std::string& bytes);
+
+// Adds the lines of one step (and of the records it keeps), as the journal holds them.
+void add_step_lines(std::string& out, const Journal::Step& s, int version);
+std::string phase_line(Journal::Phase p);
+// A version of an appended record, or a value an overwritten field got,
+// learnt after the step was written: the log's lines.
+void add_more_line(std::string& out, std::size_t step, std::uint32_t recno, std::string_view bytes);
+std::string more_after_line(std::size_t step, std::size_t field, std::string_view value);
+
+// A text of the journal quoted in a note: its first line, at most a line's width.
+std::string quoted(const std::string& text);
+
+}  // namespace ops::journal_files

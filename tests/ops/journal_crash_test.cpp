@@ -1,0 +1,328 @@
+// A workstation dies (or its disk fills) at a chosen write of an operation,
+// another one works on the tables, then the repair runs: it takes back or
+// finishes the dead operation's own records only, wherever the other one's
+// work moved them, from whatever part of the journal a crash of the machine
+// keeps, and the same when it is itself stopped and run again.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "journal_fixture.h"
+#include "platform/xbase/file_io.h"
+#include "support/kill_sweep.h"
+
+namespace {
+
+using JournalCrash = testsupport::JournalTables;
+
+enum class Stop { Kill, FullDisk };
+
+// In a child: stops at the write that brings the dead operation's record of
+// the number to B.DBF (the head of its document), once every watch has seen it.
+void stop_at_the_heads_write(Stop how) {
+    auto head_next = std::make_shared<bool>(false);
+    auto full = std::make_shared<bool>(false);
+    xbase::add_write_watch([head_next](const xbase::File& f, std::uint64_t, const char* bytes, std::size_t n) {
+        *head_next = f.path().size() >= 5 && f.path().compare(f.path().size() - 5, 5, "B.DBF") == 0 &&
+                     std::string_view(bytes, n).find("K       ") != std::string_view::npos;
+    });
+    // The fault comes after every watch, the journal's own writes included.
+    xbase::testing::set_write_fault([head_next, full, how](const std::string& path, std::uint64_t, std::size_t) {
+        const bool head = *head_next && path.find("B.DBF") != std::string::npos;
+        if (head && how == Stop::Kill) ::_exit(9);
+        // A full disk stays full: every write fails from here on.
+        *full = *full || head;
+        return *full;
+    });
+}
+
+// A document replaced by one of the same number and the same records (a
+// requisition made again from an unchanged order): the undo of the new one
+// never takes the old one's records, however the new one stopped.
+TEST_F(JournalCrash, AnUndoNeverTakesTheIdenticalRecordsOfTheDocumentItReplaces) {
+    struct Case {
+        const char* what;
+        xbase::OpenMode mode;
+        Stop stop;
+    };
+    const Case cases[] = {
+        {"a full disk at the head's write: its undo fails too", xbase::OpenMode::Exclusive, Stop::FullDisk},
+        {"a full disk at the head's write, shared tables", xbase::OpenMode::Shared, Stop::FullDisk},
+        {"killed between the journal's write and the head's", xbase::OpenMode::Shared, Stop::Kill},
+        {"killed between the journal's write and the head's, exclusive", xbase::OpenMode::Exclusive, Stop::Kill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_tables();
+        ASSERT_TRUE(replace(c.mode, "K", 2));
+        const int status = elsewhere([&] {
+            stop_at_the_heads_write(c.stop);
+            ::_exit(replace(c.mode, "K", 2) ? 0 : 5);
+        });
+        ASSERT_EQ(status, c.stop == Stop::Kill ? 9 : 5);
+        ASSERT_EQ(journals(), 1);
+        // The other workstation's document after the crash.
+        ASSERT_EQ(elsewhere([&] { add("A.DBF", {"M"}, 7); }), 0);
+        EXPECT_EQ(ops::repair_journals(data_dir_, {"A.DBF"}),
+                  std::vector<std::string>{"Nedovršena operacija je poništena: dokument K"});
+        EXPECT_EQ(live("A.DBF"), "K/1 K/2 M/7 ");
+        EXPECT_EQ(live("B.DBF"), "K/2 ");
+        EXPECT_EQ(journals(), 0);
+    }
+}
+
+// The repair killed before each of its own writes, then run again, leaves
+// what a whole repair leaves: the stored document, not the new one.
+TEST_F(JournalCrash, ARepairStoppedAndRunAgainDoesWhatTheFirstWould) {
+    for (const xbase::OpenMode mode : {xbase::OpenMode::Shared, xbase::OpenMode::Exclusive}) {
+        SCOPED_TRACE(mode == xbase::OpenMode::Shared ? "shared" : "exclusive");
+        bool whole = false;
+        for (int k = 1; k < 100 && !whole; ++k) {
+            SCOPED_TRACE("the repair killed before its write " + std::to_string(k));
+            make_tables();
+            ASSERT_TRUE(replace(mode, "K", 2));
+            // Dead with the new document written, before its commit.
+            ASSERT_EQ(elsewhere([&] {
+                          auto written = std::make_shared<bool>(false);
+                          xbase::add_write_watch([written](const xbase::File& f, std::uint64_t, const char* b, std::size_t n) {
+                              *written = *written || (f.path().find("B.DBF") != std::string::npos &&
+                                                      std::string_view(b, n).find("K       ") != std::string_view::npos);
+                          });
+                          xbase::testing::set_write_fault([written](const std::string& path, std::uint64_t, std::size_t) {
+                              if (*written && path.find(".JRN") != std::string::npos) ::_exit(9);
+                              return false;
+                          });
+                          (void)replace(mode, "K", 2);
+                      }),
+                      9);
+            const int repairer = elsewhere([&] {
+                auto writes = std::make_shared<int>(0);
+                xbase::testing::set_write_fault([writes, k](const std::string&, std::uint64_t, std::size_t) {
+                    if (++*writes == k) ::_exit(9);
+                    return false;
+                });
+                (void)ops::repair_journals(data_dir_, {});
+            });
+            whole = repairer == 0;
+            const auto notes = ops::repair_journals(data_dir_, {});
+            if (!whole) {
+                EXPECT_EQ(notes, std::vector<std::string>{"Nedovršena operacija je poništena: dokument K"});
+            }
+            EXPECT_EQ(live("A.DBF"), "K/1 K/2 ");
+            EXPECT_EQ(live("B.DBF"), "K/2 ");
+            EXPECT_EQ(journals(), 0);
+            if (HasFailure()) return;
+        }
+        EXPECT_TRUE(whole);
+    }
+}
+
+// Another program deletes a record before the dead operation's and packs the
+// table before the repair: the operation's records moved down, and the place
+// the journal has for one holds another of its records (or a blank one of it).
+TEST_F(JournalCrash, AfterAnotherProgramsPackTheDeadOperationsRecordsAreFoundByWhatTheyHold) {
+    bool whole = false;
+    int kills = 0;
+    for (int k = 1; k < 200 && !whole; ++k) {
+        SCOPED_TRACE("killed before write " + std::to_string(k));
+        make_tables();
+        add("A.DBF", {"X", "X"});
+        add("B.DBF", {"X"}, 2);
+        const int status = elsewhere([&] {
+            auto writes = std::make_shared<int>(0);
+            xbase::testing::set_write_fault([writes, k](const std::string&, std::uint64_t, std::size_t) {
+                if (++*writes == k) ::_exit(9);
+                return false;
+            });
+            ::_exit(replace(xbase::OpenMode::Shared, "K", 3) ? 0 : 5);
+        });
+        ASSERT_TRUE(status == 0 || status == 9) << status;
+        whole = status == 0;
+        if (whole) break;
+        ++kills;
+        const bool left = journals() == 1;
+        ASSERT_EQ(elsewhere([&] { delete_and_pack("A.DBF", 1); }), 0);
+        const auto notes = ops::repair_journals(data_dir_, {"A.DBF"});
+        const bool finished = live("B.DBF") == "X/2 K/3 ";
+        if (finished) {
+            EXPECT_EQ(live("A.DBF"), "X/2 K/1 K/2 K/3 ");
+        } else {
+            EXPECT_EQ(live("A.DBF"), "X/2 ");
+            EXPECT_EQ(live("B.DBF"), "X/2 ");
+        }
+        if (left) {
+            EXPECT_EQ(notes, std::vector<std::string>{finished ? "Nedovršena operacija je završena: dokument K"
+                                                                : "Nedovršena operacija je poništena: dokument K"});
+        }
+        EXPECT_EQ(journals(), 0);
+        if (HasFailure()) return;
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_GT(kills, 10);
+}
+
+// How much of each file the last flush of it made safe from a crash of the
+// machine, told by the child that writes them.
+struct Flushed {
+    int n = 0;
+    std::uint64_t inode[64] = {}, size[64] = {};
+};
+
+// Killed before each write, with the journal cut to the length its last
+// flush made safe and the tables as written: a crash of the machine that
+// kept every table write and lost the journal's unflushed end.
+TEST_F(JournalCrash, AJournalCutToWhatItsLastFlushKeptStillSettlesTheOperation) {
+    void* shared = ::mmap(nullptr, sizeof(Flushed), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* flushed = new (shared) Flushed;
+    for (const xbase::OpenMode mode : {xbase::OpenMode::Shared, xbase::OpenMode::Exclusive}) {
+        const char* what = mode == xbase::OpenMode::Shared ? "shared tables" : "exclusive tables";
+        int cut = 0;
+        testsupport::KillSweep s{
+            what,
+            data_dir_,
+            [&] {
+                make_tables();
+                add("A.DBF", {"X"});
+                add("B.DBF", {"X"});
+                *flushed = Flushed{};
+            },
+            [&] { return live("A.DBF") + "| " + live("B.DBF"); },
+            [&] {
+                xbase::testing::set_after_sync([flushed](const xbase::File& f) {
+                    if (f.path().find("/OP-") == std::string::npos || f.path().find(".JRN") == std::string::npos) return;
+                    struct stat st{};
+                    if (::fstat(f.fd(), &st) != 0) return;
+                    int i = 0;
+                    while (i < flushed->n && flushed->inode[i] != st.st_ino) ++i;
+                    if (i == 64) return;
+                    flushed->inode[i] = st.st_ino;
+                    flushed->size[i] = std::uint64_t(st.st_size);
+                    flushed->n = std::max(flushed->n, i + 1);
+                });
+                return replace(mode, "P", 13);
+            },
+            [&] {
+                const std::string path = journal_path();
+                struct stat st{};
+                if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+                    for (int i = 0; i < flushed->n; ++i)
+                        if (flushed->inode[i] == st.st_ino && flushed->size[i] < std::uint64_t(st.st_size)) {
+                            std::filesystem::resize_file(path, flushed->size[i]);
+                            ++cut;
+                        }
+                }
+                *flushed = Flushed{};
+                return ops::repair_journals(data_dir_, {});
+            },
+            [&] { return replace(mode, "P", 13); },
+        };
+        EXPECT_GT(testsupport::sweep_kills(s), 30) << what;
+        // The journal is flushed before every table write: nothing was cut.
+        EXPECT_EQ(cut, 0) << what;
+    }
+    ::munmap(shared, sizeof(Flushed));
+}
+
+// Journals of older programs: the first version tells its records by key and
+// number only (settled so, it took another workstation's append made after
+// the crash), the second was not written ahead (its records may lack the
+// last ones written). Neither is settled where it cannot tell; the note says
+// so and the journal is set aside.
+TEST_F(JournalCrash, AnOlderProgramsJournalIsLeftWithANoteThatSaysSo) {
+    struct Case {
+        int version;
+        const char* note;
+    };
+    const Case cases[] = {
+        {1, "Nedovršena operacija nije popravljena: dokument K (zapis starije verzije programa ne kaže koji su "
+            "zapisi njeni; sklonjen kao OP-1.BAD)"},
+        {2, "Nedovršena operacija nije popravljena: dokument K (ne može se utvrditi šta je od nje upisano: A.DBF "
+            "zapis 2; zapis sklonjen kao OP-1.BAD)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        make_tables();
+        std::filesystem::remove(data_dir_ + "/OP-1.BAD");
+        add("A.DBF", {"A"});
+        ASSERT_EQ(elsewhere([&] {
+                      // A workstation still on the program that wrote such journals.
+                      ops::Journal::Content j;
+                      j.version = c.version;
+                      j.operation = "test";
+                      j.what = "dokument K";
+                      j.tables = {{"A.DBF", true, {}}, {"B.DBF", false, {}}};
+                      j.steps = {
+                          {ops::Journal::Step::Kind::Appended, 0, 2, "", "", ops::KeyMatch::Exact, {}, {}, {}, {}, {}}};
+                      {
+                          std::ofstream f(data_dir_ + "/OP-1.JRN", std::ios::binary);
+                          f << ops::Journal::encode(j);
+                      }
+                      add("A.DBF", {"K"}, 11);
+                      ::_exit(9);
+                  }),
+                  9);
+        ASSERT_EQ(elsewhere([&] { add("A.DBF", {"M"}, 7); }), 0);
+        EXPECT_EQ(ops::repair_journals(data_dir_, {"A.DBF"}), std::vector<std::string>{c.note});
+        EXPECT_EQ(held("A.DBF"), "A/1 K/11 M/7 ");
+        EXPECT_TRUE(std::filesystem::exists(data_dir_ + "/OP-1.BAD"));
+        EXPECT_TRUE(ops::repair_journals(data_dir_, {"A.DBF"}).empty());
+    }
+}
+
+// What a journal says is bounded before it is used: a note quotes the first
+// line of its description, at most a line's width; a record number past the
+// table's end, with no pack to explain it, is not acted on.
+TEST_F(JournalCrash, AJournalsNumbersAndTextsAreBoundedBeforeUse) {
+    add("B.DBF", {"K1", "K2"});
+    struct Case {
+        const char* what;
+        std::string description;
+        std::uint32_t overwritten;  // the record an overwrite step names, 0: none
+        const char* note;
+    };
+    const std::string eighty(80, 'x');
+    const Case cases[] = {
+        {"a description of many lines", "izdatnica 7\n" + std::string(10 << 20, 'y'), 0,
+         "Nedovršena operacija je poništena: izdatnica 7"},
+        {"a line longer than a line", eighty + "zzz", 0, ""},
+        {"a record past the table's end", "prepis", 99,
+         "Nedovršena operacija nije popravljena: prepis (ne može se utvrditi šta je od nje upisano: B.DBF zapis 99; "
+         "zapis sklonjen kao OP-1.BAD)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(data_dir_ + "/OP-1.BAD");
+        const std::vector<xbase::TableSpec> tables = specs(xbase::OpenMode::Shared, xbase::OpenMode::Shared);
+        ASSERT_EQ(elsewhere([&] {
+                      auto b = xbase::use(tables[1].path, "WRITER", {});
+                      b.area->go_to(2);
+                      ops::Journal j("test", c.description, tables);
+                      if (c.overwritten) j.overwriting(1, *b.area, "BRJ0_", {"N_"});
+                      j.write();
+                      std::filesystem::rename(j.path(), data_dir_ + "/OP-1.JRN");
+                      if (c.overwritten) {
+                          // The record number as a damaged journal has it.
+                          std::string text = testsupport::slurp(data_dir_ + "/OP-1.JRN");
+                          const std::string from = "overwritten\t1\t2\t";
+                          text.replace(text.find(from), from.size(), "overwritten\t1\t" + std::to_string(c.overwritten) + "\t");
+                          testsupport::spit(data_dir_ + "/OP-1.JRN", text);
+                      }
+                      ::_exit(9);
+                  }),
+                  9);
+        const auto notes = ops::repair_journals(data_dir_, {"B.DBF"});
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0], *c.note ? std::string(c.note) : "Nedovršena operacija je poništena: " + eighty + "…");
+        EXPECT_EQ(held("B.DBF"), "K1/1 K2/2 ");
+        EXPECT_EQ(journals(), 0);
+    }
+}
+
+}  // namespace
