@@ -167,16 +167,9 @@ struct NtxIndex::State {
         // Nearly always free at once: the clock is read only when it is not.
         RangeLock l = RangeLock::try_take(file.fd(), ntx::kLockOffset, 1, kind);
         if (l.held()) return l;
-        const auto deadline = std::chrono::steady_clock::now() + lock_wait;
-        auto pause = std::chrono::microseconds(50);
-        for (;;) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw Error(path, "index is locked by another program");
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::microseconds(5000));
-            l = RangeLock::try_take(file.fd(), ntx::kLockOffset, 1, kind);
-            if (l.held()) return l;
-        }
+        if (!wait_lock_range(file.fd(), ntx::kLockOffset, 1, kind, std::chrono::steady_clock::now() + lock_wait))
+            throw Error(path, "index is locked by another program");
+        return RangeLock::adopt(file.fd(), ntx::kLockOffset, 1);
     }
 
     // Re-reads the header's changing part; drops cached pages when another

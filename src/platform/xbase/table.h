@@ -275,24 +275,29 @@ private:
     bool block_serves(std::uint32_t recno, bool sequential) const;
     // Sets when the block about to be read stops serving a run (shared opens).
     void stamp_block();
-    // Into cache_; false: reads never agreed. have_first: cache_ holds a first read already.
-    bool read_settled(std::uint64_t at, std::size_t bytes, bool have_first);
+    // Reads records first .. first + n - 1 (bytes at at) into cache_ until
+    // two reads with a lock test between them that found no write of them
+    // under way agree; false: they never agreed. have_first: cache_ holds a
+    // first read already.
+    bool read_checked(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first);
     // Reads records first .. first + n - 1 into cache_ once when the times
     // and locks show no write can have been under way (Reads above); next:
-    // records the run's next block would read. false: read_settled it, with
+    // records the run's next block would read. false: not read that way, with
     // read telling whether cache_ holds a read made before the second look.
     bool read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, std::uint32_t next,
                     bool& read);
-    // read_settled, for reads of kStampedReadBytes or more, once no other
-    // program holds a write lock on records first .. first + n - 1 (waited
-    // for, kWriterWait at most).
-    bool read_guarded(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first);
-    // false: a lock is still held at deadline, or was held through a whole
-    // wait before and still is. waited: a lock was seen and waited for.
-    bool wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::steady_clock::time_point deadline,
-                          bool& waited);
+    // What other programs' locks say of records first .. first + n - 1 now:
+    // none held, held but marked idle by the engine that holds them, or
+    // maybe being written (busy: the offset of the lock that says so).
+    enum class Writes { None, NoneHeld, Maybe };
+    Writes writes_now(std::uint32_t first, std::uint32_t n, std::uint64_t& busy) const;
+    // true: no write of those records was under way at the test (or the lock
+    // that says otherwise was held through a whole wait before and still is).
+    // false: waited (kWriterWait at most) until none was; read them again.
+    bool no_write_under_way(std::uint32_t first, std::uint32_t n);
     // Records first .. first + n - 1 were found free of other programs' write locks.
     void forget_long_held(std::uint32_t first, std::uint64_t n);
+    struct IdleGap;
     static constexpr int kSettleReads = 16;
     static constexpr std::chrono::milliseconds kWriterWait{100};
 
@@ -320,7 +325,7 @@ private:
     std::uint32_t cache_count_ = 0;             // records it holds
     std::int64_t cache_until_ns_ = 0;           // shared opens: it serves while this clock reads no later
     bool cache_coarse_ = false;                 // the clock: the coarse monotonic one, or the fine one
-    std::set<std::uint64_t> long_held_;         // lock offsets held through a whole writer wait
+    std::uint64_t dev_ = 0, ino_ = 0;           // the file's identity, for what is known of its locks
     std::chrono::steady_clock::duration block_age_ = kReadBlockAge;  // how long it serves a shared run
     std::uint32_t last_read_ = 0;               // last record read, to detect sequential runs
     std::uint32_t readahead_ = 1;               // records the next sequential refill reads
