@@ -981,7 +981,10 @@ NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writab
     return NtxIndex(std::move(st));
 }
 
-bool NtxIndex::usable(const std::string& path) {
+namespace {
+
+// Header and root page sound; with_changes: also no change left in flight by a dead writer.
+bool index_file_sound(const std::string& path, bool with_changes) {
     auto f = File::open(path, File::Access::ReadOnly);
     if (!f) return false;
     try {
@@ -993,12 +996,19 @@ bool NtxIndex::usable(const std::string& path) {
         PageBytes root;
         if (f->read_some_at(h.root, root.data(), kPageSize) != kPageSize) return false;
         if (!ntx::check_page(root.data(), h).empty()) return false;
-        if (read_change_count(*f) > 0 && range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive)) return false;
+        if (with_changes && read_change_count(*f) > 0 && range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive))
+            return false;
     } catch (const Error&) {
         return false;
     }
     return true;
 }
+
+}  // namespace
+
+bool NtxIndex::usable(const std::string& path) { return index_file_sound(path, true); }
+
+bool NtxIndex::openable(const std::string& path) { return index_file_sound(path, false); }
 
 bool NtxIndex::needs_rebuild() const { return st_ && st_->needs_rebuild; }
 

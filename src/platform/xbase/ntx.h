@@ -71,6 +71,10 @@ public:
     // is missing, cut short, damaged at its header or root, or left with a
     // change in flight by a writer that died.
     static bool usable(const std::string& path);
+    // Whether it can be opened: as usable, but a change a dead writer left in
+    // flight is no reason against it (the work area's open rebuilds or
+    // repairs such an index).
+    static bool openable(const std::string& path);
 
     // Opens an existing index and compiles its key expression against s.
     // writable=false for read-only tables (insert/remove then throw Error).
