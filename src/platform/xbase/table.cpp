@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -381,6 +382,7 @@ namespace {
 struct LongHeld {
     std::mutex m;
     std::set<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> held;
+    std::atomic<bool> any{false};  // held is not empty: a read without one takes no mutex
 };
 LongHeld& long_held() {
     static LongHeld l;
@@ -458,14 +460,17 @@ Table::Writes Table::writes_now(std::uint32_t first, std::uint32_t n, std::uint6
 bool Table::no_write_under_way(std::uint32_t first, std::uint32_t n) {
     std::uint64_t busy = 0;
     Writes w = writes_now(first, n, busy);
-    if (w == Writes::None) forget_long_held(first, n);
-    if (w != Writes::Maybe) return true;
+    // No other program's lock without an idle byte in the range: none of those known is held still.
+    if (w != Writes::Maybe) {
+        forget_long_held(first, n);
+        return true;
+    }
     LongHeld& lh = long_held();
     {
         // Held through a whole wait before: a program holding a record, not
         // one in the middle of a write; not waited for again while it stays.
         std::lock_guard<std::mutex> g(lh.m);
-        if (lh.held.count({dev_, ino_, busy})) return true;
+        if (lh.any && lh.held.count({dev_, ino_, busy})) return true;
     }
     const auto deadline = std::chrono::steady_clock::now() + kWriterWait;
     auto pause = std::chrono::microseconds(20);
@@ -474,23 +479,25 @@ bool Table::no_write_under_way(std::uint32_t first, std::uint32_t n) {
         pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::microseconds(500));
         w = writes_now(first, n, busy);
         if (w != Writes::Maybe) {
-            if (w == Writes::None) forget_long_held(first, n);
+            forget_long_held(first, n);
             return false;
         }
     }
     std::lock_guard<std::mutex> g(lh.m);
     lh.held.insert({dev_, ino_, busy});
+    lh.any = true;
     return true;
 }
 
 void Table::forget_long_held(std::uint32_t first, std::uint64_t n) {
     LongHeld& lh = long_held();
+    if (!lh.any) return;
     std::lock_guard<std::mutex> g(lh.m);
-    if (lh.held.empty()) return;
     const std::uint64_t from = kLockBase + first;
     lh.held.erase(lh.held.lower_bound({dev_, ino_, from}), lh.held.lower_bound({dev_, ino_, from + n}));
     // A file lock found gone: its offset is the append byte's.
     lh.held.erase({dev_, ino_, kLockBase});
+    lh.any = !lh.held.empty();
 }
 
 void Table::require_writable() const {
