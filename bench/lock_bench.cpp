@@ -57,21 +57,31 @@ WorkArea& open_shared(const std::string& path, const char* alias, const std::vec
     return r.area.keep();
 }
 
-void make_scan_table() {
-    create_table(scan_table(), kLayout);
+std::string key_of(std::uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "K%08u", v);
+    return buf;
+}
+
+// A new table of n records, KEY_ = key_of(i) and N_ = i (numbered) or 0, with
+// an index on KEY_ when index names one.
+void make_table(const std::string& path, std::uint32_t n, bool numbered, const std::string& index = {}) {
+    create_table(path, kLayout);
     UseOptions o;
     o.mode = OpenMode::Exclusive;
-    auto r = use(scan_table(), "MAKE", o);
-    if (!r) throw Error(scan_table(), r.reason);
-    for (std::uint32_t i = 1; i <= kScanRecords; ++i) {
-        if (!r.area->append_blank()) throw Error(scan_table(), "append refused");
-        r.area->put("N_", double(i));
+    auto r = use(path, "MAKE", o);
+    if (!r) throw Error(path, r.reason);
+    for (std::uint32_t i = 1; i <= n; ++i) {
+        if (!r.area->append_blank()) throw Error(path, "append refused");
+        r.area->put("KEY_", Value(key_of(i)));
+        r.area->put("N_", numbered ? double(i) : 0.0);
     }
+    if (!index.empty()) r.area->create_index(index, "KEY_");
     r.area->close();
 }
 
 void open_scan(benchmark::State& state, int held) {
-    make_scan_table();
+    make_table(scan_table(), kScanRecords, true);
     WorkArea& holder = open_shared(scan_table(), "HOLDER");
     for (int i = 0; i < held; ++i) {
         // Spread over the table: in different blocks of a scan.
@@ -90,12 +100,6 @@ void open_scan(benchmark::State& state, int held) {
         bench::check_eq(state, sum, double(kScanRecords) * (kScanRecords + 1) / 2, "sum of N_");
     }
     close_all();
-}
-
-std::string key_of(std::uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "K%08u", v);
-    return buf;
 }
 
 constexpr std::uint32_t kStartRecords = 200;
@@ -132,20 +136,7 @@ void locked_rounds(benchmark::State& state) {
     const int processes = int(state.range(0));
     const std::int64_t each = bench::size(5000, 100);
     for (auto _ : state) {
-        create_table(rounds_table(), kLayout);
-        {
-            UseOptions o;
-            o.mode = OpenMode::Exclusive;
-            auto r = use(rounds_table(), "MAKE", o);
-            if (!r) throw Error(rounds_table(), r.reason);
-            for (std::uint32_t i = 1; i <= kStartRecords; ++i) {
-                if (!r.area->append_blank()) throw Error(rounds_table(), "append refused");
-                r.area->put("KEY_", Value(key_of(i)));
-                r.area->put("N_", 0.0);
-            }
-            r.area->create_index(rounds_index(), "KEY_");
-            r.area->close();
-        }
+        make_table(rounds_table(), kStartRecords, false, rounds_index());
         int start[2];
         if (::pipe(start) != 0) throw Error(rounds_table(), "no pipe");
         std::vector<pid_t> pids;

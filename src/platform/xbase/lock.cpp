@@ -17,13 +17,20 @@
 namespace xbase {
 namespace {
 
-bool set_lock(int fd, short type, std::uint64_t off, std::uint64_t len) {
+struct flock range_of(short type, std::uint64_t off, std::uint64_t len) {
     struct flock fl{};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = off_t(off);
     fl.l_len = off_t(len);
     fl.l_pid = 0;  // required for open-file-description locks
+    return fl;
+}
+
+short type_of(LockKind kind) { return kind == LockKind::Shared ? F_RDLCK : F_WRLCK; }
+
+bool set_lock(int fd, short type, std::uint64_t off, std::uint64_t len) {
+    struct flock fl = range_of(type, off, len);
     int r;
     do {
         testing::count_lock_call();
@@ -114,12 +121,7 @@ bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind
             if (try_lock_range(fd, off, len, kind)) return true;
             continue;
         }
-        struct flock fl{};
-        fl.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = off_t(off);
-        fl.l_len = off_t(len);
-        fl.l_pid = 0;
+        struct flock fl = range_of(type_of(kind), off, len);
         timer.arm(duration_cast<nanoseconds>(slice));
         testing::count_lock_call();
         const int r = ::fcntl(fd, F_OFD_SETLKW, &fl);
@@ -131,18 +133,13 @@ bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind
 }
 
 bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
-    return set_lock(fd, kind == LockKind::Shared ? F_RDLCK : F_WRLCK, off, len);
+    return set_lock(fd, type_of(kind), off, len);
 }
 
 void unlock_range(int fd, std::uint64_t off, std::uint64_t len) { set_lock(fd, F_UNLCK, off, len); }
 
 std::optional<HeldRange> held_lock(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
-    struct flock fl{};
-    fl.l_type = kind == LockKind::Shared ? F_RDLCK : F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = off_t(off);
-    fl.l_len = off_t(len);
-    fl.l_pid = 0;
+    struct flock fl = range_of(type_of(kind), off, len);
     testing::count_lock_call();
     // A failed test counts as a lock held over the whole range.
     if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return HeldRange{off, len};
