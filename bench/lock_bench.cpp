@@ -95,7 +95,7 @@ void open_scan(benchmark::State& state, int held) {
             sum += a.num("N_");
             ++n;
         }
-        a.close();
+        close_area(a);
         bench::check_eq(state, n, kScanRecords, "records scanned");
         bench::check_eq(state, sum, double(kScanRecords) * (kScanRecords + 1) / 2, "sum of N_");
     }
@@ -111,6 +111,7 @@ int rounds_process(int who, std::int64_t rounds, int start_fd) {
     for (int i = 1; i <= a.index_count(); ++i) a.index(i).set_lock_wait(std::chrono::seconds(20));
     char go = 0;
     if (::read(start_fd, &go, 1) != 1) return 3;
+
     unsigned state = 12345u + unsigned(who) * 7919u;
     const auto next = [&] { return state = state * 1103515245u + 12345u; };
     for (std::int64_t r = 0; r < rounds; ++r) {
