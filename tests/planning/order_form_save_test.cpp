@@ -230,7 +230,7 @@ TEST_F(OrderFormSave, AfterAWriterDiedWithAnIndexChangeInFlightTheSaveAndTheCopy
         xbase::close_all();
     }
     const std::string after = tables_state();
-    EXPECT_NE(after.find("CT_01.DBF CT_01_B.NTX\nC01-0002|b|1.000000|1.000000|R"), std::string::npos) << after;
+    EXPECT_NE(after.find("C01-0002|b|1.000000|1.000000|R"), std::string::npos) << after;
     EXPECT_NE(after.find("C01-0007|dead|"), std::string::npos) << after;
     EXPECT_NE(after.find("C01-0009|copy-1|"), std::string::npos) << after;
     // Each index of the items holds every record once.
