@@ -172,6 +172,9 @@ struct NtxIndex::State {
         return RangeLock::adopt(file.fd(), ntx::kLockOffset, 1);
     }
 
+    // Under the lock: this writer's change in flight is over.
+    void count_down();
+
     // Re-reads the header's changing part; drops cached pages when another
     // process changed the file since we last looked.
     // True when the file was found replaced by a rebuilt one and opened again
@@ -1094,11 +1097,30 @@ void NtxIndex::begin_change() {
     write_counts(s.file, c);
 }
 
+void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
+    require_open(st_.get());
+    State& s = *st_;
+    if (!s.writable) throw Error(s.path, "index is open read-only");
+    RangeLock l = s.begin(LockKind::Exclusive);
+    s.update([&] { s.insert_locked(s.pad_key(key), recno); });
+    if (s.exclusive || s.broken) return;
+    try {
+        s.count_down();
+    } catch (const Error&) {
+        s.broken = true;
+    }
+}
+
 void NtxIndex::end_change() {
     require_open(st_.get());
     State& s = *st_;
     if (s.exclusive || s.broken || !s.writable) return;
     RangeLock l = s.take_lock(LockKind::Exclusive);
+    s.count_down();
+}
+
+void NtxIndex::State::count_down() {
+    State& s = *this;
     ChangeCounts c = read_counts(s.file);
     if (!c.tagged()) return;  // a file rebuilt since the change began counts nothing
     const std::uint32_t n = c.total();

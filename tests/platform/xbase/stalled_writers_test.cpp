@@ -6,7 +6,8 @@
 // that put it, so a mixed record shows.
 //
 // MORVEL_STALL_READS=<n> makes each case a long run: the readers go on until
-// they have read n records together, the writers until then.
+// they have read n records together, the writers until then. MORVEL_STALL_CASE=<i>
+// runs case i alone.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +41,7 @@ struct Case {
     std::chrono::microseconds stall;  // between the two parts of each write
     std::chrono::milliseconds hold;   // with half the fields put, before the rest and the write
     bool sibling;                     // a program with classic POSIX locks and plain pwrite
+    std::chrono::milliseconds pause;  // between a writer's writes
 };
 
 class StalledWriters : public xbtest::TableTest {
@@ -86,6 +88,7 @@ protected:
             }
             w.unlock();
             ++done;
+            std::this_thread::sleep_for(c.pause);
         }
         return 0;
     }
@@ -120,6 +123,7 @@ protected:
             fl.l_type = F_UNLCK;
             ::fcntl(fd, F_SETLK, &fl);
             ++done;
+            std::this_thread::sleep_for(c.pause);
         }
         ::close(fd);
         return 0;
@@ -162,16 +166,19 @@ TEST_F(StalledWriters, NoUnlockedReadSeesAHalfWrittenRecord) {
     const char* long_run = std::getenv("MORVEL_STALL_READS");
     const std::uint64_t target = long_run ? std::strtoull(long_run, nullptr, 10) : 0;
     const std::vector<Case> cases = {
-        {"20 KB records, every write stalled 20 ms", 80, 2, 20ms, 0ms, false},
-        {"32.5 KB records, 2 ms stalls, no pause", 130, 2, 2ms, 0ms, false},
-        {"an edited 20 KB record: its lock held 200 ms, then a 20 ms stall", 80, 1, 20ms, 200ms, false},
-        {"lock held 50 ms and a 20 ms stall", 80, 2, 20ms, 50ms, false},
-        {"4 KB records, two writers without pause", 16, 2, 0us, 0ms, false},
-        {"a sibling program's 20 KB writes, stalled 20 ms", 80, 2, 20ms, 0ms, true},
-        {"a sibling program's 4 KB writes, stalled 1 ms", 16, 2, 1ms, 0ms, true},
+        {"20 KB records, every write stalled 20 ms", 80, 2, 20ms, 0ms, false, 20ms},
+        {"32.5 KB records, 2 ms stalls, no pause", 130, 2, 2ms, 0ms, false, 0ms},
+        {"an edited 20 KB record: its lock held 200 ms, then a 20 ms stall", 80, 1, 20ms, 200ms, false, 0ms},
+        {"lock held 50 ms and a 20 ms stall", 80, 2, 20ms, 50ms, false, 0ms},
+        {"4 KB records, two writers without pause", 16, 2, 0us, 0ms, false, 0ms},
+        {"a sibling program's 20 KB writes, stalled 20 ms", 80, 2, 20ms, 0ms, true, 20ms},
+        {"a sibling program's 4 KB writes, stalled 1 ms", 16, 2, 1ms, 0ms, true, 1ms},
     };
     constexpr int kReaders = 3;
-    for (const Case& c : cases) {
+    const char* only = std::getenv("MORVEL_STALL_CASE");
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        if (only && std::strtoul(only, nullptr, 10) != k) continue;
+        const Case& c = cases[k];
         SCOPED_TRACE(c.what);
         make(c.fields);
         std::filesystem::remove(stop());
