@@ -175,6 +175,14 @@ struct NtxIndex::State {
     // Under the lock: this writer's change in flight is over.
     void count_down();
 
+    // Adds the entry under the index lock, which it returns still held.
+    RangeLock insert_entry(std::string_view key, std::uint32_t recno) {
+        if (!writable) throw Error(path, "index is open read-only");
+        RangeLock l = begin(LockKind::Exclusive);
+        update([&] { insert_locked(pad_key(key), recno); });
+        return l;
+    }
+
     // Re-reads the header's changing part; drops cached pages when another
     // process changed the file since we last looked.
     // True when the file was found replaced by a rebuilt one and opened again
@@ -1100,9 +1108,7 @@ void NtxIndex::begin_change() {
 void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
     require_open(st_.get());
     State& s = *st_;
-    if (!s.writable) throw Error(s.path, "index is open read-only");
-    RangeLock l = s.begin(LockKind::Exclusive);
-    s.update([&] { s.insert_locked(s.pad_key(key), recno); });
+    RangeLock l = s.insert_entry(key, recno);
     if (s.exclusive || s.broken) return;
     try {
         s.count_down();
@@ -1165,10 +1171,7 @@ void NtxIndex::set_exclusive(bool exclusive) {
 
 void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
     require_open(st_.get());
-    State& s = *st_;
-    if (!s.writable) throw Error(s.path, "index is open read-only");
-    RangeLock l = s.begin(LockKind::Exclusive);
-    s.update([&] { s.insert_locked(s.pad_key(key), recno); });
+    RangeLock l = st_->insert_entry(key, recno);
 }
 
 void NtxIndex::remove(std::string_view key, std::uint32_t recno) {
