@@ -5,11 +5,18 @@
 // count it as stored; a quantity lowered below its reservation frees the stock
 // for the other orders at once (on both Uis, by real events).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <algorithm>
 
 #include "database/document_names.h"
 #include "docs/requisitions/reservation_records.h"
+#include "orders/order_copy.h"
+#include "ops/order_ref.h"
 #include "orders/item_dialog.h"
 #include "orders/item_lines.h"
 #include "orders/order_list.h"
@@ -181,6 +188,59 @@ TEST_F(OrderFormSave, TheSaveIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKil
     EXPECT_GE(testsupport::sweep_write_faults({"save", reset, opened_again, saved_whole}), 20);
     EXPECT_GE(testsupport::sweep_kills({"save", data_dir_, reset, tables_state, saved_whole, open_list, saved_whole}),
               20);
+}
+
+// A writer killed between its write of the order items and their two
+// indexes leaves both with a change in flight: the form's next save (its
+// tables' open rebuilds them) and then a copy of the order go through, and
+// every index finds the records the table holds.
+TEST_F(OrderFormSave, AfterAWriterDiedWithAnIndexChangeInFlightTheSaveAndTheCopyGoThrough) {
+    xbase::close_all();
+    const pid_t dying = ::fork();
+    if (dying == 0) {
+        xbase::UseOptions o;
+        o.indexes = {tables::data_path("CT_01_B.NTX"), tables::data_path("CT_01_L.NTX")};
+        auto r = xbase::use(tables::data_path("CT_01.DBF"), "DYING", o);
+        if (!r || !r.area->append_blank()) ::_exit(2);
+        r.area->put("BRJ0_", "C01-0007");
+        r.area->put("LINK_", "dead");
+        xbase::testing::set_write_fault([](const std::string& path, std::uint64_t, std::size_t) {
+            if (text::iequals(std::filesystem::path(path).extension().string(), ".NTX")) ::_exit(9);
+            return false;
+        });
+        r.area->commit();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(dying, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+
+    const orders::SaveReport saved = save_order_0002();
+    EXPECT_TRUE(saved.outcome.ok()) << saved.outcome.message();
+    {
+        xbase::WorkArea& list = stand_on("0002");
+        const auto source = ops::OrderRef::at(list);
+        ASSERT_TRUE(source);
+        const auto specs = orders::order_copy_tables(session::session());
+        xbase::SetResult r = xbase::open_set(specs);
+        ASSERT_TRUE(r) << r.reason;
+        int links = 0;
+        const orders::OrderCopy copy{"C01-0009", "copy-uuid", day(2024, 6, 1),
+                                     [&] { return "copy-" + std::to_string(++links); }};
+        const ops::Outcome copied = orders::copy_order(r.set, *source, copy);
+        EXPECT_TRUE(copied.ok()) << copied.message();
+        r.set.close();
+        xbase::close_all();
+    }
+    const std::string after = tables_state();
+    EXPECT_NE(after.find("C01-0002|b|1.000000|1.000000|R"), std::string::npos) << after;
+    EXPECT_NE(after.find("C01-0007|dead|"), std::string::npos) << after;
+    EXPECT_NE(after.find("C01-0009|copy-1|"), std::string::npos) << after;
+    // Each index of the items holds every record once.
+    const std::string by_number = after.substr(0, after.find("CT_01.DBF CT_01_L.NTX"));
+    const std::string by_link = after.substr(after.find("CT_01.DBF CT_01_L.NTX"),
+                                             after.find("CS_01.DBF") - after.find("CT_01.DBF CT_01_L.NTX"));
+    EXPECT_EQ(std::count(by_number.begin(), by_number.end(), '\n'), std::count(by_link.begin(), by_link.end(), '\n'));
 }
 
 // A row held by another workstation is given up and keeps what it holds;

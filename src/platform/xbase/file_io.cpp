@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace {
 testing::WriteFault g_fault;
 testing::AfterRead g_after_read;
 testing::AfterSync g_after_sync;
+testing::WriteStaller g_stall;
 std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0}, g_stats{0};
 std::vector<std::pair<int, WriteWatch>> g_watches;
 int g_next_watch = 0;
@@ -55,6 +57,7 @@ namespace testing {
 void set_write_fault(WriteFault fault) { g_fault = std::move(fault); }
 void set_after_read(AfterRead hook) { g_after_read = std::move(hook); }
 void set_after_sync(AfterSync hook) { g_after_sync = std::move(hook); }
+void set_write_stall(WriteStaller stall) { g_stall = std::move(stall); }
 SystemCalls system_calls() {
     return {g_reads.load(std::memory_order_relaxed), g_writes.load(std::memory_order_relaxed),
             g_locks.load(std::memory_order_relaxed), g_stats.load(std::memory_order_relaxed)};
@@ -175,11 +178,15 @@ void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
         for (const auto& [id, w] : watches) w(*this, off, static_cast<const char*>(buf), n);
     }
     if (g_fault && g_fault(path_, off, n)) throw DiskFullError(path_, "write failed: no space left on device");
+    const testing::WriteStall stall = g_stall ? g_stall(path_, off, n) : testing::WriteStall{};
+    const std::size_t first = stall.first > 0 && stall.first < n ? stall.first : n;
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {
+        if (done == first) std::this_thread::sleep_for(stall.pause);
+        const std::size_t upto = done < first ? first : n;
         g_writes.fetch_add(1, std::memory_order_relaxed);
-        const ssize_t r = ::pwrite(fd_, p + done, n - done, off_t(off + done));
+        const ssize_t r = ::pwrite(fd_, p + done, upto - done, off_t(off + done));
         if (r < 0) {
             if (errno == EINTR) continue;
             throw_write_error(path_, "write failed: ");

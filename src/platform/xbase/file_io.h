@@ -3,6 +3,7 @@
 // goes through File::write_at, so tests can make writes fail at any step
 // (testing::set_write_fault) and then check that the files are still whole.
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -122,6 +123,17 @@ void count_lock_call();
 // function switches injection off.
 using WriteFault = std::function<bool(const std::string& path, std::uint64_t off, std::size_t n)>;
 void set_write_fault(WriteFault fault);
+
+// Called before every File::write_at with the file's path, the offset and the
+// length; a stall whose first part is shorter than the write writes that part,
+// sleeps for pause and then writes the rest, as a write(2) held up between two
+// pages of the file does. An empty function switches it off.
+struct WriteStall {
+    std::size_t first = 0;
+    std::chrono::microseconds pause{0};
+};
+using WriteStaller = std::function<WriteStall(const std::string& path, std::uint64_t off, std::size_t n)>;
+void set_write_stall(WriteStaller stall);
 
 // Called after every pread the file layer makes, with the file's path, the
 // offset and the length, so that a test can change a file between a read and

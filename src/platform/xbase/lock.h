@@ -2,8 +2,11 @@
 // Byte-range locks between processes, as open-file-description locks
 // (F_OFD_SETLK): two descriptors of one process conflict like two programs, and
 // closing one descriptor never drops the locks held through another. Over a
-// Samba share they hold as far as the share maps byte-range locks. No call waits.
+// Samba share they hold as far as the share maps byte-range locks. Only
+// wait_lock_range waits, and only until its deadline.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace xbase {
@@ -12,6 +15,13 @@ enum class LockKind { Shared, Exclusive };
 
 // Takes the lock at once or fails; never waits.
 bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
+
+// Takes the lock, waiting in the kernel until its holder releases it (the
+// wait ends the moment it does), but not past deadline; false when not taken.
+// hopeless, asked before the wait and every few milliseconds during it, ends
+// the wait at once (a lock that will not go soon).
+bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind,
+                     std::chrono::steady_clock::time_point deadline, const std::function<bool()>& hopeless = {});
 
 // Releases a range held through fd (no effect when none is held).
 void unlock_range(int fd, std::uint64_t off, std::uint64_t len);
@@ -50,6 +60,8 @@ public:
 
     // Tries to take the range; the result holds it only when held() is true.
     static RangeLock try_take(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
+    // Takes over a range already locked through fd.
+    static RangeLock adopt(int fd, std::uint64_t off, std::uint64_t len);
 
     bool held() const { return fd_ >= 0; }
     void release();

@@ -167,16 +167,20 @@ struct NtxIndex::State {
         // Nearly always free at once: the clock is read only when it is not.
         RangeLock l = RangeLock::try_take(file.fd(), ntx::kLockOffset, 1, kind);
         if (l.held()) return l;
-        const auto deadline = std::chrono::steady_clock::now() + lock_wait;
-        auto pause = std::chrono::microseconds(50);
-        for (;;) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw Error(path, "index is locked by another program");
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::microseconds(5000));
-            l = RangeLock::try_take(file.fd(), ntx::kLockOffset, 1, kind);
-            if (l.held()) return l;
-        }
+        if (!wait_lock_range(file.fd(), ntx::kLockOffset, 1, kind, std::chrono::steady_clock::now() + lock_wait))
+            throw Error(path, "index is locked by another program");
+        return RangeLock::adopt(file.fd(), ntx::kLockOffset, 1);
+    }
+
+    // Under the lock: this writer's change in flight is over.
+    void count_down();
+
+    // Adds the entry under the index lock, which it returns still held.
+    RangeLock insert_entry(std::string_view key, std::uint32_t recno) {
+        if (!writable) throw Error(path, "index is open read-only");
+        RangeLock l = begin(LockKind::Exclusive);
+        update([&] { insert_locked(pad_key(key), recno); });
+        return l;
     }
 
     // Re-reads the header's changing part; drops cached pages when another
@@ -988,7 +992,10 @@ NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writab
     return NtxIndex(std::move(st));
 }
 
-bool NtxIndex::usable(const std::string& path) {
+namespace {
+
+// Header and root page sound; with_changes: also no change left in flight by a dead writer.
+bool index_file_sound(const std::string& path, bool with_changes) {
     auto f = File::open(path, File::Access::ReadOnly);
     if (!f) return false;
     try {
@@ -1000,12 +1007,19 @@ bool NtxIndex::usable(const std::string& path) {
         PageBytes root;
         if (f->read_some_at(h.root, root.data(), kPageSize) != kPageSize) return false;
         if (!ntx::check_page(root.data(), h).empty()) return false;
-        if (read_change_count(*f) > 0 && range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive)) return false;
+        if (with_changes && read_change_count(*f) > 0 && range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive))
+            return false;
     } catch (const Error&) {
         return false;
     }
     return true;
 }
+
+}  // namespace
+
+bool NtxIndex::usable(const std::string& path) { return index_file_sound(path, true); }
+
+bool NtxIndex::openable(const std::string& path) { return index_file_sound(path, false); }
 
 bool NtxIndex::needs_rebuild() const { return st_ && st_->needs_rebuild; }
 
@@ -1091,11 +1105,28 @@ void NtxIndex::begin_change() {
     write_counts(s.file, c);
 }
 
+void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
+    require_open(st_.get());
+    State& s = *st_;
+    RangeLock l = s.insert_entry(key, recno);
+    if (s.exclusive || s.broken) return;
+    try {
+        s.count_down();
+    } catch (const Error&) {
+        s.broken = true;
+    }
+}
+
 void NtxIndex::end_change() {
     require_open(st_.get());
     State& s = *st_;
     if (s.exclusive || s.broken || !s.writable) return;
     RangeLock l = s.take_lock(LockKind::Exclusive);
+    s.count_down();
+}
+
+void NtxIndex::State::count_down() {
+    State& s = *this;
     ChangeCounts c = read_counts(s.file);
     if (!c.tagged()) return;  // a file rebuilt since the change began counts nothing
     const std::uint32_t n = c.total();
@@ -1140,10 +1171,7 @@ void NtxIndex::set_exclusive(bool exclusive) {
 
 void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
     require_open(st_.get());
-    State& s = *st_;
-    if (!s.writable) throw Error(s.path, "index is open read-only");
-    RangeLock l = s.begin(LockKind::Exclusive);
-    s.update([&] { s.insert_locked(s.pad_key(key), recno); });
+    RangeLock l = st_->insert_entry(key, recno);
 }
 
 void NtxIndex::remove(std::string_view key, std::uint32_t recno) {

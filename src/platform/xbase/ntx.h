@@ -71,6 +71,10 @@ public:
     // is missing, cut short, damaged at its header or root, or left with a
     // change in flight by a writer that died.
     static bool usable(const std::string& path);
+    // Whether it can be opened: as usable, but a change a dead writer left in
+    // flight is no reason against it (the work area's open rebuilds or
+    // repairs such an index).
+    static bool openable(const std::string& path);
 
     // Opens an existing index and compiles its key expression against s.
     // writable=false for read-only tables (insert/remove then throw Error).
@@ -130,6 +134,10 @@ public:
     // (shorter is padded with blanks, longer cut). In a unique index a key that
     // is already there is not added again (the first record keeps it).
     void insert(std::string_view key, std::uint32_t recno);
+    // insert() and then end_change() under the one lock, for the change
+    // begin_change() counted in flight; a failed end_change() marks the index
+    // broken (as a caller of the two would), a failed insert throws.
+    void insert_ending_change(std::string_view key, std::uint32_t recno);
 
     // Removes the entry (key, recno); no effect when it is absent.
     void remove(std::string_view key, std::uint32_t recno);

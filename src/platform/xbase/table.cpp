@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <ctime>
 #include <climits>
 #include <filesystem>
+#include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "platform/os/files.h"
 #include "platform/xbase/error.h"
@@ -27,6 +30,25 @@ struct AppendLockRelease {
         if (on) unlock_range(fd, kLockBase, 1);
     }
 };
+
+}  // namespace
+
+// The idle bytes of records from .. to (0: none) let go while they are written.
+struct Table::IdleGap {
+    Table& t;
+    std::uint32_t from, to;
+    IdleGap(Table& table, std::uint32_t first, std::uint32_t last) : t(table), from(first), to(last) {
+        if (!t.shared() || to < from || from == 0) to = 0;
+        if (to) unlock_range(t.file_.fd(), kIdleBase + from, std::uint64_t(to - from) + 1);
+    }
+    IdleGap(const IdleGap&) = delete;
+    IdleGap& operator=(const IdleGap&) = delete;
+    ~IdleGap() {
+        if (to) try_lock_range(t.file_.fd(), kIdleBase + from, std::uint64_t(to - from) + 1, LockKind::Exclusive);
+    }
+};
+
+namespace {
 
 constexpr std::size_t kReadAheadBytes = 512 * 1024;
 constexpr std::size_t kSharedBlockBytes = 64 * 1024;
@@ -167,6 +189,13 @@ Table::Opened Table::open(const std::string& path_in, const OpenOptions& options
     t->layout_ = dbf::decode_layout(head, size, path);
     t->count_ = t->disk_count_ = t->layout_.header.record_count;
     t->file_ = std::move(*file);
+    {
+        struct stat st{};
+        if (::fstat(t->file_.fd(), &st) == 0) {
+            t->dev_ = std::uint64_t(st.st_dev);
+            t->ino_ = std::uint64_t(st.st_ino);
+        }
+    }
     // The record count is read and raised at every shared append and read at
     // every look for other programs' appends: from memory, not a system call.
     if (!exclusive) {
@@ -286,15 +315,11 @@ const char* Table::record_at(std::uint32_t recno) {
             const std::uint32_t next = after <= disk_count_ ? std::min(readahead_, disk_count_ - after + 1) : 0;
             bool read = false;
             const bool once = bytes >= kStampedReadBytes && read_quiet(at, bytes, recno, n, next, read);
-            const auto settled = [&](bool have_first) {
-                return bytes >= kStampedReadBytes ? read_guarded(at, bytes, recno, n, have_first)
-                                                  : read_settled(at, bytes, have_first);
-            };
-            if (!once && !settled(read) && n > 1) {
+            if (!once && !read_checked(at, bytes, recno, n, read) && n > 1) {
                 // Records of the block keep changing: the one asked for alone.
                 n = 1;
                 bytes = len;
-                settled(false);
+                read_checked(at, bytes, recno, n, false);
             }
         }
         cache_first_ = recno;
@@ -350,13 +375,40 @@ bool Table::read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first,
     return true;
 }
 
-bool Table::read_settled(std::uint64_t at, std::size_t bytes, bool have_first) {
+namespace {
+
+// Lock offsets of other programs' locks that were held through a whole wait,
+// per file (device, inode), for every open of it in this process.
+struct LongHeld {
+    std::mutex m;
+    std::set<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> held;
+    std::atomic<bool> any{false};  // held is not empty: a read without one takes no mutex
+};
+LongHeld& long_held() {
+    static LongHeld l;
+    return l;
+}
+
+}  // namespace
+
+bool Table::read_checked(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first) {
     // One file read and another program's write of the same bytes are not
     // atomic with each other: a read may see part of a record old and part
-    // new. Two reads that agree saw no write between them.
+    // new. Every writer writes a record only under its lock (or the file
+    // lock): when the lock test between two reads finds no write of a record
+    // under way, the second read starts after every write that the first one
+    // may have overlapped had ended, and the two agree only when neither saw
+    // a write half done.
     if (settle_.size() < bytes) settle_.resize(bytes);
-    if (!have_first) file_.read_at(at, cache_.data(), bytes);
-    for (int i = 0; i < kSettleReads; ++i) {
+    for (int i = 0; i <= kSettleReads; ++i) {
+        if (!have_first) file_.read_at(at, cache_.data(), bytes);
+        have_first = true;
+        if (!no_write_under_way(first, n)) {
+            // Waited for a write: read again, and count the block's age from now.
+            have_first = false;
+            stamp_block();
+            continue;
+        }
         file_.read_at(at, settle_.data(), bytes);
         if (std::memcmp(cache_.data(), settle_.data(), bytes) == 0) return true;
         std::memcpy(cache_.data(), settle_.data(), bytes);
@@ -364,49 +416,88 @@ bool Table::read_settled(std::uint64_t at, std::size_t bytes, bool have_first) {
     return false;
 }
 
-bool Table::wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::steady_clock::time_point deadline,
-                             bool& waited) {
-    const std::uint64_t from = kLockBase + first;
-    auto pause = std::chrono::microseconds(50);
-    for (;;) {
-        const auto held = held_lock(file_.fd(), from, n, LockKind::Shared);
-        if (!held) {
-            forget_long_held(first, n);
-            return true;
+Table::Writes Table::writes_now(std::uint32_t first, std::uint32_t n, std::uint64_t& busy) const {
+    // The record lock bytes of the range, split around each write lock found
+    // in it: a record under a lock counts as not being written when its idle
+    // byte is held too (a lock of this engine between its writes).
+    Writes state = Writes::None;
+    std::uint64_t todo[2 * 64][2];
+    int top = 0;
+    todo[top][0] = kLockBase + first;
+    todo[top][1] = kLockBase + first + n;
+    ++top;
+    while (top > 0) {
+        --top;
+        const std::uint64_t a = todo[top][0], b = todo[top][1];
+        const auto held = held_lock(file_.fd(), a, b - a, LockKind::Shared);
+        if (!held) continue;
+        const std::uint64_t from = std::max(a, held->off);
+        const std::uint64_t to = held->len == 0 ? b : std::min(b, held->off + held->len);
+        if (from >= to) return busy = a, Writes::Maybe;  // a test that failed
+        for (std::uint64_t at = from; at < to;) {
+            const auto idle = held_lock(file_.fd(), kIdleBase + (at - kLockBase), 1, LockKind::Exclusive);
+            // Only a lock inside the idle bytes is such a mark (not one over the whole file).
+            if (!idle || idle->len == 0 || idle->off < kIdleBase || idle->off + idle->len > kIdleBase + kLockBase)
+                return busy = held->off, Writes::Maybe;
+            at = std::max(at + 1, kLockBase + (idle->off + idle->len - kIdleBase));
         }
-        // A lock held through a whole wait is kept by a program that holds it
-        // (a record being edited), not by one in the middle of a write: it is
-        // not waited for again while it stays.
-        if (long_held_.count(held->off)) return false;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            long_held_.insert(held->off);
+        state = Writes::NoneHeld;
+        if (top + 2 > int(sizeof todo / sizeof todo[0])) return busy = held->off, Writes::Maybe;
+        if (a < from) {
+            todo[top][0] = a;
+            todo[top][1] = from;
+            ++top;
+        }
+        if (to < b) {
+            todo[top][0] = to;
+            todo[top][1] = b;
+            ++top;
+        }
+    }
+    return state;
+}
+
+bool Table::no_write_under_way(std::uint32_t first, std::uint32_t n) {
+    std::uint64_t busy = 0;
+    Writes w = writes_now(first, n, busy);
+    // No other program's lock without an idle byte in the range: none of those known is held still.
+    if (w != Writes::Maybe) {
+        forget_long_held(first, n);
+        return true;
+    }
+    LongHeld& lh = long_held();
+    {
+        // Held through a whole wait before: a program holding a record, not
+        // one in the middle of a write; not waited for again while it stays.
+        std::lock_guard<std::mutex> g(lh.m);
+        if (lh.any && lh.held.count({dev_, ino_, busy})) return true;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kWriterWait;
+    auto pause = std::chrono::microseconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::microseconds(500));
+        w = writes_now(first, n, busy);
+        if (w != Writes::Maybe) {
+            forget_long_held(first, n);
             return false;
         }
-        waited = true;
-        std::this_thread::sleep_for(pause);
-        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(2));
     }
+    std::lock_guard<std::mutex> g(lh.m);
+    lh.held.insert({dev_, ino_, busy});
+    lh.any = true;
+    return true;
 }
 
 void Table::forget_long_held(std::uint32_t first, std::uint64_t n) {
-    if (long_held_.empty()) return;
+    LongHeld& lh = long_held();
+    if (!lh.any) return;
+    std::lock_guard<std::mutex> g(lh.m);
     const std::uint64_t from = kLockBase + first;
-    long_held_.erase(long_held_.lower_bound(from), long_held_.lower_bound(from + n));
+    lh.held.erase(lh.held.lower_bound({dev_, ino_, from}), lh.held.lower_bound({dev_, ino_, from + n}));
     // A file lock found gone: its offset is the append byte's.
-    long_held_.erase(kLockBase);
-}
-
-bool Table::read_guarded(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first) {
-    // Two reads agree on a record half written when its writer stalls
-    // between them, and a writer that does holds its record lock (or the file
-    // lock) meanwhile: the reads wait until nobody holds one.
-    bool waited = false;
-    (void)wait_for_writers(first, n, std::chrono::steady_clock::now() + kWriterWait, waited);
-    if (waited) {
-        have_first = false;  // what was read before the wait may be from before the write
-        stamp_block();
-    }
-    return read_settled(at, bytes, have_first);
+    lh.held.erase({dev_, ino_, kLockBase});
+    lh.any = !lh.held.empty();
 }
 
 void Table::require_writable() const {
@@ -426,7 +517,10 @@ void Table::write_record(std::uint32_t recno, const char* buf) {
     if (recno > disk_count_) {
         std::memcpy(pending_.data() + std::size_t(recno - disk_count_ - 1) * len, buf, len);
     } else {
-        file_.write_at(layout_.header.header_length + std::uint64_t(recno - 1) * len, buf, len);
+        {
+            IdleGap gap(*this, recno, recno);
+            file_.write_at(layout_.header.header_length + std::uint64_t(recno - 1) * len, buf, len);
+        }
         // A shared open reads from the file again after a write.
         if (shared()) drop_cache();
         else if (cache_count_ > 0 && recno >= cache_first_ && recno < cache_first_ + cache_count_)
@@ -455,11 +549,11 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
     // dropping it again would cut a hole in the file lock.
     const bool own_lock = !file_locked_;
     // The append byte is also the first byte of the file lock: a file lock
-    // (any lock wider than that byte) stays as long as its holder likes, so
-    // only another append is waited for.
+    // stays as long as its holder likes, so only another append is waited
+    // for. The kernel reports another program's append byte and its lock of
+    // record 1 as one range, so the file lock is told by its last byte.
     const auto file_lock_held = [fd = file_.fd()] {
-        const auto held = held_lock(fd, kLockBase, 1, LockKind::Exclusive);
-        return held && held->len != 1;
+        return !range_is_free(fd, kLockBase + kLockBase - 1, 1, LockKind::Exclusive);
     };
     if (own_lock && !take_lock_within(file_.fd(), kLockBase, 1, LockKind::Exclusive, lock_wait_, file_lock_held))
         return 0;
@@ -501,7 +595,26 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
     }
     append_buf_.append(buf, len);
     append_buf_.push_back(dbf::kEofMark);
-    file_.write_at(start, append_buf_.data(), append_buf_.size());
+    if (file_locked_) {
+        // The record before (when it goes in this write) and the new one are being written.
+        IdleGap gap(*this, start == at ? recno : n, recno);
+        file_.write_at(start, append_buf_.data(), append_buf_.size());
+    } else {
+        // Every record lock but the new record's goes at the end: their idle
+        // bytes go now (the record before may be in this write), and come
+        // back when the write fails.
+        struct Back {
+            Table& t;
+            bool on;
+            ~Back() {
+                if (on)
+                    for (auto r : t.locked_) try_lock_range(t.file_.fd(), kIdleBase + r, 1, LockKind::Exclusive);
+            }
+        } back{*this, !locked_.empty()};
+        if (back.on) unlock_range(file_.fd(), kIdleBase, kLockBase);
+        file_.write_at(start, append_buf_.data(), append_buf_.size());
+        back.on = false;
+    }
     if (start != at) {
         if (previous_written) *previous_written = true;
         modified_ = true;
@@ -536,6 +649,7 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
         unlock_range(file_.fd(), kLockBase, recno);
         for (auto r : std::set<std::uint32_t>(locked_))
             if (r > recno) unlock_range(file_.fd(), kLockBase + r, 1);
+        try_lock_range(file_.fd(), kIdleBase + recno, 1, LockKind::Exclusive);
         locked_.clear();
         locked_.insert(recno);
     }
@@ -593,6 +707,7 @@ bool Table::take_back(std::uint32_t recno) {
     end_mark();
     if (own_lock) {
         locked_.erase(recno);
+        unlock_range(file_.fd(), kIdleBase + recno, 1);
         unlock_range(file_.fd(), kLockBase + recno, 1);
     }
     drop_cache();
@@ -654,6 +769,8 @@ void Table::commit() {
 bool Table::lock_record(std::uint32_t recno) {
     if (!shared() || file_locked_ || locked_.count(recno)) return true;
     if (!try_lock_range(file_.fd(), kLockBase + recno, 1, LockKind::Exclusive)) return false;
+    // Held, not being written: readers need not wait for it.
+    try_lock_range(file_.fd(), kIdleBase + recno, 1, LockKind::Exclusive);
     locked_.insert(recno);
     drop_cache();  // the record is read again now that nobody else can change it
     return true;
@@ -661,13 +778,17 @@ bool Table::lock_record(std::uint32_t recno) {
 
 void Table::unlock_record(std::uint32_t recno) {
     if (!shared() || file_locked_) return;
-    if (locked_.erase(recno)) unlock_range(file_.fd(), kLockBase + recno, 1);
+    if (locked_.erase(recno)) {
+        unlock_range(file_.fd(), kIdleBase + recno, 1);
+        unlock_range(file_.fd(), kLockBase + recno, 1);
+    }
 }
 
 bool Table::lock_file() {
     if (!shared() || file_locked_) return true;
     unlock_all();
     if (!try_lock_range(file_.fd(), kLockBase, kLockBase, LockKind::Exclusive)) return false;
+    try_lock_range(file_.fd(), kIdleBase, kLockBase, LockKind::Exclusive);
     file_locked_ = true;
     drop_cache();
     return true;
@@ -675,6 +796,7 @@ bool Table::lock_file() {
 
 void Table::unlock_all() {
     if (!file_.is_open()) return;
+    if (file_locked_ || !locked_.empty()) unlock_range(file_.fd(), kIdleBase, kLockBase);
     if (file_locked_) {
         unlock_range(file_.fd(), kLockBase, kLockBase);
         file_locked_ = false;

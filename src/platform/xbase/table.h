@@ -5,8 +5,8 @@
 //
 // Locks (open-file-description byte-range locks, never waited for except the
 // short append and memo allocation locks, which wait at most lock_wait, and
-// another program's write lock over a large unlocked read, kWriterWait at
-// most; see Reads):
+// another program's write of a record an unlocked read reads, kWriterWait at
+// most; see Reads; a wait ends when the lock is released):
 //  - open:  shared opens hold a shared lock on the byte at kOpenLockOffset,
 //           exclusive opens an exclusive one, so an exclusive open fails while
 //           anyone has the table open and a shared open fails while someone
@@ -16,6 +16,9 @@
 //  - append: the byte at kLockBase, held while a shared append re-reads the
 //           record count, takes the new record's lock, writes the record and
 //           then the header;
+//  - idle:   while a record lock (or the file lock) of ours is held and the
+//           record is not being written, the byte at kIdleBase + record number
+//           (the file lock: the kLockBase bytes from kIdleBase) is held too;
 //  - whole file: on local file systems shared and exclusive opens also hold
 //           the whole-file flock (shared / exclusive) that other xBase
 //           programs on Linux take.
@@ -51,12 +54,31 @@
 //    record count this table had read when it read the block.
 //  - a shared open without the file lock (and, for one record, without its
 //    record lock) makes sure that a record another program is writing
-//    meanwhile is not seen half old, half new:
+//    meanwhile is not seen half old, half new. Every writer (ours and other
+//    xBase programs) writes a record only under its record lock or the file
+//    lock, so:
+//    . a record or block is read, its records' locks are tested, and it is
+//      read again; it is served when the two reads agree and the test found,
+//      for each record, no other program's write lock, or one whose idle byte
+//      is held (a lock of ours held between writes: a form open for editing
+//      costs no wait). A write the first read overlapped had ended before
+//      the test, so the second read, which starts after it, differs from a
+//      first read that saw it half done. Reads that differ are read again
+//      (kSettleReads more at most; a block whose records keep changing is
+//      given up for the one record asked for).
+//    . a lock that may be a write under way (no idle byte: one of our writes,
+//      or any lock of another program) is waited for, kWriterWait at most,
+//      and the reads start again. A lock held through a whole wait is taken
+//      for a program holding a record (not writing it) and is not waited for
+//      again by any open in this process while it stays. What is left: a
+//      program without our idle bytes that holds a record for longer than
+//      the wait and then writes it while both reads fall in the middle of
+//      that write, and a writer that writes without a lock.
 //    . on ext2/3/4, XFS, Btrfs and tmpfs (statfs; never on network file
-//      systems) a read of kStampedReadBytes or more is read once when, in
-//      this order: the coarse real-time clock was read; the record lock
-//      bytes of its records (and of the run's next block) were found free of
-//      other programs' write locks (record or file locks); the file's
+//      systems) a read of kStampedReadBytes or more may instead be read once
+//      when, in this order: the coarse real-time clock was read; the record
+//      lock bytes of its records (and of the run's next block) were found
+//      free of other programs' write locks (record or file locks); the file's
 //      modification and change times were looked at (fstat), the
 //      modification time not of whole seconds and more than kQuietMargin
 //      older than the clock; the block was read; the next block's lock
@@ -70,26 +92,9 @@
 //      overlapped the read took its lock after the lock test, so after the
 //      clock was read: its times are newer than the ones seen, which are
 //      older than the clock; it set them before the last look, and the
-//      times seen there differ. What holds: no write(2) made under the
-//      record or file lock (this program's, and other xBase programs') of
-//      a record in the block overlapped its read, as long as the system
-//      clock is not set back meanwhile; a program that writes without a
-//      lock is missed only when its write has been under way for more than
-//      the margin, between setting the times and copying its data. Writes
-//      through a shared mapping set no times and are not seen by this rule.
-//    . otherwise (other file systems, smaller reads, a write lock in the
-//      range, a recent or moved time) the record or block is read twice, and
-//      again, until two reads agree (kSettleReads more at most; a block whose
-//      records keep changing is given up for the one record asked for). A
-//      read of kStampedReadBytes or more first waits while another program
-//      holds a write lock (record or file lock) on its records, kWriterWait
-//      at most: a writer stalled between two pages of the file shows the same
-//      mix to both reads, and holds its lock meanwhile. A lock held through a
-//      whole wait is taken for a program holding a record (not writing it) and
-//      is not waited for again while it stays. What is left: a smaller read
-//      (no lock is looked at), a write stalled for longer than the wait, a
-//      writer that takes its lock between the lock test and the first read and
-//      stalls across both reads, and a writer that writes without a lock.
+//      times seen there differ. This holds as long as the system clock is
+//      not set back meanwhile; writes through a shared mapping set no times
+//      and are not seen by this rule.
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -275,24 +280,29 @@ private:
     bool block_serves(std::uint32_t recno, bool sequential) const;
     // Sets when the block about to be read stops serving a run (shared opens).
     void stamp_block();
-    // Into cache_; false: reads never agreed. have_first: cache_ holds a first read already.
-    bool read_settled(std::uint64_t at, std::size_t bytes, bool have_first);
+    // Reads records first .. first + n - 1 (bytes at at) into cache_ until
+    // two reads with a lock test between them that found no write of them
+    // under way agree; false: they never agreed. have_first: cache_ holds a
+    // first read already.
+    bool read_checked(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first);
     // Reads records first .. first + n - 1 into cache_ once when the times
     // and locks show no write can have been under way (Reads above); next:
-    // records the run's next block would read. false: read_settled it, with
+    // records the run's next block would read. false: not read that way, with
     // read telling whether cache_ holds a read made before the second look.
     bool read_quiet(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, std::uint32_t next,
                     bool& read);
-    // read_settled, for reads of kStampedReadBytes or more, once no other
-    // program holds a write lock on records first .. first + n - 1 (waited
-    // for, kWriterWait at most).
-    bool read_guarded(std::uint64_t at, std::size_t bytes, std::uint32_t first, std::uint32_t n, bool have_first);
-    // false: a lock is still held at deadline, or was held through a whole
-    // wait before and still is. waited: a lock was seen and waited for.
-    bool wait_for_writers(std::uint32_t first, std::uint32_t n, std::chrono::steady_clock::time_point deadline,
-                          bool& waited);
+    // What other programs' locks say of records first .. first + n - 1 now:
+    // none held, held but marked idle by the engine that holds them, or
+    // maybe being written (busy: the offset of the lock that says so).
+    enum class Writes { None, NoneHeld, Maybe };
+    Writes writes_now(std::uint32_t first, std::uint32_t n, std::uint64_t& busy) const;
+    // true: no write of those records was under way at the test (or the lock
+    // that says otherwise was held through a whole wait before and still is).
+    // false: waited (kWriterWait at most) until none was; read them again.
+    bool no_write_under_way(std::uint32_t first, std::uint32_t n);
     // Records first .. first + n - 1 were found free of other programs' write locks.
     void forget_long_held(std::uint32_t first, std::uint64_t n);
+    struct IdleGap;
     static constexpr int kSettleReads = 16;
     static constexpr std::chrono::milliseconds kWriterWait{100};
 
@@ -320,7 +330,7 @@ private:
     std::uint32_t cache_count_ = 0;             // records it holds
     std::int64_t cache_until_ns_ = 0;           // shared opens: it serves while this clock reads no later
     bool cache_coarse_ = false;                 // the clock: the coarse monotonic one, or the fine one
-    std::set<std::uint64_t> long_held_;         // lock offsets held through a whole writer wait
+    std::uint64_t dev_ = 0, ino_ = 0;           // the file's identity, for what is known of its locks
     std::chrono::steady_clock::duration block_age_ = kReadBlockAge;  // how long it serves a shared run
     std::uint32_t last_read_ = 0;               // last record read, to detect sequential runs
     std::uint32_t readahead_ = 1;               // records the next sequential refill reads

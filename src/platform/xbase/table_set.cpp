@@ -63,7 +63,7 @@ namespace {
 void open_indexes(WorkArea& area, const TableSpec& wanted) {
     for (const IndexSpec& ix : wanted.indexes) {
         const auto found = os::find_file(ix.path);
-        if (found && NtxIndex::usable(*found)) {
+        if (found && NtxIndex::openable(*found)) {
             area.add_indexes({*found});
         } else if (wanted.mode == OpenMode::Exclusive && !ix.key.empty()) {
             area.create_index(ix.path, ix.key);

@@ -16,8 +16,10 @@ namespace xbase {
 // An index file of a table in a set.
 struct IndexSpec {
     std::string path;
-    // Built over the table when the file is missing or unusable and the
+    // Built over the table when the file is missing or damaged and the
     // table is opened exclusive; empty: never built (the open throws Error).
+    // An index a dead writer left half changed is rebuilt or repaired as
+    // the work area's open does.
     std::string key;
 };
 

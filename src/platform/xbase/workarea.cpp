@@ -277,7 +277,8 @@ void WorkArea::flush_record() {
         if (!changes[i]) continue;
         NtxIndex& ix = *indexes_[i];
         try {
-            if (was_new) ix.insert(now[i], recno_);
+            // A new record's key and the end of its change go under one index lock.
+            if (was_new) ix.insert_ending_change(now[i], recno_);
             else ix.replace(before[i], now[i], recno_);
         } catch (const Error& e) {
             // Its count stays up: the next open rebuilds it.
@@ -289,7 +290,7 @@ void WorkArea::flush_record() {
             if (!was_new) break;
             continue;
         }
-        end_one(i);
+        if (!was_new) end_one(i);
         done.push_back(i);
         moved = moved || int(i) + 1 == order_;
     }

@@ -86,7 +86,9 @@ TEST_F(CallCounts, SharedMovesReadTheChangeCounterWithoutALockAndSeeChanges) {
     auto before = xbase::testing::system_calls();
     seeks_and_skip(a, 500);
     auto cost = since(before);
-    EXPECT_EQ(cost.locks, 0u);
+    // No lock is taken: a record read from the file costs one lock test,
+    // between its two reads.
+    EXPECT_LE(cost.locks, std::uint64_t(500 + kRecords + 1));
     EXPECT_EQ(cost.writes, 0u);
     // One read of the index's counter and two of the record per seek or step
     // (an unlocked record is read until two reads agree).
@@ -129,11 +131,12 @@ TEST_F(CallCounts, SharedAppendWithoutAnIndex) {
     const auto before = xbase::testing::system_calls();
     ASSERT_TRUE(a.append_blank());
     const auto append = since(before);
-    // The append lock and the new record's, one write of the record appended
-    // before (its values) with the new one, and one call that releases the
-    // append lock with the lock of the record before. The count is read and
-    // raised in the mapped header, without a system call.
-    EXPECT_EQ(append.locks, 3u);
+    // The append lock and the new record's, one call that lets go of the
+    // idle byte of the record before (written now), one write of that record
+    // (its values) with the new one, one call that releases the append lock
+    // with the lock of the record before, and the new record's idle byte. The
+    // count is read and raised in the mapped header, without a system call.
+    EXPECT_EQ(append.locks, 5u);
     EXPECT_EQ(append.writes, 1u);
     EXPECT_EQ(append.reads, 0u);
     EXPECT_EQ(a.reccount(), std::uint32_t(kRecords + 2));

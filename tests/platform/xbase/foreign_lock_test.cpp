@@ -7,7 +7,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "dbf_test_support.h"
 #include "three_records_fixture.h"
@@ -144,6 +147,45 @@ TEST(NetworkFileSystems, AreToldByTheirMagic) {
     // NFS, SMB, CIFS, SMB2 take no flock; local ones (ext4, tmpfs, btrfs, xfs) do.
     for (long m : {0x6969L, 0x517BL, long(0xFF534D42UL), long(0xFE534D42UL)}) EXPECT_TRUE(is_network_file_system_magic(m)) << m;
     for (long m : {0xEF53L, 0x01021994L, long(0x9123683EUL), 0x58465342L}) EXPECT_FALSE(is_network_file_system_magic(m)) << m;
+}
+
+
+// Another program appending the first record of a table, or appending while it
+// holds record 1, holds the append byte and record 1's lock: the kernel tells
+// the two as one range starting at the append byte. That is an append under
+// way, not a file lock: ours waits for it and goes through once it ends.
+TEST_F(ForeignLocks, TheirAppendByteWithRecordOnesLockIsWaitedFor) {
+    for (const short cmd : {short(F_SETLK), short(F_OFD_SETLK)}) {
+        SCOPED_TRACE(cmd == F_SETLK ? "classic locks" : "open-file-description locks");
+        const std::string released = path_ + ".released";
+        std::remove(released.c_str());
+        xbtest::Child child([&](xbtest::Child& c) {
+            const int fd = ::open(path_.c_str(), O_RDWR);
+            if (fd < 0) return 1;
+            for (const std::uint64_t off : {kLockBase, kLockBase + 1}) {
+                struct flock fl{};
+                fl.l_type = F_WRLCK;
+                fl.l_whence = SEEK_SET;
+                fl.l_start = off_t(off);
+                fl.l_len = 1;
+                if (::fcntl(fd, cmd, &fl) != 0) return 2;
+            }
+            c.signal_parent();
+            std::this_thread::sleep_for(300ms);
+            testsupport::spit(released, "");
+            ::close(fd);
+            return 0;
+        });
+        ASSERT_TRUE(child.wait_child());
+        WorkArea& a = *open("S", OpenMode::Shared).area;
+        a.table().set_lock_wait(5000ms);
+        const std::uint32_t before = a.reccount();
+        ASSERT_TRUE(a.append_blank());
+        EXPECT_TRUE(std::filesystem::exists(released)) << "went through before they let go";
+        EXPECT_EQ(a.recno(), before + 1);
+        close_area(a);
+        EXPECT_EQ(child.join(), 0);
+    }
 }
 
 }  // namespace

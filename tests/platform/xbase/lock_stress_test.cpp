@@ -1,5 +1,5 @@
-// Two processes append to and change one shared table with two indexes for a
-// while; afterwards every appended record is there exactly once and every
+// Two processes append to and change one shared table with two indexes, a
+// fixed count of rounds each; afterwards every appended record is there exactly once and every
 // index agrees with the table.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@ using namespace xbase;
 
 class Stress : public xbtest::TableTest {};
 
+constexpr int kRounds = 150;  // appends of each process
+
 int worker(const std::string& table, const std::vector<std::string>& indexes, const std::string& tag,
            const std::string& count_file) {
     UseOptions o;
@@ -34,9 +36,8 @@ int worker(const std::string& table, const std::vector<std::string>& indexes, co
     a.table().set_lock_wait(std::chrono::seconds(15));
     for (int i = 1; i <= a.index_count(); ++i) a.index(i).set_lock_wait(std::chrono::seconds(15));
     std::mt19937 rng(std::random_device{}());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     int seq = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while (seq < kRounds) {
         if (!a.append_blank()) {
             std::fprintf(stderr, "worker %s: append refused after %d records\n", tag.c_str(), seq);
             return 2;
@@ -76,7 +77,8 @@ TEST_F(Stress, TwoProcessesAppendAndChangeOneSharedTable) {
     ASSERT_EQ(two.join(), 0);
     const std::map<std::string, int> appended{{"A", std::stoi(testsupport::slurp(data("a.txt")))},
                                               {"B", std::stoi(testsupport::slurp(data("b.txt")))}};
-    EXPECT_GT(appended.at("A") + appended.at("B"), 100);
+    EXPECT_EQ(appended.at("A"), kRounds);
+    EXPECT_EQ(appended.at("B"), kRounds);
 
     UseOptions o;
     o.indexes = indexes;

@@ -21,6 +21,7 @@
 #include "dbf_test_support.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
+#include "platform/xbase/lock_wait.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 
@@ -284,27 +285,47 @@ TEST_F(SharedBlocks, AnOldBlockAndAStepBackReadTheFile) {
 
 }  // namespace
 
-// A lock held over a block is waited for once (a writer would have let go
-// by then): a later read of its records no longer waits while it stays, and
-// once it went a new one is waited for again.
-TEST_F(SharedBlocks, ALockHeldThroughAWholeWaitIsNotWaitedForAgain) {
+// A record another workstation of ours holds for long (a form open for
+// editing) costs a read of its block no wait, in any open: its idle byte says
+// it is not being written. Another program's lock over a block is waited for
+// once in this process (a writer would have let go by then), not again by any
+// open while it stays, and again once it went and came back.
+TEST_F(SharedBlocks, ALongHeldLockCostsNoWaitOrOneWaitInTheWholeProcess) {
     WorkArea& other = open("OTHER");
     other.go_to(300);
     ASSERT_TRUE(other.rlock());
-    WorkArea& a = open("A");
-    const auto locks_to_read_256 = [&] {
+    const auto locks_to_read_256 = [&](const char* alias) {
+        WorkArea& a = open(alias);
         scan_to_255(a);
         const auto before = xbase::testing::system_calls().locks;
         a.skip();
         EXPECT_EQ(a.num("N_"), 256);
-        return xbase::testing::system_calls().locks - before;
+        const auto n = xbase::testing::system_calls().locks - before;
+        close_area(a);
+        return n;
     };
-    EXPECT_GT(locks_to_read_256(), 10u) << "waited, testing the lock again and again";
-    EXPECT_LE(locks_to_read_256(), 2u);
+    EXPECT_LE(locks_to_read_256("A"), 5u);
+    EXPECT_LE(locks_to_read_256("B"), 5u);
     other.unlock();
-    EXPECT_LE(locks_to_read_256(), 2u);
-    ASSERT_TRUE(other.rlock());
-    EXPECT_GT(locks_to_read_256(), 10u);
+    // A program with classic POSIX locks (they conflict with ours even in one process).
+    const int fd = ::open(path().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto classic = [fd](short type) {
+        struct flock fl{};
+        fl.l_type = type;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = off_t(kLockBase + 300);
+        fl.l_len = 1;
+        ASSERT_EQ(::fcntl(fd, F_SETLK, &fl), 0);
+    };
+    classic(F_WRLCK);
+    EXPECT_GT(locks_to_read_256("C"), 10u) << "waited, testing the lock again and again";
+    EXPECT_LE(locks_to_read_256("D"), 5u);
+    classic(F_UNLCK);
+    EXPECT_LE(locks_to_read_256("E"), 5u);
+    classic(F_WRLCK);
+    EXPECT_GT(locks_to_read_256("F"), 10u);
+    ::close(fd);
 }
 
 // A reader held up right after it read a block (preempted) must not take
@@ -332,85 +353,4 @@ TEST_F(SharedBlocks, AReaderHeldUpAfterItsReadServesNoOldRecord) {
     ASSERT_EQ(reads, 2);
     reader.skip();
     EXPECT_EQ(reader.num("N_"), -3);
-}
-
-// Records of 20 KB and of 32.5 KB that other programs rewrite under their
-// record locks, each write stalling between its first and its second part (as
-// a write(2) held up between two pages of the file does), while a shared scan
-// reads the table over and over: the scan never returns a record part old,
-// part new.
-class StalledWriters : public xbtest::TableTest {};
-
-TEST_F(StalledWriters, AScanNeverSeesAHalfWrittenRecord) {
-    for (const int fields : {80, 130}) {
-        const std::string path = data("W" + std::to_string(fields) + ".DBF");
-        Structure s;
-        for (int i = 0; i < fields; ++i) s.push_back({"F" + std::to_string(i), 'C', 250, 0});
-        create_table(path, s);
-        constexpr int kRows = 12;
-        const std::size_t len = 1 + std::size_t(fields) * 250;
-        SCOPED_TRACE(std::to_string(len) + " bytes a record");
-        {
-            UseOptions o;
-            o.mode = OpenMode::Exclusive;
-            WorkArea& a = use(path, "MAKE", o).area.keep();
-            for (int r = 0; r < kRows; ++r) {
-                ASSERT_TRUE(a.append_blank());
-                for (int i = 0; i < fields; ++i) a.put(i, Value(std::string(250, 'A')));
-            }
-            close_area(a);
-        }
-        const std::uint64_t header = 32 + 32 * std::uint64_t(fields) + 1;
-        // Each writer changes every byte of a record but its flag to the next letter.
-        const auto writer = [&](unsigned seed) {
-            return [&, seed](xbtest::Child& c) {
-                auto r = use(path, "W", {});
-                const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-                if (!r || fd < 0) return 1;
-                WorkArea& w = *r.area;
-                unsigned state = seed;
-                for (int done = 0; done < 25;) {
-                    state = state * 1103515245u + 12345u;
-                    const std::uint32_t rec = 1 + (state >> 16) % kRows;
-                    w.go_to(rec);
-                    if (!w.rlock()) continue;
-                    const char now = w.raw(0)[0];
-                    const std::string next(len - 1, now == 'Z' ? 'A' : char(now + 1));
-                    const std::uint64_t at = header + (rec - 1) * len + 1;
-                    const std::size_t first = next.size() / 2, rest = next.size() - first;
-                    if (::pwrite(fd, next.data(), first, off_t(at)) != ssize_t(first)) return 2;
-                    std::this_thread::sleep_for(15ms);
-                    if (::pwrite(fd, next.data() + first, rest, off_t(at + first)) != ssize_t(rest)) return 2;
-                    w.unlock();
-                    ++done;
-                }
-                ::close(fd);
-                c.signal_parent();
-                return 0;
-            };
-        };
-        xbtest::Child one(writer(1)), two(writer(2));
-        WorkArea& a = use(path, "READER", {}).area.keep();
-        std::uint64_t read = 0, mixed = 0, changed = 0;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        bool one_done = false, two_done = false;
-        while (!(one_done && two_done) && std::chrono::steady_clock::now() < deadline) {
-            for (a.go_top(); !a.eof(); a.skip()) {
-                const char c = a.raw(0)[0];
-                bool whole = true;
-                for (int i = 0; i < fields && whole; ++i)
-                    whole = a.raw(i).find_first_not_of(c) == std::string_view::npos;
-                ++read;
-                mixed += whole ? 0 : 1;
-                changed += c != 'A' ? 1 : 0;
-            }
-            one_done = one_done || one.wait_child(0);
-            two_done = two_done || two.wait_child(0);
-        }
-        close_area(a);
-        EXPECT_EQ(one.join(), 0);
-        EXPECT_EQ(two.join(), 0);
-        EXPECT_EQ(mixed, 0u) << "of " << read << " records read";
-        EXPECT_GT(changed, 0u) << "the scan saw the writers' changes";
-    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <type_traits>
 
 #include "dbf_test_support.h"
@@ -145,6 +146,66 @@ TEST_F(TableSets, CloseReportsAFailedWriteAndClosesEveryTableAllTheSame) {
     EXPECT_THROW(r.set.close(), Error);
     xbase::testing::set_write_fault({});
     expect_nothing_left();
+}
+
+// A writer killed between its table write and its index write leaves the
+// index with a change in flight: the set's open rebuilds it (nobody else has
+// it open) or repairs it (another process keeps it open) as the work area's
+// open does, and a save through the set goes through.
+TEST_F(TableSets, AnIndexADeadWriterLeftHalfChangedIsRebuiltByTheSetsOpen) {
+    for (const bool kept_open : {false, true}) {
+        SCOPED_TRACE(kept_open ? "another process keeps it open" : "nobody else has it open");
+        const std::string index = data(kept_open ? "A_K.NTX" : "A_N.NTX");
+        {
+            SetResult made = open_set({wanted("A.DBF", "SA", OpenMode::Exclusive, {{index, "BRJ0_"}})});
+            ASSERT_TRUE(made) << made.reason;
+        }
+        const auto open_a = [&] {
+            UseOptions o;
+            o.indexes = {index};
+            return use(data("A.DBF"), "W", o);
+        };
+        std::unique_ptr<xbtest::Child> keeper;
+        if (kept_open) {
+            keeper = std::make_unique<xbtest::Child>([&](xbtest::Child& c) {
+                UseResult r = open_a();
+                if (!r) return 1;
+                c.signal_parent();
+                c.wait_parent();
+                return 0;
+            });
+            ASSERT_TRUE(keeper->wait_child());
+        }
+        xbtest::Child dying([&](xbtest::Child&) {
+            UseResult r = open_a();
+            if (!r || !r.area->append_blank()) return 4;
+            r.area->put("BRJ0_", Value("05"));
+            xbase::testing::set_write_fault([](const std::string& path, std::uint64_t, std::size_t) {
+                if (path.size() > 4 && path.compare(path.size() - 4, 4, ".NTX") == 0) ::_exit(9);
+                return false;
+            });
+            r.area->commit();
+            return 1;
+        });
+        ASSERT_EQ(dying.join(), 9);
+        {
+            SetResult r = open_set({wanted("B.DBF", "SB"), wanted("A.DBF", "SA", OpenMode::Shared, {{index, "BRJ0_"}})});
+            ASSERT_TRUE(r) << r.reason;
+            WorkArea& a = r.set[1];
+            ASSERT_TRUE(a.seek(Value("05"))) << "the dead writer's record is in the index";
+            ASSERT_TRUE(a.rlock());
+            a.put("BRJ0_", Value("07"));
+            a.unlock();
+            EXPECT_TRUE(a.seek(Value("07")));
+            EXPECT_FALSE(a.seek(Value("05")));
+            EXPECT_EQ(a.index(1).verify(), a.reccount());
+        }
+        if (keeper) {
+            keeper->release_child();
+            EXPECT_EQ(keeper->join(), 0);
+        }
+        expect_nothing_left();
+    }
 }
 
 }  // namespace
