@@ -31,7 +31,7 @@ Opened open_table(const std::string& name, const std::string& alias, xbase::Open
     for (const IndexFile& ix : indexes) {
         const std::string path = tables::data_path(ix.file);
         const auto found = os::find_file(path);
-        if (found && xbase::NtxIndex::usable(*found)) {
+        if (found && xbase::NtxIndex::openable(*found)) {
             area->add_indexes({*found});
         } else if (mode == xbase::OpenMode::Exclusive) {
             area->create_index(path, ix.key);
