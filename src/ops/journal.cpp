@@ -1070,6 +1070,8 @@ void repair_through(const std::vector<xbase::TableSpec>& tables, const std::vect
     show(repair_journals_through(tables, open, finishers));
 }
 
+void show_repair_notes(const std::vector<std::string>& notes) { show(notes); }
+
 void Journal::repair_before(const Finishers& finishers) const {
     std::vector<std::string> names;
     for (const Table& t : content_.tables) names.push_back(t.file);
