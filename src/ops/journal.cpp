@@ -1060,9 +1060,13 @@ std::vector<std::string> repair_journals_through(const std::vector<xbase::TableS
     return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, lent_areas);
 }
 
+std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers) {
+    if (tables.empty()) return {};
+    return repair_journals(folder_of(tables.front().path), bare_names(tables), finishers);
+}
+
 void repair_before(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers) {
-    if (tables.empty()) return;
-    show(repair_journals(folder_of(tables.front().path), bare_names(tables), finishers));
+    show(repair_journals_of(tables, finishers));
 }
 
 void repair_through(const std::vector<xbase::TableSpec>& tables, const std::vector<xbase::WorkArea*>& open,
