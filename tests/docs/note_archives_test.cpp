@@ -169,9 +169,10 @@ TEST_F(NoteArchives, DeleteTwiceThenEscReturnsOnceAndTheIndexesFollow) {
 }
 
 // Another workstation deletes a note between the window's showing and this
-// deletion: the chosen note has moved or is gone. The network message names
-// it and nothing more is deleted; the archive then opens again as it is.
-TEST_F(NoteArchives, ADeletionOfANoteMovedMeanwhileNamesItAndDeletesNothing) {
+// deletion: the chosen note has moved or is gone. The box says the archive
+// changed meanwhile, as the requisition archive's does (nothing is held, so
+// no network message), and nothing more is deleted.
+TEST_F(NoteArchives, ADeletionOfANoteMovedMeanwhileSaysTheArchiveChangedAndDeletesNothing) {
     struct Case {
         const char* chosen;
         const char* deleted_meanwhile;
@@ -192,8 +193,10 @@ TEST_F(NoteArchives, ADeletionOfANoteMovedMeanwhileNamesItAndDeletesNothing) {
         ui_->answer_yes().answer_code("POTVRDA");
         EXPECT_FALSE(docs::issue_archive_routines::OBRISI1("11", chosen, other_workstation));
         ui_->expect_done();
-        EXPECT_THAT(errors(), ElementsAre("Tabela ili fajl je u upotrebi na mreži."));
-        EXPECT_THAT(shown(), ::testing::Contains(HasSubstr("[Dokument broj " + text::trim(c.chosen) + "]")));
+        const auto shown_errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(shown_errors.size(), 1u);
+        EXPECT_THAT(shown_errors[0].lines, ::testing::IsSupersetOf({"NIJE OBRISAN DOKUMENT " + text::trim(c.chosen),
+                                                                    std::string("Arhiva je u međuvremenu promenjena.")}));
         EXPECT_EQ(numbers("FS_11.DBF"), c.left);
         std::vector<std::string> lines = numbers("FT_11.DBF");
         std::sort(lines.begin(), lines.end());

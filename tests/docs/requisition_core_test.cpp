@@ -18,6 +18,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"
+#include "support/box_probe.h"
 #include "support/kill_sweep.h"
 #include "tables/layouts.h"
 
@@ -404,17 +405,26 @@ TEST_F(RequisitionCores, AnArchiveThatDiedIsSettledUnderTheNextArchivesOpen) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
     ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
     put("TT_01.DBF", {{"BRJ0_", "C01-0098"}, {"ROBS_", "99998"}}, {"TT_01_B.NTX"});
+    // While the note is on the screen another workstation can have the
+    // requisition tables: the box comes with them let go.
+    testsupport::BoxProbeUi probing("NEDOVRŠENA OPERACIJA", [] {
+        xbase::UseOptions ex;
+        ex.mode = xbase::OpenMode::Exclusive;
+        auto r = xbase::use(tables::data_path("TT_01.DBF"), "PROBE", ex);
+        return bool(r);
+    }, [](const std::string& m) { ADD_FAILURE() << m; });
+    const dialogs::ScopedUi scoped(probing);
     open_order_list();
     order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
-    const std::size_t from = ui_->boxes().size();
     ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
     EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
     std::vector<std::string> notes;
-    for (std::size_t i = from; i < ui_->boxes().size(); ++i)
-        if (ui_->boxes()[i].title == "NEDOVRŠENA OPERACIJA")
-            for (const std::string& line : ui_->boxes()[i].lines)
+    for (const dialogs::Box& b : probing.boxes())
+        if (b.title == "NEDOVRŠENA OPERACIJA")
+            for (const std::string& line : b.lines)
                 if (!text::trim(line).empty()) notes.push_back(line);
     EXPECT_EQ(notes, std::vector<std::string>{"Nedovršena operacija je poništena: trebovanje " + text::trim(kNumber)});
+    EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "the other workstation has the tables during the box";
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3);
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0098    "), 1);
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0099    "), 1);

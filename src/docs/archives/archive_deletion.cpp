@@ -19,19 +19,28 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
     // The lines and the list are written; the extra table is only read.
     const std::vector<xbase::TableSpec> journaled = specs;
     if (extra) specs.push_back(*extra);
-    xbase::SetResult r = xbase::open_set(specs);
-    if (!r) return ops::Outcome::of(r);
+    xbase::SetResult r;
+    // What a crash left is settled under this exclusive open, before the
+    // check; its notes are shown with the tables let go (a box under the
+    // open would keep every other workstation out), then they are taken again.
+    for (;;) {
+        r = xbase::open_set(specs);
+        if (!r) return ops::Outcome::of(r);
+        // Each round settles a journal at least: one that cannot be settled stays without a note.
+        const std::vector<std::string> notes = ops::repair_journals_through(journaled, {&r.set[0], &r.set[1]});
+        if (notes.empty()) break;
+        r.set.close();
+        ops::show_repair_notes(notes);
+    }
     xbase::WorkArea& lines = r.set[0];
     xbase::WorkArea& list = r.set[1];
-    // What a crash left is settled under this exclusive open, before the check.
-    ops::repair_through(journaled, {&lines, &list});
     // The list as it is now: the record must still be the document the user
     // chose. Another workstation changed the list since the window showed it:
-    // the network message, and the archive opens again on the list as it is.
+    // nothing is deleted, and the archive opens again on the list as it is.
     list.set_order(0);
     list.go_to(record.recno);
     if (list.eof() || list.deleted() || list.str("BRJ0_") != record.number)
-        return ops::Outcome::busy("Dokument broj " + text::trim(record.number));
+        return ops::Outcome::refused(book.not_deleted + text::trim(record.number) + ";" + book.changed, book.list_name);
     if (check) {
         ops::Outcome checked = check(lines, list, extra ? &r.set[2] : nullptr);
         if (!checked.ok()) return checked;

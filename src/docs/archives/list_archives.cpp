@@ -29,7 +29,9 @@ std::vector<ArchiveColumn> list_columns(double kurs, const char* mark, const cha
 
 ArchiveBook list_book(const std::string& prefix, const std::string& mag, const std::string& lines_name,
                       const std::string& list_name, const std::string& question) {
-    return {prefix + "S_" + mag + ".DBF", prefix + "T_" + mag + ".DBF", {}, {}, list_name, lines_name, question};
+    ArchiveBook book{prefix + "S_" + mag + ".DBF", prefix + "T_" + mag + ".DBF", {}, {}, list_name, lines_name, question};
+    book.not_deleted = "NIJE OBRISANA LISTA ";
+    return book;
 }
 
 ops::Outcome guarded(const std::function<ops::Outcome()>& core, const std::string& title) {

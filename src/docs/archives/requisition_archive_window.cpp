@@ -86,24 +86,18 @@ ArchiveBook requisition_book(const std::string& mag) {
             {{"TT_" + mag + "_B.NTX", "BRJ0_"}},
             "ARHIVA TREBOVANJA",
             "TREBOVANJE",
-            "OBRIŠI PROIZVODNO TREBOVANJE "};
+            "OBRIŠI PROIZVODNO TREBOVANJE ",
+            "NIJE OBRISANO TREBOVANJE ",
+            "Arhiva trebovanja je u međuvremenu promenjena."};
 }
 
 ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& record) {
     const ArchiveBook book = requisition_book(mag);
-    ops::Outcome o = ops::Outcome::done();
     try {
-        o = delete_archived(book, record);
+        return delete_archived(book, record);
     } catch (const xbase::Error& e) {
         return ops::Outcome::failed(std::string("NIJE OBRISANO TREBOVANJE;") + e.what(), book.list_name);
     }
-    // The list record chosen holds another requisition now, or none: another
-    // workstation or program changed the archive meanwhile.
-    if (o.kind() == ops::Outcome::Kind::Busy && o.message() == "Dokument broj " + text::trim(record.number))
-        return ops::Outcome::refused("NIJE OBRISANO TREBOVANJE " + text::trim(record.number) +
-                                         ";Arhiva trebovanja je u međuvremenu promenjena.",
-                                     book.list_name);
-    return o;
 }
 
 std::string searched_number(const std::string& mag, const std::string& answer) {

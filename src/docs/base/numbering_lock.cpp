@@ -26,9 +26,11 @@ NumberingLock::NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wa
     if (!held_) return;
     // What a writer that died under this lock left is settled before the
     // taker's check: from here on no other workstation works on the list.
+    // The notes wait for the lock to go: a box under it would hold up every
+    // other workstation's add.
     xbase::TableSpec list_table;
     list_table.path = list.path();
-    ops::repair_before({list_table});
+    notes_ = ops::repair_journals_of({list_table});
 }
 
 NumberingLock::~NumberingLock() {
@@ -40,6 +42,7 @@ NumberingLock::~NumberingLock() {
             // The handle writes nothing.
         }
     }
+    ops::show_repair_notes(notes_);
 }
 
 bool number_taken(xbase::WorkArea& list, const std::string& number) {

@@ -161,8 +161,16 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
             xbase::WorkArea& items = r.set[kArchiveItems - at];
             xbase::WorkArea& list = r.set[kArchiveList - at];
             // What a crash left is settled under this exclusive open, before the question and
-            // again after it (it was asked with the tables closed).
-            ops::repair_through(journaled, {&items, &list});
+            // again after it (it was asked with the tables closed). Its notes are shown with the
+            // tables let go, then they are taken again.
+            const std::vector<std::string> notes = ops::repair_journals_through(journaled, {&items, &list});
+            if (!notes.empty()) {
+                r.set.close();
+                tolmir::EC_K();
+                ops::show_repair_notes(notes);
+                tolmir::EC_P();
+                continue;
+            }
             if (scratch.reccount() == 0) return ops::Outcome::refused();
             if (!replace && requisition_stored(items, head.BRJ0_)) {
                 r.set.close();
