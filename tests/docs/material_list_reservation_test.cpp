@@ -9,6 +9,7 @@
 
 #include "archive_fixture.h"
 #include "docs/requisitions/material_list_reservation.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 
@@ -331,6 +332,33 @@ TEST_F(Reservation, AReservationOrACancellationKilledBeforeEachWriteIsWholeOrNot
         };
         EXPECT_GT(testsupport::sweep_kills({cancel ? "cancellation" : "reservation", data_dir_, reset, state, op,
                                             repair, again}),
+                  4);
+    }
+}
+
+// A full disk at any write of a reservation or its cancellation: a box tells
+// it and the program goes on (the header's mark is written under its record
+// lock, whose release writes it).
+TEST_F(Reservation, AReservationOrACancellationOnAFullDiskEndsWithABox) {
+    stand_on(kList);
+    ui_->answer_yes();
+    ASSERT_TRUE(docs::OT_RESERVED_INSERT());
+    without("M0002");
+    list_.reset();
+    const std::vector<std::string> prefixes = {"0T_REZ", "1S_01"};
+    const auto files = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        list_.reset();
+        testsupport::put_back_files(data_dir_, files, prefixes);
+    };
+    for (const bool cancel : {false, true}) {
+        const auto op = [&] {
+            stand_on(kList);
+            ui_->answer_yes();
+            return cancel ? docs::OT_RESERVED_DELETE() : docs::OT_RESERVED_INSERT();
+        };
+        EXPECT_GT(testsupport::sweep_full_disk({cancel ? "cancellation" : "reservation", reset, op,
+                                                [&] { return ui_->boxes().size(); }}),
                   4);
     }
 }
