@@ -18,6 +18,7 @@
 #include "platform/text/codepage.h"
 #include "ops/journal.h"
 #include "support/held_table.h"
+#include "archive_open.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
 #include "support/write_fault_sweep.h"
@@ -269,15 +270,18 @@ TEST_F(NoteArchives, TheGoodsReceivedArchiveDeletesAndOpensAgainWithoutAPrompt) 
 }
 
 // A deletion from either book killed before each of its writes (the
-// journal's, the marks', the packs'): the next open finishes it with its note,
+// journal's, the marks', the packs'): the archive window's next open alone
+// finishes it with its note,
 // so that the list, the lines and their indexes hold the note whole or not at
 // all, and the other notes stay.
 TEST_F(NoteArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
     struct Case {
         docs::ArchiveBook book;
         const char* number;
+        docs::ArchiveWindow window;
     };
-    const Case cases[] = {{docs::goods_issue_book("11"), "I11-0012    "}, {docs::receipt_book("01"), "K01-0002    "}};
+    const Case cases[] = {{docs::goods_issue_book("11"), "I11-0012    ", docs::goods_issue_archive("11", "Materijal", 1)},
+                          {docs::receipt_book("01"), "K01-0002    ", docs::receipt_archive("01", 1)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book.list);
         const docs::ArchiveBook& book = c.book;
@@ -296,7 +300,7 @@ TEST_F(NoteArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOp
         };
         const auto at = [&] { return live_recno(book.list, number); };
         const auto remove = [&] { return at() > 0 && docs::delete_archived(book, {number, at()}).ok(); };
-        const auto repair = [&] { return ops::repair_journals(data_dir_, {book.list}); };
+        const auto repair = [&] { return archtest::open_archive_alone(*ui_, c.window); };
         // Again after the repair: unless the repair finished it already.
         const auto again = [&] { return at() == 0 || remove(); };
         EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_,

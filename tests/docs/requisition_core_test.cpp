@@ -18,6 +18,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"
+#include "archive_open.h"
 #include "support/box_probe.h"
 #include "support/kill_sweep.h"
 #include "tables/layouts.h"
@@ -262,7 +263,9 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
             if (!saved.count(name)) std::filesystem::remove(data_dir_ + "/" + name);
         for (const auto& [name, bytes] : saved) testsupport::spit(data_dir_ + "/" + name, bytes);
     };
-    const auto repair = [&] { return ops::repair_journals(data_dir_, {"TT_01.DBF", "TS_01.DBF"}); };
+    // The archive window's open alone settles what a kill left.
+    const docs::ArchiveWindow window = docs::requisition_archive("01", 1);
+    const auto repair = [&] { return archtest::open_archive_alone(*ui_, window); };
     // The archive replacing the stored requisition, with the question answered.
     const auto archive = [&] {
         ui_->answer_code("POTVRDA").answer_yes();

@@ -56,6 +56,7 @@ ArchiveWindow reservation_list_archive(const std::string& mag, double kurs) {
     a.title = "ARHIVA LISTI REZERVACIJA MATERIJALA";
     a.heading = "ARHIVA LISTI REZERVACIJA MATERIJALA";
     a.list_file = "1S_" + mag + ".DBF";
+    a.lines_file = "1T_" + mag + ".DBF";
     a.busy_name = "ARHIVA REZERVACIJA";
     a.index_stem = "ii";
     a.columns = list_columns(kurs, "R", "Kolona R = x : Artikli materijala su rezervisani na zalihama");
@@ -80,6 +81,7 @@ ArchiveWindow order_list_archive(const std::string& mag, double kurs) {
     a.title = "ARHIVA LISTI PORUDŽBINA MATERIJALA";
     a.heading = "ARHIVA LISTI PORUDŽBINA MATERIJALA";
     a.list_file = "2S_" + mag + ".DBF";
+    a.lines_file = "2T_" + mag + ".DBF";
     a.busy_name = "ARHIVA PORUDŽBINA";
     a.index_stem = "ii";
     a.columns = list_columns(kurs, "P", "Kolona P = x : Kreiran je dokument PORUDŽBENICA materijala");

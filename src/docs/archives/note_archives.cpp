@@ -75,6 +75,7 @@ ArchiveWindow goods_issue_archive(const std::string& warehouse, const std::strin
     a.heading = "ARHIVA IZDATNICA MATERIJALA U PROIZVODNJU";
     a.line3 = [line = warehouse + " " + name] { return line; };
     a.list_file = "FS_" + warehouse + ".DBF";
+    a.lines_file = "FT_" + warehouse + ".DBF";
     a.busy_name = "ARHIVA IZDATNICA";
     a.width = 63;
     a.columns = note_columns(kurs, "Kolona Broj dokumenta : Broj Izdatnice", "Kolona datum dokumenta : Datum Izdatnice",
@@ -94,6 +95,7 @@ ArchiveWindow receipt_archive(const std::string& mag, double kurs) {
     a.title = "ARHIVA PRIJEMNICA PROIZVODA";
     a.heading = "ARHIVA PRIJEMNICA PROIZVODA IZ PROIZVODNJE";
     a.list_file = "KS_" + mag + ".DBF";
+    a.lines_file = "KT_" + mag + ".DBF";
     a.busy_name = "ARHIVA PRIJEMNICA";
     a.width = 63;
     a.columns = note_columns(kurs, "Kolona Broj dokumenta : Broj Prijemnice", "Kolona datum dokumenta : Datum Prijemmnice",

@@ -26,6 +26,7 @@ ArchiveWindow requisition_archive(const std::string& mag, double kurs) {
     a.title = "ARHIVA PROIZVODNIH TREBOVANJA MATERIJALA";
     a.heading = "ARHIVA PROIZVODNIH TREBOVANJA";
     a.list_file = "TS_" + mag + ".DBF";
+    a.lines_file = "TT_" + mag + ".DBF";
     a.busy_name = "ARHIVA TREBOVANJA";
     a.columns = {
         {"Broj;dokumenta", "BRJ0_", 12, {}, 1, "Kolona Broj dokumenta : Broj Proizvodnog naloga"},
