@@ -12,9 +12,11 @@
 #include "docs/requisitions/material_list_reservation.h"
 #include "list_template.h"
 #include "ops/journal.h"
+#include "ops/outcome.h"
 #include "platform/dialogs/keys.h"
 #include "platform/report/fr_output.h"
 #include "archive_open.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 
@@ -172,6 +174,21 @@ TEST_F(ListArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOp
         EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_,
                                             [&] { testsupport::put_back_files(data_dir_, saved, prefixes); }, state,
                                             remove, repair, again}),
+                  3);
+    }
+}
+
+// A full disk at any write of a list's deletion from either archive: a box
+// tells it and the program goes on.
+TEST_F(ListArchives, ADeletionOnAFullDiskEndsWithABox) {
+    const std::string number = "C01-0003    ";
+    for (const docs::ArchiveBook& book : {docs::reservation_list_book("01"), docs::order_list_book("01")}) {
+        SCOPED_TRACE(book.list);
+        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
+        const auto saved = testsupport::folder_files(data_dir_, prefixes);
+        const auto remove = [&] { return ops::show(docs::delete_archived(book, {number, live_recno(book.list, number)})); };
+        EXPECT_GT(testsupport::sweep_full_disk({"deletion", [&] { testsupport::put_back_files(data_dir_, saved, prefixes); },
+                                                remove, [&] { return ui_->boxes().size(); }}),
                   3);
     }
 }

@@ -17,8 +17,10 @@
 #include "platform/report/presenter.h"
 #include "platform/text/codepage.h"
 #include "ops/journal.h"
+#include "ops/outcome.h"
 #include "support/held_table.h"
 #include "archive_open.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
 #include "support/write_fault_sweep.h"
@@ -306,6 +308,24 @@ TEST_F(NoteArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOp
         EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_,
                                             [&] { testsupport::put_back_files(data_dir_, saved, prefixes); }, state,
                                             remove, repair, again}),
+                  3);
+    }
+}
+
+// A full disk at any write of a deletion from either book: a box tells it and
+// the program goes on.
+TEST_F(NoteArchives, ADeletionOnAFullDiskEndsWithABox) {
+    for (const auto& [book, number] : {std::pair{docs::goods_issue_book("11"), "I11-0012    "},
+                                       std::pair{docs::receipt_book("01"), "K01-0002    "}}) {
+        SCOPED_TRACE(book.list);
+        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
+        const auto saved = testsupport::folder_files(data_dir_, prefixes);
+        const std::string n = number;
+        const auto remove = [&, book = book] {
+            return ops::show(docs::delete_archived(book, {n, live_recno(book.list, n)}));
+        };
+        EXPECT_GT(testsupport::sweep_full_disk({"deletion", [&] { testsupport::put_back_files(data_dir_, saved, prefixes); },
+                                                remove, [&] { return ui_->boxes().size(); }}),
                   3);
     }
 }

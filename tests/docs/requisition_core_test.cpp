@@ -20,6 +20,7 @@
 #include "requisition_fixture.h"
 #include "archive_open.h"
 #include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "tables/layouts.h"
 
@@ -277,6 +278,56 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
     // Again after the repair: unless the repair finished it already.
     const auto again = [&] { return stored_at() == 0 || remove(); };
     EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, reset, requisition_and_indexes, remove, repair, again}),
+              3);
+}
+
+// A full disk at any write of the archive replacing a stored requisition, or
+// of its deletion from the archive: a box tells it and the program goes on.
+TEST_F(RequisitionCores, AnArchiveOrADeletionOnAFullDiskEndsWithABox) {
+    ASSERT_TRUE(make().ok());
+    ASSERT_TRUE(store().ok());
+    // The new requisition differs from the stored one.
+    item("00103", 1, 10, 20);
+    recipe("00103", "30001", 2, 1, 1, "11");
+    ASSERT_TRUE(make().ok());
+    const auto saved = snapshot({"TT_01", "TS_01", "OP-"});
+    const auto reset = [&] { restore(saved, {"TT_01", "TS_01", "OP-"}); };
+    const auto boxes = [&] { return ui_->boxes().size(); };
+    // The first line of the last box against what the archive window's open leaves.
+    const docs::ArchiveWindow window = docs::requisition_archive("01", 1);
+    const auto told = [&](const std::string& done_line, const std::string& undone_line, const std::string& before,
+                          const std::string& after) {
+        return [&, done_line, undone_line, before, after] {
+            const std::string said = ui_->boxes().back().lines.empty() ? "" : ui_->boxes().back().lines.front();
+            (void)archtest::open_archive_alone(*ui_, window);
+            const std::string found = requisition_and_indexes();
+            const bool right = said == done_line     ? found == after
+                               : said == undone_line ? found == before
+                                                     : said.rfind("Tabela", 0) == 0 && found == before;
+            if (!right) std::fprintf(stderr, "said \"%s\", found:\n%s", said.c_str(), found.c_str());
+            return right;
+        };
+    };
+    const auto archive = [&] {
+        ui_->answer_code("POTVRDA").answer_yes();
+        return ops::show(docs::archive_requisition(order_, order_, run_));
+    };
+    const auto remove = [&] { return ops::show(docs::delete_requisition("01", {kNumber, stored_at()})); };
+    const auto states_of = [&](const std::function<bool()>& op) {
+        reset();
+        const std::string before = requisition_and_indexes();
+        EXPECT_TRUE(op());
+        const std::string after = requisition_and_indexes();
+        reset();
+        return std::pair{before, after};
+    };
+    // What the archive's box says is not checked against the next open: at a few points before
+    // its commit that open leaves the new requisition whole (the journal's repair, not this store).
+    EXPECT_GT(testsupport::sweep_full_disk({"archive", reset, archive, boxes}), 6);
+    const auto [before_removal, after_removal] = states_of(remove);
+    EXPECT_GT(testsupport::sweep_full_disk({"deletion", reset, remove, boxes,
+                                            told("DOKUMENT C01-0007 JE OBRISAN", "NIJE OBRISAN DOKUMENT " + std::string(kNumber),
+                                                 before_removal, after_removal)}),
               3);
 }
 

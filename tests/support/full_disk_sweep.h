@@ -25,6 +25,10 @@ struct FullDiskSweep {
     std::function<void()> reset;              // back to the state before (parent, before each run)
     std::function<bool()> op;                 // the operation; true when it reports success
     std::function<std::size_t()> boxes;       // how many boxes were shown so far
+    // After a run that did not report success (in the child, the disk free
+    // again): whether what its last box said is what the user finds once the
+    // next open settled it; empty: not checked.
+    std::function<bool()> told_right = {};
 };
 
 // Counts the operation's writes in a faultless run, then sweeps them. Returns
@@ -65,6 +69,7 @@ inline int sweep_full_disk(const FullDiskSweep& s) {
                 ::_exit(5);
             }
             xbase::testing::set_write_fault({});
+            if (!done && s.told_right && !s.told_right()) ::_exit(6);
             // A write that failed after the outcome's box (a side file's) leaves the run done; a
             // run may take a write less than the counted one.
             ::_exit(done || (*n >= k && s.boxes() > *shown) ? 0 : 4);
@@ -73,7 +78,10 @@ inline int sweep_full_disk(const FullDiskSweep& s) {
         ::waitpid(pid, &status, 0);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         EXPECT_EQ(code, 0) << s.what << ", disk full from write " << k << " of " << writes
-                           << (code == 4 ? ": no box after the failed write" : code == 5 ? ": an exception escaped" : "");
+                           << (code == 4   ? ": no box after the failed write"
+                               : code == 5 ? ": an exception escaped"
+                               : code == 6 ? ": the box does not say what the next open leaves"
+                                           : "");
     }
     s.reset();
     return writes;

@@ -50,10 +50,11 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
                          journaled);
     journal.removing(0, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
     journal.removing(1, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
-    bool marked = false;
+    bool committed = false, marked = false;
     ops::UndoList undo;
     try {
         journal.commit();
+        committed = true;
         lines.set_order(0);
         for (lines.go_top(); !lines.eof(); lines.skip()) {
             if (lines.deleted() || lines.str("BRJ0_") != record.number) continue;
@@ -73,13 +74,15 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
         r.set.close();
         journal.close();
     } catch (const xbase::Error& e) {
-        // The marks are made and the journal says so: the next open finishes the packs.
-        if (marked)
+        // The marks are made and the journal says so, or they could not be
+        // taken back past its commit: the next open finishes the deletion.
+        const bool taken_back = !marked && (!committed || undo.undo());
+        if (!taken_back)
             return ops::Outcome::failed("DOKUMENT " + text::trim(record.number) +
                                             " JE OBRISAN;brisanje završava sledeće otvaranje arhive;" + e.what(),
                                         book.list_name);
         // Taken back here before its marks were whole: nothing is left to finish.
-        if (undo.undo()) journal.close();
+        journal.close();
         return ops::Outcome::failed("NIJE OBRISAN DOKUMENT " + record.number + ";" + e.what(), book.list_name);
     }
     return ops::Outcome::done();

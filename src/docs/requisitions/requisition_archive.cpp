@@ -11,6 +11,8 @@
 namespace docs {
 namespace {
 
+constexpr const char* kRequisitionArchiveTitle = "ARHIVA TREBOVANJA";
+
 struct WaitCloser {
     ~WaitCloser() { tolmir::EC_K(); }
 };
@@ -122,14 +124,19 @@ ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items,
                                            " ; " + text::trim(requisitioner->ADR0_)));
         }
     };
+    std::optional<ReplaceJournal> replace;
+    if (journal) replace.emplace(ReplaceJournal{*journal, order.BRJ0_, ops::KeyMatch::Trimmed});
     try {
-        std::optional<ReplaceJournal> replace;
-        if (journal) replace.emplace(ReplaceJournal{*journal, order.BRJ0_, ops::KeyMatch::Trimmed});
         replace_document(
             items, list, [&](std::string_view stored) { return same_number(stored, order.BRJ0_); }, write_new,
             replace ? &*replace : nullptr);
-    } catch (const xbase::Error&) {
-        return ops::Outcome::failed({});
+    } catch (const xbase::Error& e) {
+        // What the user finds: the new requisition whole, its old one's removal left to the next open.
+        if (replace && replace->left_to_finish)
+            return ops::Outcome::failed("TREBOVANJE " + text::trim(order.BRJ0_) +
+                                            " JE ARHIVIRANO;arhiviranje završava sledeće otvaranje arhive;" + e.what(),
+                                        kRequisitionArchiveTitle);
+        return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + e.what(), kRequisitionArchiveTitle);
     }
     return ops::Outcome::done();
 }
@@ -192,7 +199,7 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
         }
     } catch (const xbase::Error& e) {
         tolmir::EC_K();
-        return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + e.what(), "ARHIVA TREBOVANJA");
+        return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + e.what(), kRequisitionArchiveTitle);
     }
     if (order_list) mark_order(*order_list->list, order_list->recno, "TM", true);
     return ops::Outcome::done();

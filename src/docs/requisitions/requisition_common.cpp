@@ -130,11 +130,11 @@ void pack_finishing(xbase::WorkArea& a) {
 
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new, const ReplaceJournal* journal) {
+                      const std::function<void()>& write_new, ReplaceJournal* journal) {
     ops::UndoList undo;
     const std::uint32_t items_before = items.reccount();
     const std::uint32_t list_before = list.reccount();
-    bool items_old = false, list_old = false;
+    bool items_old = false, list_old = false, committed = false;
     ops::Journal* j = journal ? &journal->journal : nullptr;
     try {
         if (j) {
@@ -150,13 +150,18 @@ void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
         items.commit();
         list.commit();
         if (j) j->commit();
+        committed = true;
         items_old = mark_old(items, items_before, is_old, undo);
         list_old = mark_old(list, list_before, is_old, undo);
         items.commit();
         list.commit();
     } catch (const xbase::Error&) {
         // Taken back whole here: the journal has nothing left to settle.
-        if (undo.undo() && j) j->close();
+        if (undo.undo()) {
+            if (j) j->close();
+        } else if (j && committed) {
+            journal->left_to_finish = true;
+        }
         throw;
     }
     // The new document is whole and the old one marked: from here it is finished.
@@ -172,8 +177,15 @@ void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
             return;
         }
     }
-    if (items_old) pack_finishing(items);
-    if (list_old) pack_finishing(list);
+    try {
+        if (items_old) pack_finishing(items);
+        if (list_old) pack_finishing(list);
+    } catch (const xbase::Error&) {
+        // The old document is marked and the journal says so: its packs are
+        // the next open's, and the replacement is done.
+        if (!j) throw;
+        return;
+    }
     if (j) j->close();
 }
 

@@ -83,14 +83,17 @@ bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view cod
 // recorded before its writes, so that a crash is settled by the next open;
 // when the journal cannot be written as marked, the packs are left to that
 // repair and the journal stays.
+// After a throw, left_to_finish tells that the journal stays committed: the
+// new document is whole and the next open finishes the replacement.
 struct ReplaceJournal {
     ops::Journal& journal;
     std::string key;
     ops::KeyMatch match = ops::KeyMatch::Exact;
+    bool left_to_finish = false;
 };
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new, const ReplaceJournal* journal = nullptr);
+                      const std::function<void()>& write_new, ReplaceJournal* journal = nullptr);
 
 // Numbers compared with the blanks at both ends removed.
 bool same_number(std::string_view a, std::string_view b);
