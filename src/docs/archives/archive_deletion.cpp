@@ -19,19 +19,9 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
     // The lines and the list are written; the extra table is only read.
     const std::vector<xbase::TableSpec> journaled = specs;
     if (extra) specs.push_back(*extra);
-    xbase::SetResult r;
-    // What a crash left is settled under this exclusive open, before the
-    // check; its notes are shown with the tables let go (a box under the
-    // open would keep every other workstation out), then they are taken again.
-    for (;;) {
-        r = xbase::open_set(specs);
-        if (!r) return ops::Outcome::of(r);
-        // Each round settles a journal at least: one that cannot be settled stays without a note.
-        const std::vector<std::string> notes = ops::repair_journals_through(journaled, {&r.set[0], &r.set[1]});
-        if (notes.empty()) break;
-        r.set.close();
-        ops::show_repair_notes(notes);
-    }
+    // What a crash left is settled under this exclusive open, before the check.
+    xbase::SetResult r = open_settled(specs, journaled.size());
+    if (!r) return ops::Outcome::of(r);
     xbase::WorkArea& lines = r.set[0];
     xbase::WorkArea& list = r.set[1];
     // The list as it is now: the record must still be the document the user

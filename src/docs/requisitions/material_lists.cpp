@@ -179,13 +179,13 @@ ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
 ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
                                  const std::string& mag, const std::string& kind) {
     const std::vector<xbase::TableSpec> tables = material_list_tables(mag, kind);
-    ops::repair_before(tables);
+    // What a crash left is settled under this exclusive open, before the wait box.
+    xbase::SetResult r = open_settled(tables, tables.size());
+    if (!r) return ops::Outcome::of(r);
     tolmir::EC_P();
     struct WaitCloser {
         ~WaitCloser() { tolmir::EC_K(); }
     } wait;
-    xbase::SetResult r = xbase::open_set(tables);
-    if (!r) return ops::Outcome::of(r);
     ops::Journal journal("material-list",
                          (kind == "PORUDZBINA" ? "porudžbina materijala " : "rezervacija materijala ") +
                              text::trim(order.BRJ0_),

@@ -65,7 +65,7 @@ std::vector<xbase::TableSpec> material_list_tables(const std::string& mag, const
 ops::Outcome store_material_list(xbase::TableSet& tables, const ops::OrderRef& order,
                                  const std::vector<std::vector<xbase::Value>>& lines, ops::Journal* journal = nullptr);
 // The same opening the tables (busy when one is in use), journaled; a journal
-// a crash left on them is settled first.
+// a crash left on them is settled first, under the exclusive open.
 ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
                                  const std::string& mag, const std::string& kind);
 
