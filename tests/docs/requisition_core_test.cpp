@@ -20,6 +20,7 @@
 #include "requisition_fixture.h"
 #include "archive_open.h"
 #include "support/box_probe.h"
+#include "support/other_process.h"
 #include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "tables/layouts.h"
@@ -279,6 +280,35 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
     const auto again = [&] { return stored_at() == 0 || remove(); };
     EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, reset, requisition_and_indexes, remove, repair, again}),
               3);
+}
+
+// The order's form is open on another workstation (its list record held): the
+// requisition is stored, and a box says that its mark is not written.
+TEST_F(RequisitionCores, AnArchiveWhileTheOrdersRecordIsHeldElsewhereTellsTheMarkIsNotWritten) {
+    ASSERT_TRUE(make().ok());
+    xbase::close_all();
+    testsupport::OtherProcess form([] {
+        xbase::UseResult r;
+        auto list = xbase::WorkArea::open_detached(tables::data_path("CS_01.DBF"), {}, r);
+        if (!list || !r) return false;
+        list->go_top();
+        const bool held = list->rlock();
+        (void)list.release();  // kept open and locked until the process ends
+        return held;
+    });
+    ASSERT_TRUE(form.holding());
+    open_order_list();
+    order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+    const std::size_t from = ui_->boxes().size();
+    ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3) << "stored all the same";
+    std::vector<std::string> told;
+    for (std::size_t i = from; i < ui_->boxes().size(); ++i)
+        if (ui_->boxes()[i].title == "OZNAKA NIJE UPISANA") told = ui_->boxes()[i].lines;
+    EXPECT_THAT(told, ::testing::ElementsAre("Oznaka TM nije upisana u spisak dokumenata",
+                                             "Dokument " + text::trim(order_.BRJ0_) + " je zauzet na mreži."));
+    form.end();
+    EXPECT_EQ(text::trim(order_status()), "");
 }
 
 // A full disk at any write of the archive replacing a stored requisition, or

@@ -246,7 +246,7 @@ void store_and_tell(const ops::OrderRef& order, const std::optional<ops::OrderRe
                                       underline47, "Formirana je i arhivirana je lista materijala  ",
                                       "koji nedostaje i koji treba poručiti i nabaviti"}),
                                 "Lista materijala za Porudžbinu", 0, "V");
-            if (order_list) mark_order(*order_list->list, order_list->recno, "PM");
+            if (order_list) mark_order_or_tell(*order_list, "PM");
         } else {
             tell_not_stored(stored, "NEUSPELO FORMIRANJE LISTE MATERIJALA ZA PORUDŽBINU;ZA PROIZVODNI NALOG " + number);
         }
@@ -264,7 +264,7 @@ void store_and_tell(const ops::OrderRef& order, const std::optional<ops::OrderRe
                                   "koji trenutno postoji na zalihama i treba ga   ",
                                   "rezervisati u zalihama za ovaj proizvodni nalog"}),
                             "Lista materijala za Rezervisanje", 0, "V");
-        if (order_list) mark_order(*order_list->list, order_list->recno, "RM");
+        if (order_list) mark_order_or_tell(*order_list, "RM");
     } else {
         tell_not_stored(stored, "NEUSPELO FORMIRANJE LISTE MATERIJALA ZA REZERVISANJE;ZA PROIZVODNI NALOG " + number);
     }

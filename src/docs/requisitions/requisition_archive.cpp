@@ -201,7 +201,7 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
         tolmir::EC_K();
         return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + e.what(), kRequisitionArchiveTitle);
     }
-    if (order_list) mark_order(*order_list->list, order_list->recno, "TM", true);
+    if (order_list) mark_order_or_tell(*order_list, "TM", true);
     return ops::Outcome::done();
 }
 

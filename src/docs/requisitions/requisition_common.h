@@ -11,6 +11,7 @@
 
 #include "docs/base/data_tables.h"
 #include "ops/journal.h"
+#include "ops/order_ref.h"
 #include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
@@ -70,6 +71,13 @@ std::string with_status_code(std::string_view stat, std::string_view code, bool 
 // a record lock; a refused lock changes nothing and shows nothing. False when
 // not marked.
 bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone = false);
+// mark_order on the order list's record; when the mark is not written (the
+// record held elsewhere, or a failed write) the text that tells the user so
+// (what it marks is done all the same). mark_order_or_tell shows it.
+std::optional<std::string> mark_order_told(const ops::OrderRef& order_list, std::string_view code,
+                                           bool first_alone = false);
+inline constexpr const char* kMarkNotWritten = "OZNAKA NIJE UPISANA";
+void mark_order_or_tell(const ops::OrderRef& order_list, std::string_view code, bool first_alone = false);
 
 // Replaces the document of a number in its items and list tables (both
 // exclusive): write_new appends the new records, then the records stored
