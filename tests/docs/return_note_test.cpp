@@ -230,12 +230,8 @@ TEST_F(ReturnNoteWhole, AConversionKilledBeforeEachWriteIsWholeOrNotAtAllAfterTh
 TEST_F(ReturnNoteWhole, AConversionOnAFullDiskEndsWithABoxAndLeavesTheDocumentWhole) {
     // The box says the document was not changed: so it is once the next open settled what was left.
     reset();
-    const std::string before = state();
-    const auto told_right = [&] {
-        xbase::close_all();
-        (void)next_open();
-        return state() == before;
-    };
+    const auto told_right =
+        testsupport::as_before_once_settled(state(), [&] { (void)next_open(); }, [&] { return state(); });
     EXPECT_GT(testsupport::sweep_full_disk({"return note", [&] { reset(); }, [&] { return convert(); },
                                             [&] { return ui_.boxes().size(); }, told_right}),
               5);

@@ -218,12 +218,8 @@ TEST_F(ListOpsTest, AnAddIsBothRecordsOrNeitherAfterAKillOrAFullDisk) {
     EXPECT_GT(testsupport::sweep_kills({"add", data_dir_, reset, state, add, next_open, add}), 3);
 
     reset();
-    const std::string before = state();
-    const auto told_right = [&] {
-        xbase::close_all();
-        (void)next_open();
-        return state() == before;
-    };
+    const auto told_right =
+        testsupport::as_before_once_settled(state(), [&] { (void)next_open(); }, state);
     EXPECT_GT(testsupport::sweep_full_disk({"add", reset, add, [&] { return ui_->boxes().size(); }, told_right}), 3);
 }
 

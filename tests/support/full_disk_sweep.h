@@ -16,7 +16,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
+#include "platform/xbase/workarea.h"
 
 namespace testsupport {
 
@@ -30,6 +32,22 @@ struct FullDiskSweep {
     // next open settled it; empty: not checked.
     std::function<bool()> told_right = {};
 };
+
+// A told_right for an operation whose every failure box says nothing was
+// done: the files hold what they held before (before) once settle, the next
+// open's repair, ran with every table of the run closed.
+inline std::function<bool()> as_before_once_settled(std::string before, std::function<void()> settle,
+                                                    std::function<std::string()> state) {
+    return [before = std::move(before), settle = std::move(settle), state = std::move(state)] {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+            // A record the failed run left unwritten goes with it.
+        }
+        settle();
+        return state() == before;
+    };
+}
 
 // Counts the operation's writes in a faultless run, then sweeps them. Returns
 // the number of full-disk points.
