@@ -1,5 +1,6 @@
 #include "docs/base/numbering_lock.h"
 
+#include <exception>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -45,7 +46,11 @@ NumberingLock::~NumberingLock() {
             // The handle writes nothing.
         }
     }
-    ops::show_repair_notes(notes_);
+    try {
+        ops::show_repair_notes(notes_);
+    } catch (const std::exception&) {
+        // A box that cannot be shown: the repair is done all the same.
+    }
 }
 
 bool number_taken(xbase::WorkArea& list, const std::string& number) {
