@@ -1,7 +1,8 @@
 // The order list over 50,000 orders: opening the list table and painting its
 // first screen (the rows and cells the browse shows), jumping to the end and
 // painting the last screen, paging through the whole list, and the refresh of
-// an unchanged list that every action of the window ends with. Run from a
+// an unchanged list that every action of the window ends with, and the add's
+// claim of a number. Run from a
 // Release build; the tables go to a folder of their own in the temporary folder.
 // --short: 2,000 orders.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "docs/base/numbering_lock.h"
 #include "orders/order_browse.h"
 #include "orders/order_list.h"
 #include "platform/dialogs/test_ui.h"
@@ -182,11 +184,26 @@ void BM_RefreshUnchanged(benchmark::State& state) {
     list.shows_all(state);
 }
 
+// The add's check of a number under the numbering lock, for a free number
+// and for one that is there.
+void BM_ClaimNumber(benchmark::State& state) {
+    OpenList list;
+    xbase::WorkArea& a = xbase::current();
+    bool free_claimed = false, taken_refused = false;
+    for (auto _ : state) {
+        free_claimed = docs::claim_number(a, "C01-99999");
+        taken_refused = !docs::claim_number(a, "C01-00007");
+    }
+    bench::check(state, free_claimed, "a free number is claimed");
+    bench::check(state, taken_refused, "a number that is there is refused");
+}
+
 void register_cases() {
     bench::add("BM_OpenAndFirstPaint", BM_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
     bench::add("BM_JumpToEndAndPaint", BM_JumpToEndAndPaint)->Unit(benchmark::kMicrosecond);
     bench::add("BM_PageThroughToTheEnd", BM_PageThroughToTheEnd)->Unit(benchmark::kMillisecond);
     bench::add("BM_RefreshUnchanged", BM_RefreshUnchanged)->Unit(benchmark::kMicrosecond);
+    bench::add("BM_ClaimNumber", BM_ClaimNumber)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -210,6 +210,11 @@ std::vector<std::string> repair_journals_through(const std::vector<xbase::TableS
                                                  const Finishers& finishers = {});
 void repair_through(const std::vector<xbase::TableSpec>& tables, const std::vector<xbase::WorkArea*>& open,
                     const Finishers& finishers = {});
+// What repair_before does, its notes returned instead of shown.
+std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers = {});
+// Shows repair notes in the box repair_before shows them in (none: no box),
+// for a caller that gathered them under its lock and let it go first.
+void show_repair_notes(const std::vector<std::string>& notes);
 // A journal that cannot be read is told once and set aside under this name
 // (OP-<id>.JRN becomes OP-<id>.BAD), where the repair no longer looks.
 std::string set_aside_name(const std::string& journal_name);

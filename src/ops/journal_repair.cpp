@@ -661,15 +661,21 @@ std::vector<std::string> repair_journals_through(const std::vector<xbase::TableS
     return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, lent_areas);
 }
 
+std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers) {
+    if (tables.empty()) return {};
+    return repair_journals(folder_of(tables.front().path), bare_names(tables), finishers);
+}
+
 void repair_before(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers) {
-    if (tables.empty()) return;
-    show(repair_journals(folder_of(tables.front().path), bare_names(tables), finishers));
+    show(repair_journals_of(tables, finishers));
 }
 
 void repair_through(const std::vector<xbase::TableSpec>& tables, const std::vector<xbase::WorkArea*>& open,
                     const Finishers& finishers) {
     show(repair_journals_through(tables, open, finishers));
 }
+
+void show_repair_notes(const std::vector<std::string>& notes) { show(notes); }
 
 void Journal::repair_before(const Finishers& finishers) const {
     std::vector<std::string> names;

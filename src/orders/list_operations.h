@@ -37,11 +37,11 @@ std::string document_number(int n);
 // list stays where it stood).
 bool SPISAK_DODAJ_DOKUMENT();
 
-// The worker of the add: appends the list record (number, today, object, a new
-// identity) and the special-data record (append_new_order), and tells the
-// user. False (after the network message) when the list record could not be
-// appended; oSPISAK stands on the new record afterwards. It shows a box, so a
-// caller holding the numbering lock uses append_new_order instead.
+// The worker of the add for a caller that chose the number and identity: the
+// add's one core (add_order: the numbering lock, the number's check, both
+// records), told as SPISAK_DODAJ_DOKUMENT tells it. True when the order was
+// added; oSPISAK stands on the new record then. It shows a box, so a caller
+// holding the numbering lock uses append_new_order instead.
 bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid);
 
 // ---- Deleting ----

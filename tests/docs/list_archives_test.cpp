@@ -12,8 +12,11 @@
 #include "docs/requisitions/material_list_reservation.h"
 #include "list_template.h"
 #include "ops/journal.h"
+#include "ops/outcome.h"
 #include "platform/dialogs/keys.h"
 #include "platform/report/fr_output.h"
+#include "archive_open.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 
@@ -136,18 +139,21 @@ TEST_F(ListArchives, TheOrderListsDeletionTakesItsLinesAndAListHeldElsewhereStop
 }
 
 // A list's deletion from either archive killed before each of its writes: the
-// next open finishes it with its note, so that the list and its lines hold the
+// archive window's next open alone finishes it with its note, so that the list and its lines hold the
 // list whole or not at all, and the other list stays.
 TEST_F(ListArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
     const std::string number = "C01-0003    ";
     struct Case {
         docs::ArchiveBook book;
         std::function<ops::Outcome(const docs::ArchiveRecord&)> remove;
+        docs::ArchiveWindow window;
     };
     const Case cases[] = {
-        {docs::reservation_list_book("01"), [](const docs::ArchiveRecord& r) { return docs::delete_reservation_list("01", r); }},
+        {docs::reservation_list_book("01"), [](const docs::ArchiveRecord& r) { return docs::delete_reservation_list("01", r); },
+         docs::reservation_list_archive("01", 1)},
         {docs::order_list_book("01"),
-         [](const docs::ArchiveRecord& r) { return docs::delete_archived(docs::order_list_book("01"), r); }},
+         [](const docs::ArchiveRecord& r) { return docs::delete_archived(docs::order_list_book("01"), r); },
+         docs::order_list_archive("01", 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book.list);
@@ -162,12 +168,27 @@ TEST_F(ListArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOp
         };
         const auto at = [&] { return live_recno(book.list, number); };
         const auto remove = [&] { return at() > 0 && c.remove({number, at()}).ok(); };
-        const auto repair = [&] { return ops::repair_journals(data_dir_, {book.lines}); };
+        const auto repair = [&] { return archtest::open_archive_alone(*ui_, c.window); };
         // Again after the repair: unless the repair finished it already.
         const auto again = [&] { return at() == 0 || remove(); };
         EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_,
                                             [&] { testsupport::put_back_files(data_dir_, saved, prefixes); }, state,
                                             remove, repair, again}),
+                  3);
+    }
+}
+
+// A full disk at any write of a list's deletion from either archive: a box
+// tells it and the program goes on.
+TEST_F(ListArchives, ADeletionOnAFullDiskEndsWithABox) {
+    const std::string number = "C01-0003    ";
+    for (const docs::ArchiveBook& book : {docs::reservation_list_book("01"), docs::order_list_book("01")}) {
+        SCOPED_TRACE(book.list);
+        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
+        const auto saved = testsupport::folder_files(data_dir_, prefixes);
+        const auto remove = [&] { return ops::show(docs::delete_archived(book, {number, live_recno(book.list, number)})); };
+        EXPECT_GT(testsupport::sweep_full_disk({"deletion", [&] { testsupport::put_back_files(data_dir_, saved, prefixes); },
+                                                remove, [&] { return ui_->boxes().size(); }}),
                   3);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "archive_fixture.h"
 #include "docs/requisitions/material_list_reservation.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 
@@ -100,6 +101,26 @@ protected:
                           trimmed(f, "MAGS_") + "|" + trimmed(f, "ROBS_") + "|" + q + "|" + trimmed(f, "UUID_"));
         }
         return out;
+    }
+    // The files of the shared list and the list header, put back as saved.
+    struct Files {
+        Reservation* test;
+        std::vector<std::string> prefixes = {"0T_REZ", "1S_01"};
+        std::shared_ptr<std::map<std::string, std::string>> saved = std::make_shared<std::map<std::string, std::string>>();
+        void save() const { *saved = testsupport::folder_files(test->data_dir_, prefixes); }
+        void operator()() const {
+            test->list_.reset();
+            testsupport::put_back_files(test->data_dir_, *saved, prefixes);
+        }
+    };
+    // The list put on reserve, then made again without one of its materials.
+    Files reserved_then_changed() {
+        stand_on(kList);
+        ui_->answer_yes();
+        EXPECT_TRUE(docs::OT_RESERVED_INSERT());
+        without("M0002");
+        list_.reset();
+        return Files{this};
     }
     xbase::AreaHandle list_;
 };
@@ -281,20 +302,11 @@ TEST_F(Reservation, AMaterialTheListNoLongerHoldsIsTakenOffReserveByTheNextReser
 // cancellation, each killed before each of its writes: after the next check
 // the shared list and the header's mark hold the run whole or not at all.
 TEST_F(Reservation, AReservationOrACancellationKilledBeforeEachWriteIsWholeOrNotAtAllAfterTheNextOpen) {
-    stand_on(kList);
-    ui_->answer_yes();
-    ASSERT_TRUE(docs::OT_RESERVED_INSERT());
-    without("M0002");
+    const auto reset = reserved_then_changed();
     with_lines([](xbase::WorkArea& a) {
         if (text::trim(a.str("ROBS_")) == "M0001") a.put("KOLI_", 2.0);
     });
-    list_.reset();
-    const std::vector<std::string> prefixes = {"0T_REZ", "1S_01"};
-    const auto files = testsupport::folder_files(data_dir_, prefixes);
-    const auto reset = [&] {
-        list_.reset();
-        testsupport::put_back_files(data_dir_, files, prefixes);
-    };
+    reset.save();
     // The live records, how many the file holds (a pack counts) and the mark.
     const auto state = [&] {
         std::string s;
@@ -331,6 +343,24 @@ TEST_F(Reservation, AReservationOrACancellationKilledBeforeEachWriteIsWholeOrNot
         };
         EXPECT_GT(testsupport::sweep_kills({cancel ? "cancellation" : "reservation", data_dir_, reset, state, op,
                                             repair, again}),
+                  4);
+    }
+}
+
+// A full disk at any write of a reservation or its cancellation: a box tells
+// it and the program goes on (the header's mark is written under its record
+// lock, whose release writes it).
+TEST_F(Reservation, AReservationOrACancellationOnAFullDiskEndsWithABox) {
+    auto reset = reserved_then_changed();
+    reset.save();
+    for (const bool cancel : {false, true}) {
+        const auto op = [&] {
+            stand_on(kList);
+            ui_->answer_yes();
+            return cancel ? docs::OT_RESERVED_DELETE() : docs::OT_RESERVED_INSERT();
+        };
+        EXPECT_GT(testsupport::sweep_full_disk({cancel ? "cancellation" : "reservation", reset, op,
+                                                [&] { return ui_->boxes().size(); }}),
                   4);
     }
 }

@@ -17,7 +17,10 @@
 #include "platform/report/presenter.h"
 #include "platform/text/codepage.h"
 #include "ops/journal.h"
+#include "ops/outcome.h"
 #include "support/held_table.h"
+#include "archive_open.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
 #include "support/write_fault_sweep.h"
@@ -169,9 +172,10 @@ TEST_F(NoteArchives, DeleteTwiceThenEscReturnsOnceAndTheIndexesFollow) {
 }
 
 // Another workstation deletes a note between the window's showing and this
-// deletion: the chosen note has moved or is gone. The network message names
-// it and nothing more is deleted; the archive then opens again as it is.
-TEST_F(NoteArchives, ADeletionOfANoteMovedMeanwhileNamesItAndDeletesNothing) {
+// deletion: the chosen note has moved or is gone. The box says the archive
+// changed meanwhile, as the requisition archive's does (nothing is held, so
+// no network message), and nothing more is deleted.
+TEST_F(NoteArchives, ADeletionOfANoteMovedMeanwhileSaysTheArchiveChangedAndDeletesNothing) {
     struct Case {
         const char* chosen;
         const char* deleted_meanwhile;
@@ -192,8 +196,10 @@ TEST_F(NoteArchives, ADeletionOfANoteMovedMeanwhileNamesItAndDeletesNothing) {
         ui_->answer_yes().answer_code("POTVRDA");
         EXPECT_FALSE(docs::issue_archive_routines::OBRISI1("11", chosen, other_workstation));
         ui_->expect_done();
-        EXPECT_THAT(errors(), ElementsAre("Tabela ili fajl je u upotrebi na mreži."));
-        EXPECT_THAT(shown(), ::testing::Contains(HasSubstr("[Dokument broj " + text::trim(c.chosen) + "]")));
+        const auto shown_errors = boxes_of(dialogs::BoxKind::Error);
+        ASSERT_EQ(shown_errors.size(), 1u);
+        EXPECT_THAT(shown_errors[0].lines, ::testing::IsSupersetOf({"NIJE OBRISAN DOKUMENT " + text::trim(c.chosen),
+                                                                    std::string("Arhiva je u međuvremenu promenjena.")}));
         EXPECT_EQ(numbers("FS_11.DBF"), c.left);
         std::vector<std::string> lines = numbers("FT_11.DBF");
         std::sort(lines.begin(), lines.end());
@@ -266,15 +272,18 @@ TEST_F(NoteArchives, TheGoodsReceivedArchiveDeletesAndOpensAgainWithoutAPrompt) 
 }
 
 // A deletion from either book killed before each of its writes (the
-// journal's, the marks', the packs'): the next open finishes it with its note,
+// journal's, the marks', the packs'): the archive window's next open alone
+// finishes it with its note,
 // so that the list, the lines and their indexes hold the note whole or not at
 // all, and the other notes stay.
 TEST_F(NoteArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
     struct Case {
         docs::ArchiveBook book;
         const char* number;
+        docs::ArchiveWindow window;
     };
-    const Case cases[] = {{docs::goods_issue_book("11"), "I11-0012    "}, {docs::receipt_book("01"), "K01-0002    "}};
+    const Case cases[] = {{docs::goods_issue_book("11"), "I11-0012    ", docs::goods_issue_archive("11", "Materijal", 1)},
+                          {docs::receipt_book("01"), "K01-0002    ", docs::receipt_archive("01", 1)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.book.list);
         const docs::ArchiveBook& book = c.book;
@@ -293,12 +302,30 @@ TEST_F(NoteArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOp
         };
         const auto at = [&] { return live_recno(book.list, number); };
         const auto remove = [&] { return at() > 0 && docs::delete_archived(book, {number, at()}).ok(); };
-        const auto repair = [&] { return ops::repair_journals(data_dir_, {book.list}); };
+        const auto repair = [&] { return archtest::open_archive_alone(*ui_, c.window); };
         // Again after the repair: unless the repair finished it already.
         const auto again = [&] { return at() == 0 || remove(); };
         EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_,
                                             [&] { testsupport::put_back_files(data_dir_, saved, prefixes); }, state,
                                             remove, repair, again}),
+                  3);
+    }
+}
+
+// A full disk at any write of a deletion from either book: a box tells it and
+// the program goes on.
+TEST_F(NoteArchives, ADeletionOnAFullDiskEndsWithABox) {
+    for (const auto& [book, number] : {std::pair{docs::goods_issue_book("11"), "I11-0012    "},
+                                       std::pair{docs::receipt_book("01"), "K01-0002    "}}) {
+        SCOPED_TRACE(book.list);
+        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
+        const auto saved = testsupport::folder_files(data_dir_, prefixes);
+        const std::string n = number;
+        const auto remove = [&, book = book] {
+            return ops::show(docs::delete_archived(book, {n, live_recno(book.list, n)}));
+        };
+        EXPECT_GT(testsupport::sweep_full_disk({"deletion", [&] { testsupport::put_back_files(data_dir_, saved, prefixes); },
+                                                remove, [&] { return ui_->boxes().size(); }}),
                   3);
     }
 }

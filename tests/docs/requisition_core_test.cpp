@@ -18,6 +18,10 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
 #include "requisition_fixture.h"
+#include "archive_open.h"
+#include "support/box_probe.h"
+#include "support/other_process.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "tables/layouts.h"
 
@@ -261,7 +265,9 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
             if (!saved.count(name)) std::filesystem::remove(data_dir_ + "/" + name);
         for (const auto& [name, bytes] : saved) testsupport::spit(data_dir_ + "/" + name, bytes);
     };
-    const auto repair = [&] { return ops::repair_journals(data_dir_, {"TT_01.DBF", "TS_01.DBF"}); };
+    // The archive window's open alone settles what a kill left.
+    const docs::ArchiveWindow window = docs::requisition_archive("01", 1);
+    const auto repair = [&] { return archtest::open_archive_alone(*ui_, window); };
     // The archive replacing the stored requisition, with the question answered.
     const auto archive = [&] {
         ui_->answer_code("POTVRDA").answer_yes();
@@ -273,6 +279,85 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
     // Again after the repair: unless the repair finished it already.
     const auto again = [&] { return stored_at() == 0 || remove(); };
     EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, reset, requisition_and_indexes, remove, repair, again}),
+              3);
+}
+
+// The order's form is open on another workstation (its list record held): the
+// requisition is stored, and a box says that its mark is not written.
+TEST_F(RequisitionCores, AnArchiveWhileTheOrdersRecordIsHeldElsewhereTellsTheMarkIsNotWritten) {
+    ASSERT_TRUE(make().ok());
+    xbase::close_all();
+    testsupport::OtherProcess form([] {
+        xbase::UseResult r;
+        auto list = xbase::WorkArea::open_detached(tables::data_path("CS_01.DBF"), {}, r);
+        if (!list || !r) return false;
+        list->go_top();
+        const bool held = list->rlock();
+        (void)list.release();  // kept open and locked until the process ends
+        return held;
+    });
+    ASSERT_TRUE(form.holding());
+    open_order_list();
+    order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+    const std::size_t from = ui_->boxes().size();
+    ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3) << "stored all the same";
+    std::vector<std::string> told;
+    for (std::size_t i = from; i < ui_->boxes().size(); ++i)
+        if (ui_->boxes()[i].title == "OZNAKA NIJE UPISANA") told = ui_->boxes()[i].lines;
+    EXPECT_THAT(told, ::testing::ElementsAre("Oznaka TM nije upisana u spisak dokumenata",
+                                             "Dokument " + text::trim(order_.BRJ0_) + " je zauzet na mreži."));
+    form.end();
+    EXPECT_EQ(text::trim(order_status()), "");
+}
+
+// A full disk at any write of the archive replacing a stored requisition, or
+// of its deletion from the archive: a box tells it and the program goes on.
+TEST_F(RequisitionCores, AnArchiveOrADeletionOnAFullDiskEndsWithABox) {
+    ASSERT_TRUE(make().ok());
+    ASSERT_TRUE(store().ok());
+    // The new requisition differs from the stored one.
+    item("00103", 1, 10, 20);
+    recipe("00103", "30001", 2, 1, 1, "11");
+    ASSERT_TRUE(make().ok());
+    const auto saved = snapshot({"TT_01", "TS_01", "OP-"});
+    const auto reset = [&] { restore(saved, {"TT_01", "TS_01", "OP-"}); };
+    const auto boxes = [&] { return ui_->boxes().size(); };
+    // The first line of the last box against what the archive window's open leaves.
+    const docs::ArchiveWindow window = docs::requisition_archive("01", 1);
+    const auto told = [&](const std::string& done_line, const std::string& undone_line, const std::string& before,
+                          const std::string& after) {
+        return [&, done_line, undone_line, before, after] {
+            const std::string said = ui_->boxes().back().lines.empty() ? "" : ui_->boxes().back().lines.front();
+            (void)archtest::open_archive_alone(*ui_, window);
+            const std::string found = requisition_and_indexes();
+            const bool right = said == done_line     ? found == after
+                               : said == undone_line ? found == before
+                                                     : said.rfind("Tabela", 0) == 0 && found == before;
+            if (!right) std::fprintf(stderr, "said \"%s\", found:\n%s", said.c_str(), found.c_str());
+            return right;
+        };
+    };
+    const auto archive = [&] {
+        ui_->answer_code("POTVRDA").answer_yes();
+        return ops::show(docs::archive_requisition(order_, order_, run_));
+    };
+    const auto remove = [&] { return ops::show(docs::delete_requisition("01", {kNumber, stored_at()})); };
+    const auto states_of = [&](const std::function<bool()>& op) {
+        reset();
+        const std::string before = requisition_and_indexes();
+        EXPECT_TRUE(op());
+        const std::string after = requisition_and_indexes();
+        reset();
+        return std::pair{before, after};
+    };
+    // What the archive's box says is not checked against the next open: at a few points before
+    // its commit that open leaves the new requisition whole (the journal's repair, not this store).
+    EXPECT_GT(testsupport::sweep_full_disk({"archive", reset, archive, boxes}), 6);
+    const auto [before_removal, after_removal] = states_of(remove);
+    EXPECT_GT(testsupport::sweep_full_disk({"deletion", reset, remove, boxes,
+                                            told("DOKUMENT C01-0007 JE OBRISAN", "NIJE OBRISAN DOKUMENT " + std::string(kNumber),
+                                                 before_removal, after_removal)}),
               3);
 }
 
@@ -404,17 +489,26 @@ TEST_F(RequisitionCores, AnArchiveThatDiedIsSettledUnderTheNextArchivesOpen) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
     ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
     put("TT_01.DBF", {{"BRJ0_", "C01-0098"}, {"ROBS_", "99998"}}, {"TT_01_B.NTX"});
+    // While the note is on the screen another workstation can have the
+    // requisition tables: the box comes with them let go.
+    testsupport::BoxProbeUi probing("NEDOVRŠENA OPERACIJA", [] {
+        xbase::UseOptions ex;
+        ex.mode = xbase::OpenMode::Exclusive;
+        auto r = xbase::use(tables::data_path("TT_01.DBF"), "PROBE", ex);
+        return bool(r);
+    }, [](const std::string& m) { ADD_FAILURE() << m; });
+    const dialogs::ScopedUi scoped(probing);
     open_order_list();
     order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
-    const std::size_t from = ui_->boxes().size();
     ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
     EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
     std::vector<std::string> notes;
-    for (std::size_t i = from; i < ui_->boxes().size(); ++i)
-        if (ui_->boxes()[i].title == "NEDOVRŠENA OPERACIJA")
-            for (const std::string& line : ui_->boxes()[i].lines)
+    for (const dialogs::Box& b : probing.boxes())
+        if (b.title == "NEDOVRŠENA OPERACIJA")
+            for (const std::string& line : b.lines)
                 if (!text::trim(line).empty()) notes.push_back(line);
     EXPECT_EQ(notes, std::vector<std::string>{"Nedovršena operacija je poništena: trebovanje " + text::trim(kNumber)});
+    EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "the other workstation has the tables during the box";
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3);
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0098    "), 1);
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0099    "), 1);

@@ -6,6 +6,10 @@
 #include "docs/base/key_tones.h"
 #include "docs/lists/list_ops_storno.h"
 #include "docs/lists/return_note.h"
+#include "ops/journal.h"
+#include "support/full_disk_sweep.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 
 namespace {
 
@@ -150,6 +154,87 @@ TEST_F(ReturnNote, ExitOrABusyTableChangesNothing) {
     EXPECT_EQ(list().str("OPST_"), "R0");
     EXPECT_EQ(list().num("ZBIR_"), 150);
     EXPECT_TRUE(ui_.tones().empty());
+}
+
+// The conversion of a document of five items, killed before each of its
+// writes or on a full disk from each of them: the items and the list's type
+// and total are the document's or the return note's whole once the next open
+// settled what was left, never a part; a full disk ends with a box.
+class ReturnNoteWhole : public ReturnNote {
+protected:
+    void SetUp() override {
+        ReturnNote::SetUp();
+        for (int i = 2; i <= 5; ++i) add_item("K01-0001", "0000" + std::to_string(i), i, 10.0 * i);
+        xbase::close_all();
+        saved_ = testsupport::folder_files(data_dir_, kPrefixes);
+    }
+    // The files as before, no table open (a child forked then shares none of their locks).
+    void reset() {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved_, kPrefixes);
+    }
+    void open_tables() {
+        ASSERT_TRUE(testsupport::hold_table(list_path_, "oSPISAK", {xbase::OpenMode::Shared, false, {}}));
+        ASSERT_TRUE(testsupport::hold_table(items_path_, "oRACUNI", {xbase::OpenMode::Shared, false, {items_index_}}));
+        stand_on("K01-0001");
+        xbase::select("oSPISAK");
+    }
+    // The items' flag and signed fields, the list's type and total, read afresh.
+    std::string state() const {
+        std::string s;
+        xbase::SelectionGuard keep;
+        for (const std::string& path : {items_path_, list_path_}) {
+            xbase::UseOptions o;
+            o.read_only = true;
+            auto r = xbase::use(path, "PEEK", o);
+            if (!r) return "cannot open " + path;
+            for (r.area->go_top(); !r.area->eof(); r.area->skip()) {
+                if (r.area->deleted()) continue;
+                s += r.area->str("BRJ0_") + "|";
+                for (const char* f : path == items_path_ ? std::vector<const char*>{"FLAG_", "KOLI_", "VRED_VPR_", "RABD_"}
+                                                         : std::vector<const char*>{"OPST_", "ZBIR_"})
+                    s += std::string(r.area->raw(r.area->field_index(f))) + "|";
+                s += "\n";
+            }
+            xbase::close_area(*r.area);
+        }
+        return s;
+    }
+    // The conversion as the program runs it on its open list; the tables are closed afterwards.
+    bool convert() {
+        open_tables();
+        ui_.answer_choice(1);
+        xbase::select("oSPISAK");
+        const std::size_t before = ui_.boxes_of(dialogs::BoxKind::Error).size();
+        docs::POVRACAJ();
+        const bool done = ui_.boxes_of(dialogs::BoxKind::Error).size() == before;
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+            // The disk is still full when the test closes the tables.
+        }
+        return done;
+    }
+    std::vector<std::string> next_open() { return ops::repair_journals(data_dir_, {"XT_01.DBF", "XS_01.DBF"}); }
+    static inline const std::vector<std::string> kPrefixes = {"XS_01", "XT_01", "OP-"};
+    std::map<std::string, std::string> saved_;
+};
+
+TEST_F(ReturnNoteWhole, AConversionKilledBeforeEachWriteIsWholeOrNotAtAllAfterTheNextOpen) {
+    EXPECT_GT(testsupport::sweep_kills({"return note", data_dir_, [&] { reset(); }, [&] { return state(); },
+                                        [&] { return convert(); }, [&] { return next_open(); },
+                                        [&] { return convert(); }}),
+              5);
+}
+
+TEST_F(ReturnNoteWhole, AConversionOnAFullDiskEndsWithABoxAndLeavesTheDocumentWhole) {
+    // The box says the document was not changed: so it is once the next open settled what was left.
+    reset();
+    const auto told_right =
+        testsupport::as_before_once_settled(state(), [&] { (void)next_open(); }, [&] { return state(); });
+    EXPECT_GT(testsupport::sweep_full_disk({"return note", [&] { reset(); }, [&] { return convert(); },
+                                            [&] { return ui_.boxes().size(); }, told_right}),
+              5);
 }
 
 }  // namespace

@@ -13,7 +13,11 @@
 #include "orders/list_operations.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table_ops.h"
+#include "ops/journal.h"
+#include "support/full_disk_sweep.h"
+#include "support/kill_sweep.h"
 #include "support/workstation.h"
+#include "support/write_fault_sweep.h"
 
 namespace lotest {
 namespace {
@@ -169,6 +173,72 @@ TEST_F(ListOpsTest, AddWithoutTheSpecialDataTableKeepsTheListRecordAndSaysNothin
     EXPECT_EQ(shown().back(), "info OTVOREN: [Novi dokument C01-0001]");
     EXPECT_EQ(rows('S').size(), 1u);
     EXPECT_TRUE(rows('C').empty());
+}
+
+// An add killed before each of its writes, or on a full disk from each of
+// them: the list record and its special-data record are both there or
+// neither once the next numbering lock settled what was left, and a full
+// disk ends with a box.
+TEST_F(ListOpsTest, AnAddIsBothRecordsOrNeitherAfterAKillOrAFullDisk) {
+    order("0001");
+    put('C', {{"BRJ0_", "C01-0001"}, {"UUID_", "uuid-0001"}});
+    xbase::close_all();
+    const std::vector<std::string> prefixes = {"CS_01", "CC_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+    };
+    // The live records of both tables by number, and how many of each.
+    const auto state = [&] {
+        std::string out;
+        for (const char t : {'S', 'C'}) {
+            const auto r = rows(t);
+            out += std::string(1, t) + " " + std::to_string(r.size()) + ":";
+            for (const Fields& f : r) out += " " + trimmed(f, "BRJ0_");
+            out += "\n";
+        }
+        return out;
+    };
+    const auto add = [&] {
+        open_list();
+        ui_->answer_text("2");
+        orders::SPISAK_DODAJ_DOKUMENT();
+        const bool added = !ui_->boxes().empty() && ui_->boxes().back().title == "OTVOREN";
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+            // The disk is still full when the test closes the tables.
+        }
+        return added;
+    };
+    const auto next_open = [&] {
+        return ops::repair_journals(data_dir_, {"CS_01.DBF", "CC_01.DBF"});
+    };
+    EXPECT_GT(testsupport::sweep_kills({"add", data_dir_, reset, state, add, next_open, add}), 3);
+
+    reset();
+    const auto told_right =
+        testsupport::as_before_once_settled(state(), [&] { (void)next_open(); }, state);
+    EXPECT_GT(testsupport::sweep_full_disk({"add", reset, add, [&] { return ui_->boxes().size(); }, told_right}), 3);
+}
+
+// The worker of the add for a caller that chose the number takes the one
+// core: a number that is there is refused, a free one gets both records.
+TEST_F(ListOpsTest, TheAddOfAChosenNumberChecksItUnderTheNumberingLock) {
+    order("0001");
+    open_list();
+    EXPECT_FALSE(orders::SPISAK_DODAJ_DOKUMENT_("C01-0001", "uuid-again"));
+    EXPECT_EQ(shown().back(), "error STOP: [Postoji dokument C01-0001]");
+    EXPECT_TRUE(orders::SPISAK_DODAJ_DOKUMENT_("C01-0005", "uuid-0005"));
+    EXPECT_EQ(shown().back(), "info OTVOREN: [Novi dokument C01-0005]");
+    xbase::close_all();
+    const auto s = rows('S');
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(trimmed(s[1], "UUID_"), "uuid-0005");
+    const auto c = rows('C');
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(trimmed(c[0], "UUID_"), "uuid-0005");
 }
 
 // Two processes add orders as fast as they can, each taking the proposal and

@@ -4,6 +4,7 @@
 #include "maker/tolmirx.h"
 #include "ops/journal.h"
 #include "ops/undo.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "tables/boxes.h"
@@ -19,19 +20,18 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
     // The lines and the list are written; the extra table is only read.
     const std::vector<xbase::TableSpec> journaled = specs;
     if (extra) specs.push_back(*extra);
-    xbase::SetResult r = xbase::open_set(specs);
+    // What a crash left is settled under this exclusive open, before the check.
+    xbase::SetResult r = open_settled(specs, journaled.size());
     if (!r) return ops::Outcome::of(r);
     xbase::WorkArea& lines = r.set[0];
     xbase::WorkArea& list = r.set[1];
-    // What a crash left is settled under this exclusive open, before the check.
-    ops::repair_through(journaled, {&lines, &list});
     // The list as it is now: the record must still be the document the user
     // chose. Another workstation changed the list since the window showed it:
-    // the network message, and the archive opens again on the list as it is.
+    // nothing is deleted, and the archive opens again on the list as it is.
     list.set_order(0);
     list.go_to(record.recno);
     if (list.eof() || list.deleted() || list.str("BRJ0_") != record.number)
-        return ops::Outcome::busy("Dokument broj " + text::trim(record.number));
+        return ops::Outcome::refused(book.not_deleted + text::trim(record.number) + ";" + book.changed, book.list_name);
     if (check) {
         ops::Outcome checked = check(lines, list, extra ? &r.set[2] : nullptr);
         if (!checked.ok()) return checked;
@@ -41,10 +41,11 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
                          journaled);
     journal.removing(0, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
     journal.removing(1, 0, "BRJ0_", record.number, ops::KeyMatch::Exact);
-    bool marked = false;
+    bool committed = false, marked = false;
     ops::UndoList undo;
     try {
         journal.commit();
+        committed = true;
         lines.set_order(0);
         for (lines.go_top(); !lines.eof(); lines.skip()) {
             if (lines.deleted() || lines.str("BRJ0_") != record.number) continue;
@@ -64,14 +65,16 @@ ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& recor
         r.set.close();
         journal.close();
     } catch (const xbase::Error& e) {
-        // The marks are made and the journal says so: the next open finishes the packs.
-        if (marked)
+        // The marks are made and the journal says so, or they could not be
+        // taken back past its commit: the next open finishes the deletion.
+        const bool taken_back = !marked && (!committed || undo.undo());
+        if (!taken_back)
             return ops::Outcome::failed("DOKUMENT " + text::trim(record.number) +
-                                            " JE OBRISAN;brisanje završava sledeće otvaranje arhive;" + e.what(),
+                                            " JE OBRISAN;brisanje završava sledeće otvaranje arhive;" + dialogs::failure_text(e),
                                         book.list_name);
         // Taken back here before its marks were whole: nothing is left to finish.
-        if (undo.undo()) journal.close();
-        return ops::Outcome::failed("NIJE OBRISAN DOKUMENT " + record.number + ";" + e.what(), book.list_name);
+        journal.close();
+        return ops::Outcome::failed("NIJE OBRISAN DOKUMENT " + record.number + ";" + dialogs::failure_text(e), book.list_name);
     }
     return ops::Outcome::done();
 }

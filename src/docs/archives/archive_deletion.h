@@ -25,6 +25,10 @@ struct ArchiveBook {
     std::vector<IndexFile> list_indexes, lines_indexes;
     std::string list_name, lines_name;  // in the network message
     std::string question;               // the deletion's question, the number follows
+    // The refusal when the record chosen no longer holds the document: the
+    // first line (the number follows) and the second.
+    std::string not_deleted = "NIJE OBRISAN DOKUMENT ";
+    std::string changed = "Arhiva je u međuvremenu promenjena.";
 };
 
 // A check before the deletion, with the tables held (the lines, the list on
@@ -33,8 +37,9 @@ struct ArchiveBook {
 using DeletionCheck =
     std::function<ops::Outcome(xbase::WorkArea& lines, xbase::WorkArea& list, xbase::WorkArea* extra)>;
 
-// Busy (nothing changed) when a table is in use or the record is no longer
-// the document chosen (naming the document); refused when the check says no;
+// Busy (nothing changed) when a table is in use; refused when the record is
+// no longer the document chosen (another workstation changed the archive
+// meanwhile) or the check says no;
 // failed, every change taken back, when a write fails before the packs.
 ops::Outcome delete_archived(const ArchiveBook& book, const ArchiveRecord& record,
                              const std::optional<xbase::TableSpec>& extra = std::nullopt,

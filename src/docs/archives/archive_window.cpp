@@ -7,6 +7,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "maker/ventorixo.h"
+#include "ops/journal.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/keys.h"
 #include "platform/dialogs/workarea_source.h"
@@ -59,6 +60,21 @@ dialogs::Column column(const std::shared_ptr<dialogs::WorkAreaSource>& source, c
 
 }  // namespace
 
+void settle_archive(const ArchiveWindow& a) {
+    std::vector<xbase::TableSpec> specs;
+    for (const std::string& file : {a.list_file, a.lines_file}) {
+        if (file.empty()) continue;
+        xbase::TableSpec t;
+        t.path = tables::data_path(file);
+        specs.push_back(std::move(t));
+    }
+    try {
+        ops::repair_before(specs);
+    } catch (const xbase::Error&) {
+        // A damaged table: the open below says so.
+    }
+}
+
 ArchiveEnd run_archive_window(const ArchiveWindow& a) {
     xbase::SelectionGuard keep;
     const double kWidth = a.width, kButton = a.width / 6;
@@ -70,6 +86,8 @@ ArchiveEnd run_archive_window(const ArchiveWindow& a) {
     const dialogs::Font of33 = tolmir::FONT_CODEPAGE(10, "Archivo Narrow", 238, true);
     of4 = tolmir::FONT_CODEPAGE(11, "Archivo Narrow", 238, true);
 
+    // A deletion or a store a crash stopped is whole or gone before the list shows, as the order list's open does.
+    settle_archive(a);
     const std::string path = tables::data_path(a.list_file);
     const auto index = number_index(path, a.index_stem, a.index_key);
     xbase::UseResult r;

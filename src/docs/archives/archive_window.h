@@ -50,6 +50,9 @@ struct ArchiveWindow {
     std::string heading;       // the first header line
     std::function<std::string()> line3;  // the third header line; empty: the active working object
     std::string list_file;     // the list table, a bare name in the data folder
+    // The lines table, a bare name: what a crash left of an operation over it
+    // and the list (a deletion, a store) is settled when the window opens.
+    std::string lines_file;
     std::string busy_name;     // the network message's name when the list cannot be opened
     std::string index_stem = "it";  // the temporary number index's name stem
     std::string index_key = "BRJ0_";
@@ -71,6 +74,10 @@ struct ArchiveWindow {
 
 // How one window ended.
 enum class ArchiveEnd { Closed, Deleted, NotOpened };
+
+// Settles what a crash left over the list and the lines, as the window's
+// open does; a table another user holds leaves its journal for later.
+void settle_archive(const ArchiveWindow& archive);
 
 // Opens the list and runs one window: closed by Exit, by a deletion (started,
 // whatever came of it), or not opened (after the network message). The list

@@ -9,6 +9,7 @@
 #include "docs/requisitions/requisition_printout.h"
 #include "docs/requisitions/reservation_records.h"
 #include "ops/order_ref.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "session/session.h"
@@ -29,14 +30,16 @@ std::vector<ArchiveColumn> list_columns(double kurs, const char* mark, const cha
 
 ArchiveBook list_book(const std::string& prefix, const std::string& mag, const std::string& lines_name,
                       const std::string& list_name, const std::string& question) {
-    return {prefix + "S_" + mag + ".DBF", prefix + "T_" + mag + ".DBF", {}, {}, list_name, lines_name, question};
+    ArchiveBook book{prefix + "S_" + mag + ".DBF", prefix + "T_" + mag + ".DBF", {}, {}, list_name, lines_name, question};
+    book.not_deleted = "NIJE OBRISANA LISTA ";
+    return book;
 }
 
 ops::Outcome guarded(const std::function<ops::Outcome()>& core, const std::string& title) {
     try {
         return core();
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(std::string("NIJE OBRISANA LISTA;") + e.what(), title);
+        return ops::Outcome::failed(std::string("NIJE OBRISANA LISTA;") + dialogs::failure_text(e), title);
     }
 }
 
@@ -54,6 +57,7 @@ ArchiveWindow reservation_list_archive(const std::string& mag, double kurs) {
     a.title = "ARHIVA LISTI REZERVACIJA MATERIJALA";
     a.heading = "ARHIVA LISTI REZERVACIJA MATERIJALA";
     a.list_file = "1S_" + mag + ".DBF";
+    a.lines_file = "1T_" + mag + ".DBF";
     a.busy_name = "ARHIVA REZERVACIJA";
     a.index_stem = "ii";
     a.columns = list_columns(kurs, "R", "Kolona R = x : Artikli materijala su rezervisani na zalihama");
@@ -78,6 +82,7 @@ ArchiveWindow order_list_archive(const std::string& mag, double kurs) {
     a.title = "ARHIVA LISTI PORUDŽBINA MATERIJALA";
     a.heading = "ARHIVA LISTI PORUDŽBINA MATERIJALA";
     a.list_file = "2S_" + mag + ".DBF";
+    a.lines_file = "2T_" + mag + ".DBF";
     a.busy_name = "ARHIVA PORUDŽBINA";
     a.index_stem = "ii";
     a.columns = list_columns(kurs, "P", "Kolona P = x : Kreiran je dokument PORUDŽBENICA materijala");

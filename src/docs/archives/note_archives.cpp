@@ -7,6 +7,7 @@
 #include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "session/session.h"
@@ -42,7 +43,7 @@ ops::Outcome guarded(const std::function<ops::Outcome()>& core, const std::strin
     try {
         return core();
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(std::string("NIJE OBRISAN DOKUMENT;") + e.what(), title);
+        return ops::Outcome::failed(std::string("NIJE OBRISAN DOKUMENT;") + dialogs::failure_text(e), title);
     }
 }
 
@@ -75,6 +76,7 @@ ArchiveWindow goods_issue_archive(const std::string& warehouse, const std::strin
     a.heading = "ARHIVA IZDATNICA MATERIJALA U PROIZVODNJU";
     a.line3 = [line = warehouse + " " + name] { return line; };
     a.list_file = "FS_" + warehouse + ".DBF";
+    a.lines_file = "FT_" + warehouse + ".DBF";
     a.busy_name = "ARHIVA IZDATNICA";
     a.width = 63;
     a.columns = note_columns(kurs, "Kolona Broj dokumenta : Broj Izdatnice", "Kolona datum dokumenta : Datum Izdatnice",
@@ -94,6 +96,7 @@ ArchiveWindow receipt_archive(const std::string& mag, double kurs) {
     a.title = "ARHIVA PRIJEMNICA PROIZVODA";
     a.heading = "ARHIVA PRIJEMNICA PROIZVODA IZ PROIZVODNJE";
     a.list_file = "KS_" + mag + ".DBF";
+    a.lines_file = "KT_" + mag + ".DBF";
     a.busy_name = "ARHIVA PRIJEMNICA";
     a.width = 63;
     a.columns = note_columns(kurs, "Kolona Broj dokumenta : Broj Prijemnice", "Kolona datum dokumenta : Datum Prijemmnice",
@@ -128,7 +131,7 @@ bool ARHIVA_IZDATNICA() {
         try {
             chosen = chosen_material_warehouse(answer, w);
         } catch (const xbase::Error& e) {
-            chosen = ops::Outcome::failed(std::string("REGISTAR OBJEKATA;") + e.what());
+            chosen = ops::Outcome::failed(std::string("REGISTAR OBJEKATA;") + dialogs::failure_text(e));
         }
         if (!ops::show(chosen) || !w) return false;
         const std::string code = w->SIFRA_;

@@ -12,6 +12,7 @@
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "maker/tolmirx_text_file.h"
+#include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -26,6 +27,7 @@ ArchiveWindow requisition_archive(const std::string& mag, double kurs) {
     a.title = "ARHIVA PROIZVODNIH TREBOVANJA MATERIJALA";
     a.heading = "ARHIVA PROIZVODNIH TREBOVANJA";
     a.list_file = "TS_" + mag + ".DBF";
+    a.lines_file = "TT_" + mag + ".DBF";
     a.busy_name = "ARHIVA TREBOVANJA";
     a.columns = {
         {"Broj;dokumenta", "BRJ0_", 12, {}, 1, "Kolona Broj dokumenta : Broj Proizvodnog naloga"},
@@ -86,24 +88,18 @@ ArchiveBook requisition_book(const std::string& mag) {
             {{"TT_" + mag + "_B.NTX", "BRJ0_"}},
             "ARHIVA TREBOVANJA",
             "TREBOVANJE",
-            "OBRIŠI PROIZVODNO TREBOVANJE "};
+            "OBRIŠI PROIZVODNO TREBOVANJE ",
+            "NIJE OBRISANO TREBOVANJE ",
+            "Arhiva trebovanja je u međuvremenu promenjena."};
 }
 
 ops::Outcome delete_requisition(const std::string& mag, const ArchiveRecord& record) {
     const ArchiveBook book = requisition_book(mag);
-    ops::Outcome o = ops::Outcome::done();
     try {
-        o = delete_archived(book, record);
+        return delete_archived(book, record);
     } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(std::string("NIJE OBRISANO TREBOVANJE;") + e.what(), book.list_name);
+        return ops::Outcome::failed(std::string("NIJE OBRISANO TREBOVANJE;") + dialogs::failure_text(e), book.list_name);
     }
-    // The list record chosen holds another requisition now, or none: another
-    // workstation or program changed the archive meanwhile.
-    if (o.kind() == ops::Outcome::Kind::Busy && o.message() == "Dokument broj " + text::trim(record.number))
-        return ops::Outcome::refused("NIJE OBRISANO TREBOVANJE " + text::trim(record.number) +
-                                         ";Arhiva trebovanja je u međuvremenu promenjena.",
-                                     book.list_name);
-    return o;
 }
 
 std::string searched_number(const std::string& mag, const std::string& answer) {

@@ -1,5 +1,6 @@
 #include "docs/base/data_tables.h"
 
+#include "ops/journal.h"
 #include "tables/data_files.h"
 
 namespace docs {
@@ -13,6 +14,21 @@ xbase::TableSpec data_table(const std::string& name, const std::string& alias, x
     for (const IndexFile& ix : indexes) t.indexes.push_back({tables::data_path(ix.file), ix.key});
     t.name = caption;
     return t;
+}
+
+xbase::SetResult open_settled(const std::vector<xbase::TableSpec>& specs, std::size_t journaled) {
+    const std::vector<xbase::TableSpec> settled(specs.begin(), specs.begin() + std::ptrdiff_t(journaled));
+    for (;;) {
+        xbase::SetResult r = xbase::open_set(specs);
+        if (!r) return r;
+        std::vector<xbase::WorkArea*> open;
+        for (std::size_t i = 0; i < journaled; ++i) open.push_back(&r.set[i]);
+        // Each round settles a journal at least: one that cannot be settled stays without a note.
+        const std::vector<std::string> notes = ops::repair_journals_through(settled, open);
+        if (notes.empty()) return r;
+        r.set.close();
+        ops::show_repair_notes(notes);
+    }
 }
 
 }  // namespace docs

@@ -21,4 +21,11 @@ struct IndexFile {
 xbase::TableSpec data_table(const std::string& name, const std::string& alias, xbase::OpenMode mode,
                             const std::vector<IndexFile>& indexes = {}, const std::string& caption = {});
 
+// Opens the set exclusively for an operation and settles, under that open,
+// what a crash left over its first `journaled` tables; the repair's notes are
+// shown with the set let go (a box under the open would keep every other
+// workstation out), then it is opened again. The open's result as open_set
+// gives it.
+xbase::SetResult open_settled(const std::vector<xbase::TableSpec>& specs, std::size_t journaled);
+
 }  // namespace docs

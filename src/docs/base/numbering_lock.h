@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/xbase/workarea.h"
 
@@ -25,7 +26,8 @@ class NumberingLock {
 public:
     // Takes the lock on the table of the list area; held() tells whether it
     // did. Once held, the operation journals over the list left by writers
-    // that are gone are settled (ops::repair_before).
+    // that are gone are settled; their notes are shown once the lock is let
+    // go, when it ends.
     explicit NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait = kWait);
     ~NumberingLock();
     NumberingLock(const NumberingLock&) = delete;
@@ -40,6 +42,7 @@ public:
 private:
     std::unique_ptr<xbase::WorkArea> handle_;  // the second handle holding the lock
     bool held_ = false;                        // whether the lock byte is ours
+    std::vector<std::string> notes_;           // the repair's, shown after the release
 };
 
 // True when a live record of the list carries the number (trimmed on both

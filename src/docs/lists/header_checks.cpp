@@ -20,12 +20,16 @@ HeaderCheck check_header(xbase::WorkArea& list) {
     RecordLock lock(list);
     if (!lock.held()) return HeaderCheck::Busy;
     if (empty(list, "BRJ0_")) list.put("BRJ0_", "PONISTENO");
-    if (no_date(list, "DAT0_")) return HeaderCheck::NoDate;
+    if (no_date(list, "DAT0_")) {
+        lock.release();
+        return HeaderCheck::NoDate;
+    }
     if (empty(list, "BRJ1_")) list.put("BRJ1_", "*");
     if (no_date(list, "DAT1_")) list.put("DAT1_", list.date("DAT0_"));
     if (no_date(list, "VAL1_")) list.put("VAL1_", list.date("DAT0_"));
     if (empty(list, "DOBS_")) list.put("DOBS_", "0000");
     if (empty(list, "MAGS_")) list.put("MAGS_", "00");
+    lock.release();
     return HeaderCheck::Passed;
 }
 
@@ -35,6 +39,7 @@ bool fill_header_dates(xbase::WorkArea& list, const xbase::Date& today) {
     if (no_date(list, "DAT0_")) list.put("DAT0_", today);
     if (no_date(list, "DAT1_")) list.put("DAT1_", list.date("DAT0_"));
     if (no_date(list, "VAL1_")) list.put("VAL1_", list.date("DAT1_"));
+    lock.release();
     return true;
 }
 
@@ -42,6 +47,7 @@ bool write_today(xbase::WorkArea& list, const xbase::Date& today, int godina_rad
     if (int(today.year()) != godina_rada) return false;
     RecordLock lock(list);
     if (lock.held()) list.put("DAT0_", today);
+    lock.release();
     return true;
 }
 

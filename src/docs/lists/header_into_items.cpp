@@ -95,9 +95,10 @@ HeaderCarryResult carry_header_into_items(xbase::WorkArea& list, xbase::WorkArea
     {
         // The calling form keeps its list record locked while it runs: that
         // lock counts as granted and stays; one taken here is released.
-        const RecordLock lock(list);
+        RecordLock lock(list);
         if (lock.held()) {
             list.put("ZBIR_", result.total);
+            lock.release();
             result.total_stored = true;
         }
     }

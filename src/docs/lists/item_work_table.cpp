@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "docs/base/record_lock.h"
 #include "docs/lists/item_variables.h"
 #include "maker/tolmir.h"
 #include "platform/text/text.h"
@@ -30,18 +31,6 @@ bool transaction_areas(const char* routine, xbase::WorkArea*& list, xbase::WorkA
     return false;
 }
 
-// Releases the item's record lock however the write of a row ends.
-class RecordLock {
-public:
-    explicit RecordLock(xbase::WorkArea& a) : a_(a) {}
-    ~RecordLock() { a_.unlock(); }
-    RecordLock(const RecordLock&) = delete;
-    RecordLock& operator=(const RecordLock&) = delete;
-
-private:
-    xbase::WorkArea& a_;  // the items table
-};
-
 // Whether the locked record is still the item the row was copied from.
 bool same_item(xbase::WorkArea& items, const xbase::WorkArea& work) {
     if (items.eof() || items.deleted()) return false;
@@ -58,18 +47,20 @@ bool write_row(xbase::WorkArea& items, xbase::WorkArea& work) {
     if (source > 0) {
         items.go_to(static_cast<std::uint32_t>(source));
         if (items.eof() || !items.rlock()) return false;
-        RecordLock lock(items);
+        RecordLock lock(items, RecordLock::Taken{});
         items.skip(0);  // the record as it is now that it is locked
         if (!same_item(items, work)) return false;
         fill_item_from_variables(items, vars);
+        lock.release();
         return true;
     }
     if (vars.number("KOLI") == 0 || text::is_blank(vars.text("ROBS"))) return true;
     if (!items.append_blank()) return false;
     {
-        RecordLock lock(items);
+        RecordLock lock(items, RecordLock::Taken{});
         fill_item_from_variables(items, vars);
         if (has_link(items) && has_link(work)) items.put("LINK_", work.str("LINK_"));
+        lock.release();
     }
     work.put("DRAL_", static_cast<double>(items.recno()));
     return true;

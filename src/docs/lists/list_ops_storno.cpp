@@ -107,48 +107,61 @@ void repair_storno(const std::string& items_path, const std::string& list_path) 
     ops::repair_before(storno_journal_tables(items_path, list_path));
 }
 
-ops::Outcome negate_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
-                             const ops::OrderRef& document, bool keeps_excise_inputs, std::vector<std::string>& notes) {
+std::optional<std::string> rewrite_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
+                                            const ops::OrderRef& document, const DocumentRewrite& how) {
     xbase::WorkArea& list = *document.list;
     // Every record's fields go into the journal before the first write: a
-    // storno stopped half way is taken back whole, never run again over it.
-    ops::Journal journal("storno", "storno dokumenta " + text::trim(document.BRJ0_),
-                         storno_journal_tables(items.path(), list.path()));
+    // rewrite stopped half way is taken back whole, never run again over it.
+    ops::Journal journal(how.operation, how.what, storno_journal_tables(items.path(), list.path()));
     ops::UndoList undo;
-    bool applied = false;
     try {
-        const std::vector<std::string> fields = negated_fields(items, keeps_excise_inputs);
         const std::string key = item_key(items);
         for (const std::uint32_t r : rows) {
             items.go_to(r);
-            if (!fields.empty()) journal.overwriting(0, items, key, fields);
+            if (!how.item_fields.empty()) journal.overwriting(0, items, key, how.item_fields);
         }
         list.go_to(document.recno);
-        if (list.field_index("ZBIR_") >= 0) journal.overwriting(1, list, "BRJ0_", {"ZBIR_"});
+        if (!how.list_fields.empty()) journal.overwriting(1, list, "BRJ0_", how.list_fields);
         journal.write();
         for (const std::uint32_t r : rows) {
             undo.replacing(items, r);
             items.go_to(r);
-            negate_row(items, keeps_excise_inputs, notes);
+            how.row(items);
             items.commit();
         }
         undo.replacing(list, document.recno);
         list.go_to(document.recno);
-        const double z = list.num("ZBIR_");
-        if (auto failure = tolmir::place_into(list, "Zbir dokumenta", "ZBIR_", z == 0 ? 0.0 : -z))
-            notes.push_back(*failure);
+        how.list(list);
         list.commit();
-        applied = list.num("ZBIR_") < 0;
     } catch (const xbase::Error& e) {
         // Every record as it was; the undo lets their locks go. One that
         // cannot be put back leaves the journal for the next open.
         if (undo.undo()) journal.close();
         list.go_to(document.recno);
-        return ops::Outcome::failed("Storno dokumenta " + text::trim(document.BRJ0_) + " nije izvršen;" + dialogs::failure_text(e),
-                                    "STORNO");
+        return dialogs::failure_text(e);
     }
     undo.commit();
     journal.close();
+    return std::nullopt;
+}
+
+ops::Outcome negate_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
+                             const ops::OrderRef& document, bool keeps_excise_inputs, std::vector<std::string>& notes) {
+    DocumentRewrite how;
+    how.operation = "storno";
+    how.what = "storno dokumenta " + text::trim(document.BRJ0_);
+    how.item_fields = negated_fields(items, keeps_excise_inputs);
+    if (document.list->field_index("ZBIR_") >= 0) how.list_fields = {"ZBIR_"};
+    how.row = [&](xbase::WorkArea& a) { negate_row(a, keeps_excise_inputs, notes); };
+    bool applied = false;
+    how.list = [&](xbase::WorkArea& l) {
+        const double z = l.num("ZBIR_");
+        if (auto failure = tolmir::place_into(l, "Zbir dokumenta", "ZBIR_", z == 0 ? 0.0 : -z)) notes.push_back(*failure);
+        applied = l.num("ZBIR_") < 0;
+    };
+    if (const auto failed = rewrite_document(items, rows, document, how))
+        return ops::Outcome::failed("Storno dokumenta " + text::trim(document.BRJ0_) + " nije izvršen;" + *failed,
+                                    "STORNO");
     return storno_told(document.BRJ0_, applied);
 }
 

@@ -5,6 +5,8 @@
 // storno uses the same row routine.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,22 @@ ops::Outcome negate_document(xbase::WorkArea& items, const std::vector<std::uint
 
 // The tables of a storno's journal: the items and the list, shared.
 std::vector<xbase::TableSpec> storno_journal_tables(const std::string& items_path, const std::string& list_path);
+
+// A document's item rows and its list record rewritten in place under one
+// journal over storno_journal_tables (the storno, the return note): the
+// fields each may write go into the journal before the first write, so that
+// a run stopped half way is taken back whole by the next open. The caller
+// holds the records locked. A failed write takes every record back (or
+// leaves the journal when it cannot) and gives its text.
+struct DocumentRewrite {
+    std::string operation, what;           // the journal's
+    std::vector<std::string> item_fields;  // the fields row may write
+    std::vector<std::string> list_fields;  // the fields list may write
+    std::function<void(xbase::WorkArea&)> row;   // on each item row
+    std::function<void(xbase::WorkArea&)> list;  // on the list record
+};
+std::optional<std::string> rewrite_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
+                                            const ops::OrderRef& document, const DocumentRewrite& how);
 // Settles a storno a stopped program left over these tables (taken back
 // whole), the note shown; every storno calls it before it locks anything.
 void repair_storno(const std::string& items_path, const std::string& list_path);

@@ -65,11 +65,10 @@ FormOutcome open_in_form(xbase::WorkArea& list, const std::string& kind) {
         list.unlock();
         return FormOutcome::NoForm;
     }
-    struct Unlock {
-        xbase::WorkArea& a;
-        ~Unlock() { a.unlock(); }
-    } unlock{list};
+    RecordLock lock(list, RecordLock::Taken{});
     it->second(sifra);
+    // What the form left in the record is written now: a failed write is the form's error.
+    lock.release();
     return FormOutcome::Ran;
 }
 
@@ -89,6 +88,7 @@ bool toggle_mark(xbase::WorkArea& list) {
     RecordLock lock(list);
     if (!lock.held()) return false;
     list.put("OPST_", marked ? "  " : "+ ");
+    lock.release();
     return true;
 }
 

@@ -24,6 +24,7 @@ bool switch_goods_or_products(xbase::WorkArea& list) {
     RecordLock lock(list);
     if (!lock.held()) return false;
     list.put("DOBO_", products ? " " : "P");
+    lock.release();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "docs/base/key_tones.h"
+#include "docs/base/record_lock.h"
 #include "docs/lists/list_ops_storno.h"
 #include "maker/tolmir.h"
 #include "platform/dialogs/ui.h"
@@ -22,12 +23,6 @@ double signed_value(double v, ReturnChoice choice) {
     if (v == 0) return 0.0;
     return choice == ReturnChoice::ReturnNote ? -std::fabs(v) : std::fabs(v);
 }
-
-// Releases an area's locks however the conversion ends.
-struct Unlock {
-    xbase::WorkArea& a;
-    ~Unlock() { a.unlock(); }
-};
 
 void place(xbase::WorkArea& a, const char* caption, const char* field, const xbase::Value& v,
            std::vector<std::string>& failures) {
@@ -52,33 +47,51 @@ ReturnNoteResult convert_return_note(xbase::WorkArea& list, xbase::WorkArea& ite
                                      const std::string& kind) {
     ReturnNoteResult r;
     const std::string number = list.str("BRJ0_");
+    const std::uint32_t recno = list.recno();
+    // What a crash left of a conversion or a storno of these tables is whole or gone first.
+    repair_storno(items.path(), list.path());
     if (!items.flock()) {
         r.status = ReturnStatus::ItemsBusy;
         return r;
     }
-    Unlock items_lock{items};
-    if (!list.rlock()) {
+    RecordLock items_lock(items, RecordLock::Taken{});
+    list.go_to(recno);
+    if (!list.lock_record(recno)) {
         r.status = ReturnStatus::ListBusy;
         return r;
     }
-    Unlock list_lock{list};
+    RecordLock list_lock(list, RecordLock::Taken{});
     const bool to_return = choice == ReturnChoice::ReturnNote;
-    const auto same = [&](xbase::WorkArea& a) { return a.str("BRJ0_") == number; };
-    const auto rewrite = [&](xbase::WorkArea& a) {
+    DocumentRewrite how;
+    how.operation = "return-note";
+    how.what = (to_return ? "povratnica " : "dokument iz povratnice ") + text::trim(number);
+    how.item_fields = {"FLAG_"};
+    for (const StornoField& f : storno_fields())
+        if (items.field_index(f.field) >= 0) how.item_fields.push_back(f.field);
+    how.list_fields = {"OPST_", "ZBIR_"};
+    how.row = [&](xbase::WorkArea& a) {
         a.put("FLAG_", to_return ? "<" : " ");
         for (const StornoField& f : storno_fields())
-            place(a, f.caption, f.field, signed_value(a.num(f.field), choice), r.failures);
+            if (a.field_index(f.field) >= 0) place(a, f.caption, f.field, signed_value(a.num(f.field), choice), r.failures);
         dialogs::ui().beep(tones::kReturnNoteItem, tones::kLength);
     };
-    if (items.order() > 0) {
-        if (items.seek(xbase::Value(number), false)) items.eval(rewrite, xbase::Scope::rest().as_long_as(same));
-    } else {
-        items.eval(rewrite, xbase::Scope::all().where(same));
+    how.list = [&](xbase::WorkArea& l) {
+        l.put("OPST_", to_return ? kReturnType : kind == kCalculation ? "R0" : "03");
+        place(l, "Zbir dokumenta", "ZBIR_", signed_value(l.num("ZBIR_"), choice), r.failures);
+    };
+    const std::optional<ops::OrderRef> document = ops::OrderRef::at(list);
+    if (!document) {
+        r.status = ReturnStatus::ListBusy;
+        return r;
     }
-    items.unlock();
-    list.put("OPST_", to_return ? kReturnType : kind == kCalculation ? "R0" : "03");
-    place(list, "Zbir dokumenta", "ZBIR_", signed_value(list.num("ZBIR_"), choice), r.failures);
+    if (const auto failed = rewrite_document(items, document_items(items, number), *document, how)) {
+        r.status = ReturnStatus::Failed;
+        r.error = *failed;
+        return r;
+    }
     r.total = list.num("ZBIR_");
+    items_lock.release();
+    list_lock.release();
     return r;
 }
 
@@ -114,6 +127,10 @@ void POVRACAJ() {
         r = convert_return_note(list, *items, ReturnChoice(answer), s.REFERAT);
         if (r.status == ReturnStatus::ItemsBusy) {
             tolmir::S_NET("ZAUZETO...");
+            return;
+        }
+        if (r.status == ReturnStatus::Failed) {
+            tolmir::C_GRESKA("Dokument " + text::trim(number) + " nije promenjen;" + r.error, "POVRATNICA");
             return;
         }
         if (r.status == ReturnStatus::Done) break;

@@ -23,12 +23,14 @@ enum class ReturnStatus {
     Done,
     ItemsBusy,  // the items table could not be locked as a whole: nothing changed
     ListBusy,   // the list record could not be locked: nothing changed
+    Failed,     // a write failed: every record as it was (or the next open takes it back)
 };
 
 struct ReturnNoteResult {
     ReturnStatus status = ReturnStatus::Done;
     double total = 0;                   // the list's ZBIR_ afterwards
     std::vector<std::string> failures;  // values that could not be stored (box texts, lines by ";")
+    std::string error;                  // Failed: the failed write's text
 };
 
 // Converts the document on which the list stands. The items table is locked as
@@ -37,7 +39,10 @@ struct ReturnNoteResult {
 // order) gets FLAG_ "<" and the fourteen signed fields negative, or FLAG_ " "
 // and the fields positive, with a 700 Hz tone each; the list record gets OPST_
 // "PO", or "R0" for kind "KALKULACIJA" and "03" for any other, and ZBIR_ of
-// the same sign. Both locks are released before it returns. No box.
+// the same sign. Both locks are released before it returns. No box. The
+// items and the list record are rewritten under one journal (the storno's
+// rewrite_document): a failed write leaves the document as it was, and what
+// a crash leaves is taken back by the next conversion or storno.
 ReturnNoteResult convert_return_note(xbase::WorkArea& list, xbase::WorkArea& items, ReturnChoice choice,
                                      const std::string& kind);
 

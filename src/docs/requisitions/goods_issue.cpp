@@ -375,17 +375,14 @@ ops::Outcome issue_notes_of(const ops::OrderRef& order, const std::optional<ops:
     }
     // The notes stored before a failure are marked all the same.
     if (!st.izdaj || !order_list) return made;
-    try {
-        mark_order(*order_list->list, order_list->recno, "IM");
-    } catch (const xbase::Error& e) {
-        // The record went back as it was; its lock is not kept.
-        try {
-            order_list->list->unlock();
-        } catch (const xbase::Error&) {
-        }
-        if (made.ok()) return ops::Outcome::failed(dialogs::failure_text(e), kNoteName);
+    // A mark not written is told with the run's own box.
+    const std::optional<std::string> not_marked = mark_order_told(*order_list, "IM");
+    if (!not_marked) return made;
+    if (!made.ok() || made.message().empty()) {
+        tolmir::C__GRESKA(*not_marked, kMarkNotWritten);
+        return made.ok() ? ops::Outcome::refused() : made;
     }
-    return made;
+    return ops::Outcome::failed(made.message() + ";" + *not_marked, made.title(), made.style());
 }
 
 void IZDATNICU_NAPRAVI_() {

@@ -53,6 +53,7 @@ void put_flag(const ops::OrderRef& list, const char* flag) {
     xbase::WorkArea& l = header_record(list);
     RecordLock lock(l);
     if (lock.held()) l.put("FLAG_", xbase::Value(flag));
+    lock.release();
 }
 
 ops::Outcome busy_header(const ListHeader& h) { return ops::Outcome::busy("Lista materijala " + text::trim(h.BRJ0_)); }
@@ -251,6 +252,7 @@ ops::Outcome store_under_lock(const ops::OrderRef& list, const std::vector<Reser
     try {
         (void)store_reservation(r.set[0], list, merged, mag);
         r.set.close();
+        lock.release();
     } catch (const xbase::Error& e) {
         return ops::Outcome::failed(failed + ";" + dialogs::failure_text(e), kSharedName);
     }

@@ -7,6 +7,7 @@
 #include "docs/requisitions/requisition_common.h"
 #include "docs/requisitions/reservation_records.h"
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "session/session.h"
@@ -163,13 +164,15 @@ ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
         for (const auto& [field, value] : header) ls.put(field, value);
         ls.put("ZBIR_", xbase::Value(total));
     };
+    std::optional<ReplaceJournal> replace;
+    if (journal) replace.emplace(ReplaceJournal{*journal, number, ops::KeyMatch::Exact});
     try {
-        std::optional<ReplaceJournal> replace;
-        if (journal) replace.emplace(ReplaceJournal{*journal, number, ops::KeyMatch::Exact});
         replace_document(it, ls, [&](std::string_view stored) { return stored == number; }, write_new,
                          replace ? &*replace : nullptr);
-    } catch (const xbase::Error&) {
-        return ops::Outcome::failed({});
+    } catch (const xbase::Error& e) {
+        // The new list is whole: the next open removes the one it replaces.
+        if (replace && replace->left_to_finish) return ops::Outcome::done();
+        return ops::Outcome::failed(dialogs::failure_text(e));
     }
     return ops::Outcome::done();
 }
@@ -177,13 +180,13 @@ ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
 ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
                                  const std::string& mag, const std::string& kind) {
     const std::vector<xbase::TableSpec> tables = material_list_tables(mag, kind);
-    ops::repair_before(tables);
+    // What a crash left is settled under this exclusive open, before the wait box.
+    xbase::SetResult r = open_settled(tables, tables.size());
+    if (!r) return ops::Outcome::of(r);
     tolmir::EC_P();
     struct WaitCloser {
         ~WaitCloser() { tolmir::EC_K(); }
     } wait;
-    xbase::SetResult r = xbase::open_set(tables);
-    if (!r) return ops::Outcome::of(r);
     ops::Journal journal("material-list",
                          (kind == "PORUDZBINA" ? "porudžbina materijala " : "rezervacija materijala ") +
                              text::trim(order.BRJ0_),
@@ -217,6 +220,16 @@ std::vector<std::vector<xbase::Value>> stored_requisition(const std::string& mag
     return lines;
 }
 
+// A list not stored: a table in use by its network message, a failed write
+// with its reason under the text.
+void tell_not_stored(const ops::Outcome& stored, const std::string& text) {
+    if (stored.kind() == ops::Outcome::Kind::Busy) {
+        ops::show(stored);
+        return;
+    }
+    tolmir::C__GRESKA(stored.message().empty() ? text : text + ";" + stored.message());
+}
+
 // Stores one list and tells how it went; marks the order when stored.
 void store_and_tell(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                     const std::vector<std::vector<xbase::Value>>& lines, const std::string& mag, bool to_order) {
@@ -229,14 +242,14 @@ void store_and_tell(const ops::OrderRef& order, const std::optional<ops::OrderRe
                                     "Sav potreban materijal trenutno postoji na zalihama,",
                                     "pa treba izvršiti rezervisanje tog meterijala."}),
                               "Lista materijala za Porudžbinu", 0, "V");
-        } else if (store_material_list(order, lines, mag, "PORUDZBINA").ok()) {
+        } else if (const ops::Outcome stored = store_material_list(order, lines, mag, "PORUDZBINA"); stored.ok()) {
             tolmir::C__PROCITAJ(join({"ZA PROIZVODNI NALOG " + number, "NAPRAVLJENA JE LISTA MATERIJALA ZA PORUDŽBINU  ",
                                       underline47, "Formirana je i arhivirana je lista materijala  ",
                                       "koji nedostaje i koji treba poručiti i nabaviti"}),
                                 "Lista materijala za Porudžbinu", 0, "V");
-            if (order_list) mark_order(*order_list->list, order_list->recno, "PM");
+            if (order_list) mark_order_or_tell(*order_list, "PM");
         } else {
-            tolmir::C__GRESKA("NEUSPELO FORMIRANJE LISTE MATERIJALA ZA PORUDŽBINU;ZA PROIZVODNI NALOG " + number);
+            tell_not_stored(stored, "NEUSPELO FORMIRANJE LISTE MATERIJALA ZA PORUDŽBINU;ZA PROIZVODNI NALOG " + number);
         }
         return;
     }
@@ -246,15 +259,15 @@ void store_and_tell(const ops::OrderRef& order, const std::optional<ops::OrderRe
                                 "proizvodnom nalogu i njegovom trebovanju materijala",
                                 "Sav materijal dat u trebovanju mora se nabaviti."}),
                           "Lista materijala za Rezervisanje", 0, "V");
-    } else if (store_material_list(order, lines, mag, "REZERVACIJA").ok()) {
+    } else if (const ops::Outcome stored = store_material_list(order, lines, mag, "REZERVACIJA"); stored.ok()) {
         tolmir::C__PROCITAJ(join({"ZA PROIZVODNI NALOG " + number, "NAPRAVLJENA JE LISTA MATERIJALA ZA REZERVISANJE",
                                   underline47, "Formirana je i arhivirana je lista materijala  ",
                                   "koji trenutno postoji na zalihama i treba ga   ",
                                   "rezervisati u zalihama za ovaj proizvodni nalog"}),
                             "Lista materijala za Rezervisanje", 0, "V");
-        if (order_list) mark_order(*order_list->list, order_list->recno, "RM");
+        if (order_list) mark_order_or_tell(*order_list, "RM");
     } else {
-        tolmir::C__GRESKA("NEUSPELO FORMIRANJE LISTE MATERIJALA ZA REZERVISANJE;ZA PROIZVODNI NALOG " + number);
+        tell_not_stored(stored, "NEUSPELO FORMIRANJE LISTE MATERIJALA ZA REZERVISANJE;ZA PROIZVODNI NALOG " + number);
     }
 }
 

@@ -58,12 +58,14 @@ enum ListTable : std::size_t { kListItems, kListHeads };
 std::vector<xbase::TableSpec> material_list_tables(const std::string& mag, const std::string& kind);
 // Stores the lines over those tables as the order's list: its header takes
 // the order record's fields, the list stored before under the number goes.
-// On a failed write both tables stay as they were and the outcome is failed.
+// On a failed write both tables stay as they were and the outcome is failed
+// with the reason; one past the journal's commit is done (the new list is
+// whole, and the next open removes the one it replaced).
 // A journal over the two tables (in this order) records each phase first.
 ops::Outcome store_material_list(xbase::TableSet& tables, const ops::OrderRef& order,
                                  const std::vector<std::vector<xbase::Value>>& lines, ops::Journal* journal = nullptr);
 // The same opening the tables (busy when one is in use), journaled; a journal
-// a crash left on them is settled first.
+// a crash left on them is settled first, under the exclusive open.
 ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
                                  const std::string& mag, const std::string& kind);
 

@@ -12,6 +12,8 @@
 namespace docs {
 namespace {
 
+constexpr const char* kRequisitionArchiveTitle = "ARHIVA TREBOVANJA";
+
 struct WaitCloser {
     ~WaitCloser() { tolmir::EC_K(); }
 };
@@ -123,14 +125,19 @@ ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items,
                                            " ; " + text::trim(requisitioner->ADR0_)));
         }
     };
+    std::optional<ReplaceJournal> replace;
+    if (journal) replace.emplace(ReplaceJournal{*journal, order.BRJ0_, ops::KeyMatch::Trimmed});
     try {
-        std::optional<ReplaceJournal> replace;
-        if (journal) replace.emplace(ReplaceJournal{*journal, order.BRJ0_, ops::KeyMatch::Trimmed});
         replace_document(
             items, list, [&](std::string_view stored) { return same_number(stored, order.BRJ0_); }, write_new,
             replace ? &*replace : nullptr);
-    } catch (const xbase::Error&) {
-        return ops::Outcome::failed({});
+    } catch (const xbase::Error& e) {
+        // What the user finds: the new requisition whole, its old one's removal left to the next open.
+        if (replace && replace->left_to_finish)
+            return ops::Outcome::failed("TREBOVANJE " + text::trim(order.BRJ0_) +
+                                            " JE ARHIVIRANO;arhiviranje završava sledeće otvaranje arhive;" + dialogs::failure_text(e),
+                                        kRequisitionArchiveTitle);
+        return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + dialogs::failure_text(e), kRequisitionArchiveTitle);
     }
     return ops::Outcome::done();
 }
@@ -162,8 +169,16 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
             xbase::WorkArea& items = r.set[kArchiveItems - at];
             xbase::WorkArea& list = r.set[kArchiveList - at];
             // What a crash left is settled under this exclusive open, before the question and
-            // again after it (it was asked with the tables closed).
-            ops::repair_through(journaled, {&items, &list});
+            // again after it (it was asked with the tables closed). Its notes are shown with the
+            // tables let go, then they are taken again.
+            const std::vector<std::string> notes = ops::repair_journals_through(journaled, {&items, &list});
+            if (!notes.empty()) {
+                r.set.close();
+                tolmir::EC_K();
+                ops::show_repair_notes(notes);
+                tolmir::EC_P();
+                continue;
+            }
             if (scratch.reccount() == 0) return ops::Outcome::refused();
             if (!replace && requisition_stored(items, head.BRJ0_)) {
                 r.set.close();
@@ -185,9 +200,9 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
         }
     } catch (const xbase::Error& e) {
         tolmir::EC_K();
-        return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + dialogs::failure_text(e), "ARHIVA TREBOVANJA");
+        return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + dialogs::failure_text(e), kRequisitionArchiveTitle);
     }
-    if (order_list) mark_order(*order_list->list, order_list->recno, "TM", true);
+    if (order_list) mark_order_or_tell(*order_list, "TM", true);
     return ops::Outcome::done();
 }
 

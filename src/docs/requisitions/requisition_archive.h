@@ -47,7 +47,9 @@ std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::
 // position) and one header to the list, then removes the records of the
 // order's number (trimmed comparison) that were there before, and packs.
 // Refused (nothing shown) when the scratch is empty; on a failed write both
-// tables are left as they were and the outcome is failed (nothing shown).
+// tables are left as they were and the outcome is failed with its box's text,
+// or, once the journal holds the new requisition whole, failed saying that
+// it is archived and the next open finishes it.
 // `requisitioner` set selects the second header form. A journal over the
 // items and the list (in this order) records each phase before its writes.
 ops::Outcome store_requisition(xbase::TableSet& tables, const ArchiveOrder& order,

@@ -92,6 +92,27 @@ std::string with_status_code(std::string_view stat, std::string_view code, bool 
     return text::left(joined, 25);
 }
 
+std::optional<std::string> mark_order_told(const ops::OrderRef& order_list, std::string_view code, bool first_alone) {
+    std::string why = "Dokument " + text::trim(order_list.BRJ0_) + " je zauzet na mreži.";
+    bool marked = false;
+    try {
+        marked = mark_order(*order_list.list, order_list.recno, code, first_alone);
+    } catch (const xbase::Error& e) {
+        why = dialogs::failure_text(e);
+        // The record went back as it was; its lock is not kept.
+        try {
+            order_list.list->unlock();
+        } catch (const xbase::Error&) {
+        }
+    }
+    if (marked) return std::nullopt;
+    return "Oznaka " + std::string(code) + " nije upisana u spisak dokumenata;" + why;
+}
+
+void mark_order_or_tell(const ops::OrderRef& order_list, std::string_view code, bool first_alone) {
+    if (const auto told = mark_order_told(order_list, code, first_alone)) tolmir::C__GRESKA(*told, kMarkNotWritten);
+}
+
 bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone) {
     if (list.eof() || list.recno() != recno) list.go_to(recno);
     if (list.eof() || !list.rlock()) return false;
@@ -130,11 +151,11 @@ void pack_finishing(xbase::WorkArea& a) {
 
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new, const ReplaceJournal* journal) {
+                      const std::function<void()>& write_new, ReplaceJournal* journal) {
     ops::UndoList undo;
     const std::uint32_t items_before = items.reccount();
     const std::uint32_t list_before = list.reccount();
-    bool items_old = false, list_old = false;
+    bool items_old = false, list_old = false, committed = false;
     ops::Journal* j = journal ? &journal->journal : nullptr;
     try {
         if (j) {
@@ -150,13 +171,18 @@ void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
         items.commit();
         list.commit();
         if (j) j->commit();
+        committed = true;
         items_old = mark_old(items, items_before, is_old, undo);
         list_old = mark_old(list, list_before, is_old, undo);
         items.commit();
         list.commit();
     } catch (const xbase::Error&) {
         // Taken back whole here: the journal has nothing left to settle.
-        if (undo.undo() && j) j->close();
+        if (undo.undo()) {
+            if (j) j->close();
+        } else if (j && committed) {
+            journal->left_to_finish = true;
+        }
         throw;
     }
     // The new document is whole and the old one marked: from here it is finished.
@@ -172,8 +198,15 @@ void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
             return;
         }
     }
-    if (items_old) pack_finishing(items);
-    if (list_old) pack_finishing(list);
+    try {
+        if (items_old) pack_finishing(items);
+        if (list_old) pack_finishing(list);
+    } catch (const xbase::Error&) {
+        // The old document is marked and the journal says so: its packs are
+        // the next open's, and the replacement is done.
+        if (!j) throw;
+        return;
+    }
     if (j) j->close();
 }
 

@@ -11,6 +11,7 @@
 
 #include "docs/base/data_tables.h"
 #include "ops/journal.h"
+#include "ops/order_ref.h"
 #include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
@@ -70,6 +71,13 @@ std::string with_status_code(std::string_view stat, std::string_view code, bool 
 // a record lock; a refused lock changes nothing and shows nothing. False when
 // not marked.
 bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone = false);
+// mark_order on the order list's record; when the mark is not written (the
+// record held elsewhere, or a failed write) the text that tells the user so
+// (what it marks is done all the same). mark_order_or_tell shows it.
+std::optional<std::string> mark_order_told(const ops::OrderRef& order_list, std::string_view code,
+                                           bool first_alone = false);
+inline constexpr const char* kMarkNotWritten = "OZNAKA NIJE UPISANA";
+void mark_order_or_tell(const ops::OrderRef& order_list, std::string_view code, bool first_alone = false);
 
 // Replaces the document of a number in its items and list tables (both
 // exclusive): write_new appends the new records, then the records stored
@@ -83,14 +91,17 @@ bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view cod
 // recorded before its writes, so that a crash is settled by the next open;
 // when the journal cannot be written as marked, the packs are left to that
 // repair and the journal stays.
+// After a throw, left_to_finish tells that the journal stays committed: the
+// new document is whole and the next open finishes the replacement.
 struct ReplaceJournal {
     ops::Journal& journal;
     std::string key;
     ops::KeyMatch match = ops::KeyMatch::Exact;
+    bool left_to_finish = false;
 };
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new, const ReplaceJournal* journal = nullptr);
+                      const std::function<void()>& write_new, ReplaceJournal* journal = nullptr);
 
 // Numbers compared with the blanks at both ends removed.
 bool same_number(std::string_view a, std::string_view b);

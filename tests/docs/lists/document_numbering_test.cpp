@@ -6,9 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "docs/lists/document_numbering.h"
 #include "docs/base/numbering_lock.h"
 #include "docs_list_fixture.h"
+#include "ops/journal.h"
+#include "support/box_probe.h"
+#include "support/kill_sweep.h"
 
 namespace doclists {
 namespace {
@@ -154,6 +160,50 @@ TEST_F(DocsListTest, AddWhileAnotherAddHoldsTheNumberingSaysBusyAndWritesNothing
     for (const auto& l : last.lines) named |= l.find("ZAUZETO...") != std::string::npos;
     EXPECT_TRUE(named);
     EXPECT_EQ(list.reccount(), 0u);
+}
+
+// A writer that died under the numbering lock left an append to the list:
+// the next taker settles it under the lock, but shows the note only once the
+// lock is let go, so that another workstation's add is not held up while the
+// user reads it.
+TEST_F(DocsListTest, TheRepairUnderTheNumberingLockShowsItsNoteOnceTheLockIsLetGo) {
+    const std::string path = tables::data_path(session::session().docs.Spi_dok);
+    xbase::close_all();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        xbase::TableSpec spec;
+        spec.path = path;
+        ops::Journal j("test-add", "dodavanje X01-0007", {spec});
+        j.appending(0, 1);
+        j.write();
+        document({{"BRJ0_", key(7)}});
+        ::_exit(0);  // no close: the journal stays for the next taker
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+
+    testsupport::BoxProbeUi probing("NEDOVRŠENA OPERACIJA", [path] {
+        xbase::UseOptions o;
+        xbase::UseResult r;
+        auto other = xbase::WorkArea::open_detached(path, o, r);
+        if (!other || !r) return false;
+        const docs::NumberingLock lock(*other, std::chrono::milliseconds(300));
+        return lock.held();
+    }, [](const std::string& m) { ADD_FAILURE() << m; });
+    const dialogs::ScopedUi scoped(probing);
+    xbase::WorkArea& list = open_list();
+    {
+        docs::NumberingLock lock(list);
+        ASSERT_TRUE(lock.held());
+        EXPECT_TRUE(probing.boxes().empty()) << "no box while the lock is held";
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 0) << "settled under the lock, before the check";
+        EXPECT_FALSE(docs::number_taken(list, key(7))) << "the dead writer's append is taken back";
+    }
+    ASSERT_EQ(probing.boxes().size(), 1u);
+    EXPECT_EQ(probing.boxes()[0].title, "NEDOVRŠENA OPERACIJA");
+    EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "another workstation takes the lock during the box";
 }
 
 }  // namespace
