@@ -6,6 +6,7 @@
 #include "maker/tolmir.h"
 #include "ops/journal.h"
 #include "ops/undo.h"
+#include "platform/dialogs/guard.h"
 #include "platform/os/files.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
