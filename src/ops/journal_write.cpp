@@ -45,11 +45,6 @@ bool same_fields(std::string_view a, std::string_view b) {
     return a.size() == b.size() && a.substr(1) == b.substr(1);
 }
 
-// A record of blanks carries nothing: the slot a shared append claims.
-bool blank_record(std::string_view record) {
-    return std::all_of(record.begin() + 1, record.end(), [](char c) { return c == ' ' || c == '\0'; });
-}
-
 }  // namespace
 
 Journal::Journal(std::string operation, std::string what, const std::vector<xbase::TableSpec>& tables)
