@@ -7,12 +7,13 @@
 //    packed away);
 //  - Delete: 200 orders of 10 lines each deleted from an exclusive items
 //    table of 40,000 records (a removal step per order, the marks, the pack).
-// Counters: the journal's bytes at its largest and the bytes of the records
-// the operation wrote. The files go to $XBASE_BENCH_DIR (default: the
+// Counters: the journal's bytes at its largest, the bytes of the records the
+// operation wrote and the journal's flushes (fsyncs) in one run. The files go to $XBASE_BENCH_DIR (default: the
 // temporary folder). --short: a tenth of the sizes, in a folder of its own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "ops/journal.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "support/bench.h"
@@ -96,7 +98,18 @@ std::vector<TableSpec> specs(const std::vector<std::string>& files, OpenMode mod
     return out;
 }
 
+// The journal's flushes since the last report (its side file's included).
+int g_flushes = 0;
+
+void count_flushes() {
+    xbase::testing::set_after_sync([](const xbase::File& f) {
+        if (f.path().find("/OP-") != std::string::npos) ++g_flushes;
+    });
+}
+
 void report(benchmark::State& state, std::uint64_t journal, std::uint64_t records) {
+    state.counters["journal_flushes"] = double(g_flushes) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    g_flushes = 0;
     state.counters["journal_bytes"] = double(journal);
     state.counters["record_bytes"] = double(records);
     if (records > 0) state.counters["journal_per_record_byte"] = double(journal) / double(records);
@@ -210,6 +223,7 @@ void Delete(benchmark::State& state) {
 }
 
 void register_cases() {
+    count_flushes();
     bench::add("Save", Save, 5)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
     bench::add("Replace", Replace, 3)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
     bench::add("Delete", Delete, 3)->ArgName("journal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -23,7 +23,9 @@
 // they carry (every version of an appended record, every value an overwritten
 // field gets) at its end and flushes it. So whatever reached a table is in the
 // journal on the disk, and a log cut short by a crash lacks only writes that
-// never reached a table. A record is kept once, by the step of its table.
+// never reached a table, or a blank record (a shared append's claim of its
+// slot, flushed with the record's values that follow). A record is kept
+// once, by the step of its table.
 //
 // The repair's rules (journal_repair.cpp): a record is the operation's only
 // when it is at the place the journal recorded and holds what the operation
@@ -163,7 +165,7 @@ public:
 
 private:
     void watch(const xbase::File& f, std::uint64_t off, const char* bytes, std::size_t n);
-    void add_to_log(const std::string& lines);
+    void add_to_log(const std::string& lines, bool flush = true);
     void hold_removed(std::size_t from);
     int table_of(const xbase::File& f);
     struct Versions;

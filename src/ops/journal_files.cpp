@@ -70,6 +70,12 @@ std::pair<xbase::File, xbase::RangeLock> write_atomic(const std::string& path, c
     }
 }
 
+bool blank_record(std::string_view record) {
+    for (std::size_t i = 1; i < record.size(); ++i)
+        if (record[i] != ' ' && record[i] != '\0') return false;
+    return true;
+}
+
 std::string quoted(const std::string& text) {
     constexpr std::size_t kWidth = 80;  // characters
     std::string out;

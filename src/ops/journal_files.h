@@ -35,6 +35,10 @@ std::string phase_line(Journal::Phase p);
 void add_more_line(std::string& out, std::size_t step, std::uint32_t recno, std::string_view bytes);
 std::string more_after_line(std::size_t step, std::size_t field, std::string_view value);
 
+// Whether a record's bytes hold blanks only, its deletion flag aside (the
+// slot a shared append claims before its values come).
+bool blank_record(std::string_view record);
+
 // A text of the journal quoted in a note: its first line, at most a line's width.
 std::string quoted(const std::string& text);
 

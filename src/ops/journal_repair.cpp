@@ -78,12 +78,6 @@ std::string where(xbase::WorkArea& t, std::uint32_t r) {
 
 bool same_fields(std::string_view a, std::string_view b) { return a.size() == b.size() && a.substr(1) == b.substr(1); }
 
-bool blank_bytes(std::string_view record) {
-    for (std::size_t i = 1; i < record.size(); ++i)
-        if (record[i] != ' ' && record[i] != '\0') return false;
-    return true;
-}
-
 // The record's bytes now.
 std::string record(xbase::WorkArea& t, std::uint32_t r) {
     return std::string(t.table().record_at(r), std::size_t(t.table().record_length()));
@@ -107,7 +101,7 @@ struct Ours {
     std::uint32_t recno;
     std::vector<const std::string*> versions;
     bool blank_only() const {
-        return std::all_of(versions.begin(), versions.end(), [](const std::string* v) { return blank_bytes(*v); });
+        return std::all_of(versions.begin(), versions.end(), [](const std::string* v) { return blank_record(*v); });
     }
 };
 
@@ -148,7 +142,7 @@ Found find_after_pack(xbase::WorkArea& t, const std::vector<std::pair<std::uint3
     for (std::uint32_t r = 1; r <= last; ++r) {
         const std::string_view bytes(t.table().record_at(r), std::size_t(t.table().record_length()));
         if (bytes[0] == '*') continue;
-        if (blank_bytes(bytes)) blanks.push_back(r);
+        if (blank_record(bytes)) blanks.push_back(r);
         else at[std::string(bytes.substr(1))].push_back(r);
     }
     std::set<std::uint32_t> used;
@@ -174,7 +168,7 @@ Found find_after_pack(xbase::WorkArea& t, const std::vector<std::pair<std::uint3
     std::unordered_map<std::string, int> written;
     for (const Ours& o : ours)
         for (const std::string* v : o.versions)
-            if (!blank_bytes(*v)) ++written[v->substr(1)];
+            if (!blank_record(*v)) ++written[v->substr(1)];
     for (const auto& [fields, n] : written) {
         const auto it = at.find(fields);
         if (it == at.end()) continue;
@@ -187,7 +181,7 @@ Found find_after_pack(xbase::WorkArea& t, const std::vector<std::pair<std::uint3
         if (ours[k].blank_only()) continue;
         std::uint32_t best = 0;
         for (const std::string* v : ours[k].versions) {
-            if (blank_bytes(*v)) continue;
+            if (blank_record(*v)) continue;
             const std::uint32_t p = next_after(*v, prev);
             if (p != 0 && (best == 0 || p < best)) best = p;
         }
@@ -203,7 +197,7 @@ Found find_after_pack(xbase::WorkArea& t, const std::vector<std::pair<std::uint3
     // the first), when there are no more of them.
     const auto maybe_blank = [&](std::size_t k) {
         return f.ours[k] == 0 && std::any_of(ours[k].versions.begin(), ours[k].versions.end(),
-                                             [](const std::string* v) { return blank_bytes(*v); });
+                                             [](const std::string* v) { return blank_record(*v); });
     };
     for (std::size_t k = 0; k < ours.size();) {
         if (!maybe_blank(k)) {

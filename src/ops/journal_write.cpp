@@ -216,7 +216,11 @@ int Journal::table_of(const xbase::File& f) {
 }
 
 // Before bytes reach a table of the journal: the appended records and the
-// overwritten fields they carry go to the journal's end first, flushed.
+// overwritten fields they carry go to the journal's end first, flushed. A
+// write of blank records only (a shared append's claim of its slot) is added
+// unflushed: the write of the record's values comes next and its flush keeps
+// both, and a crash in between leaves at most a blank record the journal
+// does not know, which the repair leaves as it leaves another's.
 void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, std::size_t n) {
     if (!file_ || int(::getpid()) != pid_ || f.path().rfind(path_, 0) == 0) return;
     const int t = table_of(f);
@@ -231,6 +235,7 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
     if (len == 0 || off + n <= head) return;
     const auto appending = versions_->appending.find(t);
     std::string lines;
+    bool content = false;  // lines that must be on the disk before the write
     for (std::uint64_t k = off <= head ? 0 : (off - head + len - 1) / len; head + (k + 1) * len <= off + n; ++k) {
         const auto recno = std::uint32_t(k + 1);
         const std::string_view record(bytes + (head + k * len - off), len);
@@ -242,6 +247,7 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
                 if (std::none_of(known.begin(), known.end(), [&](const std::string& v) { return same_fields(v, record); })) {
                     known.emplace_back(record);
                     add_more_line(lines, i, recno, record);
+                    content = content || !blank_record(record);
                 }
                 break;
             }
@@ -264,19 +270,21 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
                     continue;
                 afters[j].emplace_back(value);
                 lines += more_after_line(i, j, value);
+                content = true;
             }
         }
     }
-    if (!lines.empty()) add_to_log(lines);
+    if (!lines.empty()) add_to_log(lines, content);
 }
 
-// The log's lines go at the journal's end and are flushed before the caller
-// goes on. A write that fails leaves no part of its lines: the file is cut
-// back, so what follows is read after the last whole line.
-void Journal::add_to_log(const std::string& lines) {
+// The log's lines go at the journal's end and, when flush, are flushed (with
+// every line added before them) before the caller goes on. A write that fails
+// leaves no part of its lines: the file is cut back, so what follows is read
+// after the last whole line.
+void Journal::add_to_log(const std::string& lines, bool flush) {
     try {
         file_->write_at(size_, lines.data(), lines.size());
-        file_->sync();
+        if (flush) file_->sync();
     } catch (const xbase::Error&) {
         try {
             file_->truncate(size_);

@@ -176,7 +176,9 @@ struct Flushed {
 
 // Killed before each write, with the journal cut to the length its last
 // flush made safe and the tables as written: a crash of the machine that
-// kept every table write and lost the journal's unflushed end.
+// kept every table write and lost the journal's unflushed end. That end only
+// ever holds blank records (a shared append's claim of its slot); one the
+// cut journal no longer knows is left blank, no one's data.
 TEST_F(JournalCrash, AJournalCutToWhatItsLastFlushKeptStillSettlesTheOperation) {
     void* shared = ::mmap(nullptr, sizeof(Flushed), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
@@ -184,6 +186,13 @@ TEST_F(JournalCrash, AJournalCutToWhatItsLastFlushKeptStillSettlesTheOperation) 
     for (const xbase::OpenMode mode : {xbase::OpenMode::Shared, xbase::OpenMode::Exclusive}) {
         const char* what = mode == xbase::OpenMode::Shared ? "shared tables" : "exclusive tables";
         int cut = 0;
+        bool blank_left = false;  // a blank record the cut journal does not know may stay
+        const auto without_blanks = [](const std::string& records) {
+            std::string out;
+            for (std::size_t at = 0, end; (end = records.find(' ', at)) != std::string::npos; at = end + 1)
+                if (records.compare(at, end - at, "/0") != 0) out += records.substr(at, end - at + 1);
+            return out;
+        };
         testsupport::KillSweep s{
             what,
             data_dir_,
@@ -192,8 +201,12 @@ TEST_F(JournalCrash, AJournalCutToWhatItsLastFlushKeptStillSettlesTheOperation) 
                 add("A.DBF", {"X"});
                 add("B.DBF", {"X"});
                 *flushed = Flushed{};
+                blank_left = false;
             },
-            [&] { return live("A.DBF") + "| " + live("B.DBF"); },
+            [&] {
+                const std::string shown = live("A.DBF") + "| " + live("B.DBF");
+                return blank_left ? without_blanks(shown) : shown;
+            },
             [&] {
                 xbase::testing::set_after_sync([flushed](const xbase::File& f) {
                     if (f.path().find("/OP-") == std::string::npos || f.path().find(".JRN") == std::string::npos) return;
@@ -214,7 +227,19 @@ TEST_F(JournalCrash, AJournalCutToWhatItsLastFlushKeptStillSettlesTheOperation) 
                 if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
                     for (int i = 0; i < flushed->n; ++i)
                         if (flushed->inode[i] == st.st_ino && flushed->size[i] < std::uint64_t(st.st_size)) {
+                            const std::string tail = testsupport::slurp(path).substr(flushed->size[i]);
+                            std::size_t lines = 0;
+                            for (std::size_t at = 0, end; (end = tail.find('\n', at)) != std::string::npos; at = end + 1) {
+                                const std::string line = tail.substr(at, end - at);
+                                const std::size_t values = line.rfind('\t');
+                                EXPECT_TRUE(line.rfind("more\t", 0) == 0 &&
+                                            line.find_first_not_of(' ', values + 1) == std::string::npos)
+                                    << line;
+                                ++lines;
+                            }
+                            EXPECT_EQ(lines, 1u) << tail;
                             std::filesystem::resize_file(path, flushed->size[i]);
+                            blank_left = true;
                             ++cut;
                         }
                 }
@@ -224,10 +249,89 @@ TEST_F(JournalCrash, AJournalCutToWhatItsLastFlushKeptStillSettlesTheOperation) 
             [&] { return replace(mode, "P", 13); },
         };
         EXPECT_GT(testsupport::sweep_kills(s), 30) << what;
-        // The journal is flushed before every table write: nothing was cut.
-        EXPECT_EQ(cut, 0) << what;
+        // Every shared line's slot claim was cut once at least; an exclusive
+        // table's appends write their values at once.
+        if (mode == xbase::OpenMode::Shared) {
+            EXPECT_GE(cut, 13) << what;
+        } else {
+            EXPECT_EQ(cut, 0) << what;
+        }
     }
     ::munmap(shared, sizeof(Flushed));
+}
+
+// A crash of the machine that kept the blank record a shared append claimed
+// but not the journal's line for it (added unflushed, as the write of the
+// record's values flushes it): the journal does not know that record. The
+// repair takes back the operation's records, leaves the blank one as it
+// leaves another workstation's, and says the operation was taken back.
+TEST_F(JournalCrash, ABlankRecordTheJournalDoesNotKnowIsLeftBlank) {
+    struct Case {
+        const char* what;
+        bool packed;  // another program packs the table before the repair
+        const char* items;
+    };
+    const Case cases[] = {
+        {"the records where they were written", false, "X/1 *P/1 /0 "},
+        {"the table packed before the repair", true, "*P/1 /0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_tables();
+        add("A.DBF", {"X"});
+        add("B.DBF", {"X"});
+        const int status = elsewhere([&] {
+            // The journal's length its last flush kept, before each write's
+            // own watches run (this one is told first).
+            auto flushed = std::make_shared<std::uint64_t>(0), kept = std::make_shared<std::uint64_t>(0);
+            auto second = std::make_shared<bool>(false);
+            xbase::testing::set_after_sync([flushed](const xbase::File& f) {
+                if (f.path().find("/OP-") != std::string::npos) *flushed = f.size();
+            });
+            xbase::add_write_watch([flushed, kept, second](const xbase::File& f, std::uint64_t, const char* b, std::size_t n) {
+                *kept = *flushed;
+                *second = f.path().find("A.DBF") != std::string::npos &&
+                          std::string_view(b, n).find("P          2") != std::string_view::npos;
+            });
+            // Stopped at the write of the second line's values, its blank
+            // record written: the journal as a crash then keeps it.
+            xbase::testing::set_write_fault([this, kept, second](const std::string&, std::uint64_t, std::size_t) {
+                if (!*second) return false;
+                std::filesystem::resize_file(journal_path(), *kept);
+                ::_exit(9);
+            });
+            (void)replace(xbase::OpenMode::Shared, "P", 2);
+        });
+        ASSERT_EQ(status, 9);
+        ASSERT_EQ(journals(), 1);
+        ASSERT_EQ(held("A.DBF"), "X/1 P/1 /0 ");
+        if (c.packed) {
+            ASSERT_EQ(elsewhere([&] { delete_and_pack("A.DBF", 1); }), 0);
+        }
+        EXPECT_EQ(ops::repair_journals(data_dir_, {"A.DBF"}),
+                  std::vector<std::string>{"Nedovršena operacija je poništena: dokument P"});
+        EXPECT_EQ(held("A.DBF"), c.items);
+        EXPECT_EQ(live("B.DBF"), "X/1 ");
+        EXPECT_EQ(journals(), 0);
+    }
+}
+
+// A record appended to a shared table costs the journal one flush: the claim
+// of its slot (a blank record) is flushed with its values.
+TEST_F(JournalCrash, ASharedAppendedRecordCostsTheJournalOneFlush) {
+    auto flushes = std::make_shared<int>(0);
+    xbase::testing::set_after_sync([flushes](const xbase::File& f) {
+        if (f.path().find("/OP-") != std::string::npos) ++*flushes;
+    });
+    const auto flushes_of = [&](int lines) {
+        make_tables();
+        *flushes = 0;
+        EXPECT_TRUE(replace(xbase::OpenMode::Shared, "K", lines));
+        return *flushes;
+    };
+    const int one = flushes_of(1);
+    EXPECT_EQ(flushes_of(21) - one, 20);
+    xbase::testing::set_after_sync({});
 }
 
 // Journals of older programs: the first version tells its records by key and
