@@ -252,9 +252,10 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
         .with_font(sub);
 
     auto source = std::make_shared<dialogs::WorkAreaSource>(kWorkListAlias);
-    // No column sets a width: each is as wide as its heading and its values.
-    auto text_col = [source](const char* field, std::string heading, std::string tip) {
-        dialogs::Column c = dialogs::field_column(source, field, std::move(heading), 0);
+    // The short codes keep room for their whole text; the rest are as wide as
+    // their headings and values.
+    auto text_col = [source](const char* field, std::string heading, std::string tip, int width = 0) {
+        dialogs::Column c = dialogs::field_column(source, field, std::move(heading), width);
         c.message = std::move(tip);
         return c;
     };
@@ -273,14 +274,15 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
     const std::string t9 = two("[9] REZERVISANO ZA NARUDŽBENICU " + nr, "[9] RESERVED FOR ORDER " + nr);
     std::vector<dialogs::Column> cols;
     cols.push_back(text_col("ROBS_", "[1]  ;Šifra;",
-                            two("[1] Šifra artikla proizvoda", "[1] Product article-Item Code")));
+                            two("[1] Šifra artikla proizvoda", "[1] Product article-Item Code"), 5));
     if (settings::ON_VARIJANTA_PROIZVODA() == "DA") {
         cols.push_back(text_col(
             "DOBO_", "[2];Var;Pro",
             four("[2] Šifra za Varijantu Proizvoda: povezuje proizvod sa recepturom proizvoda ",
                  "    u slučaju kad postoji više varijanti receptura za jednu istu šifru proizvoda",
                  "[2] Product Variant Code: links a product to a product recipe ",
-                 "    in case there are multiple recipe variants for the same product code")));
+                 "    in case there are multiple recipe variants for the same product code"),
+        5));
     }
     cols.push_back(text_col("ROBN_", "[3]  ;Naziv proizvoda;",
                             two("[3] Naziv ili opis artikla proizvoda", "[3] Product article-item name or description")));
@@ -288,7 +290,8 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
     cols.back().yields_width = true;
     cols.push_back(text_col("MERA_", "[4];JMR",
                             two("[4] JMR  Jedinica mere artikla proizvoda",
-                                "[4] UOM  Unit of measurement of the product article-item")));
+                                "[4] UOM  Unit of measurement of the product article-item"),
+                            3));
     {
         dialogs::Column r;
         r.heading = "R;;";
