@@ -18,9 +18,13 @@ endfunction()
 
 # morvel_test(<name> DIR <tests-subdir> [QT_APP] LINK <lib>...)
 # One test program per test folder; its cases are discovered when ctest runs.
-# QT_APP gives the program one QApplication for all its tests.
+# QT_APP gives the program one QApplication for all its tests; PLATFORM the
+# Qt platform they run on (the offscreen one unless given).
 function(morvel_test name)
-  cmake_parse_arguments(ARG "QT_APP" "DIR" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT_APP" "DIR;PLATFORM" "LINK" ${ARGN})
+  if(NOT ARG_PLATFORM)
+    set(ARG_PLATFORM offscreen)
+  endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
   if(NOT test_sources)
     return()
@@ -34,5 +38,5 @@ function(morvel_test name)
   target_link_libraries(${name} PRIVATE test_support ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}")
 endfunction()

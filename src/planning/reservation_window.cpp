@@ -252,7 +252,9 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
         .with_font(sub);
 
     auto source = std::make_shared<dialogs::WorkAreaSource>(kWorkListAlias);
-    auto text_col = [source](const char* field, std::string heading, int width, std::string tip) {
+    // The short codes keep room for their whole text; the rest are as wide as
+    // their headings and values.
+    auto text_col = [source](const char* field, std::string heading, std::string tip, int width = 0) {
         dialogs::Column c = dialogs::field_column(source, field, std::move(heading), width);
         c.message = std::move(tip);
         return c;
@@ -260,10 +262,7 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
     auto qty_col = [source](const char* field, std::string heading, std::string tip) {
         dialogs::Column c;
         c.heading = std::move(heading);
-        // Room for a quantity of six digits and three decimals; the headings
-        // and the rows shown widen it when they need more, so that all the
-        // columns fit a screen 1600 pixels wide.
-        c.width = 10;
+        c.width = 0;
         c.align = dialogs::Align::Right;
         c.text = [source, field](int row) { return tolmir::KOLICINA__DECIMALI(source->value(row, field).number()); };
         c.message = std::move(tip);
@@ -274,25 +273,29 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
                                "[8] PRODUCT STOCK IN WAREHOUSE NOT RESERVED AND AVAILABLE");
     const std::string t9 = two("[9] REZERVISANO ZA NARUDŽBENICU " + nr, "[9] RESERVED FOR ORDER " + nr);
     std::vector<dialogs::Column> cols;
-    cols.push_back(text_col("ROBS_", "[1]  ;Šifra;", 5,
-                            two("[1] Šifra artikla proizvoda", "[1] Product article-Item Code")));
+    cols.push_back(text_col("ROBS_", "[1]  ;Šifra;",
+                            two("[1] Šifra artikla proizvoda", "[1] Product article-Item Code"), 5));
     if (settings::ON_VARIJANTA_PROIZVODA() == "DA") {
         cols.push_back(text_col(
-            "DOBO_", "[2];Var;Pro", 5,
+            "DOBO_", "[2];Var;Pro",
             four("[2] Šifra za Varijantu Proizvoda: povezuje proizvod sa recepturom proizvoda ",
                  "    u slučaju kad postoji više varijanti receptura za jednu istu šifru proizvoda",
                  "[2] Product Variant Code: links a product to a product recipe ",
-                 "    in case there are multiple recipe variants for the same product code")));
+                 "    in case there are multiple recipe variants for the same product code"),
+        5));
     }
-    cols.push_back(text_col("ROBN_", "[3]  ;Naziv proizvoda;", 25,
+    cols.push_back(text_col("ROBN_", "[3]  ;Naziv proizvoda;",
                             two("[3] Naziv ili opis artikla proizvoda", "[3] Product article-item name or description")));
-    cols.push_back(text_col("MERA_", "[4];JMR", 3,
+    // On a narrow screen the name gives up the room the quantities need.
+    cols.back().yields_width = true;
+    cols.push_back(text_col("MERA_", "[4];JMR",
                             two("[4] JMR  Jedinica mere artikla proizvoda",
-                                "[4] UOM  Unit of measurement of the product article-item")));
+                                "[4] UOM  Unit of measurement of the product article-item"),
+                            3));
     {
         dialogs::Column r;
         r.heading = "R;;";
-        r.width = 1;
+        r.width = 0;
         r.text = [source](int row) { return source->value(row, "TARI_").text() == "R" ? "R" : " "; };
         r.font = dialogs::font("12.Consolas Bold");
         r.colors = [](int) { return dialogs::CellColors{kBackground, kPink}; };
@@ -306,7 +309,7 @@ bool PROIZVODI_REZERVISANJE_SPISAK() {
     {
         dialogs::Column calc;
         calc.heading = "CALC;ULAT;ION";
-        calc.width = 4;
+        calc.width = 0;
         calc.text = [](int) { return std::string("CALC"); };
         calc.colors = [](int) { return dialogs::CellColors{kBackground, kDarkRed}; };
         calc.message = two("OBRAČUN STANJA PROIZVODA ", "PRODUCT BALANCE CALCULATION ");

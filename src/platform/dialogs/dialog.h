@@ -148,6 +148,10 @@ struct Column {
     std::optional<Font> font;
     Align align = Align::Left;
     std::string message = {};  // what the window's message area says while the column is current
+    // When the columns need more than the browse has, this column gives up the
+    // difference (down to twelve characters): its texts are cut with an
+    // ellipsis and shown whole in the cell's tooltip.
+    bool yields_width = false;
 };
 
 // Default look of the next browse that is defined (see set_browse_style).

@@ -96,12 +96,24 @@ QVariant BrowseModel::cell(const QModelIndex& index, int role) const {
             return {};
         }
         case Qt::FontRole:
-            if (c.font) return to_qfont(*c.font);
-            if (browse_.browse.font) return to_qfont(*browse_.browse.font);
+            if (const std::optional<Font> f = cell_font(index.column())) return to_qfont(*f);
+            return {};
+        case Qt::ToolTipRole:
+            if (index.column() == whole_in_tooltip_ && c.text) return qs(c.text(row));
             return {};
         default:
             return {};
     }
+}
+
+std::optional<Font> BrowseModel::cell_font(int section) const {
+    const int col = section - (has_mark_column() ? 1 : 0);
+    if (col >= 0 && col < int(browse_.columns.size()) && browse_.columns[std::size_t(col)].font) {
+        return browse_.columns[std::size_t(col)].font;
+    }
+    // The element's font is set on the browse after its style's.
+    if (browse_.font) return browse_.font;
+    return browse_.browse.font;
 }
 
 QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {

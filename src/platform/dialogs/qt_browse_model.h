@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <optional>
 
 #include "platform/dialogs/dialog.h"
 
@@ -30,6 +31,12 @@ public:
     // While set, a failing read shows blank and is not reported: the window
     // measures its columns before it is shown, and the paint reports it.
     void set_quiet(bool quiet) { quiet_ = quiet; }
+    // The font a column's cells are drawn in: the column's own, else the
+    // browse element's, else the browse style's; empty: the view's.
+    std::optional<Font> cell_font(int section) const;
+    // The column's cells show their whole text as their tooltip (the column
+    // was made narrower than its texts).
+    void set_whole_in_tooltip(int section) { whole_in_tooltip_ = section; }
 
 private:
     QVariant cell(const QModelIndex& index, int role) const;
@@ -50,6 +57,7 @@ private:
     RowChange change_;
     mutable bool failed_ = false;  // a read failed since the last reload (reported once)
     bool quiet_ = false;           // failures are not reported (see set_quiet)
+    int whole_in_tooltip_ = -1;    // see set_whole_in_tooltip
 };
 
 }  // namespace dialogs

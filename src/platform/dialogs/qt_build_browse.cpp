@@ -19,17 +19,28 @@
 namespace dialogs {
 namespace {
 
+// Pixels a browse of the given height needs to show all its columns beside
+// its frame and, when its rows do not all fit, a vertical scroll bar.
+int columns_need(const QTableView& view, int height) {
+    int needed = 2 * view.frameWidth() + 2;
+    const int rows_height = height - 2 * view.frameWidth() - view.horizontalHeader()->sizeHint().height();
+    if (view.model()->rowCount() * view.verticalHeader()->defaultSectionSize() > rows_height) {
+        needed += view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    }
+    for (int c = 0; c < view.model()->columnCount(); ++c) needed += view.columnWidth(c);
+    return needed;
+}
+
 // Pixels a browse placed at r must grow so that all its columns show, kept
 // so that its window still fits the screen's width.
 int browse_growth(const QTableView& view, const PixelRect& r, const QWidget* host, const QWidget* canvas) {
-    int needed = 2 * view.frameWidth() + view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view) + 2;
-    for (int c = 0; c < view.model()->columnCount(); ++c) needed += view.columnWidth(c);
+    const int needed = columns_need(view, r.height);
     if (needed <= r.width) return 0;
     int left = r.x;  // from the window's left edge
     for (const QWidget* p = host; p && p != canvas; p = p->parentWidget()) left += p->x();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    // The window's frame and margins take about 40 pixels beside the canvas.
-    const int room = screen ? screen->availableGeometry().width() - left - kMargin - 40 : needed;
+    // The window's side borders take up to 8 pixels each (none when maximised).
+    const int room = screen ? screen->availableGeometry().width() - left - kMargin - 16 : needed;
     return std::max(0, std::min(needed, room) - r.width);
 }
 
@@ -73,6 +84,9 @@ QWidget* make_browse(BuildSite& site) {
     // (the arrows move between the columns).
     view->setTabKeyNavigation(false);
     style_view(*view, e);
+    // The window sets the element's font on the browse once it is built: the
+    // columns are measured in it.
+    if (e.font) view->setFont(to_qfont(*e.font));
     const QFontMetrics fm(view->font());
     const int first = model->has_mark_column() ? 1 : 0;
     if (first) view->setColumnWidth(0, fm.horizontalAdvance(QLatin1Char('W')) + 8);
@@ -84,6 +98,10 @@ QWidget* make_browse(BuildSite& site) {
     if (const int grow = browse_growth(*view, r, site.host, site.container); grow > 0) {
         r.width += grow;
         for (QWidget* p = site.host; p && p != site.container; p = p->parentWidget()) p->resize(p->width() + grow, p->height());
+    }
+    // What the screen does not give, the column that yields width gives up.
+    if (const int excess = columns_need(*view, r.height) - r.width; excess > 0) {
+        if (const int section = yield_width(*view, e, first, excess); section >= 0) model->set_whole_in_tooltip(section);
     }
     QPointer<QTableView> vp = view;
     // A refresh reloads the model; the current column stays, and the

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "platform/dialogs/mask.h"
+#include "platform/dialogs/qt_browse_model.h"
 #include "platform/dialogs/qt_convert.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/picture.h"
@@ -138,30 +139,58 @@ void fit_box_to_title(QMessageBox& box) {
 
 void fit_to_title(QDialog& dialog) { dialog.setMinimumWidth(std::max(dialog.minimumWidth(), title_width(dialog.windowTitle()))); }
 
+namespace {
+
+// Pixels a cell takes beside its text: the item view's text margin on both
+// sides (the focus frame's margin and one pixel) and the grid line.
+int cell_padding(const QTableView& view) {
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    return 2 * margin + (view.showGrid() ? 1 : 0);
+}
+
+QFontMetrics cell_metrics(const QTableView& view, int section) {
+    const auto* model = qobject_cast<const BrowseModel*>(view.model());
+    const std::optional<Font> f = model ? model->cell_font(section) : std::nullopt;
+    return QFontMetrics(f ? to_qfont(*f) : view.font());
+}
+
+}  // namespace
+
 void size_columns(QTableView& view, const Element& browse, int first_column) {
     constexpr int kSampled = 50;  // rows measured: the first screen or two, never a whole table
-    constexpr int kPadding = 12;
     const QAbstractItemModel* model = view.model();
     const int rows = model ? std::min(model->rowCount(), kSampled) : 0;
-    QHeaderView* header = view.horizontalHeader();
+    const int padding = cell_padding(view);
+    const QHeaderView* header = view.horizontalHeader();
     for (std::size_t c = 0; c < browse.columns.size(); ++c) {
         const Column& col = browse.columns[c];
         const int section = first_column + int(c);
-        const QFontMetrics fm(col.font ? to_qfont(*col.font) : view.font());
-        int width = fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, col.width) + kPadding;
-        if (browse.headings && header) {
-            QFont hf = header->font();
-            hf.setBold(true);  // some styles draw headings bold: room for it
-            const QFontMetrics hm(hf);
-            const QStringList lines = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n'));
-            for (const QString& l : lines) width = std::max(width, hm.horizontalAdvance(l) + kPadding + 4);
-        }
+        // Measured in the fonts they are drawn in: the cells in theirs, the
+        // heading as the header sizes a section (its lines in its bold font,
+        // with the style's margins).
+        const QFontMetrics fm = cell_metrics(view, section);
+        int width = fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, col.width) + padding;
+        if (browse.headings && header) width = std::max(width, header->sectionSizeHint(section));
         for (int r = 0; r < rows; ++r) {
             const QString t = model->index(r, section).data(Qt::DisplayRole).toString();
-            width = std::max(width, fm.horizontalAdvance(t) + kPadding);
+            width = std::max(width, fm.horizontalAdvance(t) + padding);
         }
         view.setColumnWidth(section, width);
     }
+}
+
+int yield_width(QTableView& view, const Element& browse, int first_column, int excess) {
+    constexpr int kKeptChars = 12;
+    for (std::size_t c = 0; c < browse.columns.size(); ++c) {
+        if (!browse.columns[c].yields_width) continue;
+        const int section = first_column + int(c);
+        const int least = cell_metrics(view, section).horizontalAdvance(QLatin1Char('0')) * kKeptChars + cell_padding(view);
+        const int width = view.columnWidth(section);
+        if (width <= least) return -1;
+        view.setColumnWidth(section, std::max(least, width - excess));
+        return section;
+    }
+    return -1;
 }
 
 }  // namespace dialogs

@@ -64,7 +64,11 @@ class QTableView;
 namespace dialogs {
 
 // Columns as wide as their width in characters, their heading and the texts of
-// the first rows ask, whichever is widest.
+// the first rows ask, whichever is widest, each measured in the font it is
+// drawn in.
 void size_columns(QTableView& view, const Element& browse, int first_column);
+// The first column that yields width made up to excess pixels narrower, down
+// to twelve characters of its font; its section, or -1 when none was narrowed.
+int yield_width(QTableView& view, const Element& browse, int first_column, int excess);
 
 }  // namespace dialogs

@@ -1,0 +1,109 @@
+// The reservation window on a screen 1280 pixels wide, opened from the order
+// list by real events: the browse's cells are drawn in its own 12-point font,
+// every quantity shows whole in it, and the product name, narrowed to make room
+// for the quantities, shows whole in its tooltip.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+
+#include "maker/tolmir.h"
+#include "orders/order_list.h"
+#include "planning/planning_fixture.h"
+#include "platform/dialogs/test_ui.h"
+#include "support/qt_script_ui.h"
+
+namespace {
+
+using namespace plantest;
+
+class ReservationWindowAt1280 : public PlanningTest {
+protected:
+    void SetUp() override {
+        PlanningTest::SetUp();
+        scoped_.reset();
+        ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        first_box_ = 0;
+        // With the variant column: all sixteen columns.
+        tolmir::INI_WRITE("C", "RECEPTURA", "ON_varijanta_proizvoda", "DA", tolmir::GDE_SAM() + "\\ventorix.ini");
+        article("00101", 100000.125);
+        article("00102", 5);
+        order("0001", "order-0001");
+        special("0001", "order-0001");
+        Item big("00101", 100000.125, 0, 0, 100, "a");
+        big.name = "SPAVAĆA SOBA HRAST 160X80";  // the field's 25 characters
+        Item small("00102", 3, 0, 0, 50, "b");
+        items("0001", "order-0001", {big, small});
+    }
+};
+
+// Pixels the cell needs to show its text uncut, as the view's delegate sizes it.
+int needed_width(const QTableView& view, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    return view.itemDelegateForIndex(index)->sizeHint(option, index).width();
+}
+
+TEST_F(ReservationWindowAt1280, EveryQuantityShowsWholeAndTheNameGivesUpItsRoom) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 1280);
+    bool checked = false;
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )").press("Napravi rezervaciju dostupnih proizvoda").press("Exit");
+    ui_->answer_yes();
+    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024")
+        .check_window([&](dialogs::Window& w) {
+            auto& window = dynamic_cast<QWidget&>(w);
+            auto* view = window.findChild<QTableView*>("oBrowse");
+            ASSERT_NE(view, nullptr);
+            EXPECT_LE(window.frameGeometry().width(), 1280);
+            const QAbstractItemModel* model = view->model();
+            const int columns = model->columnCount();
+            ASSERT_GE(columns, 16);
+            EXPECT_LE(view->mapTo(&window, QPoint(view->width(), 0)).x(), window.width());
+
+            bool seen = false;
+            int name_column = -1;
+            for (int c = 0; c < columns; ++c) {
+                const QString heading = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                if (heading.contains(QStringLiteral("Naziv proizvoda"))) name_column = c;
+                const bool quantity = model->index(0, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+                if (!quantity) continue;
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    const QModelIndex i = model->index(r, c);
+                    const QString t = i.data(Qt::DisplayRole).toString();
+                    if (t == QStringLiteral("100000.125")) seen = true;
+                    const QVariant f = i.data(Qt::FontRole);
+                    ASSERT_TRUE(f.isValid());
+                    EXPECT_EQ(f.value<QFont>().pointSize(), 12) << "drawn in the browse's own font";
+                    const QFontMetrics fm(f.value<QFont>());
+                    EXPECT_LE(fm.horizontalAdvance(t), view->columnWidth(c)) << heading.toStdString() << " " << t.toStdString();
+                    EXPECT_LE(needed_width(*view, i), view->columnWidth(c)) << heading.toStdString() << " " << t.toStdString();
+                }
+            }
+            EXPECT_TRUE(seen) << "the ordered quantity and the stock show 100000.125";
+            ASSERT_GE(name_column, 0);
+            const QModelIndex name = model->index(0, name_column);
+            const QString whole = QStringLiteral("SPAVAĆA SOBA HRAST 160X80");
+            EXPECT_EQ(name.data(Qt::DisplayRole).toString().trimmed(), whole);
+            // The screen is too narrow for all the columns: the name gives up
+            // its room down to twelve characters and shows whole in its tooltip.
+            const int digit = QFontMetrics(name.data(Qt::FontRole).value<QFont>()).horizontalAdvance(QLatin1Char('0'));
+            EXPECT_GE(view->columnWidth(name_column), 12 * digit);
+            EXPECT_LT(view->columnWidth(name_column), 13 * digit);
+            EXPECT_GT(needed_width(*view, name), view->columnWidth(name_column));
+            EXPECT_EQ(name.data(Qt::ToolTipRole).toString().trimmed(), whole);
+            checked = true;
+        })
+        .press("Exit");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    EXPECT_TRUE(checked);
+}
+
+}  // namespace
