@@ -162,7 +162,7 @@ void Replace(benchmark::State& state) {
         WorkArea& list = open("SP_R.DBF", OpenMode::Exclusive);
         state.ResumeTiming();
         ops::Journal journal("requisition", "trebovanje", specs({"CT_R.DBF", "SP_R.DBF"}, OpenMode::Exclusive));
-        const docs::ReplaceJournal rj{journal, no, ops::KeyMatch::Trimmed};
+        docs::ReplaceJournal rj{journal, no, ops::KeyMatch::Trimmed};
         const auto write_new = [&] {
             for (int l = 0; l < lines; ++l) {
                 items.append_blank();
