@@ -12,6 +12,7 @@
 #include "objects/objects_picker.h"
 #include "ops/journal.h"
 #include "orders/list_alias.h"
+#include "orders/order_save.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/guard.h"
 #include "platform/os/files.h"
@@ -191,13 +192,29 @@ struct WriteFailure {
     bool put_back = false;
 };
 
+// dp's current record as the disk holds it.
+std::string disk_record(xbase::WorkArea& dp) {
+    std::string disk(std::size_t(dp.table().record_length()), ' ');
+    dp.table().read_record(dp.recno(), disk.data());
+    return disk;
+}
+
+// dp's buffer made the record as the disk held it (disk_record), field by field.
+void put_back_record(xbase::WorkArea& dp, const std::string& disk) {
+    const xbase::Structure& fields = dp.structure();
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const std::string_view was(disk.data() + dp.table().offsets()[std::size_t(i)],
+                                   std::size_t(fields[std::size_t(i)].length));
+        if (dp.raw(i) != was) dp.put_back_raw(i, was);
+    }
+}
+
 // Writes the texts and dp's record as one step. A failed write (of a text,
 // the record or the header after it) puts the record back as the disk held it
 // before, its memo fields' blocks included: a text goes to new blocks, so the
 // old ones still hold the old texts, and the put-back is one record write.
 std::optional<WriteFailure> write_special_record(xbase::WorkArea& dp, const SpecialTexts& texts) {
-    std::string disk(std::size_t(dp.table().record_length()), ' ');
-    dp.table().read_record(dp.recno(), disk.data());
+    const std::string disk = disk_record(dp);
     try {
         for (const auto& [field, value] : texts) {
             if (dp.str(field) != value) dp.put(field, value);
@@ -207,12 +224,7 @@ std::optional<WriteFailure> write_special_record(xbase::WorkArea& dp, const Spec
     } catch (const xbase::Error& e) {
         WriteFailure failed{dialogs::failure_text(e), false};
         try {
-            const xbase::Structure& fields = dp.structure();
-            for (int i = 0; i < int(fields.size()); ++i) {
-                const std::string_view was(disk.data() + dp.table().offsets()[std::size_t(i)],
-                                           std::size_t(fields[std::size_t(i)].length));
-                if (dp.raw(i) != was) dp.put_back_raw(i, was);
-            }
+            put_back_record(dp, disk);
             dp.commit();
             failed.put_back = true;
         } catch (const xbase::Error&) {
@@ -256,8 +268,10 @@ void finish_summary(xbase::TableSet& t, const std::vector<std::string>& args) {
         const std::string id = a.field_index("UUID_") < 0 ? std::string() : a.str("UUID_");
         return text::trim(a.str("BRJ0_")) == text::trim(args[1]) && text::trim(id) == text::trim(args[2]);
     };
-    list.go_to(std::uint32_t(std::stoul(args[0])));
-    dp.go_to(std::uint32_t(std::stoul(args[3])));
+    const std::optional<std::uint32_t> at = record_number(args[0]), dp_at = record_number(args[3]);
+    if (!at || !dp_at) throw xbase::Error(t[0].path(), "damaged operation journal");
+    list.go_to(*at);
+    dp.go_to(*dp_at);
     // The order or its record went meanwhile: nothing is left to copy.
     if (list.eof() || dp.eof() || list.deleted() || !same(list) || !same(dp)) return;
     if (copy_summary(list, dp, {args[4], args[5]}) == CopyOutcome::Busy)
@@ -281,10 +295,13 @@ ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, 
     journal.finishing(kSummaryStep, {std::to_string(order.recno), order.BRJ0_, order.UUID_, std::to_string(dp.recno()),
                                      object.code, object.name});
     try {
-        // The window's entries are in dp's buffer already: a journal that
-        // cannot be written leaves the save as it was before journals.
         if (!list.eof()) journal.commit();
-    } catch (const xbase::Error&) {
+    } catch (const xbase::Error& e) {
+        // Nothing is written yet, and nothing may be without the journal: the
+        // entries go, as they do when the record's write is put back.
+        journal.close();
+        put_back_record(dp, disk_record(dp));
+        return ops::Outcome::failed(dialogs::failure_text(e));
     }
     if (const std::optional<WriteFailure> failed = write_special_record(dp, texts)) {
         // Put back, the save never happened. Otherwise what the disk holds is

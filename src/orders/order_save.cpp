@@ -82,21 +82,15 @@ void write_totals(xbase::WorkArea& list, const OrderTotals& t) {
     list.commit();
 }
 
-// The totals of the live rows of the number, the items' number index controlling.
+// The totals of the live rows of the number, found by the items' number index.
 OrderTotals stored_totals(xbase::WorkArea& items, const std::string& number, bool sums) {
     OrderTotals t;
+    items.set_order(1);  // by number
     if (!sums || !items.seek(xbase::Value(number), false)) return t;
     const std::string wanted = text::trim(number);
     for (; !items.eof() && text::trim(items.str("BRJ0_")) == wanted; items.skip())
         if (!items.deleted()) add_to_totals(t, items);
     return t;
-}
-
-std::optional<std::uint32_t> record_number(const std::string& s) {
-    std::uint32_t v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v == 0) return std::nullopt;
-    return v;
 }
 
 // The totals a save had not written when its program stopped: summed from the
@@ -157,6 +151,13 @@ struct Row {
 
 }  // namespace
 
+std::optional<std::uint32_t> record_number(const std::string& s) {
+    std::uint32_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v == 0) return std::nullopt;
+    return v;
+}
+
 bool sums_totals(const DocumentContext& doc) {
     const std::string type = text::trim(doc.OTIP);
     return doc.REFERAT == "NARUDZBENICA KUPCA" && !type.empty() &&
@@ -182,6 +183,19 @@ void complete_header(xbase::WorkArea& list) {
     if (blank("DOBS_")) list.put("DOBS_", "0000");
     if (blank("MAGS_")) list.put("MAGS_", "00");
     list.commit();
+}
+
+ops::Outcome write_stored_totals(xbase::WorkArea& list, const DocumentContext& doc) {
+    xbase::SelectionGuard guard;
+    try {
+        xbase::SetResult opened = xbase::open_set({items_table(doc)});
+        if (!opened) return ops::Outcome::busy(kItemsName);
+        write_totals(list, stored_totals(opened.set[0], list.str("BRJ0_"), sums_totals(doc)));
+        opened.set.close();
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(dialogs::failure_text(e), "STOP");
+    }
+    return ops::Outcome::done();
 }
 
 std::vector<xbase::TableSpec> item_tables(const DocumentContext& doc) {
@@ -367,7 +381,6 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
         if (with_reservations) reservations.set[0].unlock();
         reservations_lock.reset();
         items.unlock();
-        items.set_order(1);  // by number
         write_totals(list, stored_totals(items, number, sums));
     } catch (const xbase::Error& e) {
         // The journal stays: the next open sums the totals.

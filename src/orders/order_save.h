@@ -6,6 +6,8 @@
 // beside the tables. A crash before the rows are all written leaves the items
 // and the reservations as they were once the next open has settled the
 // journal; after that the totals are summed and written by whoever settles it.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,16 @@ ops::Finishers order_form_finishers();
 // open calls it before it opens the list, so that no record lock of its own
 // stands in the way.
 void repair_order_form(const std::string& list_path, const DocumentContext& doc);
+
+// Writes the four totals of the order on which list stands, summed from its
+// live items as stored, as the save writes them after its write-back (zeros
+// where the kind sums none). Precondition: the record is locked. Busy when the
+// items table cannot be opened; failed when a write fails.
+ops::Outcome write_stored_totals(xbase::WorkArea& list, const DocumentContext& doc);
+
+// A record number an operation journal holds as text; none unless it is all
+// digits and not 0 (the journal is damaged then).
+std::optional<std::uint32_t> record_number(const std::string& s);
 
 // Completes the blank fields of the list's current record: BRJ0_ "PONISTENO",
 // DAT0_ today, BRJ1_ "*", DAT1_ and VAL1_ the DAT0_, DOBS_ "0000", MAGS_ "00".

@@ -161,23 +161,27 @@ OrderTotals sum_totals(xbase::WorkArea& items, const DocumentContext& doc,
     return t;
 }
 
-void complete_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
-    complete_header(list);
-    const OrderTotals t = sum_totals(work, doc);
-    list.put("ZBIR_", t.ZBIR_);
-    list.put("DKUP_", t.DKUP_);
-    list.put("PDV1_", t.PDV1_);
-    list.put("PDV2_", t.PDV2_);
-    list.commit();
-    work.commit();
+ops::Outcome complete_order(xbase::WorkArea& list, const DocumentContext& doc) {
+    try {
+        complete_header(list);
+    } catch (const xbase::Error& e) {
+        return ops::Outcome::failed(dialogs::failure_text(e), "STOP");
+    }
+    return write_stored_totals(list, doc);
 }
 
 void D_SRAVNI() {
     xbase::WorkArea* list = xbase::area(kListAlias);
     xbase::WorkArea* work = xbase::area(kWorkAlias);
     if (!list || !work) return;
-    complete_order(*list, *work, document_context(session::session()));
-    xbase::commit_all();
+    ops::Outcome done = complete_order(*list, document_context(session::session()));
+    work->go_top();
+    try {
+        xbase::commit_all();
+    } catch (const xbase::Error& e) {
+        if (done.ok()) done = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
+    }
+    ops::show(done);
 }
 
 }  // namespace orders

@@ -6,8 +6,8 @@
 // D_ZALEPI writes every work row back into the items table, matched by the
 // item identity LINK_ through the items table's LINK_ index, with the list
 // record's totals summed from what it stored, as one journaled operation;
-// D_SRAVNI completes the order's list record and sums its totals from the copy
-// (the form's own leaving needs it no longer). Each core
+// D_SRAVNI completes the order's list record and writes its totals summed from
+// the items as stored, as the save does. Each core
 // function takes the tables it works on and what it reads of the session; the
 // routine named in capitals finds them by alias (oSPISAK, oRADNA) and in the
 // session. The selection is left as it was.
@@ -67,24 +67,21 @@ bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentCont
 bool D_ZALEPI();
 
 // The totals of the order summed over the rows of items that belongs takes
-// (every row without it), as complete_order writes them (see there). Moves
+// (every row without it), as the save writes them from the stored rows. Moves
 // the record pointer; items is left on its first row.
 OrderTotals sum_totals(xbase::WorkArea& items, const DocumentContext& doc,
                        const std::function<bool(const xbase::WorkArea&)>& belongs = {});
 
 // Completes the header of the order on which list stands and writes its four
-// totals summed over work. Precondition: list's record is locked by the
-// caller. Empty BRJ0_ gets "PONISTENO", empty DAT0_ today's date, empty BRJ1_
-// "*", empty DAT1_ and VAL1_ the DAT0_, empty DOBS_ "0000", empty MAGS_ "00".
-// For the kind (doc.REFERAT) "NARUDZBENICA KUPCA" and an object type
-// (doc.OTIP) among P1..P5: ZBIR_ = sum of VRED_VPR_, DKUP_ = sum of VRED_MPR_,
-// PDV1_ = sum of b + R2(b × PPUP_ / 100) with b = VRED_MPR_ − RABD_ +
-// VRED_FAK_ + VRED_NAB_, PDV2_ = sum of VRED_FBR_; otherwise all four are 0.
-// Both tables are committed to disk; work is left on its first row. (The
-// order form's save sums the totals from the items as stored instead.)
-void complete_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc);
-// D_SRAVNI: complete_order of oSPISAK and oRADNA with the session, then every
-// open table committed; nothing when either is not open.
+// totals summed from its live items as stored, by the functions the save uses
+// (complete_header, write_stored_totals): the work copy counts once it is
+// written back, so a failed write-back leaves totals that agree with the
+// items. Precondition: list's record is locked by the caller. The outcome is
+// the first failure (a header that could not be written leaves the totals).
+ops::Outcome complete_order(xbase::WorkArea& list, const DocumentContext& doc);
+// D_SRAVNI: complete_order of oSPISAK with the session, oRADNA left on its
+// first row, then every open table committed; a failure is told in its box.
+// Nothing when either is not open.
 void D_SRAVNI();
 
 }  // namespace orders

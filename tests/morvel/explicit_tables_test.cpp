@@ -63,15 +63,17 @@ TEST_F(ExplicitTablesTest, TheEditTransactionRunsOnItsOwnTablesAndState) {
     EXPECT_EQ(text::trim(work->str("ROBN_")), "* C01-0001 ARTIKAL 3 *");
     work->put("VRED_FBR_", 40.0);
 
-    orders::complete_order(list(), *work, doc_);
-    EXPECT_DOUBLE_EQ(list().num("PDV2_"), 200 + 50 + 40);
+    // The totals are the stored rows': the work copy's new row counts once written back.
+    ASSERT_TRUE(orders::complete_order(list(), doc_).ok());
+    EXPECT_DOUBLE_EQ(list().num("PDV2_"), 200 + 50);
+    expect_other_untouched();
     orders::DocumentContext not_an_order = doc_;
     not_an_order.OTIP = "M1";
-    orders::complete_order(list(), *work, not_an_order);
+    ASSERT_TRUE(orders::complete_order(list(), not_an_order).ok());
     EXPECT_DOUBLE_EQ(list().num("PDV2_"), 0);
-    orders::complete_order(list(), *work, doc_);
 
     ASSERT_TRUE(orders::write_back(list(), *work, doc_));
+    EXPECT_DOUBLE_EQ(list().num("PDV2_"), 200 + 50 + 40);
     EXPECT_FALSE(work);  // written back: closed
     EXPECT_EQ(xbase::area("oRADNA"), nullptr);
     expect_other_untouched();

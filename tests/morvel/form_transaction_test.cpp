@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "form_fixture.h"
+#include "orders/item_lines.h"
 #include "orders/work_table.h"
+#include "platform/xbase/file_io.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -133,7 +135,7 @@ TEST_F(FormTest, BusyItemsTableGivesTheNetworkMessageAndAStaleCopyIsClosedBefore
     EXPECT_DOUBLE_EQ(xbase::area("oRADNA")->num("KOLI_"), 2);
 }
 
-TEST_F(FormTest, HeaderIsCompletedAndTotalsSummedFromTheWorkTable) {
+TEST_F(FormTest, HeaderIsCompletedAndTotalsSummedFromTheStoredItems) {
     xbase::WorkArea& list = *xbase::area("oSPISAK");
     list.put("DAT0_", xbase::empty_date());
     list.put("VAL1_", xbase::empty_date());
@@ -148,6 +150,7 @@ TEST_F(FormTest, HeaderIsCompletedAndTotalsSummedFromTheWorkTable) {
     }
     w.go_bottom();
     w.put("VRED_FAK_", 2.34);  // base 92.34, VAT 18.468 rounds per row
+    // Before the write-back the stored rows count: 200 and 50 agreed, nothing else.
     orders::D_SRAVNI();
     EXPECT_EQ(w.recno(), 1u);
     EXPECT_TRUE(list.date("DAT0_").ok());
@@ -156,6 +159,15 @@ TEST_F(FormTest, HeaderIsCompletedAndTotalsSummedFromTheWorkTable) {
     EXPECT_EQ(list.str("BRJ1_").substr(0, 1), "*");
     EXPECT_EQ(list.str("DOBS_"), "0000");
     EXPECT_EQ(list.str("MAGS_"), "01");
+    EXPECT_DOUBLE_EQ(list.num("ZBIR_"), 0);
+    EXPECT_DOUBLE_EQ(list.num("DKUP_"), 0);
+    EXPECT_DOUBLE_EQ(list.num("PDV1_"), 0);
+    EXPECT_DOUBLE_EQ(list.num("PDV2_"), 250);
+    ASSERT_TRUE(orders::D_ZALEPI());
+
+    // Written back, the edits count.
+    ASSERT_TRUE(orders::D_ODLEPI());
+    orders::D_SRAVNI();
     EXPECT_DOUBLE_EQ(list.num("ZBIR_"), 100);
     EXPECT_DOUBLE_EQ(list.num("DKUP_"), 200);
     EXPECT_DOUBLE_EQ(list.num("PDV1_"), 108 + 92.34 + 18.47);
@@ -165,6 +177,40 @@ TEST_F(FormTest, HeaderIsCompletedAndTotalsSummedFromTheWorkTable) {
     orders::D_SRAVNI();
     EXPECT_DOUBLE_EQ(list.num("ZBIR_"), 0);
     EXPECT_DOUBLE_EQ(list.num("PDV1_"), 0);
+    EXPECT_DOUBLE_EQ(list.num("PDV2_"), 0);
+    EXPECT_TRUE(ui_.boxes_of(dialogs::BoxKind::Error).empty());
+}
+
+// A write-back that stores none of the work copy's rows (its first write to
+// the items fails, the rest is taken back) leaves the list's totals those of
+// the rows as stored, not the copy's.
+TEST_F(FormTest, AFailedWriteBackLeavesTheTotalsOfTheStoredItems) {
+    xbase::WorkArea& list = *xbase::area("oSPISAK");
+    ASSERT_TRUE(orders::D_ODLEPI());
+    xbase::WorkArea& w = *xbase::area("oRADNA");
+    w.go_top();
+    w.put("VRED_FBR_", 300.0);
+    orders::open_new_line(w, list);
+    w.put("VRED_FBR_", 40.0);
+    orders::D_SRAVNI();
+    bool failed = false;
+    xbase::testing::set_write_fault([&](const std::string& path, std::uint64_t, std::size_t) {
+        if (failed || path.substr(path.find_last_of('/') + 1) != "CT_01.DBF") return false;
+        return failed = true;
+    });
+    EXPECT_FALSE(orders::D_ZALEPI());
+    xbase::testing::set_write_fault({});
+    ASSERT_TRUE(failed);
+    const auto rows = items_on_disk();
+    ASSERT_EQ(rows.size(), 3u);  // taken back: the two rows as they were
+    EXPECT_DOUBLE_EQ(rows[1].value, 200);
+    EXPECT_DOUBLE_EQ(rows[2].value, 50);
+    EXPECT_DOUBLE_EQ(list.num("PDV2_"), 200 + 50);
+    // Read again from the disk, as another workstation's list shows it.
+    auto again = xbase::use(data("CS_01.DBF"), "chk", {xbase::OpenMode::Shared, true, {}});
+    ASSERT_TRUE(again);
+    EXPECT_DOUBLE_EQ(again.area->num("PDV2_"), 200 + 50);
+    xbase::close_area(*again.area);
 }
 
 }  // namespace

@@ -230,4 +230,74 @@ TEST_F(SpecialDataSave, OnAFullDiskTheBoxTellsTheErrorAndTheNextOpenLeavesTheSum
     reset(files);
 }
 
+// The journal cannot be written (its file's writes fail, the tables' do not):
+// the save ends with its box and writes nothing, so that no record is ever
+// saved without the journal that finishes its summary.
+TEST_F(SpecialDataSave, AJournalThatCannotBeWrittenEndsTheSaveWithItsBoxAndWritesNothing) {
+    session::session().object.MAG = "01";
+    session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
+    summary_of_the_last_save();
+    const std::string before = state();
+    int journal_writes = 0;
+    xbase::testing::set_write_fault([&](const std::string& path, std::uint64_t, std::size_t) {
+        const bool journal = path.substr(path.find_last_of('/') + 1).rfind("OP-", 0) == 0;
+        journal_writes += journal;
+        return journal;
+    });
+    first_box_ = ui_->boxes().size();
+    ASSERT_TRUE(save_from_window());
+    EXPECT_GT(journal_writes, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes().back().kind, dialogs::BoxKind::Error) << shown().back();
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    // The disk free again, the same entries are saved.
+    ASSERT_TRUE(save().ok());
+    EXPECT_NE(record_state().find("Novi naručilac"), std::string::npos);
+    EXPECT_EQ(trimmed(rows('S').at(0), "BRJ1_"), "UG-7");
+}
+
+// A journal of a save that committed, left by a program that stopped, whose
+// record numbers are not numbers: the repair says it cannot settle it, keeps
+// it and changes nothing.
+TEST_F(SpecialDataSave, AMalformedRecordNumberInTheJournalIsToldAsAJournalNotSettled) {
+    const session::Session& s = session::session();
+    struct Case {
+        int arg;  // 0: the list record, 3: the special-data record
+        const char* value;
+    };
+    for (const Case c : {Case{0, "x"}, Case{0, ""}, Case{0, "12x"}, Case{0, "-1"}, Case{0, "99999999999"},
+                         Case{0, "0"}, Case{3, "1 "}, Case{3, "+1"}}) {
+        SCOPED_TRACE(std::string("argument ") + std::to_string(c.arg) + " \"" + c.value + "\"");
+        for (const auto& e : std::filesystem::directory_iterator(data_dir_))
+            if (e.path().filename().string().rfind("OP-", 0) == 0) std::filesystem::remove(e.path());
+        const std::string before = state();
+        std::vector<std::string> args = {std::to_string(order_.recno), order_.BRJ0_, order_.UUID_, "1", "01",
+                                         "Magacin gotovih proizvoda"};
+        args[std::size_t(c.arg)] = c.value;
+        {
+            xbase::TableSpec l, d;
+            l.path = tables::data_path("CS_01.DBF");
+            l.alias = "_JRNLIST";
+            d.path = tables::data_path(s.docs.Spi_dod);
+            d.alias = "_JRNDP";
+            ops::Journal j("special-data", "posebni podaci porudžbine C01-0001", {l, d});
+            j.finishing("special-data-summary", args);
+            j.commit();
+        }  // not closed: left for the next open
+        ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+        std::vector<std::string> notes;
+        try {
+            notes = ops::repair_journals(data_dir_, {"CC_01.DBF"}, orders::special_data_finishers());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "escaped the repair: " << e.what();
+        }
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].rfind("Nedovršena operacija nije popravljena: posebni podaci porudžbine C01-0001 (", 0), 0u)
+            << notes[0];
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
+        EXPECT_EQ(state(), before);
+    }
+}
+
 }  // namespace
