@@ -5,6 +5,7 @@
 
 #include "maker/tolmir.h"
 #include "platform/os/folders.h"
+#include "platform/os/system.h"
 #include "session/session.h"
 
 namespace database {
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* kSection = "DBFUPDATE";
 
 std::string today_text() {
-    const auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    const auto now = os::local_today();
     const std::chrono::year_month_day d{now};
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02u.%02u.%04d", unsigned(d.day()), unsigned(d.month()), int(d.year()));

@@ -44,7 +44,7 @@ bool valid_utf8(const std::string& s) {
 }
 
 dialogs::Date today() {
-    const auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    const auto now = os::local_today();
     return dialogs::Date{now};
 }
 

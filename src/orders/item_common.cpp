@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
 
 namespace orders {
 
 xbase::Date today() {
-    return xbase::Date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    return xbase::Date{os::local_today()};
 }
 
 bool empty_date(xbase::Date d) { return !d.ok(); }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "session/session.h"
 #include "tables/data_files.h"
@@ -10,7 +11,7 @@
 namespace docs {
 
 xbase::Date today_date() {
-    return xbase::Date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    return xbase::Date{os::local_today()};
 }
 
 std::string dmy(const xbase::Date& d) {

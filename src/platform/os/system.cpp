@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <stdexcept>
 
@@ -81,6 +82,14 @@ std::string new_uuid() {
         s.push_back(kHex[b[i] & 0x0F]);
     }
     return s;
+}
+
+std::chrono::sys_days local_today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    if (!localtime_r(&now, &t)) return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return std::chrono::sys_days{std::chrono::year{t.tm_year + 1900} / std::chrono::month{unsigned(t.tm_mon + 1)} /
+                                 std::chrono::day{unsigned(t.tm_mday)}};
 }
 
 }  // namespace os

@@ -1,5 +1,6 @@
 #pragma once
 // The user, the computer, marker files and text-coded identities.
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -26,5 +27,9 @@ std::string safe_file_component(const std::string& name);
 // A new random identity in its 36-character text form
 // (8-4-4-4-12 hexadecimal digits, upper case).
 std::string new_uuid();
+
+// Today as the computer's own calendar shows it (local time, not UTC): the
+// date stamped on documents and printouts.
+std::chrono::sys_days local_today();
 
 }  // namespace os

@@ -35,7 +35,7 @@ inline xbase::Date day(int y, unsigned m, unsigned d) {
 inline xbase::Date today() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
-    gmtime_r(&now, &t);
+    localtime_r(&now, &t);
     return day(t.tm_year + 1900, unsigned(t.tm_mon + 1), unsigned(t.tm_mday));
 }
 
