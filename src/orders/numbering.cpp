@@ -128,11 +128,11 @@ AddOutcome add_order(xbase::WorkArea& list, const std::string& number, const std
 
 namespace {
 
-// The add of that number, told the user; true when it was added.
-bool add_and_tell(const std::string& number, const std::string& uuid) {
-    xbase::select(kList);
+// The add of that number to the list, told the user; true when it was added.
+bool add_and_tell(xbase::WorkArea& list, const std::string& number, const std::string& uuid,
+                  const session::Session& s) {
     std::string why;
-    const AddOutcome o = add_order(xbase::current(), number, uuid, session::session(), &why);
+    const AddOutcome o = add_order(list, number, uuid, s, &why);
     switch (o) {
         case AddOutcome::Busy: tolmir::S_NET("Spisak dokumenata"); break;
         case AddOutcome::Taken: tolmir::C_GRESKA("Postoji dokument " + number, "STOP"); break;
@@ -146,7 +146,8 @@ bool add_and_tell(const std::string& number, const std::string& uuid) {
 
 bool SPISAK_DODAJ_DOKUMENT_(const std::string& number, const std::string& uuid) {
     xbase::SelectionGuard keep;
-    return add_and_tell(number, uuid);
+    xbase::select(kList);
+    return add_and_tell(xbase::current(), number, uuid, session::session());
 }
 
 bool SPISAK_DODAJ_DOKUMENT() {
@@ -157,7 +158,8 @@ bool SPISAK_DODAJ_DOKUMENT() {
     const long n = std::lround(typed);
     if (n <= 0 || n > kLastSequence) return false;
     const std::string number = text::trim_right(document_number(int(n)));
-    (void)add_and_tell(number, os::new_uuid());
+    xbase::select(kList);
+    (void)add_and_tell(xbase::current(), number, os::new_uuid(), session::session());
     return true;
 }
 

@@ -171,9 +171,9 @@ TEST_F(DocsListTest, TheRepairUnderTheNumberingLockShowsItsNoteOnceTheLockIsLetG
     xbase::close_all();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        xbase::TableSpec spec;
-        spec.path = path;
-        ops::Journal j("test-add", "dodavanje X01-0007", {spec});
+        xbase::TableSpec list_table;
+        list_table.path = path;
+        ops::Journal j("test-add", "dodavanje X01-0007", {list_table});
         j.appending(0, 1);
         j.write();
         document({{"BRJ0_", key(7)}});
