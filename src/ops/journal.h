@@ -52,11 +52,42 @@ namespace ops {
 
 enum class KeyMatch { Exact, Trimmed };
 
-// A step of the caller's own: gets the journal's tables, open in its set (in
-// the order they were given), and the step's args; throws xbase::Error when
-// it cannot be done (the journal then stays).
-using Finisher = std::function<void(xbase::TableSet& tables, const std::vector<std::string>& args)>;
+// The journal's tables as a repair has them open, in the order they were
+// given: its own opens, or areas the caller lent with its locks held.
+class RepairTables {
+public:
+    explicit RepairTables(std::vector<xbase::WorkArea*> areas) : areas_(std::move(areas)) {}
+    xbase::WorkArea& operator[](std::size_t i) const { return *areas_.at(i); }
+    std::size_t size() const { return areas_.size(); }
+
+private:
+    std::vector<xbase::WorkArea*> areas_;
+};
+
+// A step of the caller's own: gets the journal's tables and the step's args;
+// throws xbase::Error when it cannot be done (the journal then stays). Its
+// record locks go through StepLock, so that a lent area keeps the caller's.
+using Finisher = std::function<void(RepairTables& tables, const std::vector<std::string>& args)>;
 using Finishers = std::map<std::string, Finisher>;
+
+// A record lock a repair's step takes, in an area of the repair's own or one
+// the caller lent: a lock the area held before stays held after the step.
+class StepLock {
+public:
+    // Throws xbase::LockError when someone else holds the record.
+    StepLock(xbase::WorkArea& area, std::uint32_t recno);
+    // Lets go what it took; a write that fails here is given up.
+    ~StepLock();
+    StepLock(const StepLock&) = delete;
+    StepLock& operator=(const StepLock&) = delete;
+    // Writes the record and lets go the lock it took. Throws xbase::Error.
+    void release();
+
+private:
+    xbase::WorkArea& area_;
+    std::uint32_t recno_;
+    bool taken_ = false;
+};
 
 class Journal {
 public:
@@ -203,10 +234,13 @@ std::vector<std::string> repair_journals(const std::string& folder, const std::v
 // lock of a list does it when taken (docs::NumberingLock), an operation over
 // tables it opens exclusively calls repair_through.
 void repair_before(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers = {});
-// The same under the exclusive open the caller holds: open[i] is the table of
-// tables[i], open already (its indexes as the caller has them); the journals'
-// steps on these tables go through these areas, the positions of which are
-// lost. Their other tables are opened here.
+// The same under the lock the caller holds: open[i] is the table of
+// tables[i], open already (its indexes as the caller has them), exclusive or
+// shared with the caller's record or file locks held, which stay held; the
+// journals' steps on these tables go through these areas, the positions of
+// which are lost. Their other tables are opened here. This is how an
+// operation settles its tables under the lock that serialises its check and
+// write, before the check, showing the notes once it let the lock go.
 std::vector<std::string> repair_journals_through(const std::vector<xbase::TableSpec>& tables,
                                                  const std::vector<xbase::WorkArea*>& open,
                                                  const Finishers& finishers = {});

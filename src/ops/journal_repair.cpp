@@ -57,26 +57,37 @@ std::string listed(const std::vector<std::string>& places) {
     return out;
 }
 
-void lock_or_throw(xbase::WorkArea& t, std::uint32_t r) {
-    if (t.shared() && !t.lock_record(r)) throw xbase::LockError(t.path(), "record " + std::to_string(r) + " is busy");
-}
-
-// Marks the records as deleted, each under its lock in a shared table.
-void delete_records(xbase::WorkArea& t, const std::vector<std::uint32_t>& records) {
-    for (const std::uint32_t r : records) {
-        t.go_to(r);
-        lock_or_throw(t, r);
-        t.delete_record();
-    }
-    if (t.shared()) t.unlock();
-    t.commit();
-}
-
 std::string where(xbase::WorkArea& t, std::uint32_t r) {
     return base_name(t.path()) + " zapis " + std::to_string(r);
 }
 
 bool same_fields(std::string_view a, std::string_view b) { return a.size() == b.size() && a.substr(1) == b.substr(1); }
+
+// A record to mark as deleted, and what it held when it was found: one of
+// these it must still hold once it is locked.
+struct Doomed {
+    std::uint32_t recno;
+    std::vector<const std::string*> holds;
+};
+
+// Marks the records as deleted, each under its lock in a shared table and
+// only while it still holds what it was found by (another workstation may
+// have changed it before the lock); one changed is left and told.
+void delete_records(xbase::WorkArea& t, const std::vector<Doomed>& records, Findings& out) {
+    for (const Doomed& d : records) {
+        t.go_to(d.recno);
+        StepLock lock(t, d.recno);
+        const std::string now(t.table().record_at(d.recno), std::size_t(t.table().record_length()));
+        if (now[0] == '*') continue;
+        if (std::none_of(d.holds.begin(), d.holds.end(), [&](const std::string* h) { return same_fields(now, *h); })) {
+            out.left.push_back(where(t, d.recno));
+            continue;
+        }
+        t.delete_record();
+        lock.release();
+    }
+    t.commit();
+}
 
 // The record's bytes now.
 std::string record(xbase::WorkArea& t, std::uint32_t r) {
@@ -232,7 +243,7 @@ Found find_after_pack(xbase::WorkArea& t, const std::vector<std::pair<std::uint3
 // Takes back the records a table's appending steps wrote; whether any went.
 bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
     const std::vector<Ours> ours = ours_of(c, table);
-    std::vector<std::uint32_t> take;
+    std::vector<Doomed> take;
     std::uint32_t first = 0;
     std::vector<std::pair<std::string, std::string>> keys;  // field, key
     for (const Step& s : c.steps)
@@ -243,8 +254,8 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
     if (packed_since(c, table, t)) {
         const Found f = find_after_pack(t, held_of(c, table), ours);
         if (!f.clear) out.unclear.push_back(base_name(t.path()));
-        for (const std::uint32_t p : f.ours)
-            if (p != 0) take.push_back(p);
+        for (std::size_t k = 0; k < f.ours.size(); ++k)
+            if (f.ours[k] != 0) take.push_back({f.ours[k], ours[k].versions});
     } else {
         const std::uint32_t last = t.reccount();
         std::set<std::uint32_t> mine;
@@ -255,7 +266,7 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
                 std::any_of(o.versions.begin(), o.versions.end(), [&](const std::string* v) { return same_fields(now, *v); });
             if (held) {
                 mine.insert(o.recno);
-                if (now[0] != '*') take.push_back(o.recno);
+                if (now[0] != '*') take.push_back({o.recno, o.versions});
                 continue;
             }
             if (now[0] == '*') continue;
@@ -276,7 +287,7 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
                     break;
                 }
     }
-    delete_records(t, take);
+    delete_records(t, take, out);
     return !take.empty();
 }
 
@@ -285,11 +296,11 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
 void mark_held(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
     const auto held = held_of(c, table);
     if (held.empty()) return;
-    std::vector<std::uint32_t> mark;
+    std::vector<Doomed> mark;
     if (packed_since(c, table, t)) {
         const Found f = find_after_pack(t, held, ours_of(c, table));
-        for (const std::uint32_t p : f.held)
-            if (p != 0) mark.push_back(p);
+        for (std::size_t k = 0; k < f.held.size(); ++k)
+            if (f.held[k] != 0) mark.push_back({f.held[k], {held[k].second}});
     } else {
         const std::uint32_t last = t.reccount();
         for (const auto& [recno, bytes] : held) {
@@ -300,11 +311,11 @@ void mark_held(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
             }
             const std::string now = record(t, recno);
             if (now[0] == '*') continue;  // marked already
-            if (same_fields(now, *bytes)) mark.push_back(recno);
+            if (same_fields(now, *bytes)) mark.push_back({recno, {bytes}});
             else out.left.push_back(where(t, recno));
         }
     }
-    delete_records(t, mark);
+    delete_records(t, mark, out);
 }
 
 // Puts back the fields of a record the operation wrote over, while every one
@@ -365,10 +376,15 @@ void put_back(const Content& c, xbase::WorkArea& t, const Step& s, Findings& out
     }
     if (at == 0) return;
     t.go_to(at);
-    lock_or_throw(t, at);
+    StepLock lock(t, at);
+    // Read again under the lock: another workstation may have written it since.
+    if (!fits()) {
+        out.left.push_back(where(t, at));
+        return;
+    }
     for (std::size_t j = 0; j < fields.size(); ++j)
         if (t.raw(fields[j]) != s.before[j].second) t.put_raw(fields[j], s.before[j].second);
-    if (t.shared()) t.unlock();
+    lock.release();
     t.commit();
 }
 
@@ -474,22 +490,17 @@ struct JournalRepair {
                    *aside + ")";
         }
         const bool committed = c.phase == Journal::Phase::Committed || c.phase == Journal::Phase::Marked;
-        bool finishes = false;
-        if (committed) {
-            for (const Step& s : c.steps) {
-                if (s.kind != Step::Kind::Finish) continue;
-                if (!finishers.count(s.name)) return std::nullopt;
-                finishes = true;
-            }
-        }
+        if (committed)
+            for (const Step& s : c.steps)
+                if (s.kind == Step::Kind::Finish && !finishers.count(s.name)) return std::nullopt;
         std::vector<xbase::TableSpec> specs;
         std::vector<int> own(c.tables.size(), -1);
         Areas areas(c.tables.size(), nullptr);
         for (std::size_t i = 0; i < c.tables.size(); ++i) {
             const Journal::Table& t = c.tables[i];
-            // The caller's exclusive open is the one the journal's steps go
-            // through; a step of the caller's own needs a set of the repair's.
-            if (!finishes) areas[i] = lent(open, t.file);
+            // The caller's open is the one the journal's steps go through:
+            // another open of the process would be refused the caller's locks.
+            areas[i] = lent(open, t.file);
             if (areas[i]) continue;
             xbase::TableSpec s;
             s.path = folder + "/" + t.file;
@@ -545,7 +556,10 @@ struct JournalRepair {
                 for (const int i : packs) areas[std::size_t(i)]->pack();
                 if (committed)
                     for (const Step& s : c.steps)
-                        if (s.kind == Step::Kind::Finish) finishers.at(s.name)(r.set, s.args);
+                        if (s.kind == Step::Kind::Finish) {
+                            RepairTables tables(areas);
+                            finishers.at(s.name)(tables, s.args);
+                        }
             }
             for (xbase::WorkArea* a : areas) a->commit();
             borrowed.clear();
@@ -639,6 +653,33 @@ std::vector<std::string> bare_names(const std::vector<xbase::TableSpec>& tables)
 }
 
 }  // namespace
+
+StepLock::StepLock(xbase::WorkArea& area, std::uint32_t recno) : area_(area), recno_(recno) {
+    if (area.is_locked(recno)) return;
+    if (!area.lock_record(recno)) throw xbase::LockError(area.path(), "record " + std::to_string(recno) + " is busy");
+    taken_ = true;
+}
+
+StepLock::~StepLock() {
+    if (!taken_) return;
+    try {
+        area_.unlock_record(recno_);
+    } catch (const xbase::Error&) {
+        // The write failed and was given up: only the lock is left to let go.
+        area_.table().unlock_record(recno_);
+    }
+}
+
+void StepLock::release() {
+    if (!taken_) return;
+    taken_ = false;
+    try {
+        area_.unlock_record(recno_);
+    } catch (const xbase::Error&) {
+        area_.table().unlock_record(recno_);
+        throw;
+    }
+}
 
 std::vector<std::string> repair_journals(const std::string& folder, const std::vector<std::string>& tables,
                                          const Finishers& finishers) {

@@ -184,17 +184,30 @@ std::string in_folder(const std::string& folder, const std::string& name, const 
     return folder + "/" + name;
 }
 
+// Opens the index files the area does not have open yet.
+void add_missing_indexes(xbase::WorkArea& a, const std::vector<std::string>& paths) {
+    std::vector<std::string> missing;
+    for (const std::string& p : paths) {
+        bool open = false;
+        for (int i = 1; i <= a.index_count(); ++i)
+            open = open || text::iequals(std::filesystem::path(a.index(i).path()).filename().string(),
+                                        std::filesystem::path(p).filename().string());
+        if (!open) missing.push_back(p);
+    }
+    if (!missing.empty()) a.add_indexes(missing);
+}
+
 }  // namespace
 
-void finish_blank_rows(xbase::TableSet& t, const std::vector<std::string>& args) {
+void finish_blank_rows(ops::RepairTables& t, const std::vector<std::string>& args) {
     xbase::WorkArea& items = t[kDeleteItems];
     xbase::WorkArea& memos = t[kDeleteMemos];
     if (args.size() < 3 || (args.size() - 3) % 4 != 0) throw xbase::Error(items.path(), "damaged operation journal");
     const std::string folder = std::filesystem::path(items.path()).parent_path().string();
     // The repair opens shared tables without their indexes: blanking changes
-    // their keys, so the indexes are opened to follow.
-    items.add_indexes({in_folder(folder, args[0], items.path()), in_folder(folder, args[1], items.path())});
-    memos.add_indexes({in_folder(folder, args[2], memos.path())});
+    // their keys, so the indexes are opened to follow (a lent area may have them).
+    add_missing_indexes(items, {in_folder(folder, args[0], items.path()), in_folder(folder, args[1], items.path())});
+    add_missing_indexes(memos, {in_folder(folder, args[2], memos.path())});
     for (std::size_t i = 3; i < args.size(); i += 4) {
         const bool item = args[i] == std::to_string(kDeleteItems);
         xbase::WorkArea& a = item ? items : memos;
@@ -212,16 +225,15 @@ void finish_blank_rows(xbase::TableSet& t, const std::vector<std::string>& args)
         // Moved by a pack, or blanked already (then none is found).
         if (!same) r = find_row(a, item ? kItemsLinkOrder : kMemosLinkOrder, link, uuid.empty() ? nullptr : &uuid);
         if (!r) continue;
-        if (!a.lock_record(r)) throw xbase::LockError(a.path(), "record " + std::to_string(r) + " is busy");
         a.go_to(r);
+        ops::StepLock lock(a, r);
         if (item)
             blank_item_fields(a);
         else
             blank_memo_fields(a);
+        lock.release();
         a.commit();
     }
-    items.unlock();
-    memos.unlock();
 }
 
 void open_new_line(xbase::WorkArea& w, const xbase::WorkArea& list) {

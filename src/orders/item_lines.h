@@ -14,6 +14,9 @@ namespace xbase {
 class WorkArea;
 class TableSet;
 }
+namespace ops {
+class RepairTables;
+}
 
 namespace orders {
 
@@ -57,7 +60,7 @@ bool TABELA_OBRISI_SVE_STAVKE(int mode = 1);
 // descriptions' index file, then per row its table (0 items, 1 descriptions),
 // record, LINK_ and UUID_ (empty: any). A row no longer found is left.
 inline constexpr const char* kBlankRowsStep = "order-form-blank-rows";
-void finish_blank_rows(xbase::TableSet& tables, const std::vector<std::string>& args);
+void finish_blank_rows(ops::RepairTables& tables, const std::vector<std::string>& args);
 
 // Blank the current record of the table given under its record lock: an item
 // row (every field emptied, LINK_ 36 blanks) or a description row (BRJ0_,

@@ -260,7 +260,7 @@ std::vector<xbase::TableSpec> special_data_tables(const xbase::WorkArea& list, c
 // (found again by number and identity) takes it from the special-data record,
 // as it stands on disk now. args: list record, number, UUID_, special-data
 // record, MAG, MAG_NAZ.
-void finish_summary(xbase::TableSet& t, const std::vector<std::string>& args) {
+void finish_summary(ops::RepairTables& t, const std::vector<std::string>& args) {
     if (args.size() != 6) throw xbase::Error(t[0].path(), "damaged operation journal");
     xbase::WorkArea& list = t[0];
     xbase::WorkArea& dp = t[1];

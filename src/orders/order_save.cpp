@@ -97,7 +97,7 @@ OrderTotals stored_totals(xbase::WorkArea& items, const std::string& number, boo
 // order's live items as stored now and written into the list record (found
 // again by number and identity). args: list record, number, identity, "1"
 // when the kind sums totals.
-void finish_totals(xbase::TableSet& t, const std::vector<std::string>& args) {
+void finish_totals(ops::RepairTables& t, const std::vector<std::string>& args) {
     xbase::WorkArea& items = t[kSaveItems];
     xbase::WorkArea& list = t[kSaveList];
     const std::optional<std::uint32_t> at = args.size() == 4 ? record_number(args[0]) : std::nullopt;
@@ -113,10 +113,10 @@ void finish_totals(xbase::TableSet& t, const std::vector<std::string>& args) {
         for (items.go_top(); !items.eof(); items.skip())
             if (!items.deleted() && text::trim(items.str("BRJ0_")) == number) add_to_totals(totals, items);
     }
-    if (!list.lock_record(*at)) throw xbase::LockError(list.path(), "the order list record is busy");
     list.go_to(*at);
+    ops::StepLock lock(list, *at);
     write_totals(list, totals);
-    list.unlock();
+    lock.release();
 }
 
 // A failed save taken back: its appended rows marked as deleted, the rows and

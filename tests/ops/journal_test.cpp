@@ -375,12 +375,82 @@ TEST_F(OperationJournal, TheCallersOwnStepRunsByNameOrTheJournalWaitsForIt) {
     EXPECT_TRUE(ops::repair_journals(data_dir_, {}).empty());
     EXPECT_EQ(journals(), 1);
     std::vector<std::string> got;
-    ops::Finishers f{{"copy", [&](xbase::TableSet& t, const std::vector<std::string>& args) {
+    ops::Finishers f{{"copy", [&](ops::RepairTables& t, const std::vector<std::string>& args) {
                           got = args;
                           got.push_back(t[1].str("BRJ0_"));
                       }}};
     EXPECT_EQ(ops::repair_journals(data_dir_, {}, f).size(), 1u);
     EXPECT_EQ(got, (std::vector<std::string>{"1", "zbir\tdva", "K1      "}));
+    EXPECT_EQ(journals(), 0);
+}
+
+// An operation settles its tables under its own locks, through its own
+// areas: the repair's steps and the caller's finisher may take and let go
+// records there, but the records the caller held stay held.
+TEST_F(OperationJournal, ARepairThroughLentSharedAreasKeepsTheCallersLocks) {
+    const auto shared = specs(xbase::OpenMode::Shared, xbase::OpenMode::Shared);
+    add("B.DBF", {"K1", "K2", "K3"});
+    {
+        ops::Journal j("test", "prepis", shared);
+        xbase::SelectionGuard keep;
+        auto r = xbase::use(data_dir_ + "/B.DBF", "OVER", {});
+        ASSERT_TRUE(r);
+        r.area->go_to(2);
+        ASSERT_TRUE(r.area->rlock());
+        j.overwriting(1, *r.area, "BRJ0_", {"N_"});
+        j.finishing("bump", {"1", "3"});
+        j.write();
+        r.area->put("N_", xbase::Value(9.0));
+        r.area->unlock();
+        xbase::close_area(*r.area);
+    }
+    // Gone before its commit: put back. Its own open of B would be refused the
+    // caller's record 2, so the caller lends its area.
+    xbase::SelectionGuard keep;
+    auto own = xbase::use(data_dir_ + "/B.DBF", "MINE", {});
+    ASSERT_TRUE(own);
+    ASSERT_TRUE(own.area->lock_record(2));
+    ASSERT_TRUE(own.area->lock_record(3));
+    const auto busy = ops::repair_journals_of(shared);
+    ASSERT_EQ(busy.size(), 1u);
+    EXPECT_EQ(busy[0].rfind("Nedovršena operacija nije popravljena: prepis", 0), 0u) << busy[0];
+    EXPECT_EQ(journals(), 1);
+    EXPECT_EQ(ops::repair_journals_through({shared[1]}, {&*own.area}),
+              std::vector<std::string>{"Nedovršena operacija je poništena: prepis"});
+    EXPECT_EQ(held("B.DBF"), "K1/1 K2/2 K3/3 ");
+    const auto lockable = [&](std::uint32_t recno) {
+        return elsewhere([&] {
+                   auto r = xbase::use(data_dir_ + "/B.DBF", "OTHER", {});
+                   ::_exit(r && r.area->lock_record(recno) ? 0 : 1);
+               }) == 0;
+    };
+    EXPECT_FALSE(lockable(2));
+    EXPECT_FALSE(lockable(3));
+    EXPECT_TRUE(lockable(1));
+
+    // A committed one's own step, through the lent area: what it locks it
+    // lets go, what the caller held stays.
+    {
+        ops::Journal j("test", "zbir", shared);
+        j.finishing("bump", {"1", "3"});
+        j.commit();
+    }
+    ops::Finishers f{{"bump", [](ops::RepairTables& t, const std::vector<std::string>& args) {
+                          for (const std::string& a : args) {
+                              xbase::WorkArea& b = t[1];
+                              const auto recno = std::uint32_t(std::stoul(a));
+                              b.go_to(recno);
+                              ops::StepLock lock(b, recno);
+                              b.put("N_", xbase::Value(b.num("N_") + 10));
+                              lock.release();
+                          }
+                      }}};
+    EXPECT_EQ(ops::repair_journals_through({shared[1]}, {&*own.area}, f),
+              std::vector<std::string>{"Nedovršena operacija je završena: zbir"});
+    EXPECT_EQ(held("B.DBF"), "K1/11 K2/2 K3/13 ");
+    EXPECT_FALSE(lockable(2));
+    EXPECT_FALSE(lockable(3));
+    EXPECT_TRUE(lockable(1));
     EXPECT_EQ(journals(), 0);
 }
 

@@ -310,7 +310,7 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
 }
 
 ops::Finishers document_delete_finishers() {
-    return {{kEmptyStep, [](xbase::TableSet& t, const std::vector<std::string>&) {
+    return {{kEmptyStep, [](ops::RepairTables& t, const std::vector<std::string>&) {
                  for (std::size_t i = 0; i < t.size(); ++i) t[i].zap();
              }}};
 }

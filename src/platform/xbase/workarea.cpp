@@ -675,6 +675,12 @@ void WorkArea::unlock() {
     table_->unlock_all();
 }
 
+void WorkArea::unlock_record(std::uint32_t r) {
+    flush_record();
+    if (r == recno_) appended_ = false;
+    table_->unlock_record(r);
+}
+
 // ---------------------------------------------------------------- scopes
 
 bool WorkArea::in_scope_start(const Scope& s, std::uint32_t& left) {

@@ -182,6 +182,9 @@ public:
     bool flock();
     // Writes pending changes and releases every lock of this area.
     void unlock();
+    // Writes pending changes and releases the lock on one record only (the
+    // area's other locks stay).
+    void unlock_record(std::uint32_t recno);
     bool is_locked(std::uint32_t recno) const { return table_->may_write(recno); }
 
     // ---- Filter, locate, scopes. ----
