@@ -72,20 +72,6 @@ const char* const kHelpText =
 
 }  // namespace
 
-std::vector<std::string> tables_held_elsewhere(const std::vector<std::string>& files) {
-    std::vector<std::string> held;
-    for (const auto& f : files) {
-        if (!tables::data_file_exists(f)) continue;
-        xbase::UseOptions o;
-        o.mode = xbase::OpenMode::Exclusive;
-        xbase::UseResult r;
-        const auto area = xbase::WorkArea::open_detached(tables::data_path(f), o, r);
-        if (r.status == xbase::OpenStatus::InUse) held.push_back(f);
-        if (area) area->close();
-    }
-    return held;
-}
-
 std::vector<std::string> reindex_production_tables() {
     const tables::PassedOver passed;
     tables::DATABAZE_PROIZVODNJA_NTX();
@@ -108,15 +94,19 @@ void DBF_INIT() {
     if (!yes || !tolmir::C__SIFRA(3)) return;
     xbase::close_all();
     tolmir::C__PORUKA("OK I SAČEKAJ PORUKU ZA KRAJ");
-    // Every table must be free when the work begins, not only before the box
-    // the user may leave open: one that another user holds would be passed
-    // over and the database left half replaced.
-    if (const std::vector<std::string> held = tables_held_elsewhere(tables::database_tables()); !held.empty()) {
-        tables::boxes::passed_over("ZAMENA BAZE PODATAKA NIJE IZVRŠENA", held, kReplacementTitle);
-        return;
-    }
     const tables::PassedOver passed;
-    tables::DATABAZE_PROIZVODNJA_UPDATE();
+    {
+        // Every table is taken when the work begins (not before the box the
+        // user may leave open) and held to its end: one another user holds
+        // stops it before anything changes, and none can be opened elsewhere
+        // while it runs, so the database is never left half replaced.
+        const tables::HeldTables held(tables::database_tables());
+        if (!held.busy().empty()) {
+            tables::boxes::passed_over("ZAMENA BAZE PODATAKA NIJE IZVRŠENA", held.busy(), kReplacementTitle);
+            return;
+        }
+        tables::DATABAZE_PROIZVODNJA_UPDATE();
+    }
     if (passed.tables().empty())
         tolmir::C__PORUKA("ZAMENA BAZE PODATAKA IZVRŠENA");
     else

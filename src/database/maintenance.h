@@ -12,10 +12,11 @@ namespace database {
 // The manual replacement of the database: question "Nova verzija databaze
 // PROGRAMA", the access code, then every table closed, the whole-database update
 // and the end of the program. A No or a refused code returns with nothing
-// changed. So does a table of the database that another user holds (none can
-// be had exclusively now): a box names every such table. A table passed over
-// all the same (taken by another user meanwhile) is named in place of the
-// completion box before the program ends.
+// changed. The update runs with every table of the database held exclusively
+// from before its first change to its end: a table another user holds when it
+// begins returns with nothing changed and a box naming every such table, and no
+// other user opens a table while it runs. A table passed over all the same is
+// named in place of the completion box before the program ends.
 void DBF_INIT();
 
 // The maintenance window "Održavanje podataka". Its rebuild button asks, shows
@@ -45,11 +46,6 @@ bool START_EXE_PROGRAMA(const std::string& file = "XXX.EXE", const std::string& 
 }  // namespace database
 
 namespace database {
-
-// The tables among the files (bare names in the table folder) that another
-// program or work area holds so that they cannot be had exclusively now.
-// Missing files are not named.
-std::vector<std::string> tables_held_elsewhere(const std::vector<std::string>& files);
 
 // The production re-index of MAG (tables::DATABAZE_PROIZVODNJA_NTX); the tables
 // it had to pass over because another user held them.

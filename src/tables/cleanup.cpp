@@ -1,8 +1,11 @@
 #include "tables/cleanup.h"
 
+#include <memory>
+
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
+#include "tables/database.h"
 
 namespace tables {
 namespace {
@@ -42,11 +45,17 @@ void remove_records_with_empty(xbase::WorkArea& a, const std::string& field, con
 
 std::set<std::string> numbers_with_items(const std::string& path) {
     std::set<std::string> out;
-    xbase::UseOptions o;
-    o.read_only = true;
-    xbase::UseResult r;
-    const auto a = xbase::WorkArea::open_detached(path, o, r);
-    if (!a) return out;
+    // A table held for the whole run is read through that open.
+    xbase::WorkArea* a = held_table(path);
+    std::unique_ptr<xbase::WorkArea> own;
+    if (!a) {
+        xbase::UseOptions o;
+        o.read_only = true;
+        xbase::UseResult r;
+        own = xbase::WorkArea::open_detached(path, o, r);
+        if (!own) return out;
+        a = own.get();
+    }
     const int number = a->field_index("BRJ0_"), article = a->field_index("ROBS_");
     if (number < 0 || article < 0) return out;
     for (a->go_top(); !a->eof(); a->skip())

@@ -7,8 +7,10 @@
 #include "maker/tolmirx.h"
 #include "platform/os/folders.h"
 #include "platform/text/text.h"
+#include "platform/xbase/error.h"
 #include "session/session.h"
 #include "tables/boxes.h"
+#include "tables/data_files.h"
 #include "tables/families.h"
 #include "tables/family_routines.h"
 #include "tables/file_list.h"
@@ -160,6 +162,74 @@ PassedOver::~PassedOver() { g_innermost = outer_; }
 void note_passed_over(const std::string& file) {
     for (PassedOver* p = g_innermost; p; p = p->outer_)
         if (std::find(p->tables_.begin(), p->tables_.end(), file) == p->tables_.end()) p->tables_.push_back(file);
+}
+
+namespace {
+
+HeldTables* g_hold = nullptr;  // the live hold
+
+std::unique_ptr<xbase::WorkArea> open_exclusively(const std::string& path, xbase::UseResult& r) {
+    xbase::UseOptions o;
+    o.mode = xbase::OpenMode::Exclusive;
+    return xbase::WorkArea::open_detached(path, o, r);
+}
+
+}  // namespace
+
+HeldTables::HeldTables(const std::vector<std::string>& files) {
+    for (const auto& f : files) {
+        if (!data_file_exists(f)) continue;
+        xbase::UseResult r;
+        try {
+            if (auto area = open_exclusively(data_path(f), r)) held_.emplace_back(data_path(f), std::move(area));
+            else if (r.status == xbase::OpenStatus::InUse) busy_.push_back(f);
+        } catch (const xbase::Error&) {
+            // A damaged table is not held by anyone; its routine reports it.
+        }
+    }
+    g_hold = this;
+}
+
+HeldTables::~HeldTables() {
+    g_hold = nullptr;
+    for (auto& [path, area] : held_) {
+        try {
+            area->close();
+        } catch (const xbase::Error&) {
+            // Its routine wrote and reported everything; nothing is left to save.
+        }
+    }
+}
+
+xbase::WorkArea* held_table(const std::string& path) {
+    if (!g_hold) return nullptr;
+    for (auto& [p, area] : g_hold->held_)
+        if (text::iequals(p, path)) return area.get();
+    return nullptr;
+}
+
+bool hold_again(const std::string& path) {
+    if (!g_hold) return true;
+    auto& held = g_hold->held_;
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        if (!text::iequals(it->first, path)) continue;
+        try {
+            it->second->close();
+        } catch (const xbase::Error&) {
+            // The file it held was replaced already.
+        }
+        held.erase(it);
+        break;
+    }
+    xbase::UseResult r;
+    try {
+        auto area = open_exclusively(path, r);
+        if (!area) return false;
+        held.emplace_back(path, std::move(area));
+    } catch (const xbase::Error&) {
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::string> database_tables() {

@@ -6,9 +6,13 @@
 // (COMPLETED), a run that passed tables over or failed shows none (its caller
 // names what was left, through a PassedOver). While a BusyTableReturns lives a
 // busy table stops the run after the network message.
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/xbase/workarea.h"
 
 #include "tables/table_routines.h"
 
@@ -76,5 +80,36 @@ void note_passed_over(const std::string& file);
 // Every table file (bare name) of the database of MAG: each family's tables,
 // in the families' order.
 std::vector<std::string> database_tables();
+
+// While one lives, this program holds exclusively the tables it took, so that a
+// whole-database operation run meanwhile changes nothing another user has open
+// and no other user opens a table in between: the table routines and index
+// rebuilds work through these opens instead of opening the tables again (a
+// converted table is taken again in its new file, a table the run creates from
+// its creation). Tables another user holds are not taken but named in busy();
+// missing files are not named. One at a time; the recreation switch is not run
+// under one (a table held cannot be created anew).
+class HeldTables {
+public:
+    explicit HeldTables(const std::vector<std::string>& files);
+    ~HeldTables();
+    HeldTables(const HeldTables&) = delete;
+    HeldTables& operator=(const HeldTables&) = delete;
+
+    const std::vector<std::string>& busy() const { return busy_; }
+
+private:
+    friend xbase::WorkArea* held_table(const std::string& path);
+    friend bool hold_again(const std::string& path);
+    std::vector<std::pair<std::string, std::unique_ptr<xbase::WorkArea>>> held_;  // by path
+    std::vector<std::string> busy_;  // bare names as given
+};
+
+// The live hold's open of the table at path (as data_path names it), or nullptr.
+xbase::WorkArea* held_table(const std::string& path);
+// While a hold lives: takes the table now at path (a new file was put in place,
+// or one was created) in place of any open held of it; false when another user
+// took it first. Without a hold: true, nothing taken.
+bool hold_again(const std::string& path);
 
 }  // namespace tables

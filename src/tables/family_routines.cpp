@@ -49,6 +49,14 @@ std::set<std::string> family_item_numbers(const FamilyDef& def, const std::strin
 void reindex_table(const TableDef& t, const std::string& mag, const std::set<std::string>& with_items) {
     const std::string path = data_path(table_file(t, mag));
     finish_interrupted_conversion(path);
+    // A table held for the whole run stays held after its rebuild.
+    if (xbase::WorkArea* held = held_table(path)) {
+        clean(*held, t.cleanup, with_items);
+        for (const auto& i : t.indexes) held->create_index(data_path(file_name(i.file, mag)), i.key, i.unique);
+        held->commit();
+        held->clear_indexes();
+        return;
+    }
     xbase::UseOptions o;
     o.mode = xbase::OpenMode::Exclusive;
     xbase::UseResult r = xbase::use(path, t.alias, o);

@@ -16,6 +16,7 @@
 #include "tables/boxes.h"
 #include "tables/conversion_files.h"
 #include "tables/data_files.h"
+#include "tables/database.h"
 #include "tables/families.h"
 
 namespace tables {
@@ -164,9 +165,15 @@ void finish_from_mark(const ConversionFiles& files) {
 // for a full disk.
 TableOutcome convert(const std::string& path, const xbase::Structure& layout, bool& disk_full) {
     disk_full = false;
-    xbase::UseResult r;
-    auto old = open_detached(path, xbase::OpenMode::Exclusive, r);
-    if (!old) return r.status == xbase::OpenStatus::InUse ? TableOutcome::Busy : TableOutcome::Failed;
+    // A table held for the whole run is converted through that open.
+    xbase::WorkArea* const held = held_table(path);
+    std::unique_ptr<xbase::WorkArea> own;
+    if (!held) {
+        xbase::UseResult r;
+        own = open_detached(path, xbase::OpenMode::Exclusive, r);
+        if (!own) return r.status == xbase::OpenStatus::InUse ? TableOutcome::Busy : TableOutcome::Failed;
+    }
+    xbase::WorkArea* const old = held ? held : own.get();
     reached(ConversionStep::Opened);
 
     const ConversionFiles files = conversion_files(path);
@@ -214,8 +221,10 @@ TableOutcome convert(const std::string& path, const xbase::Structure& layout, bo
         return TableOutcome::Failed;
     }
     reached(ConversionStep::Done);
+    // The new pair is taken at once, the old one let go.
+    if (held) return hold_again(path) ? TableOutcome::Ok : TableOutcome::Busy;
     try {
-        old->close();
+        own->close();
     } catch (const xbase::Error&) {
         // The old pair is replaced already; nothing of it is needed.
     }
@@ -237,7 +246,7 @@ bool finish_interrupted_conversion(const std::string& file) {
     // A conversion under way holds the table exclusively; leave it alone then.
     // Otherwise hold it while the leftovers are settled.
     std::unique_ptr<xbase::WorkArea> held;
-    if (exists(path)) {
+    if (exists(path) && !held_table(path)) {
         xbase::UseResult r;
         try {
             held = open_detached(path, xbase::OpenMode::Exclusive, r);
@@ -290,11 +299,13 @@ TableOutcome create_or_convert(const std::string& file, const xbase::Structure& 
         for (const auto& f : layout) memo = memo || f.type == 'M';
         if (!memo) remove_file(memo_beside(path));
         if (msg) boxes::created(file);
-        return TableOutcome::Ok;
+        return hold_again(path) ? TableOutcome::Ok : TableOutcome::Busy;
     }
 
     xbase::Structure have;
-    {
+    if (const xbase::WorkArea* h = held_table(path)) {
+        have = h->structure();
+    } else {
         xbase::UseResult r;
         std::unique_ptr<xbase::WorkArea> a;
         try {

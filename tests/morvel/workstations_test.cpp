@@ -38,6 +38,7 @@
 #include "support/workstation.h"
 #include "tables/database.h"
 #include "tables/families.h"
+#include "tables/structure_engine.h"
 
 namespace {
 
@@ -386,6 +387,61 @@ TEST_F(Workstations, ATableTakenWhileTheReplacementsNoticeIsUpIsRefusedBeforeAny
     });
     EXPECT_TRUE(admin.join()) << "refused with the held table named, the program going on";
     EXPECT_EQ(field_count("YS_01.DBF"), 1u) << "no table was converted";
+}
+
+// Other users who open a table while the replacement runs are refused: one
+// that it has not reached yet (the order list, at the first conversion) and
+// one that it has converted already (at the next conversion). The replacement
+// holds them all to its end and finishes whole.
+TEST_F(Workstations, TablesOpenedElsewhereWhileTheReplacementRunsAreRefusedAndTheRunEndsWhole) {
+    // The first family's list and the second's in an older layout: the run's first two conversions.
+    xbase::create_table(tables::data_path("YS_01.DBF"), {{"BRJ0_", 'C', 12, 0}});
+    xbase::create_table(tables::data_path("XS_01.DBF"), {{"BRJ0_", 'C', 12, 0}});
+    testsupport::Workstation admin([](testsupport::Workstation&) {
+        std::optional<testsupport::OtherProcess> list_open, converted_open;
+        dialogs::TestUi ui;
+        dialogs::ScopedUi scoped(ui);
+        tables::testing::set_conversion_hook([&](tables::testing::ConversionStep s) {
+            if (s != tables::testing::ConversionStep::Opened) return;
+            if (!list_open) {
+                list_open.emplace([] { return open_list(); });
+            } else if (!converted_open) {
+                // Held: refused as in use; anything else counts as not refused.
+                converted_open.emplace([] {
+                    return xbase::use(tables::data_path("YS_01.DBF"), "OTHER", {}).status != xbase::OpenStatus::InUse;
+                });
+            }
+        });
+        // The end of the program is where the run is judged.
+        tolmir::at_quit([&] {
+            const bool refused = list_open && !list_open->holding() && converted_open && !converted_open->holding();
+            std::vector<std::string> firsts;
+            for (const dialogs::Box& b : ui.boxes())
+                if (!b.lines.empty()) firsts.push_back(b.lines[0]);
+            // After the wait notice the tables it created and converted, then the completion.
+            const std::vector<std::string> end = {"ZAMENA BAZE PODATAKA IZVRŠENA", "PONOVO STARTUJTE OVAJ PROGRAM"};
+            const bool whole = firsts.size() > 4 && firsts[2] == "OK I SAČEKAJ PORUKU ZA KRAJ" &&
+                               std::vector<std::string>(firsts.end() - 2, firsts.end()) == end;
+            if (!refused || !whole) {
+                for (const auto& f : firsts) std::fprintf(stderr, "box: %s\n", f.c_str());
+                std::fprintf(stderr, "list open %d, converted table open %d\n", list_open && list_open->holding(),
+                             converted_open && converted_open->holding());
+                std::fflush(nullptr);
+            }
+            // Forked from this one, the other users share its descriptors until they end.
+            if (list_open) list_open->end();
+            if (converted_open) converted_open->end();
+            std::_Exit(refused && whole && ui.failures().empty() ? 0 : 1);
+        });
+        ui.answer_yes().answer_code(tolmir::kConfirmationWord);
+        database::DBF_INIT();
+        return false;  // the replacement ends the program
+    });
+    EXPECT_TRUE(admin.join()) << "the other users refused, every table converted and re-indexed";
+    EXPECT_EQ(field_count("YS_01.DBF"), tables::family(tables::Family::RECEPTURA).tables[0].layout().size());
+    EXPECT_EQ(field_count("XS_01.DBF"), tables::family(tables::Family::NALOG).tables[0].layout().size());
+    EXPECT_GT(field_count("YS_01.DBF"), 1u);
+    EXPECT_TRUE(open_list()) << "the tables are let go at the end";
 }
 
 // ---- The first start ----

@@ -150,7 +150,9 @@ struct Column {
     std::string message = {};  // what the window's message area says while the column is current
     // When the columns need more than the browse has, this column gives up the
     // difference (down to twelve characters): its texts are cut with an
-    // ellipsis and shown whole in the cell's tooltip.
+    // ellipsis and shown whole in the cell's tooltip. When that is not enough,
+    // the browse's fonts are drawn a point smaller at a time (down to 8
+    // points) until every column shows.
     bool yields_width = false;
 };
 

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "platform/dialogs/guard.h"
 #include "platform/dialogs/qt_convert.h"
 
@@ -108,12 +110,15 @@ QVariant BrowseModel::cell(const QModelIndex& index, int role) const {
 
 std::optional<Font> BrowseModel::cell_font(int section) const {
     const int col = section - (has_mark_column() ? 1 : 0);
+    std::optional<Font> f;
     if (col >= 0 && col < int(browse_.columns.size()) && browse_.columns[std::size_t(col)].font) {
-        return browse_.columns[std::size_t(col)].font;
+        f = browse_.columns[std::size_t(col)].font;
+    } else {
+        // The element's font is set on the browse after its style's.
+        f = browse_.font ? browse_.font : browse_.browse.font;
     }
-    // The element's font is set on the browse after its style's.
-    if (browse_.font) return browse_.font;
-    return browse_.browse.font;
+    if (f && points_cut_ > 0) f->size = std::max(1.0, f->size - points_cut_);
+    return f;
 }
 
 QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const {

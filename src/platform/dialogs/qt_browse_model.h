@@ -37,6 +37,9 @@ public:
     // The column's cells show their whole text as their tooltip (the column
     // was made narrower than its texts).
     void set_whole_in_tooltip(int section) { whole_in_tooltip_ = section; }
+    // Every cell font drawn that many points smaller (a screen too narrow
+    // for the columns in their own sizes).
+    void set_points_cut(double points) { points_cut_ = points; }
 
 private:
     QVariant cell(const QModelIndex& index, int role) const;
@@ -58,6 +61,7 @@ private:
     mutable bool failed_ = false;  // a read failed since the last reload (reported once)
     bool quiet_ = false;           // failures are not reported (see set_quiet)
     int whole_in_tooltip_ = -1;    // see set_whole_in_tooltip
+    double points_cut_ = 0;        // see set_points_cut
 };
 
 }  // namespace dialogs

@@ -44,6 +44,41 @@ int browse_growth(const QTableView& view, const PixelRect& r, const QWidget* hos
     return std::max(0, std::min(needed, room) - r.width);
 }
 
+// What the screen does not give, the column that yields width gives up; when
+// that is not enough, the browse's fonts are drawn a point smaller at a time,
+// down to kSmallestPoints, so that the last columns still show without
+// scrolling sideways.
+void fit_columns(QTableView& view, BrowseModel& model, const Element& e, int first, const PixelRect& r) {
+    constexpr double kSmallestPoints = 8;
+    // A browse without such a column scrolls.
+    if (std::none_of(e.columns.begin(), e.columns.end(), [](const Column& c) { return c.yields_width; })) return;
+    // A narrowed text is cut where the cell ends, not after its last whole word.
+    view.setWordWrap(false);
+    // The header draws in a font of its own (the application's).
+    const QFont base = view.font(), heading = view.horizontalHeader()->font();
+    const QString sheet = view.horizontalHeader()->styleSheet();
+    for (double cut = 1;; ++cut) {
+        const int excess = columns_need(view, r.height) - r.width;
+        if (excess <= 0) return;
+        if (const int section = yield_width(view, e, first, excess); section >= 0) model.set_whole_in_tooltip(section);
+        if (columns_need(view, r.height) <= r.width || base.pointSizeF() - cut < kSmallestPoints ||
+            heading.pointSizeF() - cut < 1)
+            return;
+        QFont smaller = base;
+        smaller.setPointSizeF(base.pointSizeF() - cut);
+        view.setFont(smaller);
+        // Through the header's style sheet, which its sections are measured
+        // and drawn by alike (a plain font would be measured only).
+        QHeaderView& header = *view.horizontalHeader();
+        header.setStyleSheet(sheet + QStringLiteral(" QHeaderView { font-size: %1pt; }").arg(heading.pointSizeF() - cut));
+        model.set_points_cut(cut);
+        model.set_whole_in_tooltip(-1);
+        model.set_quiet(true);
+        size_columns(view, e, first);
+        model.set_quiet(false);
+    }
+}
+
 void style_view(QTableView& view, const Element& e) {
     view.verticalHeader()->hide();
     view.horizontalHeader()->setVisible(e.headings);
@@ -99,10 +134,7 @@ QWidget* make_browse(BuildSite& site) {
         r.width += grow;
         for (QWidget* p = site.host; p && p != site.container; p = p->parentWidget()) p->resize(p->width() + grow, p->height());
     }
-    // What the screen does not give, the column that yields width gives up.
-    if (const int excess = columns_need(*view, r.height) - r.width; excess > 0) {
-        if (const int section = yield_width(*view, e, first, excess); section >= 0) model->set_whole_in_tooltip(section);
-    }
+    fit_columns(*view, *model, e, first, r);
     QPointer<QTableView> vp = view;
     // A refresh reloads the model; the current column stays, and the
     // row and column moves the reload makes are no user's. The

@@ -161,6 +161,7 @@ void size_columns(QTableView& view, const Element& browse, int first_column) {
     const QAbstractItemModel* model = view.model();
     const int rows = model ? std::min(model->rowCount(), kSampled) : 0;
     const int padding = cell_padding(view);
+    const int grid = view.showGrid() ? 1 : 0;
     const QHeaderView* header = view.horizontalHeader();
     for (std::size_t c = 0; c < browse.columns.size(); ++c) {
         const Column& col = browse.columns[c];
@@ -171,10 +172,10 @@ void size_columns(QTableView& view, const Element& browse, int first_column) {
         const QFontMetrics fm = cell_metrics(view, section);
         int width = fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, col.width) + padding;
         if (browse.headings && header) width = std::max(width, header->sectionSizeHint(section));
-        for (int r = 0; r < rows; ++r) {
-            const QString t = model->index(r, section).data(Qt::DisplayRole).toString();
-            width = std::max(width, fm.horizontalAdvance(t) + padding);
-        }
+        // A cell as its delegate sizes it, beside the grid line the section
+        // also holds: measured only, a text one pixel short is cut.
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, view.sizeHintForIndex(model->index(r, section)).width() + grid);
         view.setColumnWidth(section, width);
     }
 }

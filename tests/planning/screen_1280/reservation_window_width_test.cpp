@@ -1,7 +1,8 @@
 // The reservation window on a screen 1280 pixels wide, opened from the order
-// list by real events: the browse's cells are drawn in its own 12-point font,
-// every quantity shows whole in it, and the product name, narrowed to make room
-// for the quantities, shows whole in its tooltip.
+// list by real events: all sixteen columns show without scrolling sideways,
+// drawn in the browse's own face at a size the screen allows (12 points when
+// they fit, never below 8), every quantity and every heading whole, and the
+// product name whole or, narrowed to make room, whole in its tooltip.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemDelegate>
@@ -9,6 +10,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyleOptionViewItem>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "maker/tolmir.h"
@@ -42,16 +45,17 @@ protected:
     }
 };
 
-// Pixels the cell needs to show its text uncut, as the view's delegate sizes it.
+// Pixels the cell needs to show its text uncut, as the view's delegate sizes
+// it, and the grid line its section also holds.
 int needed_width(const QTableView& view, const QModelIndex& index) {
     QStyleOptionViewItem option;
     option.initFrom(&view);
     option.font = view.font();
     option.fontMetrics = view.fontMetrics();
-    return view.itemDelegateForIndex(index)->sizeHint(option, index).width();
+    return view.itemDelegateForIndex(index)->sizeHint(option, index).width() + (view.showGrid() ? 1 : 0);
 }
 
-TEST_F(ReservationWindowAt1280, EveryQuantityShowsWholeAndTheNameGivesUpItsRoom) {
+TEST_F(ReservationWindowAt1280, AllColumnsShowWithoutScrollingSidewaysAndEveryFigureWhole) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 1280);
     bool checked = false;
     ui_->window("LOC | NARUDŽBENICE  ( 1 )").press("Napravi rezervaciju dostupnih proizvoda").press("Exit");
@@ -66,12 +70,27 @@ TEST_F(ReservationWindowAt1280, EveryQuantityShowsWholeAndTheNameGivesUpItsRoom)
             const int columns = model->columnCount();
             ASSERT_GE(columns, 16);
             EXPECT_LE(view->mapTo(&window, QPoint(view->width(), 0)).x(), window.width());
+            // Nothing to scroll sideways: the last column, [11], ends inside the view.
+            EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+            const int last = columns - 1;
+            EXPECT_TRUE(model->headerData(last, Qt::Horizontal, Qt::DisplayRole).toString().contains(QStringLiteral("PROIZVESTI")));
+            EXPECT_LE(view->columnViewportPosition(last) + view->columnWidth(last), view->viewport()->width());
 
             bool seen = false;
             int name_column = -1;
             for (int c = 0; c < columns; ++c) {
                 const QString heading = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-                if (heading.contains(QStringLiteral("Naziv proizvoda"))) name_column = c;
+                EXPECT_GE(view->columnWidth(c), view->horizontalHeader()->sectionSizeHint(c))
+                    << "heading cut: " << heading.toStdString();
+                if (heading.contains(QStringLiteral("Naziv proizvoda"))) {
+                    name_column = c;
+                    continue;
+                }
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    const QModelIndex i = model->index(r, c);
+                    EXPECT_LE(needed_width(*view, i), view->columnWidth(c))
+                        << heading.toStdString() << " " << i.data(Qt::DisplayRole).toString().toStdString();
+                }
                 const bool quantity = model->index(0, c).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
                 if (!quantity) continue;
                 for (int r = 0; r < model->rowCount(); ++r) {
@@ -80,10 +99,10 @@ TEST_F(ReservationWindowAt1280, EveryQuantityShowsWholeAndTheNameGivesUpItsRoom)
                     if (t == QStringLiteral("100000.125")) seen = true;
                     const QVariant f = i.data(Qt::FontRole);
                     ASSERT_TRUE(f.isValid());
-                    EXPECT_EQ(f.value<QFont>().pointSize(), 12) << "drawn in the browse's own font";
-                    const QFontMetrics fm(f.value<QFont>());
-                    EXPECT_LE(fm.horizontalAdvance(t), view->columnWidth(c)) << heading.toStdString() << " " << t.toStdString();
-                    EXPECT_LE(needed_width(*view, i), view->columnWidth(c)) << heading.toStdString() << " " << t.toStdString();
+                    const QFont font = f.value<QFont>();
+                    EXPECT_EQ(font.family(), view->font().family()) << "drawn in the browse's own face";
+                    EXPECT_LE(font.pointSizeF(), 12.0);
+                    EXPECT_GE(font.pointSizeF(), 8.0);
                 }
             }
             EXPECT_TRUE(seen) << "the ordered quantity and the stock show 100000.125";
@@ -91,13 +110,12 @@ TEST_F(ReservationWindowAt1280, EveryQuantityShowsWholeAndTheNameGivesUpItsRoom)
             const QModelIndex name = model->index(0, name_column);
             const QString whole = QStringLiteral("SPAVAĆA SOBA HRAST 160X80");
             EXPECT_EQ(name.data(Qt::DisplayRole).toString().trimmed(), whole);
-            // The screen is too narrow for all the columns: the name gives up
-            // its room down to twelve characters and shows whole in its tooltip.
-            const int digit = QFontMetrics(name.data(Qt::FontRole).value<QFont>()).horizontalAdvance(QLatin1Char('0'));
-            EXPECT_GE(view->columnWidth(name_column), 12 * digit);
-            EXPECT_LT(view->columnWidth(name_column), 13 * digit);
-            EXPECT_GT(needed_width(*view, name), view->columnWidth(name_column));
-            EXPECT_EQ(name.data(Qt::ToolTipRole).toString().trimmed(), whole);
+            if (needed_width(*view, name) > view->columnWidth(name_column)) {
+                // Narrowed, down to twelve characters at most, and whole in its tooltip.
+                const int digit = QFontMetrics(name.data(Qt::FontRole).value<QFont>()).horizontalAdvance(QLatin1Char('0'));
+                EXPECT_GE(view->columnWidth(name_column), 12 * digit);
+                EXPECT_EQ(name.data(Qt::ToolTipRole).toString().trimmed(), whole);
+            }
             checked = true;
         })
         .press("Exit");
