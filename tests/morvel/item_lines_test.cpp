@@ -179,10 +179,10 @@ TEST_F(FormTest, DeletingLinesIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKi
             session::FormState form;
             xbase::AreaHandle work = orders::make_work_copy(list, doc, form);
             if (!work) return false;
-            if (all) return orders::delete_all_lines(*work, doc, 0);
+            if (all) return orders::delete_all_lines(*work, &list, doc, 0);
             // L-1, with its description; gone already when a repair finished its deletion.
             if (!work->locate([](xbase::WorkArea& a) { return text::trim(a.str("LINK_")) == "L-1"; })) return true;
-            return orders::delete_line(*work, doc, work->str("UUID_"), work->str("LINK_"), work->str("ROBS_"), 0);
+            return orders::delete_line(*work, &list, doc, work->str("UUID_"), work->str("LINK_"), work->str("ROBS_"), 0);
         };
         // A failed write whose rows cannot all be put back leaves the journal,
         // and the next open finishes the deletion: the state is read after it.

@@ -116,9 +116,10 @@ protected:
     }
     static std::string state() { return record_state() + kSplit + list_state(); }
 
-    // The special-data files as set up, and the list record's summary as it was.
+    // The special-data files as set up (no journal a run left), and the list
+    // record's summary as it was.
     void reset(const std::map<std::string, std::string>& files) {
-        testsupport::put_back_files(data_dir_, files, {"CC_01"});
+        testsupport::put_back_files(data_dir_, files, {"CC_01", "OP-"});
         xbase::WorkArea& l = list();
         l.go_to(order_.recno);
         ASSERT_TRUE(l.rlock());
@@ -131,7 +132,7 @@ protected:
 };
 
 TEST_F(SpecialDataSave, EachFailedWriteLeavesTheRecordAndTheSummaryWholeBeforeOrAfter) {
-    const auto files = testsupport::folder_files(data_dir_, {"CC_01"});
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01", "OP-"});
     const int writes = testsupport::sweep_write_faults(
         {"save", [&] { reset(files); }, state, [&] { return save().ok(); },
          // The list's copy is a step of its own: the special data saved with the
@@ -177,7 +178,7 @@ TEST_F(SpecialDataSave, ASaveKilledBeforeEachWriteLeavesTheSummaryOfTheRecordAft
         ASSERT_EQ(orders::copy_summary(list(), r.set[0], object), orders::CopyOutcome::Copied);
         for (const char* f : kSummary) list_before_[f] = std::string(list().raw(list().field_index(f)));
     }
-    const auto files = testsupport::folder_files(data_dir_, {"CC_01"});
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01", "OP-"});
     const int kills = testsupport::sweep_kills(
         {"special-data save", data_dir_, [&] { reset(files); }, state,
          [&] {
@@ -201,7 +202,7 @@ TEST_F(SpecialDataSave, OnAFullDiskTheBoxTellsTheErrorAndTheNextOpenLeavesTheSum
     session::session().object.MAG = "01";
     session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
     summary_of_the_last_save();
-    const auto files = testsupport::folder_files(data_dir_, {"CC_01"});
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01", "OP-"});
     reset(files);
     const std::string before = state();
     int writes = 0;
