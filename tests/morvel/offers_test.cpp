@@ -548,7 +548,8 @@ TEST_F(OfferTest, ATableHeldByAnotherProcessStopsTheMakingAndTheDeletionBeforeAn
         {true, 2, exclusive("CTP_01.DBF"), "Stavke materijala", yes},
         {true, 2, exclusive("COP_01.DBF"), "Opis artikla", yes},
         {true, 2, exclusive("CCP_01.DBF"), "Kupac-isporuka", yes},
-        // Another workstation making an offer holds the numbering lock.
+        // Another workstation making an offer holds the numbering lock: the
+        // offer is looked for under it, before the question.
         {true, 2,
          [] {
              static std::unique_ptr<docs::NumberingLock> held;
@@ -558,7 +559,7 @@ TEST_F(OfferTest, ATableHeldByAnotherProcessStopsTheMakingAndTheDeletionBeforeAn
              r.area.keep();
              return held->held();
          },
-         "Spisak natudžbenica", yes},
+         "Spisak natudžbenica", {}},
         {false, 1, exclusive("CSP_01.DBF"), "SPISAK PONUDA", {}},
         {false, 1, shared({"CTP_01.DBF", "CCP_01.DBF"}), "Stavka: 24", confirmed},
         {false, 1, shared({"CSP_01.DBF", "CTP_01.DBF", "COP_01.DBF", "CCP_01.DBF"}), "Stavka: 1234", confirmed},
