@@ -16,6 +16,7 @@
 #include "ops/undo.h"
 #include "orders/list_operations.h"
 #include "orders/numbering.h"
+#include "orders/order_save.h"
 #include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/system.h"
@@ -150,7 +151,8 @@ ops::Outcome copy_under_lock(xbase::TableSet& t, const ops::OrderRef& order, con
         tables.push_back(docs::journal_list_table(*a, a->alias()));
         orders.push_back(a->order());
     }
-    notes = ops::repair_journals_through(tables, areas);
+    // The form's own steps too: a dead save's or line deletion's journal names these tables.
+    notes = ops::repair_journals_through(tables, areas, order_form_finishers());
     for (std::size_t i = 0; i < areas.size(); ++i) areas[i]->set_order(orders[i]);
 
     list.go_to(order.recno);
