@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "dead_journal.h"
 #include "docs/base/numbering_lock.h"
 #include "list_ops_fixture.h"
 #include "maker/tolmir.h"
@@ -21,6 +22,7 @@
 #include "platform/dialogs/qt_ui.h"
 #include "platform/os/ini.h"
 #include "startup/offer_tables.h"
+#include "support/box_probe.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
@@ -579,6 +581,62 @@ TEST_F(OfferTest, ATableHeldByAnotherProcessStopsTheMakingAndTheDeletionBeforeAn
         other.end();
         EXPECT_EQ(offer_state(), made) << c.message;
     }
+}
+
+// A making that died after the offer's list record, while another
+// workstation holds the offer list's numbering lock: the next making is
+// refused and the half-made offer stays as it is (it is settled under that
+// lock or an exclusive open, never before); with the lock free the making
+// settles it first, shows the note with no lock held (another workstation's
+// making may take the lock meanwhile), and makes the offer whole.
+TEST_F(OfferTest, AHalfMadeOfferIsSettledUnderTheMakingsLockAndNotWhileAnotherHoldsIt) {
+    const auto take_numbering_lock = [] {
+        static std::unique_ptr<docs::NumberingLock> held;
+        xbase::UseResult r = xbase::use(tables::data_path("CSP_01.DBF"), "HELD", {});
+        if (!r) return false;
+        held = std::make_unique<docs::NumberingLock>(*r.area, std::chrono::milliseconds(200));
+        r.area.keep();
+        return held->held();
+    };
+    on_order(1);
+    {
+        testsupport::OtherProcess other(take_numbering_lock);
+        ASSERT_TRUE(other.holding());
+        testsupport::leave_dead_journal([] {
+            const auto specs = orders::offer_tables(database::offer_names("01"), xbase::OpenMode::Shared);
+            auto r = xbase::use(specs[0].path, "DYING", {});
+            ASSERT_TRUE(r);
+            ops::Journal j("offer", "formiranje ponude C01-0001", specs);
+            j.appending(0, r.area->reccount() + 1, "BRJ0_", "C01-0001");
+            j.write();
+            ASSERT_TRUE(r.area->append_blank());
+            r.area->put("BRJ0_", "C01-0001");
+            r.area->commit();
+        });
+        ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+        ASSERT_EQ(offer_rows("CSP_01.DBF").size(), 1u) << "the offer's list record, without its items";
+        on_order(1);
+        EXPECT_FALSE(orders::PONUDU_NAPRAVI_IZ_NARUDZBENICE());
+        ASSERT_FALSE(shown().empty());
+        EXPECT_EQ(shown().back(), net("Spisak natudžbenica"));
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
+        EXPECT_EQ(offer_rows("CSP_01.DBF").size(), 1u);
+    }
+    testsupport::BoxProbeUi probe("NEDOVRŠENA OPERACIJA", take_numbering_lock);
+    {
+        const dialogs::ScopedUi scoped(probe);
+        probe.answer_yes();
+        on_order(1);
+        EXPECT_TRUE(orders::PONUDU_NAPRAVI_IZ_NARUDZBENICE());
+        probe.expect_done();
+    }
+    EXPECT_EQ(probe.answers(), std::vector<bool>{true});
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(offer_rows("CSP_01.DBF").size(), 1u);
+    EXPECT_EQ(offer_rows("CTP_01.DBF").size(), 2u);
+    ASSERT_FALSE(probe.boxes().empty());
+    EXPECT_EQ(probe.boxes().front().title, "NEDOVRŠENA OPERACIJA");
+    EXPECT_EQ(probe.boxes().back().title, "PONUDA JE FORMIRANA");
 }
 
 TEST_F(OfferTest, EveryWriteOfTheMakingFailingLeavesTheOfferWholeOrAbsent) {
