@@ -4,9 +4,11 @@
 // copied; a list record held elsewhere gets nothing and says so.
 #include <gtest/gtest.h>
 
+#include "dead_journal.h"
 #include "docs/requisitions/requisition_common.h"
 #include "order_details_fixture.h"
 #include "ops/journal.h"
+#include "support/box_probe.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
@@ -256,6 +258,51 @@ TEST_F(SpecialDataSave, AJournalThatCannotBeWrittenEndsTheSaveWithItsBoxAndWrite
     ASSERT_TRUE(save().ok());
     EXPECT_NE(record_state().find("Novi naručilac"), std::string::npos);
     EXPECT_EQ(trimmed(rows('S').at(0), "BRJ1_"), "UG-7");
+}
+
+// A save that died before it copied the summary, while another workstation
+// holds the order's list record: the window's next save writes the special
+// data and leaves the journal as it is, with no box of a repair that could
+// not be done; with the record free it settles the journal under the lock it
+// takes and shows the note once it let that lock go.
+TEST_F(SpecialDataSave, ADeadSavesSummaryIsSettledUnderTheListRecordsLockAndNotWhileAnotherHoldsIt) {
+    session::session().object.MAG = "01";
+    session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
+    const auto hold_order_record = [] {
+        auto r = xbase::use(tables::data_path("CS_01.DBF"), "OTHER", {});
+        if (!r) return false;
+        r.area->go_top();
+        return r.area.keep().rlock();
+    };
+    {
+        testsupport::OtherProcess other(hold_order_record);
+        ASSERT_TRUE(other.holding());
+        testsupport::leave_dead_journal([&] {
+            xbase::TableSpec l, d;
+            l.path = tables::data_path("CS_01.DBF");
+            d.path = tables::data_path(session::session().docs.Spi_dod);
+            ops::Journal j("special-data", "posebni podaci porudžbine C01-0001", {l, d});
+            j.finishing("special-data-summary", {std::to_string(order_.recno), order_.BRJ0_, order_.UUID_, "1", "01",
+                                                 "Magacin gotovih proizvoda"});
+            j.commit();
+        });
+        first_box_ = ui_->boxes().size();
+        ASSERT_TRUE(save_from_window());
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_NE(boxes()[0].title, "NEDOVRŠENA OPERACIJA") << shown()[0];
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
+    }
+    testsupport::BoxProbeUi probe("NEDOVRŠENA OPERACIJA", hold_order_record);
+    {
+        const dialogs::ScopedUi scoped(probe);
+        ASSERT_TRUE(save_from_window());
+    }
+    EXPECT_EQ(probe.answers(), std::vector<bool>{true});
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    const std::vector<std::string> notes = testsupport::repair_notes(probe.boxes(), 0);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Nedovršena operacija je završena: posebni podaci porudžbine C01-0001");
+    EXPECT_EQ(trimmed(rows('S').at(0), "DOBN_"), "Novi naručilac");
 }
 
 // A journal of a save that committed, left by a program that stopped, whose
