@@ -1,6 +1,7 @@
 #include "orders/item_lines.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -201,6 +202,18 @@ bool told_failure(const Blanking& b, const std::string& done) {
     return false;
 }
 
+// Takes the deleted lines out of the work table; a failed write of it is told
+// with done (what the stored rows came to). False when it failed.
+bool removed_from_work(const std::function<void()>& remove, const std::string& done) {
+    try {
+        remove();
+        return true;
+    } catch (const xbase::Error& e) {
+        tolmir::C_GRESKA(done + ";" + dialogs::failure_text(e), "STOP");
+        return false;
+    }
+}
+
 // A bare file name of the journal's folder; throws for anything else.
 std::string in_folder(const std::string& folder, const std::string& name, const std::string& journal_table) {
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
@@ -313,8 +326,12 @@ bool delete_line(xbase::WorkArea& w, xbase::WorkArea* list, const DocumentContex
     } else if (!told_failure(b, "Obrisan artikal " + code)) {
         return false;
     }
-    w.delete_record();
-    w.pack();
+    // The stored rows are blanked: a work table that cannot follow says so, not that nothing was done.
+    if (!removed_from_work([&] {
+            w.delete_record();
+            w.pack();
+        }, "Obrisan artikal " + code))
+        return b.kind == Blanking::Kind::Done;
     if (mode == 1 && b.kind == Blanking::Kind::Done) tolmir::C__PORUKA("Obrisan artikal " + code, "OBRISANO");
     return b.kind == Blanking::Kind::Done;
 }
@@ -340,8 +357,11 @@ bool delete_all_lines(xbase::WorkArea& w, xbase::WorkArea* list, const DocumentC
         ops::show_repair_notes(b.notes);
     else if (!told_failure(b, "Obrisani svi artikli"))
         return false;
-    w.zap();
-    w.commit();
+    if (!removed_from_work([&] {
+            w.zap();
+            w.commit();
+        }, "Obrisani svi artikli"))
+        return b.kind == Blanking::Kind::Done;
     if (mode == 1 && b.kind == Blanking::Kind::Done) tolmir::C__PORUKA("Obrisani svi artikli", "OBRISANO");
     return b.kind == Blanking::Kind::Done;
 }
