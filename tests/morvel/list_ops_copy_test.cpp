@@ -14,6 +14,7 @@
 #include "orders/item_lines.h"
 #include "orders/order_save.h"
 #include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
 #include "support/write_fault_sweep.h"
@@ -287,6 +288,33 @@ TEST_F(ListOpsCopyTest, TheCopySettlesWhatADeadWriterLeftUnderTheNumberingLockAn
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], "Nedovršena operacija je završena: brisanje artikla 00077");
     EXPECT_EQ(probe.answers(), std::vector<bool>{true});
+}
+
+// The copy from the list on a disk that fills at each of its writes in turn:
+// it ends with its box and the program running, and once the next open
+// settled what was left nothing of the copy is there.
+TEST_F(ListOpsCopyTest, OnAFullDiskTheCopyEndsWithItsBoxAndLeavesNothing) {
+    xbase::close_area("oSPISAK");
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const auto source = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+        }
+        testsupport::put_back_files(data_dir_, source, prefixes);
+    };
+    const auto copy = [&] {
+        open_list();
+        list().go_to(2);
+        ui_->answer_text("12").answer_yes();
+        return orders::SPISAK_DUPLIRANJE_DOKUMENTA();
+    };
+    reset();
+    const auto settle = [&] { (void)ops::repair_journals(data_dir_, {"CS_01.DBF"}); };
+    EXPECT_GT(testsupport::sweep_full_disk({"copy", reset, copy, [&] { return ui_->boxes().size(); },
+                                            testsupport::as_before_once_settled(tables_state(), settle, tables_state)}),
+              8);
 }
 
 // A copy stopped at its end, which the next open takes back (its records

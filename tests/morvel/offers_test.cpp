@@ -23,6 +23,7 @@
 #include "platform/os/ini.h"
 #include "startup/offer_tables.h"
 #include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
@@ -671,6 +672,55 @@ TEST_F(OfferTest, EveryWriteOfTheDeletionFailingLeavesTheOfferWholeOrGone) {
          }});
     EXPECT_GT(writes, 6);
     ui_->expect_done();
+}
+
+// The making and the deletion on a disk that fills at each of their writes in
+// turn: each ends with its box and the program running, and once the next open
+// settled what was left the offer is as the box says: not made when the
+// making failed; deleted when the deletion's box says so, whole otherwise.
+TEST_F(OfferTest, OnAFullDiskTheMakingAndTheDeletionEndWithTheBoxThatSaysWhatIsLeft) {
+    const auto settle = [] {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+        }
+        orders::settle_offer_tables(database::offer_names("01"));
+    };
+    const auto shown_count = [&] { return ui_->boxes().size(); };
+    const auto make = [&] {
+        on_order(1);
+        ui_->answer_yes();
+        return orders::PONUDU_NAPRAVI_IZ_NARUDZBENICE();
+    };
+    const auto remove = [&] {
+        on_order(1);
+        ui_->answer_code("POTVRDA").answer_yes();
+        return orders::PONUDU_OBRISI_IZ_NARUDZBENICE();
+    };
+    const auto empty = testsupport::folder_files(data_dir_, kOfferFiles);
+    const auto back_to = [&](const std::map<std::string, std::string>& files) {
+        return [this, &files] {
+            xbase::close_all();
+            testsupport::put_back_files(data_dir_, files, kOfferFiles);
+        };
+    };
+    back_to(empty)();
+    const std::string none = offer_state();
+    EXPECT_GT(testsupport::sweep_full_disk({"making", back_to(empty), make, shown_count,
+                                            testsupport::as_before_once_settled(none, settle, offer_state)}),
+              6);
+    ASSERT_TRUE(make());
+    const auto made = testsupport::folder_files(data_dir_, kOfferFiles);
+    const std::string whole = offer_state();
+    EXPECT_GT(testsupport::sweep_full_disk({"deletion", back_to(made), remove, shown_count,
+                                            [&] {
+                                                const dialogs::Box last = ui_->boxes().back();
+                                                const bool deleted = !last.lines.empty() &&
+                                                                     last.lines[0] == "Obrisana je Ponuda broj C01-0001";
+                                                settle();
+                                                return offer_state() == (deleted ? none : whole);
+                                            }}),
+              6);
 }
 
 // Both operations killed before each of their writes (the journal's, the
