@@ -21,21 +21,6 @@ using formtest::FormTest;
 
 class FormFullDisk : public FormTest {
 protected:
-    std::string indexed(const char* table, const char* index) {
-        xbase::SelectionGuard g;
-        // Writable: an index a failed write left half changed is built again, as every program does.
-        auto r = xbase::use(data(table), "peek", {xbase::OpenMode::Shared, false, {data(index)}});
-        EXPECT_TRUE(r) << index << ": " << r.reason;
-        std::string out = std::string(index) + "\n";
-        if (!r) return out;
-        for (r.area->go_top(); !r.area->eof(); r.area->skip())
-            if (!r.area->deleted())
-                out += text::trim(r.area->str("BRJ0_")) + "|" + text::trim(r.area->str("LINK_")) + "|" +
-                       r.area->str("ROBS_") + "|" +
-                       (r.area->field_index("VRED_FBR_") < 0 ? "" : std::to_string(int(r.area->num("VRED_FBR_")))) + "\n";
-        xbase::close_area(*r.area);
-        return out;
-    }
     std::string state() {
         std::string totals;
         {
@@ -45,8 +30,8 @@ protected:
             if (r) totals = "PDV2_ " + std::to_string(int(r.area->num("PDV2_"))) + "\n";
             if (r) xbase::close_area(*r.area);
         }
-        return indexed("CT_01.DBF", "CT_01_B.NTX") + indexed("CT_01.DBF", "CT_01_L.NTX") +
-               indexed("CO_01.DBF", "CO_01.NTX") + totals;
+        return indexed_rows("CT_01.DBF", "CT_01_B.NTX") + indexed_rows("CT_01.DBF", "CT_01_L.NTX") +
+               indexed_rows("CO_01.DBF", "CO_01.NTX") + totals;
     }
     // The next open: the order list's, which settles the journals and builds
     // again an index a failed write left half changed; every table of the run closed.

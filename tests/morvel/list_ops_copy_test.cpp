@@ -261,14 +261,7 @@ TEST_F(ListOpsCopyTest, TheCopySettlesWhatADeadWriterLeftUnderTheNumberingLockAn
             if (trimmed(f, "ROBS_") == "00077") blanked = false;
         return blanked;
     };
-    const auto take_numbering_lock = [] {
-        static std::unique_ptr<docs::NumberingLock> held;
-        xbase::UseResult r = xbase::use(tables::data_path("CS_01.DBF"), "HELD", {});
-        if (!r) return false;
-        held = std::make_unique<docs::NumberingLock>(*r.area, std::chrono::milliseconds(200));
-        r.area.keep();
-        return held->held();
-    };
+    const auto take_numbering_lock = [] { return testsupport::take_numbering_lock(tables::data_path("CS_01.DBF")); };
     {
         testsupport::OtherProcess other(take_numbering_lock);
         ASSERT_TRUE(other.holding());

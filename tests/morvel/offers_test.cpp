@@ -591,14 +591,7 @@ TEST_F(OfferTest, ATableHeldByAnotherProcessStopsTheMakingAndTheDeletionBeforeAn
 // settles it first, shows the note with no lock held (another workstation's
 // making may take the lock meanwhile), and makes the offer whole.
 TEST_F(OfferTest, AHalfMadeOfferIsSettledUnderTheMakingsLockAndNotWhileAnotherHoldsIt) {
-    const auto take_numbering_lock = [] {
-        static std::unique_ptr<docs::NumberingLock> held;
-        xbase::UseResult r = xbase::use(tables::data_path("CSP_01.DBF"), "HELD", {});
-        if (!r) return false;
-        held = std::make_unique<docs::NumberingLock>(*r.area, std::chrono::milliseconds(200));
-        r.area.keep();
-        return held->held();
-    };
+    const auto take_numbering_lock = [] { return testsupport::take_numbering_lock(tables::data_path("CSP_01.DBF")); };
     on_order(1);
     {
         testsupport::OtherProcess other(take_numbering_lock);
