@@ -9,6 +9,7 @@
 #include "order_details_fixture.h"
 #include "ops/journal.h"
 #include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
@@ -231,6 +232,39 @@ TEST_F(SpecialDataSave, OnAFullDiskTheBoxTellsTheErrorAndTheNextOpenLeavesTheSum
         EXPECT_TRUE(now == before || now == after) << now << "before:\n" << before << "after:\n" << after;
     }
     reset(files);
+}
+
+// The same in a child process per full-disk point, as the user meets it: the
+// window's save ends with its box and the program goes on (no exception out
+// of a destructor), and once the next save settled what was left the record
+// and the summary are whole, the save made or not.
+TEST_F(SpecialDataSave, OnAFullDiskTheWindowsSaveEndsWithItsBoxAndTheProgramGoesOn) {
+    session::session().object.MAG = "01";
+    session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
+    summary_of_the_last_save();
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01", "OP-"});
+    reset(files);
+    const std::string before = state();
+    ASSERT_TRUE(save_from_window());
+    const std::string after = state();
+    ASSERT_NE(before, after);
+    const auto told_right = [&] {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+        }
+        open_list();
+        (void)ops::repair_journals(data_dir_, {"CC_01.DBF"}, orders::special_data_finishers());
+        const std::string now = state();
+        return now == before || now == after;
+    };
+    EXPECT_GE(testsupport::sweep_full_disk({"special-data save", [&] { reset(files); },
+                                            [&] {
+                                                const std::size_t from = ui_->boxes().size();
+                                                return save_from_window() && ui_->boxes().size() == from;
+                                            },
+                                            [&] { return ui_->boxes().size(); }, told_right}),
+              4);
 }
 
 // The journal cannot be written (its file's writes fail, the tables' do not):
