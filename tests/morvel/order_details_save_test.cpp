@@ -198,9 +198,9 @@ TEST_F(SpecialDataSave, ASaveKilledBeforeEachWriteLeavesTheSummaryOfTheRecordAft
 }
 
 // A full disk: every write from the n-th on fails, the put-back's too. The
-// window's save tells the error in its box and lets nothing out; after the
-// next open's repair the record and the list's summary agree, the save whole
-// or not made.
+// window's save tells the error in its box and lets nothing out, in this
+// process and in a child per point; after the next open's repair the record
+// and the list's summary agree, the save whole or not made.
 TEST_F(SpecialDataSave, OnAFullDiskTheBoxTellsTheErrorAndTheNextOpenLeavesTheSummaryOfTheRecord) {
     session::session().object.MAG = "01";
     session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
@@ -231,23 +231,8 @@ TEST_F(SpecialDataSave, OnAFullDiskTheBoxTellsTheErrorAndTheNextOpenLeavesTheSum
         const std::string now = state();
         EXPECT_TRUE(now == before || now == after) << now << "before:\n" << before << "after:\n" << after;
     }
-    reset(files);
-}
-
-// The same in a child process per full-disk point, as the user meets it: the
-// window's save ends with its box and the program goes on (no exception out
-// of a destructor), and once the next save settled what was left the record
-// and the summary are whole, the save made or not.
-TEST_F(SpecialDataSave, OnAFullDiskTheWindowsSaveEndsWithItsBoxAndTheProgramGoesOn) {
-    session::session().object.MAG = "01";
-    session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
-    summary_of_the_last_save();
-    const auto files = testsupport::folder_files(data_dir_, {"CC_01", "OP-"});
-    reset(files);
-    const std::string before = state();
-    ASSERT_TRUE(save_from_window());
-    const std::string after = state();
-    ASSERT_NE(before, after);
+    // The same in a child process per point, as the user meets it: the program
+    // goes on (no exception out of a destructor ends it).
     const auto told_right = [&] {
         try {
             xbase::close_all();
