@@ -1,6 +1,7 @@
 #include "orders/item_lines.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -28,6 +29,7 @@ namespace orders {
 namespace {
 
 constexpr const char* kRefused = "BRISANJE NIJE MOGUĆE";
+constexpr const char* kFinishedNextOpen = "brisanje završava sledeće otvaranje narudžbenice;";
 
 // The record of the area (its LINK_ index controlling) whose LINK_ is link
 // and, when uuid is given, whose UUID_ is uuid; 0 when none. A blank identity
@@ -93,26 +95,43 @@ struct Blanking {
     std::string message;  // Failed
     bool described = false;  // a description row was found
     bool stands = false;     // Failed, yet the next open finishes the deletion
+    std::vector<std::string> notes;  // what the repair under the form's lock settled
 };
 
-// Blanks the item rows and description rows of the lines as one step: every
-// row is found and locked first, then a journal records the deletion as
-// committed (a crash from here on is finished by the next open, which blanks
-// what is left), and the rows are blanked, descriptions first. A failed
-// write puts back what was blanked.
-Blanking blank_lines(const DocumentContext& doc, const std::vector<Doomed>& lines, const std::string& what) {
+// Blanks the item rows and description rows of the lines as one step: what a
+// crash left over the tables is settled first, through the deletion's own
+// areas and the form's locked list record (list; none: the items and the
+// descriptions alone); every row is found and locked, then a journal records
+// the deletion as committed (a crash from here on is finished by the next
+// open, which blanks what is left), and the rows are blanked, descriptions
+// first. A failed write puts back what was blanked.
+Blanking blank_lines(xbase::WorkArea* list, const DocumentContext& doc, const std::vector<Doomed>& lines,
+                     const std::string& what) {
     xbase::SelectionGuard keep;  // put back after the tables are closed
     const std::vector<xbase::TableSpec> specs = item_tables(doc);
-    ops::repair_before(specs, order_form_finishers());
     xbase::SetResult opened;
     try {
         opened = xbase::open_set(specs);
     } catch (const xbase::Error&) {
-        return {Blanking::Kind::Unopened, doc.Sta_dok, {}, false, false};
+        return {Blanking::Kind::Unopened, doc.Sta_dok, {}, false, false, {}};
     }
-    if (!opened) return {Blanking::Kind::Unopened, opened.failed == 0u ? doc.Sta_dok : doc.Sta_memo, {}, false, false};
+    if (!opened)
+        return {Blanking::Kind::Unopened, opened.failed == 0u ? doc.Sta_dok : doc.Sta_memo, {}, false, false, {}};
     xbase::WorkArea& items = opened.set[kDeleteItems];
     xbase::WorkArea& memos = opened.set[kDeleteMemos];
+    Blanking out;
+    try {
+        out.notes = list ? settle_order_form(*list, doc, &items, &memos)
+                         : ops::repair_journals_through(specs, {&items, &memos}, order_form_finishers());
+    } catch (const xbase::Error& e) {
+        return {Blanking::Kind::Failed, {}, dialogs::failure_text(e), false, false, {}};
+    }
+    const auto ended = [&out](Blanking::Kind kind, std::string message = {}, bool stands = false) {
+        out.kind = kind;
+        out.message = std::move(message);
+        out.stands = stands;
+        return out;
+    };
 
     std::vector<std::uint32_t> memo_rows, item_rows;
     std::vector<std::string> args = {doc.Sta_dokB, doc.Sta_dokL, doc.Sta_memoL};
@@ -127,16 +146,16 @@ Blanking blank_lines(const DocumentContext& doc, const std::vector<Doomed>& line
         }
     }
     // Every row is locked before any is blanked: a refusal changes nothing.
-    if (!lock_all(memos, memo_rows) || !lock_all(items, item_rows)) return {Blanking::Kind::Busy, {}, {}, false, false};
+    if (!lock_all(memos, memo_rows) || !lock_all(items, item_rows)) return ended(Blanking::Kind::Busy);
     // Lines never stored have nothing to blank.
-    if (memo_rows.empty() && item_rows.empty()) return {};
+    if (memo_rows.empty() && item_rows.empty()) return ended(Blanking::Kind::Done);
 
     ops::Journal journal("order-form-item-delete", what, specs);
     journal.finishing(kBlankRowsStep, std::move(args));
     try {
         journal.commit();
     } catch (const xbase::Error& e) {
-        return {Blanking::Kind::Failed, {}, dialogs::failure_text(e), false, false};
+        return ended(Blanking::Kind::Failed, dialogs::failure_text(e));
     }
     ops::UndoList undo;
     try {
@@ -155,26 +174,44 @@ Blanking blank_lines(const DocumentContext& doc, const std::vector<Doomed>& line
     } catch (const xbase::Error& e) {
         if (undo.undo()) {
             journal.close();
-            return {Blanking::Kind::Failed, {}, dialogs::failure_text(e), false, false};
+            return ended(Blanking::Kind::Failed, dialogs::failure_text(e));
         }
         // Put back in part only: the journal stays and the next open blanks the rest.
-        return {Blanking::Kind::Failed, {}, dialogs::failure_text(e), false, true};
+        return ended(Blanking::Kind::Failed, dialogs::failure_text(e), true);
     }
     undo.commit();
     journal.close();
-    return {Blanking::Kind::Done, {}, {}, !memo_rows.empty(), false};
+    out.described = !memo_rows.empty();
+    return ended(Blanking::Kind::Done);
 }
 
-// Tells what a deletion that did not complete came to; true when the lines
-// are to go from the work table all the same.
-bool told_failure(const Blanking& b) {
+// Tells what a deletion that did not complete came to, after the repair's
+// notes; true when the lines are to go from the work table all the same.
+// done names what stands when the next open finishes the deletion.
+bool told_failure(const Blanking& b, const std::string& done) {
+    ops::show_repair_notes(b.notes);
     switch (b.kind) {
         case Blanking::Kind::Unopened: tolmir::S_NET(b.table); return false;
         case Blanking::Kind::Busy: tolmir::S_NET(kRefused); return false;
-        case Blanking::Kind::Failed: tolmir::C_GRESKA(b.message, "STOP"); return b.stands;
+        case Blanking::Kind::Failed:
+            // The journal committed before the failed write: the box says so.
+            tolmir::C_GRESKA(b.stands ? done + ";" + kFinishedNextOpen + b.message : b.message, "STOP");
+            return b.stands;
         case Blanking::Kind::Done: return true;
     }
     return false;
+}
+
+// Takes the deleted lines out of the work table; a failed write of it is told
+// with done (what the stored rows came to). False when it failed.
+bool removed_from_work(const std::function<void()>& remove, const std::string& done) {
+    try {
+        remove();
+        return true;
+    } catch (const xbase::Error& e) {
+        tolmir::C_GRESKA(done + ";" + dialogs::failure_text(e), "STOP");
+        return false;
+    }
 }
 
 // A bare file name of the journal's folder; throws for anything else.
@@ -278,24 +315,33 @@ bool blank_description_row(xbase::WorkArea& a) {
 bool PONISTI_STA_DOC_STAVKU() { return blank_item_row(xbase::current()); }
 bool PONISTI_STA_MEMO_STAVKU() { return blank_description_row(xbase::current()); }
 
-bool delete_line(xbase::WorkArea& w, const DocumentContext& doc, const std::string& uuid, const std::string& link,
-                 const std::string& code, int mode) {
+bool delete_line(xbase::WorkArea& w, xbase::WorkArea* list, const DocumentContext& doc, const std::string& uuid,
+                 const std::string& link, const std::string& code, int mode) {
     if (!confirmed(mode, "Brisanje artikla " + code)) return false;
-    const Blanking b = blank_lines(doc, {{link, uuid}}, "brisanje artikla " + text::trim(code) + " iz narudžbenice " +
-                                                            text::trim(w.str("BRJ0_")));
-    if (b.kind == Blanking::Kind::Done) tolmir::STOP(b.described ? "OPIS NAĐEN I PONIŠTEN" : "OPIS NIJE NAĐEN", 1);
-    if (!told_failure(b)) return false;
-    w.delete_record();
-    w.pack();
+    const Blanking b = blank_lines(list, doc, {{link, uuid}},
+                                   "brisanje artikla " + text::trim(code) + " iz narudžbenice " + text::trim(w.str("BRJ0_")));
+    if (b.kind == Blanking::Kind::Done) {
+        ops::show_repair_notes(b.notes);
+        tolmir::STOP(b.described ? "OPIS NAĐEN I PONIŠTEN" : "OPIS NIJE NAĐEN", 1);
+    } else if (!told_failure(b, "Obrisan artikal " + code)) {
+        return false;
+    }
+    // The stored rows are blanked: a work table that cannot follow says so, not that nothing was done.
+    if (!removed_from_work([&] {
+            w.delete_record();
+            w.pack();
+        }, "Obrisan artikal " + code))
+        return b.kind == Blanking::Kind::Done;
     if (mode == 1 && b.kind == Blanking::Kind::Done) tolmir::C__PORUKA("Obrisan artikal " + code, "OBRISANO");
     return b.kind == Blanking::Kind::Done;
 }
 
 bool TABELA_OBRISI_STAVKU(const std::string& uuid, const std::string& link, const std::string& code, int mode) {
-    return delete_line(xbase::current(), document_context(session::session()), uuid, link, code, mode);
+    return delete_line(xbase::current(), xbase::area(kListAlias), document_context(session::session()), uuid, link,
+                       code, mode);
 }
 
-bool delete_all_lines(xbase::WorkArea& w, const DocumentContext& doc, int mode) {
+bool delete_all_lines(xbase::WorkArea& w, xbase::WorkArea* list, const DocumentContext& doc, int mode) {
     if (!confirmed(mode, "Brisanje svih artikala")) return false;
     std::vector<Doomed> lines;
     tolmir::PROGRES1(int(w.reccount()));
@@ -306,16 +352,22 @@ bool delete_all_lines(xbase::WorkArea& w, const DocumentContext& doc, int mode) 
     tolmir::PROGRES3();
     w.go_top();
     const std::string number = w.eof() ? std::string() : text::trim(w.str("BRJ0_"));
-    const Blanking b = blank_lines(doc, lines, "brisanje svih artikala iz narudžbenice " + number);
-    if (!told_failure(b)) return false;
-    w.zap();
-    w.commit();
+    const Blanking b = blank_lines(list, doc, lines, "brisanje svih artikala iz narudžbenice " + number);
+    if (b.kind == Blanking::Kind::Done)
+        ops::show_repair_notes(b.notes);
+    else if (!told_failure(b, "Obrisani svi artikli"))
+        return false;
+    if (!removed_from_work([&] {
+            w.zap();
+            w.commit();
+        }, "Obrisani svi artikli"))
+        return b.kind == Blanking::Kind::Done;
     if (mode == 1 && b.kind == Blanking::Kind::Done) tolmir::C__PORUKA("Obrisani svi artikli", "OBRISANO");
     return b.kind == Blanking::Kind::Done;
 }
 
 bool TABELA_OBRISI_SVE_STAVKE(int mode) {
-    return delete_all_lines(xbase::current(), document_context(session::session()), mode);
+    return delete_all_lines(xbase::current(), xbase::area(kListAlias), document_context(session::session()), mode);
 }
 
 void storno_line(xbase::WorkArea& work, const std::string& kind) {

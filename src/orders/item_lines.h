@@ -40,10 +40,16 @@ void OTVORI_NOVU_STAVKU_DOKUMENTA();
 // blanked as one step under an operation journal (a crash leaves both or
 // neither once the next open has finished it; a failed write puts both
 // back), the work line is deleted, work packed and, with mode 1, "Obrisan
-// artikal <code>" is shown. True when the line was deleted.
-bool delete_line(xbase::WorkArea& work, const DocumentContext& doc, const std::string& uuid, const std::string& link,
-                 const std::string& code, int mode = 1);
-// TABELA_OBRISI_STAVKU: delete_line on the selected work area and the session's tables.
+// artikal <code>" is shown. True when the line was deleted. Before the rows
+// are looked for, what a crash left over the form's tables is settled through
+// the deletion's areas and list, the order list holding the form's record
+// lock (none: the items and descriptions alone); the note is shown after the
+// tables are closed. A failed write after the journal committed whose rows
+// cannot all be put back says "brisanje završava sledeće otvaranje
+// narudžbenice" and the line goes from work: the next open finishes it.
+bool delete_line(xbase::WorkArea& work, xbase::WorkArea* list, const DocumentContext& doc, const std::string& uuid,
+                 const std::string& link, const std::string& code, int mode = 1);
+// TABELA_OBRISI_STAVKU: delete_line on the selected work area, oSPISAK and the session's tables.
 bool TABELA_OBRISI_STAVKU(const std::string& uuid, const std::string& link, const std::string& code, int mode = 1);
 
 // Deletes every line of work: the same permission, code and (mode 1) question
@@ -51,8 +57,8 @@ bool TABELA_OBRISI_STAVKU(const std::string& uuid, const std::string& link, cons
 // is locked first; any failure blanks nothing, shows S_NET("BRISANJE NIJE
 // MOGUĆE") and keeps every line. Otherwise the rows are blanked, work emptied
 // and, with mode 1, "Obrisani svi artikli" shown. True when done.
-bool delete_all_lines(xbase::WorkArea& work, const DocumentContext& doc, int mode = 1);
-// TABELA_OBRISI_SVE_STAVKE: delete_all_lines on the selected work area and the session's tables.
+bool delete_all_lines(xbase::WorkArea& work, xbase::WorkArea* list, const DocumentContext& doc, int mode = 1);
+// TABELA_OBRISI_SVE_STAVKE: delete_all_lines on the selected work area, oSPISAK and the session's tables.
 bool TABELA_OBRISI_SVE_STAVKE(int mode = 1);
 
 // The step of a deletion's journal that blanks its rows, for the repair

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "docs/base/data_tables.h"
 #include "docs/base/numbering_lock.h"
 #include "docs/lists/document_delete.h"
 #include "docs/requisitions/requisition_common.h"
@@ -21,6 +22,8 @@ namespace orders {
 namespace {
 
 constexpr const char* kOfferListName = "SPISAK PONUDA";
+// The offer list as its numbering lock's refusal names it.
+constexpr const char* kOfferNumberingName = "Spisak natudžbenica";
 constexpr const char* kMakeTitle = "FORMIRANJE PONUDE";
 
 struct WaitBox {
@@ -84,15 +87,13 @@ std::vector<xbase::TableSpec> offer_tables(const database::OfferNames& names, xb
 
 void settle_offer_tables(const database::OfferNames& names) {
     const std::vector<xbase::TableSpec> specs = offer_tables(names, xbase::OpenMode::Exclusive);
-    ops::repair_before(specs);
-    // A shared open never builds an index file, and a stop in an index write
-    // leaves one it refuses: an exclusive open builds it again.
-    (void)docs::ensure_indexes(specs, [&specs] {
-        xbase::SetResult r = xbase::open_set(specs);
-        if (!r) return false;
-        r.set.close();
-        return true;
-    });
+    // Settled under the exclusive open, the notes shown with the tables let
+    // go; that open also builds again an index file a stop in its write left
+    // unusable (a shared open never builds one). Tables another workstation
+    // has open are settled by whoever holds them alone, or under the offer
+    // list's numbering lock.
+    xbase::SetResult r = docs::open_settled(specs, specs.size());
+    if (r) r.set.close();
 }
 
 std::optional<std::uint32_t> offer_of_number(xbase::WorkArea& offers, const std::string& number) {
@@ -122,7 +123,7 @@ ops::Outcome store_offer(xbase::TableSet& tables, const ops::OrderRef& order, co
     // Another workstation making an offer waits here, so the number checked
     // below stays free until this offer is in.
     docs::NumberingLock numbering(offers);
-    if (!numbering.held()) return ops::Outcome::busy("Spisak natudžbenica");
+    if (!numbering.held()) return ops::Outcome::busy(kOfferNumberingName);
     if (offer_of_number(offers, n)) return ops::Outcome::refused(made_already_text(n), kMadeAlreadyTitle);
 
     std::vector<xbase::Value> head;
@@ -208,6 +209,10 @@ ops::Outcome make_offer(const ops::OrderRef& order, const OfferRun& run) {
             xbase::SetResult pos =
                 xbase::open_set({docs::data_table(run.offer.Spi_dok, "POS", xbase::OpenMode::Shared, {}, kOfferListName)});
             if (!pos) return ops::Outcome::busy(kOfferListName);
+            // Looked for under the lock an offer's making takes, which first
+            // settles what a writer that died left of one.
+            const docs::NumberingLock numbering(pos.set[0]);
+            if (!numbering.held()) return ops::Outcome::busy(kOfferNumberingName);
             made_already = offer_of_number(pos.set[0], n).has_value();
         }
         if (made_already) {
@@ -272,7 +277,8 @@ ops::Outcome delete_offer(const std::string& number, const std::string& identity
         std::optional<WaitBox> wait;
         wait.emplace("BRISANJE");
         const std::vector<xbase::TableSpec> specs = offer_tables(names, xbase::OpenMode::Exclusive);
-        xbase::SetResult opened = xbase::open_set(specs);
+        // What a writer that died left is settled under this open, before the check below.
+        xbase::SetResult opened = docs::open_settled(specs, specs.size());
         if (!opened) {
             // Every table that cannot be had now, by its digit.
             std::string unopened;

@@ -43,9 +43,13 @@ std::optional<std::uint32_t> offer_of_number(xbase::WorkArea& offers, const std:
 // index files, in the mode given.
 std::vector<xbase::TableSpec> offer_tables(const database::OfferNames& names, xbase::OpenMode mode);
 // Settles what a making or a deletion of an offer left when its program
-// stopped (the making taken back, the deletion finished), with the note box,
-// and builds again an index file a stop left unusable (when no other program
-// holds its table); both run it before they look for the offer.
+// stopped (the making taken back, the deletion finished) under an exclusive
+// open of the offer's tables, the note box shown once they are let go, and
+// builds again an index file a stop left unusable; nothing when another
+// program holds a table. Both run it before they look for the offer; the
+// making looks under the offer list's numbering lock, which settles what is
+// left over that list, and the deletion settles again under its own
+// exclusive open.
 void settle_offer_tables(const database::OfferNames& names);
 
 // The seven tables of the copy, in this order: the order's items,

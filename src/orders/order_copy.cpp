@@ -16,6 +16,7 @@
 #include "ops/undo.h"
 #include "orders/list_operations.h"
 #include "orders/numbering.h"
+#include "orders/order_save.h"
 #include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/system.h"
@@ -80,7 +81,6 @@ ops::Outcome copy_order_of(const ops::OrderRef& order, const std::string& number
     try {
         const std::vector<xbase::TableSpec> specs = order_copy_tables(s);
         const std::vector<xbase::TableSpec> journaled = order_copy_journal_tables(specs, *order.list);
-        ops::repair_before(journaled);
         xbase::SetResult opened;
         try {
             opened = xbase::open_set(specs);
@@ -121,7 +121,11 @@ std::vector<xbase::TableSpec> order_copy_journal_tables(const std::vector<xbase:
     return out;
 }
 
-ops::Outcome copy_order(xbase::TableSet& t, const ops::OrderRef& order, const OrderCopy& copy, ops::Journal* journal) {
+namespace {
+
+// The copy under the list's numbering lock; the repair's notes are left in notes.
+ops::Outcome copy_under_lock(xbase::TableSet& t, const ops::OrderRef& order, const OrderCopy& copy,
+                             ops::Journal* journal, std::vector<std::string>& notes) {
     xbase::WorkArea& list = *order.list;
     xbase::WorkArea& items = t[kCopyItems];
     xbase::WorkArea& memos = t[kCopyMemos];
@@ -130,6 +134,26 @@ ops::Outcome copy_order(xbase::TableSet& t, const ops::OrderRef& order, const Or
     const std::string& uuid = order.UUID_;
     // An order without identity ties no rows to itself: only its list record is copied.
     const bool has_identity = !text::is_blank(uuid);
+
+    // Another workstation's add or copy waits here: what a writer that died
+    // left over the copy's tables is settled, and the source read, under the
+    // lock, through the copy's own areas.
+    const docs::NumberingLock lock(list);
+    const auto back = [&](ops::Outcome o) {
+        list.go_to(order.recno);
+        return o;
+    };
+    if (!lock.held()) return back(ops::Outcome::busy(kListName));
+    const std::vector<xbase::WorkArea*> areas = {&items, &memos, &special, &list};
+    std::vector<xbase::TableSpec> tables;
+    std::vector<int> orders;
+    for (xbase::WorkArea* a : areas) {
+        tables.push_back(docs::journal_list_table(*a, a->alias()));
+        orders.push_back(a->order());
+    }
+    // The form's own steps too: a dead save's or line deletion's journal names these tables.
+    notes = ops::repair_journals_through(tables, areas, order_form_finishers());
+    for (std::size_t i = 0; i < areas.size(); ++i) areas[i]->set_order(orders[i]);
 
     list.go_to(order.recno);
     Row head = list.scatter();
@@ -170,14 +194,6 @@ ops::Outcome copy_order(xbase::TableSet& t, const ops::OrderRef& order, const Or
         set_field(r, memos, "LINK_", it != new_link.end() ? it->second : copy.new_link());
     }
 
-    // The number is checked again and the rows appended under the numbering
-    // lock; the list record goes last.
-    const docs::NumberingLock lock(list);
-    const auto back = [&](ops::Outcome o) {
-        list.go_to(order.recno);
-        return o;
-    };
-    if (!lock.held()) return back(ops::Outcome::busy(kListName));
     if (!docs::claim_number(list, copy.number))
         return back(ops::Outcome::refused("Postoji Dokument sa brojem " + copy.number));
     ops::UndoList undo;
@@ -210,6 +226,22 @@ ops::Outcome copy_order(xbase::TableSet& t, const ops::OrderRef& order, const Or
     // The list stands on the copy, the record appended last.
     list.go_to(list.recno());
     return ops::Outcome::done(closing_text(source, copy.number), kTitle);
+}
+
+}  // namespace
+
+ops::Outcome copy_order(xbase::TableSet& t, const ops::OrderRef& order, const OrderCopy& copy, ops::Journal* journal) {
+    std::vector<std::string> notes;
+    ops::Outcome copied = ops::Outcome::done();
+    try {
+        copied = copy_under_lock(t, order, copy, journal, notes);
+    } catch (...) {
+        ops::show_repair_notes(notes);
+        throw;
+    }
+    // The numbering lock went: a box now holds up nobody's add.
+    ops::show_repair_notes(notes);
+    return copied;
 }
 
 bool SPISAK_DUPLIRANJE_DOKUMENTA() {

@@ -41,8 +41,10 @@ struct OrderCopy {
 
 // Copies the order's rows (by its identity; an order without one gives only
 // its list record; emptied rows are never copied) into the set's tables and
-// the order's list. Under the list's numbering lock the number is checked
-// again (refused with "Postoji Dokument sa brojem <number>" when another
+// the order's list. Under the list's numbering lock what a writer that died
+// left over these tables is settled first, through the set's areas and the
+// list (the note shown once the lock went), the order's rows are read, and
+// the number is checked again (refused with "Postoji Dokument sa brojem <number>" when another
 // workstation took it meanwhile), then the special data, the items, the
 // descriptions and last the list record are appended. Done with the closing
 // box, the list standing on the copy; busy ("Spisak dokumenata") when the

@@ -282,12 +282,26 @@ void finish_summary(ops::RepairTables& t, const std::vector<std::string>& args) 
 
 ops::Finishers special_data_finishers() { return {{kSummaryStep, finish_summary}}; }
 
-ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, const SpecialTexts& texts,
-                               const WorkingObject& object) {
-    if (dp.eof()) return ops::Outcome::done();
+namespace {
+
+// The save under the list record's lock; the repair's notes are left in notes.
+ops::Outcome save_under_lock(xbase::WorkArea& dp, const ops::OrderRef& order, const SpecialTexts& texts,
+                             const WorkingObject& object, std::vector<std::string>& notes) {
     xbase::WorkArea& list = *order.list;
     if (list.eof() || list.recno() != order.recno) list.go_to(order.recno);
     const ListRecordLock lock(list);
+    if (lock.held()) {
+        // Settled through the list's area, whose record lock a second
+        // descriptor could not have; dp is read as the disk holds it (its
+        // buffer keeps the entries this save writes).
+        try {
+            notes = ops::repair_journals_through(special_data_tables(list, dp), {&list, nullptr}, special_data_finishers());
+        } catch (const xbase::Error& e) {
+            list.go_to(order.recno);
+            return ops::Outcome::failed(dialogs::failure_text(e));
+        }
+        list.go_to(order.recno);
+    }
     // The record's write is one step; the summary copy after it is finished
     // by the next save when this program stops in between.
     ops::Journal journal("special-data", "posebni podaci porudžbine " + text::trim(order.BRJ0_),
@@ -326,8 +340,15 @@ ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, 
     return ops::Outcome::done();
 }
 
-void repair_special_data(const xbase::WorkArea& list, const xbase::WorkArea& dp) {
-    ops::repair_before(special_data_tables(list, dp), special_data_finishers());
+}  // namespace
+
+ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, const SpecialTexts& texts,
+                               const WorkingObject& object) {
+    if (dp.eof()) return ops::Outcome::done();
+    std::vector<std::string> notes;
+    const ops::Outcome saved = save_under_lock(dp, order, texts, object, notes);
+    ops::show_repair_notes(notes);
+    return saved;
 }
 
 void UPDATETOTALS(const SpecialTexts& texts) {
@@ -336,7 +357,6 @@ void UPDATETOTALS(const SpecialTexts& texts) {
     const session::Session& s = session::session();
     ops::Outcome saved = ops::Outcome::done();
     try {
-        if (list && dp) repair_special_data(*list, *dp);
         const std::optional<ops::OrderRef> order = list ? ops::OrderRef::at(*list) : std::nullopt;
         if (dp && order) saved = save_special_data(*dp, *order, texts, {s.object.MAG, s.object.MAG_NAZ});
         xbase::commit_all();

@@ -90,12 +90,12 @@ inline constexpr const char* kOrderListName = "Spisak dokumenata";
 // list record leaves it as it was and gives failed.
 // A journal beside the tables (ops/journal.h) names the summary copy before
 // the record is written, so that the next save finishes a copy a stopped
-// program left undone (repair_special_data).
+// program left undone: once the list record's lock is held, what a stopped
+// save left over the two tables is settled through these areas, before
+// anything is written, and the note shown after that lock went (dp's record
+// lock, the window's own, stays).
 ops::Outcome save_special_data(xbase::WorkArea& dp, const ops::OrderRef& order, const SpecialTexts& texts,
                                const WorkingObject& object);
-// Settles the journal of a save whose program stopped, on these tables (the
-// order list and the special data), and tells the user what was repaired.
-void repair_special_data(const xbase::WorkArea& list, const xbase::WorkArea& dp);
 // The journal steps of the special-data save, for ops::repair_journals.
 ops::Finishers special_data_finishers();
 

@@ -183,7 +183,7 @@ dialogs::Action command(std::shared_ptr<dialogs::WorkAreaSource> src, std::funct
 }
 
 // The form's window over work; returns when the user leaves it.
-void run_window(const std::string& title, const std::string& number, const xbase::WorkArea& list, xbase::WorkArea& work,
+void run_window(const std::string& title, const std::string& number, xbase::WorkArea& list, xbase::WorkArea& work,
                 const DocumentContext& doc, session::FormState& form, session::ArticlesState& articles) {
     const bool variants = settings::ON_VARIJANTA_PROIZVODA() == "DA";
     const int HorSize = kDesignWidth - 40, VerSize = kDesignHeight - 160;
@@ -246,9 +246,9 @@ void run_window(const std::string& title, const std::string& number, const xbase
         command(src,
                 [&] {
                     if (work.eof()) return;
-                    delete_line(work, doc, work.str("UUID_"), work.str("LINK_"), work.str("ROBS_"));
+                    delete_line(work, &list, doc, work.str("UUID_"), work.str("LINK_"), work.str("ROBS_"));
                 }),
-        command(src, [&] { delete_all_lines(work, doc); }),
+        command(src, [&] { delete_all_lines(work, &list, doc); }),
         command(src, [&] { item_dialog(true); }),
         command(src, [&] { item_dialog(false); }),
     };
@@ -281,7 +281,7 @@ void run_window(const std::string& title, const std::string& number, const xbase
     };
     add_toolbar("oToolBar", xHor, first, first_actions);
     add_toolbar("oToolBar2", xHor + 40 + 20, second, second_actions);
-    d.add(dialogs::hot_key(dialogs::alt_key(dialogs::vk::Delete), command(src, [&] { delete_all_lines(work, doc); })));
+    d.add(dialogs::hot_key(dialogs::alt_key(dialogs::vk::Delete), command(src, [&] { delete_all_lines(work, &list, doc); })));
 
     session::OpenWindow holder;
     // The message area: the current column's message while the grid is in use,

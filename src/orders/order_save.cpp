@@ -220,26 +220,48 @@ void repair_order_form(const std::string& list_path, const DocumentContext& doc)
     ops::repair_before(order_form_tables(list_path, doc), order_form_finishers());
 }
 
+std::vector<std::string> settle_order_form(xbase::WorkArea& list, const DocumentContext& doc, xbase::WorkArea* items,
+                                           xbase::WorkArea* descriptions) {
+    const std::uint32_t at = list.eof() ? 0 : list.recno();
+    const int order = list.order();
+    // The list's own descriptor holds the form's record lock: a second one
+    // of the repair's could not lock that record to finish its totals.
+    std::vector<std::string> notes =
+        ops::repair_journals_through(order_form_tables(list.path(), doc), {items, descriptions, &list},
+                                     order_form_finishers());
+    list.set_order(order);
+    if (at) list.go_to(at);
+    return notes;
+}
+
 SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
     // Opening selects nothing, but the caller's selection is kept all the same.
     xbase::SelectionGuard guard;
     SaveReport report;
-    complete_header(list);
-    const std::string number = list.str("BRJ0_");
-    const bool sums = sums_totals(doc);
-
     xbase::SetResult opened;
     try {
         opened = xbase::open_set({items_table(doc)});
     } catch (const xbase::Error& e) {
+        complete_header(list);
         report.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
         return report;
     }
     if (!opened) {
+        complete_header(list);
         report.outcome = ops::Outcome::busy(kItemsName);
         return report;
     }
     xbase::WorkArea& items = opened.set[0];
+    // Under the form's lock of the order, before anything is read for the save.
+    try {
+        report.notes = settle_order_form(list, doc, &items);
+    } catch (const xbase::Error& e) {
+        report.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
+        return report;
+    }
+    complete_header(list);
+    const std::string number = list.str("BRJ0_");
+    const bool sums = sums_totals(doc);
     items.set_order(2);  // by item identity
 
     // Each work row's item row, locked before anything is written.

@@ -41,12 +41,17 @@ struct SaveReport {
     std::vector<std::string> busy;           // tables that made rows be given up, by name
     std::vector<double> corrections;         // each lowered reservation, in work order
     bool totals_left = false;
+    // What the save's repair settled first, to be shown once its tables are closed.
+    std::vector<std::string> notes;
 };
 
 // Stores the work copy of the order on which list stands. Preconditions:
 // list's record is locked by the caller; doc names the items table and its
 // two indexes (by number, by LINK_); MAG is the finished-goods warehouse.
-//  - The header's blank fields are completed first (complete_header).
+//  - What a crash left over the form's tables is settled first under that
+//    lock, through the save's own areas (settle_order_form; the notes go
+//    into the report).
+//  - The header's blank fields are completed (complete_header).
 //  - Each work row is matched by its LINK_ (a row without one gets a new one)
 //    with a live row of the items table: written over (its BRJ0_ and LINK_ as
 //    stored) or appended. A row whose record is locked elsewhere is given up
@@ -76,6 +81,13 @@ ops::Finishers order_form_finishers();
 // open calls it before it opens the list, so that no record lock of its own
 // stands in the way.
 void repair_order_form(const std::string& list_path, const DocumentContext& doc);
+// The same under the form's lock of the order's list record: list is lent to
+// the repair with its locks (its record and index order put back after it),
+// and so are items and descriptions when the caller has them open; the other
+// tables are opened by the repair. Returns the notes, for the caller to show
+// once it holds no lock but the form's own. Throws xbase::Error.
+std::vector<std::string> settle_order_form(xbase::WorkArea& list, const DocumentContext& doc,
+                                           xbase::WorkArea* items = nullptr, xbase::WorkArea* descriptions = nullptr);
 
 // Writes the four totals of the order on which list stands, summed from its
 // live items as stored, as the save writes them after its write-back (zeros

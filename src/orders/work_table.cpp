@@ -43,18 +43,19 @@ void drop_stale_work_table() {
 
 }  // namespace
 
-xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentContext& doc, session::FormState& form) {
+xbase::AreaHandle make_work_copy(xbase::WorkArea& list, const DocumentContext& doc, session::FormState& form) {
     // Opening selects the area opened; the caller's selection is put back.
     xbase::SelectionGuard guard;
     drop_stale_work_table();
-    const std::string number = list.str("BRJ0_");
-    // What a crash left of an earlier save or deletion is settled before the copy.
+    // What a crash left of an earlier save or deletion is settled before the
+    // copy, under the form's record lock; its note comes with no other lock held.
     try {
-        repair_order_form(list.path(), doc);
+        ops::show_repair_notes(settle_order_form(list, doc));
     } catch (const xbase::Error& e) {
         tolmir::C_GRESKA(dialogs::failure_text(e), "STOP");
         return {};
     }
+    const std::string number = list.str("BRJ0_");
 
     xbase::UseResult items;
     try {
@@ -99,7 +100,7 @@ xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentCont
 }
 
 bool D_ODLEPI() {
-    const xbase::WorkArea* list = xbase::area(kListAlias);
+    xbase::WorkArea* list = xbase::area(kListAlias);
     if (!list) {
         drop_stale_work_table();
         return false;
@@ -115,13 +116,13 @@ bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentCont
     tolmir::EC_P("Upis u Databazu");
     SaveReport saved;
     try {
-        repair_order_form(list.path(), doc);
         saved = save_order(list, work, doc);
     } catch (const xbase::Error& e) {
         saved.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
     }
     tolmir::EC_K("Upis u Databazu");
     // Boxes come after every table of the save is closed.
+    ops::show_repair_notes(saved.notes);
     for (const std::string& table : saved.busy) tolmir::S_NET(table);
     for (const double lowered : saved.corrections) docs::tell_reservation_corrected(lowered);
     if (saved.given_up > 0) {

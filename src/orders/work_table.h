@@ -31,7 +31,9 @@ inline constexpr const char* kItemsAlias = "oRACUNI";
 // Makes the work copy of the order on which list stands: doc.Sta_dok and
 // Sta_dokB name the items table and its number index; the work table's file
 // name is stored in form.RADNA. A work table left open by a failed write-back
-// is closed first (its rows are dropped).
+// is closed first (its rows are dropped). Precondition: the list record is
+// locked (the form's lock); what a crash left over the form's tables is
+// settled under it first (settle_order_form), its note shown before the copy.
 // The work table's handle, its area open as oRADNA: it holds, in number-index
 // order, every item row whose BRJ0_ equals the order's number exactly, or one
 // new item when there is none (open_new_line), and stands on its first row.
@@ -39,7 +41,7 @@ inline constexpr const char* kItemsAlias = "oRACUNI";
 // Empty: the items table could not be opened (S_NET("Spisak dokumenata") has
 // been shown) or the work table could not be made (an error box); no work
 // table is open.
-xbase::AreaHandle make_work_copy(const xbase::WorkArea& list, const DocumentContext& doc, session::FormState& form);
+xbase::AreaHandle make_work_copy(xbase::WorkArea& list, const DocumentContext& doc, session::FormState& form);
 // D_ODLEPI: make_work_copy of oSPISAK with the session, the work table handed
 // over to stay open under its alias; true when made. False when oSPISAK is not
 // open (a stale work table is closed all the same).

@@ -131,7 +131,7 @@ TEST_F(ExplicitTablesTest, LineDeletionAndStornoWorkOnTheWorkTableGiven) {
 
     ui_.answer_code("POTVRDA").answer_yes();
     work->go_to(2);
-    EXPECT_TRUE(orders::delete_line(*work, doc_, work->str("UUID_"), work->str("LINK_"), work->str("ROBS_")));
+    EXPECT_TRUE(orders::delete_line(*work, &list(), doc_, work->str("UUID_"), work->str("LINK_"), work->str("ROBS_")));
     EXPECT_EQ(work->reccount(), 1u);
     expect_other_untouched();
     const auto rows = items_on_disk();
@@ -139,7 +139,7 @@ TEST_F(ExplicitTablesTest, LineDeletionAndStornoWorkOnTheWorkTableGiven) {
     EXPECT_EQ(text::trim(rows[1].link), "L-1");
 
     ui_.answer_code("POTVRDA").answer_yes();
-    EXPECT_TRUE(orders::delete_all_lines(*work, doc_));
+    EXPECT_TRUE(orders::delete_all_lines(*work, &list(), doc_));
     EXPECT_EQ(work->reccount(), 0u);
     expect_other_untouched();
     EXPECT_TRUE(text::is_blank(items_on_disk()[1].link));

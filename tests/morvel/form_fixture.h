@@ -16,6 +16,7 @@
 #include "database/document_names.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
+#include "platform/text/text.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -150,6 +151,24 @@ protected:
                             r.area->num("VRED_FBR_")});
         xbase::close_area(*r.area);
         return rows;
+    }
+
+    // The live rows of the items or descriptions as one of their indexes finds
+    // them: number, LINK_, code and (items) value. Opened for writing: an
+    // index a failed write left half changed is built again, as every program does.
+    std::string indexed_rows(const char* table, const char* index) {
+        xbase::SelectionGuard g;
+        auto r = xbase::use(data(table), "peek", {xbase::OpenMode::Shared, false, {data(index)}});
+        EXPECT_TRUE(r) << index << ": " << r.reason;
+        std::string out = std::string(index) + "\n";
+        if (!r) return out;
+        const bool valued = r.area->field_index("VRED_FBR_") >= 0;
+        for (r.area->go_top(); !r.area->eof(); r.area->skip())
+            if (!r.area->deleted())
+                out += text::trim(r.area->str("BRJ0_")) + "|" + text::trim(r.area->str("LINK_")) + "|" +
+                       r.area->str("ROBS_") + "|" + (valued ? std::to_string(int(r.area->num("VRED_FBR_"))) : "") + "\n";
+        xbase::close_area(*r.area);
+        return out;
     }
 
     // In the child: opens a table shared and locks its record with that LINK_.

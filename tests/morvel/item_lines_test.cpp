@@ -153,20 +153,9 @@ TEST_F(FormTest, DeletingLinesIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKi
         testsupport::put_back_files(data_dir_, saved, prefixes);
         ui_.answer_code("POTVRDA");  // the deletion's code, in the child and in the re-run
     };
-    const auto indexed = [&](const char* table, const char* index) {
-        xbase::SelectionGuard g;
-        auto r = xbase::use(data(table), "peek", {xbase::OpenMode::Shared, false, {data(index)}});
-        EXPECT_TRUE(r) << index << ": " << r.reason;
-        std::string out = std::string(index) + "\n";
-        if (!r) return out;
-        for (r.area->go_top(); !r.area->eof(); r.area->skip())
-            if (!r.area->deleted())
-                out += r.area->str("BRJ0_") + "|" + text::trim(r.area->str("LINK_")) + "|" + r.area->str("ROBS_") + "\n";
-        xbase::close_area(*r.area);
-        return out;
-    };
     const auto state = [&] {
-        return indexed("CT_01.DBF", "CT_01_B.NTX") + indexed("CT_01.DBF", "CT_01_L.NTX") + indexed("CO_01.DBF", "CO_01.NTX");
+        return indexed_rows("CT_01.DBF", "CT_01_B.NTX") + indexed_rows("CT_01.DBF", "CT_01_L.NTX") +
+               indexed_rows("CO_01.DBF", "CO_01.NTX");
     };
     const auto repair = [&] {
         const std::size_t from = ui_.boxes().size();
@@ -179,10 +168,10 @@ TEST_F(FormTest, DeletingLinesIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKi
             session::FormState form;
             xbase::AreaHandle work = orders::make_work_copy(list, doc, form);
             if (!work) return false;
-            if (all) return orders::delete_all_lines(*work, doc, 0);
+            if (all) return orders::delete_all_lines(*work, &list, doc, 0);
             // L-1, with its description; gone already when a repair finished its deletion.
             if (!work->locate([](xbase::WorkArea& a) { return text::trim(a.str("LINK_")) == "L-1"; })) return true;
-            return orders::delete_line(*work, doc, work->str("UUID_"), work->str("LINK_"), work->str("ROBS_"), 0);
+            return orders::delete_line(*work, &list, doc, work->str("UUID_"), work->str("LINK_"), work->str("ROBS_"), 0);
         };
         // A failed write whose rows cannot all be put back leaves the journal,
         // and the next open finishes the deletion: the state is read after it.

@@ -9,7 +9,14 @@
 #include "ops/journal.h"
 #include "orders/list_operations.h"
 #include "orders/order_copy.h"
+#include "dead_journal.h"
+#include "docs/base/numbering_lock.h"
+#include "orders/item_lines.h"
+#include "orders/order_save.h"
+#include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
+#include "support/other_process.h"
 #include "support/write_fault_sweep.h"
 
 namespace lotest {
@@ -230,6 +237,77 @@ TEST_F(ListOpsCopyTest, TheCopyIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsK
                                         [&] { return ops::repair_journals(data_dir_, {"CS_01.DBF"}); },
                                         [&] { return copy_core("C01-0013").ok(); }}),
               4);
+}
+
+// A deletion of another order's line that a writer left half done: the copy
+// settles it under the list's numbering lock and not before, so another
+// workstation holding that lock leaves the copy refused and the journal as it
+// is; once the lock is free the copy settles it, copies, and shows the note
+// with the lock let go (another workstation's add goes on meanwhile).
+TEST_F(ListOpsCopyTest, TheCopySettlesWhatADeadWriterLeftUnderTheNumberingLockAndNotBefore) {
+    xbase::close_area("oSPISAK");
+    const orders::DocumentContext doc = orders::document_context(session::session());
+    testsupport::leave_dead_journal([&] {
+        ops::Journal j("order-form-item-delete", "brisanje artikla 00077", orders::item_tables(doc));
+        // The row's LINK_ and UUID_ as stored (36 characters).
+        const auto stored = [](const char* v) { return (v + std::string(36, ' ')).substr(0, 36); };
+        j.finishing(orders::kBlankRowsStep,
+                    {doc.Sta_dokB, doc.Sta_dokL, doc.Sta_memoL, "0", "4", stored("L9"), stored("other")});
+        j.commit();
+    });
+    const auto l9_blanked = [] {
+        bool blanked = true;
+        for (const Fields& f : rows('T'))
+            if (trimmed(f, "ROBS_") == "00077") blanked = false;
+        return blanked;
+    };
+    const auto take_numbering_lock = [] { return testsupport::take_numbering_lock(tables::data_path("CS_01.DBF")); };
+    {
+        testsupport::OtherProcess other(take_numbering_lock);
+        ASSERT_TRUE(other.holding());
+        EXPECT_EQ(copy_core("C01-0012").kind(), ops::Outcome::Kind::Busy);
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
+        EXPECT_FALSE(l9_blanked());
+        EXPECT_TRUE(boxes().empty());
+    }
+    testsupport::BoxProbeUi probe("NEDOVRŠENA OPERACIJA", take_numbering_lock);
+    {
+        const dialogs::ScopedUi scoped(probe);
+        EXPECT_TRUE(copy_core("C01-0012").ok());
+    }
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_TRUE(l9_blanked());
+    const std::vector<std::string> notes = testsupport::repair_notes(probe.boxes(), 0);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Nedovršena operacija je završena: brisanje artikla 00077");
+    EXPECT_EQ(probe.answers(), std::vector<bool>{true});
+}
+
+// The copy from the list on a disk that fills at each of its writes in turn:
+// it ends with its box and the program running, and once the next open
+// settled what was left nothing of the copy is there.
+TEST_F(ListOpsCopyTest, OnAFullDiskTheCopyEndsWithItsBoxAndLeavesNothing) {
+    xbase::close_area("oSPISAK");
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const auto source = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+        }
+        testsupport::put_back_files(data_dir_, source, prefixes);
+    };
+    const auto copy = [&] {
+        open_list();
+        list().go_to(2);
+        ui_->answer_text("12").answer_yes();
+        return orders::SPISAK_DUPLIRANJE_DOKUMENTA();
+    };
+    reset();
+    const auto settle = [&] { (void)ops::repair_journals(data_dir_, {"CS_01.DBF"}); };
+    EXPECT_GT(testsupport::sweep_full_disk({"copy", reset, copy, [&] { return ui_->boxes().size(); },
+                                            testsupport::as_before_once_settled(tables_state(), settle, tables_state)}),
+              8);
 }
 
 // A copy stopped at its end, which the next open takes back (its records

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "dead_journal.h"
 #include "docs/base/numbering_lock.h"
 #include "list_ops_fixture.h"
 #include "maker/tolmir.h"
@@ -21,6 +22,8 @@
 #include "platform/dialogs/qt_ui.h"
 #include "platform/os/ini.h"
 #include "startup/offer_tables.h"
+#include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
@@ -548,7 +551,8 @@ TEST_F(OfferTest, ATableHeldByAnotherProcessStopsTheMakingAndTheDeletionBeforeAn
         {true, 2, exclusive("CTP_01.DBF"), "Stavke materijala", yes},
         {true, 2, exclusive("COP_01.DBF"), "Opis artikla", yes},
         {true, 2, exclusive("CCP_01.DBF"), "Kupac-isporuka", yes},
-        // Another workstation making an offer holds the numbering lock.
+        // Another workstation making an offer holds the numbering lock: the
+        // offer is looked for under it, before the question.
         {true, 2,
          [] {
              static std::unique_ptr<docs::NumberingLock> held;
@@ -558,7 +562,7 @@ TEST_F(OfferTest, ATableHeldByAnotherProcessStopsTheMakingAndTheDeletionBeforeAn
              r.area.keep();
              return held->held();
          },
-         "Spisak natudžbenica", yes},
+         "Spisak natudžbenica", {}},
         {false, 1, exclusive("CSP_01.DBF"), "SPISAK PONUDA", {}},
         {false, 1, shared({"CTP_01.DBF", "CCP_01.DBF"}), "Stavka: 24", confirmed},
         {false, 1, shared({"CSP_01.DBF", "CTP_01.DBF", "COP_01.DBF", "CCP_01.DBF"}), "Stavka: 1234", confirmed},
@@ -578,6 +582,55 @@ TEST_F(OfferTest, ATableHeldByAnotherProcessStopsTheMakingAndTheDeletionBeforeAn
         other.end();
         EXPECT_EQ(offer_state(), made) << c.message;
     }
+}
+
+// A making that died after the offer's list record, while another
+// workstation holds the offer list's numbering lock: the next making is
+// refused and the half-made offer stays as it is (it is settled under that
+// lock or an exclusive open, never before); with the lock free the making
+// settles it first, shows the note with no lock held (another workstation's
+// making may take the lock meanwhile), and makes the offer whole.
+TEST_F(OfferTest, AHalfMadeOfferIsSettledUnderTheMakingsLockAndNotWhileAnotherHoldsIt) {
+    const auto take_numbering_lock = [] { return testsupport::take_numbering_lock(tables::data_path("CSP_01.DBF")); };
+    on_order(1);
+    {
+        testsupport::OtherProcess other(take_numbering_lock);
+        ASSERT_TRUE(other.holding());
+        testsupport::leave_dead_journal([] {
+            const auto specs = orders::offer_tables(database::offer_names("01"), xbase::OpenMode::Shared);
+            auto r = xbase::use(specs[0].path, "DYING", {});
+            ASSERT_TRUE(r);
+            ops::Journal j("offer", "formiranje ponude C01-0001", specs);
+            j.appending(0, r.area->reccount() + 1, "BRJ0_", "C01-0001");
+            j.write();
+            ASSERT_TRUE(r.area->append_blank());
+            r.area->put("BRJ0_", "C01-0001");
+            r.area->commit();
+        });
+        ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+        ASSERT_EQ(offer_rows("CSP_01.DBF").size(), 1u) << "the offer's list record, without its items";
+        on_order(1);
+        EXPECT_FALSE(orders::PONUDU_NAPRAVI_IZ_NARUDZBENICE());
+        ASSERT_FALSE(shown().empty());
+        EXPECT_EQ(shown().back(), net("Spisak natudžbenica"));
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
+        EXPECT_EQ(offer_rows("CSP_01.DBF").size(), 1u);
+    }
+    testsupport::BoxProbeUi probe("NEDOVRŠENA OPERACIJA", take_numbering_lock);
+    {
+        const dialogs::ScopedUi scoped(probe);
+        probe.answer_yes();
+        on_order(1);
+        EXPECT_TRUE(orders::PONUDU_NAPRAVI_IZ_NARUDZBENICE());
+        probe.expect_done();
+    }
+    EXPECT_EQ(probe.answers(), std::vector<bool>{true});
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(offer_rows("CSP_01.DBF").size(), 1u);
+    EXPECT_EQ(offer_rows("CTP_01.DBF").size(), 2u);
+    ASSERT_FALSE(probe.boxes().empty());
+    EXPECT_EQ(probe.boxes().front().title, "NEDOVRŠENA OPERACIJA");
+    EXPECT_EQ(probe.boxes().back().title, "PONUDA JE FORMIRANA");
 }
 
 TEST_F(OfferTest, EveryWriteOfTheMakingFailingLeavesTheOfferWholeOrAbsent) {
@@ -612,6 +665,55 @@ TEST_F(OfferTest, EveryWriteOfTheDeletionFailingLeavesTheOfferWholeOrGone) {
          }});
     EXPECT_GT(writes, 6);
     ui_->expect_done();
+}
+
+// The making and the deletion on a disk that fills at each of their writes in
+// turn: each ends with its box and the program running, and once the next open
+// settled what was left the offer is as the box says: not made when the
+// making failed; deleted when the deletion's box says so, whole otherwise.
+TEST_F(OfferTest, OnAFullDiskTheMakingAndTheDeletionEndWithTheBoxThatSaysWhatIsLeft) {
+    const auto settle = [] {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+        }
+        orders::settle_offer_tables(database::offer_names("01"));
+    };
+    const auto shown_count = [&] { return ui_->boxes().size(); };
+    const auto make = [&] {
+        on_order(1);
+        ui_->answer_yes();
+        return orders::PONUDU_NAPRAVI_IZ_NARUDZBENICE();
+    };
+    const auto remove = [&] {
+        on_order(1);
+        ui_->answer_code("POTVRDA").answer_yes();
+        return orders::PONUDU_OBRISI_IZ_NARUDZBENICE();
+    };
+    const auto empty = testsupport::folder_files(data_dir_, kOfferFiles);
+    const auto back_to = [&](const std::map<std::string, std::string>& files) {
+        return [this, &files] {
+            xbase::close_all();
+            testsupport::put_back_files(data_dir_, files, kOfferFiles);
+        };
+    };
+    back_to(empty)();
+    const std::string none = offer_state();
+    EXPECT_GT(testsupport::sweep_full_disk({"making", back_to(empty), make, shown_count,
+                                            testsupport::as_before_once_settled(none, settle, offer_state)}),
+              6);
+    ASSERT_TRUE(make());
+    const auto made = testsupport::folder_files(data_dir_, kOfferFiles);
+    const std::string whole = offer_state();
+    EXPECT_GT(testsupport::sweep_full_disk({"deletion", back_to(made), remove, shown_count,
+                                            [&] {
+                                                const dialogs::Box last = ui_->boxes().back();
+                                                const bool deleted = !last.lines.empty() &&
+                                                                     last.lines[0] == "Obrisana je Ponuda broj C01-0001";
+                                                settle();
+                                                return offer_state() == (deleted ? none : whole);
+                                            }}),
+              6);
 }
 
 // Both operations killed before each of their writes (the journal's, the

@@ -4,9 +4,12 @@
 // copied; a list record held elsewhere gets nothing and says so.
 #include <gtest/gtest.h>
 
+#include "dead_journal.h"
 #include "docs/requisitions/requisition_common.h"
 #include "order_details_fixture.h"
 #include "ops/journal.h"
+#include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
@@ -116,9 +119,10 @@ protected:
     }
     static std::string state() { return record_state() + kSplit + list_state(); }
 
-    // The special-data files as set up, and the list record's summary as it was.
+    // The special-data files as set up (no journal a run left), and the list
+    // record's summary as it was.
     void reset(const std::map<std::string, std::string>& files) {
-        testsupport::put_back_files(data_dir_, files, {"CC_01"});
+        testsupport::put_back_files(data_dir_, files, {"CC_01", "OP-"});
         xbase::WorkArea& l = list();
         l.go_to(order_.recno);
         ASSERT_TRUE(l.rlock());
@@ -131,7 +135,7 @@ protected:
 };
 
 TEST_F(SpecialDataSave, EachFailedWriteLeavesTheRecordAndTheSummaryWholeBeforeOrAfter) {
-    const auto files = testsupport::folder_files(data_dir_, {"CC_01"});
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01", "OP-"});
     const int writes = testsupport::sweep_write_faults(
         {"save", [&] { reset(files); }, state, [&] { return save().ok(); },
          // The list's copy is a step of its own: the special data saved with the
@@ -177,7 +181,7 @@ TEST_F(SpecialDataSave, ASaveKilledBeforeEachWriteLeavesTheSummaryOfTheRecordAft
         ASSERT_EQ(orders::copy_summary(list(), r.set[0], object), orders::CopyOutcome::Copied);
         for (const char* f : kSummary) list_before_[f] = std::string(list().raw(list().field_index(f)));
     }
-    const auto files = testsupport::folder_files(data_dir_, {"CC_01"});
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01", "OP-"});
     const int kills = testsupport::sweep_kills(
         {"special-data save", data_dir_, [&] { reset(files); }, state,
          [&] {
@@ -194,14 +198,14 @@ TEST_F(SpecialDataSave, ASaveKilledBeforeEachWriteLeavesTheSummaryOfTheRecordAft
 }
 
 // A full disk: every write from the n-th on fails, the put-back's too. The
-// window's save tells the error in its box and lets nothing out; after the
-// next open's repair the record and the list's summary agree, the save whole
-// or not made.
+// window's save tells the error in its box and lets nothing out, in this
+// process and in a child per point; after the next open's repair the record
+// and the list's summary agree, the save whole or not made.
 TEST_F(SpecialDataSave, OnAFullDiskTheBoxTellsTheErrorAndTheNextOpenLeavesTheSummaryOfTheRecord) {
     session::session().object.MAG = "01";
     session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
     summary_of_the_last_save();
-    const auto files = testsupport::folder_files(data_dir_, {"CC_01"});
+    const auto files = testsupport::folder_files(data_dir_, {"CC_01", "OP-"});
     reset(files);
     const std::string before = state();
     int writes = 0;
@@ -227,7 +231,25 @@ TEST_F(SpecialDataSave, OnAFullDiskTheBoxTellsTheErrorAndTheNextOpenLeavesTheSum
         const std::string now = state();
         EXPECT_TRUE(now == before || now == after) << now << "before:\n" << before << "after:\n" << after;
     }
-    reset(files);
+    // The same in a child process per point, as the user meets it: the program
+    // goes on (no exception out of a destructor ends it).
+    const auto told_right = [&] {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+        }
+        open_list();
+        (void)ops::repair_journals(data_dir_, {"CC_01.DBF"}, orders::special_data_finishers());
+        const std::string now = state();
+        return now == before || now == after;
+    };
+    EXPECT_GE(testsupport::sweep_full_disk({"special-data save", [&] { reset(files); },
+                                            [&] {
+                                                const std::size_t from = ui_->boxes().size();
+                                                return save_from_window() && ui_->boxes().size() == from;
+                                            },
+                                            [&] { return ui_->boxes().size(); }, told_right}),
+              4);
 }
 
 // The journal cannot be written (its file's writes fail, the tables' do not):
@@ -255,6 +277,51 @@ TEST_F(SpecialDataSave, AJournalThatCannotBeWrittenEndsTheSaveWithItsBoxAndWrite
     ASSERT_TRUE(save().ok());
     EXPECT_NE(record_state().find("Novi naručilac"), std::string::npos);
     EXPECT_EQ(trimmed(rows('S').at(0), "BRJ1_"), "UG-7");
+}
+
+// A save that died before it copied the summary, while another workstation
+// holds the order's list record: the window's next save writes the special
+// data and leaves the journal as it is, with no box of a repair that could
+// not be done; with the record free it settles the journal under the lock it
+// takes and shows the note once it let that lock go.
+TEST_F(SpecialDataSave, ADeadSavesSummaryIsSettledUnderTheListRecordsLockAndNotWhileAnotherHoldsIt) {
+    session::session().object.MAG = "01";
+    session::session().object.MAG_NAZ = "Magacin gotovih proizvoda";
+    const auto hold_order_record = [] {
+        auto r = xbase::use(tables::data_path("CS_01.DBF"), "OTHER", {});
+        if (!r) return false;
+        r.area->go_top();
+        return r.area.keep().rlock();
+    };
+    {
+        testsupport::OtherProcess other(hold_order_record);
+        ASSERT_TRUE(other.holding());
+        testsupport::leave_dead_journal([&] {
+            xbase::TableSpec l, d;
+            l.path = tables::data_path("CS_01.DBF");
+            d.path = tables::data_path(session::session().docs.Spi_dod);
+            ops::Journal j("special-data", "posebni podaci porudžbine C01-0001", {l, d});
+            j.finishing("special-data-summary", {std::to_string(order_.recno), order_.BRJ0_, order_.UUID_, "1", "01",
+                                                 "Magacin gotovih proizvoda"});
+            j.commit();
+        });
+        first_box_ = ui_->boxes().size();
+        ASSERT_TRUE(save_from_window());
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_NE(boxes()[0].title, "NEDOVRŠENA OPERACIJA") << shown()[0];
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
+    }
+    testsupport::BoxProbeUi probe("NEDOVRŠENA OPERACIJA", hold_order_record);
+    {
+        const dialogs::ScopedUi scoped(probe);
+        ASSERT_TRUE(save_from_window());
+    }
+    EXPECT_EQ(probe.answers(), std::vector<bool>{true});
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    const std::vector<std::string> notes = testsupport::repair_notes(probe.boxes(), 0);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Nedovršena operacija je završena: posebni podaci porudžbine C01-0001");
+    EXPECT_EQ(trimmed(rows('S').at(0), "DOBN_"), "Novi naručilac");
 }
 
 // A journal of a save that committed, left by a program that stopped, whose

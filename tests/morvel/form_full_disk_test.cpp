@@ -1,0 +1,132 @@
+// The order form's save, line deletion and emptying on a disk that fills at
+// each of their writes in turn: each ends with its box and the program
+// running, and once the next open settled what was left the tables hold
+// what the box said: the deletion done where it says the next open finishes
+// it, nothing of it elsewhere; the save whole or not made.
+#include <gtest/gtest.h>
+
+#include "form_fixture.h"
+#include "orders/item_lines.h"
+#include "orders/order_list.h"
+#include "platform/dialogs/guard.h"
+#include "orders/order_save.h"
+#include "orders/work_table.h"
+#include "platform/text/text.h"
+#include "support/full_disk_sweep.h"
+#include "support/write_fault_sweep.h"
+
+namespace {
+
+using formtest::FormTest;
+
+class FormFullDisk : public FormTest {
+protected:
+    std::string state() {
+        std::string totals;
+        {
+            xbase::SelectionGuard g;
+            auto r = xbase::use(data("CS_01.DBF"), "peekl", {xbase::OpenMode::Shared, true, {}});
+            EXPECT_TRUE(r);
+            if (r) totals = "PDV2_ " + std::to_string(int(r.area->num("PDV2_"))) + "\n";
+            if (r) xbase::close_area(*r.area);
+        }
+        return indexed_rows("CT_01.DBF", "CT_01_B.NTX") + indexed_rows("CT_01.DBF", "CT_01_L.NTX") +
+               indexed_rows("CO_01.DBF", "CO_01.NTX") + totals;
+    }
+    // The next open: the order list's, which settles the journals and builds
+    // again an index a failed write left half changed; every table of the run closed.
+    void settle() {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+            // A record the failed run left unwritten goes with it.
+        }
+        EXPECT_TRUE(orders::START___DBF_OSPISAK("NARUDZBENICA KUPCA", "01"));
+        xbase::close_all();
+    }
+};
+
+TEST_F(FormFullDisk, EveryActionOfTheFormEndsWithItsBoxAndWhatTheBoxSaysIsWhatTheNextOpenLeaves) {
+    const orders::DocumentContext doc = orders::document_context(session::session());
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    struct Case {
+        const char* what;
+        std::function<bool(xbase::WorkArea& list, xbase::WorkArea& work)> action;
+        // What a box that says the action stands begins with (and tells that the next open
+        // finishes it, or what else failed); none: the save, whole or not made.
+        const char* stands;
+    };
+    const Case cases[] = {
+        {"the save",
+         [&](xbase::WorkArea& list, xbase::WorkArea& work) {
+             // The edits as the form's commands make them: a failed write of the work table is their box.
+             const bool edited = dialogs::guarded([&] {
+                 if (!work.locate([](xbase::WorkArea& a) { return text::trim(a.str("LINK_")) == "L-2"; })) return;
+                 work.put("VRED_FBR_", 70.0);
+                 orders::open_new_line(work, list);
+                 work.put("LINK_", "L-NEW");
+                 work.put("ROBS_", "00044");
+                 work.put("VRED_FBR_", 5.0);
+                 work.commit();
+             });
+             return edited && orders::write_back(list, work, doc);
+         },
+         nullptr},
+        {"deleting a line",
+         [&](xbase::WorkArea& list, xbase::WorkArea& work) {
+             work.go_top();  // L-1, with its description
+             return orders::delete_line(work, &list, doc, work.str("UUID_"), work.str("LINK_"), work.str("ROBS_"), 0);
+         },
+         "Obrisan artikal 00012"},
+        {"emptying the order",
+         [&](xbase::WorkArea& list, xbase::WorkArea& work) { return orders::delete_all_lines(work, &list, doc, 0); },
+         "Obrisani svi artikli"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reset = [&] {
+            xbase::close_all();
+            testsupport::put_back_files(data_dir_, saved, prefixes);
+            open_list();
+            ui_.answer_code("POTVRDA");  // the deletions' code
+        };
+        const auto op = [&] {
+            xbase::WorkArea& list = *xbase::area("oSPISAK");
+            session::FormState form;
+            xbase::AreaHandle work = orders::make_work_copy(list, doc, form);
+            if (!work) return false;
+            // The form's commands run under the Ui's guard, whose box tells what escapes them.
+            bool done = false;
+            const bool ended = dialogs::guarded([&] { done = c.action(list, *work); });
+            done = done && ended;
+            // A write-back that failed keeps its work table open for the next try; the
+            // test drops it (the form's own leaving writes it back and tells its failure).
+            try {
+                if (xbase::area("oRADNA")) xbase::close_area("oRADNA");
+            } catch (const xbase::Error&) {
+            }
+            return done;
+        };
+        reset();
+        const std::string before = state();
+        ASSERT_TRUE(op());
+        const std::string after = state();
+        ASSERT_NE(before, after);
+        const auto told_right = [&] {
+            const dialogs::Box last = ui_.boxes().back();
+            settle();
+            const std::string now = state();
+            // The deletion's box after its rows were blanked, or after its journal
+            // committed (then the next open finishes it), begins with what was deleted.
+            const bool stands = c.stands && formtest::mentions(last, c.stands);
+            if (!c.stands ? (now == before || now == after) : (stands ? after : before) == now) return true;
+            std::fprintf(stderr, "the box: %s\nleaves:\n%s", last.lines.empty() ? "" : last.lines[0].c_str(), now.c_str());
+            return false;
+        };
+        EXPECT_GE(testsupport::sweep_full_disk({c.what, reset, op, [&] { return ui_.boxes().size(); }, told_right}),
+                  4);
+    }
+}
+
+}  // namespace
