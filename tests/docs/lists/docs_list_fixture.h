@@ -6,6 +6,8 @@
 // test on anything unexpected. Rows are written and read through work areas
 // of their own.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -16,12 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "docs/lists/list_ops_storno.h"
+#include "ops/journal.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "support/folders_fixture.h"
+#include "support/kill_sweep.h"
 #include "tables/data_files.h"
 #include "tables/layouts.h"
 
@@ -150,6 +155,31 @@ protected:
     static std::uint32_t address(const Fields& f) {
         const auto& s = session::session();
         return put(s.Spi_dokX, {s.Spi_dokXX}, f);
+    }
+
+    // A rewrite of the list and the items (a storno's journal) that died after
+    // it wrote one field of a record of the file: its journal is left, its
+    // writer gone. Fork it with no table open.
+    void leave_dead_rewrite(const std::string& file, std::uint32_t recno, const char* field,
+                                   const xbase::Value& value) {
+        const auto& s = session::session();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            auto r = xbase::use(tables::data_path(file), "DEAD", {});
+            if (!r || !r.area->lock_record(recno)) ::_exit(1);
+            r.area->go_to(recno);
+            ops::Journal j("storno", "storno dokumenta " + text::trim(r.area->str("BRJ0_")),
+                           docs::storno_journal_tables(tables::data_path(s.docs.Sta_dok), tables::data_path(s.docs.Spi_dok)));
+            j.overwriting(file == s.docs.Sta_dok ? 0 : 1, *r.area, "BRJ0_", {field});
+            j.write();
+            r.area->put(field, value);
+            r.area->commit();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
     }
 
     // The rows of a table (deleted ones left out), in record order.

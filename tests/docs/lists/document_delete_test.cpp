@@ -6,7 +6,11 @@
 #include "docs_list_fixture.h"
 #include "maker/tolmir.h"
 #include "ops/journal.h"
+#include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/other_process.h"
 #include "support/write_fault_sweep.h"
 
 namespace doclists {
@@ -160,6 +164,47 @@ TEST_F(DeleteTest, ItemsHeldElsewhereGiveTheNetworkMessageAndLeaveTheListClosed)
     xbase::close_all();
     EXPECT_EQ(numbers_left().size(), 4u);
     EXPECT_EQ(articles_left().size(), 4u);
+}
+
+// A dead rewrite's journal over the tables: while another workstation has
+// the items open the deletion is refused and settles nothing; with the items
+// free it settles the journal under its exclusive open, shows the note with
+// the tables let go and deletes.
+TEST_F(DeleteTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheExclusiveOpen) {
+    leave_dead_rewrite(session::session().docs.Sta_dok, 1, "ROBS_", xbase::Value("99999"));
+    const std::string items = tables::data_path(session::session().docs.Sta_dok);
+    {
+        testsupport::OtherProcess other([&] { return testsupport::hold_table(items, "HELD"); });
+        ASSERT_TRUE(other.holding());
+        list_on_target();
+        ui_->answer_code("POTVRDA").answer_yes();
+        EXPECT_TRUE(docs::SPISAK_BRISI());
+        ui_->expect_done();
+        EXPECT_EQ(boxes().back().title, "MREŽA");
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1) << "nothing settled without the tables";
+        EXPECT_EQ(articles_left(), (std::vector<std::string>{"99999", "00002", "00003", "00004"}));
+    }
+    const std::string list = tables::data_path(session::session().docs.Spi_dok);
+    scoped_.reset();
+    ui_ = std::make_unique<testsupport::BoxProbeUi>("NEDOVRŠENA OPERACIJA", [list] {
+        auto r = xbase::use(list, "OTHER", {});
+        return bool(r);
+    },
+                                                    [](const std::string& m) { ADD_FAILURE() << m; });
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    list_on_target();
+    ui_->answer_code("POTVRDA").answer_yes();
+    EXPECT_TRUE(docs::SPISAK_BRISI());
+    ui_->expect_done();
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(static_cast<testsupport::BoxProbeUi&>(*ui_).answers(), std::vector<bool>{true})
+        << "the tables are free while the note is up";
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[2].lines.front(), "Nedovršena operacija je poništena: storno dokumenta X01-0001");
+    EXPECT_EQ(b[3].title, "OBRISANO");
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0003"}));
+    EXPECT_EQ(articles_left(), (std::vector<std::string>{"00001", "00004"}));
 }
 
 TEST_F(DeleteTest, ListAtItsEndDeletesOnlyRecordsWithoutANumber) {
