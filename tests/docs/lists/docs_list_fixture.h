@@ -157,19 +157,20 @@ protected:
         return put(s.Spi_dokX, {s.Spi_dokXX}, f);
     }
 
-    // A rewrite of the list and the items (a storno's journal) that died after
-    // it wrote one field of a record of the file: its journal is left, its
-    // writer gone. Fork it with no table open.
-    void leave_dead_rewrite(const std::string& file, std::uint32_t recno, const char* field,
-                                   const xbase::Value& value) {
+    // A rewrite of the items and the list (a storno's journal; with
+    // items_only, one over the items alone) that died after it wrote one field
+    // of a record of the file: its journal is left, its writer gone.
+    void leave_dead_rewrite(const std::string& file, std::uint32_t recno, const char* field, const xbase::Value& value,
+                            bool items_only = false) {
         const auto& s = session::session();
         const pid_t pid = ::fork();
         if (pid == 0) {
             auto r = xbase::use(tables::data_path(file), "DEAD", {});
             if (!r || !r.area->lock_record(recno)) ::_exit(1);
             r.area->go_to(recno);
-            ops::Journal j("storno", "storno dokumenta " + text::trim(r.area->str("BRJ0_")),
-                           docs::storno_journal_tables(tables::data_path(s.docs.Sta_dok), tables::data_path(s.docs.Spi_dok)));
+            auto journaled = docs::storno_journal_tables(tables::data_path(s.docs.Sta_dok), tables::data_path(s.docs.Spi_dok));
+            if (items_only) journaled.pop_back();
+            ops::Journal j("storno", "storno dokumenta " + text::trim(r.area->str("BRJ0_")), journaled);
             j.overwriting(file == s.docs.Sta_dok ? 0 : 1, *r.area, "BRJ0_", {field});
             j.write();
             r.area->put(field, value);
