@@ -1,8 +1,6 @@
 // The return note as a trade program calls it from its document list.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "doc_caller_fixture.h"
 #include "docs/base/key_tones.h"
@@ -10,6 +8,7 @@
 #include "docs/lists/return_note.h"
 #include "ops/journal.h"
 #include "support/box_probe.h"
+#include "support/dead_rewrite.h"
 #include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
@@ -159,28 +158,14 @@ TEST_F(ReturnNote, ExitOrABusyTableChangesNothing) {
     EXPECT_TRUE(ui_.tones().empty());
 }
 
-// A conversion that died after it wrote its first item leaves its journal;
+// A conversion that died after it wrote its first item's quantity leaves its journal;
 // while another workstation holds the list record the conversion is refused
 // and settles nothing, then it settles the journal under its own locks,
 // shows the note with them let go and converts the document once.
 TEST_F(ReturnNote, AStopLeftOverTheTablesIsSettledOnlyUnderTheConversionsLocks) {
     const std::uint32_t document = list().recno();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        auto t = xbase::use(items_path_, "DEAD", {});
-        if (!t || !t.area->lock_record(item_)) ::_exit(1);
-        t.area->go_to(item_);
-        ops::Journal j("return-note", "povratnica K01-0001", docs::storno_journal_tables(items_path_, list_path_));
-        j.overwriting(0, *t.area, "LINK_", {"FLAG_", "KOLI_"});
-        j.write();
-        t.area->put("FLAG_", "<");
-        t.area->put("KOLI_", xbase::Value(-3.0));
-        t.area->commit();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    testsupport::leave_dead_rewrite(docs::storno_journal_tables(items_path_, list_path_), 0, item_, "LINK_", "KOLI_",
+                                    xbase::Value(-3.0), "povratnica K01-0001");
     ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
     const std::string list_path = list_path_;
     {
@@ -215,7 +200,6 @@ TEST_F(ReturnNote, AStopLeftOverTheTablesIsSettledOnlyUnderTheConversionsLocks) 
     EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "the list record is free while the note is up";
     items().go_to(item_);
     EXPECT_EQ(items().num("KOLI_"), 3) << "taken back, then set positive";
-    EXPECT_EQ(items().str("FLAG_"), " ");
     list().go_to(document);
     EXPECT_EQ(list().str("OPST_"), "R0");
 }

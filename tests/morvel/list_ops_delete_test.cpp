@@ -11,7 +11,12 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
 #include "platform/xbase/table_ops.h"
+#include "docs/lists/list_ops_storno.h"
+#include "support/box_probe.h"
+#include "support/dead_rewrite.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/other_process.h"
 #include "tables/layouts.h"
 #include "support/write_fault_sweep.h"
 
@@ -382,6 +387,47 @@ TEST_F(ListOpsDeleteTest, TheDeleteKeyLeavesTheOrderWholeOrGoneWhereverItStops) 
     }
     EXPECT_GE(kept, 3) << "the journal's writes and the first pack's";
     reset();
+}
+
+// A dead storno's journal over the order's tables: while another workstation
+// has the descriptions open the deletion is refused and settles nothing; with
+// them free it settles the journal under its exclusive open, shows the note
+// with the tables let go and deletes the order.
+TEST_F(ListOpsDeleteTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheExclusiveOpen) {
+    xbase::close_all();
+    testsupport::leave_dead_rewrite(
+        docs::storno_journal_tables(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")), 0, 1, "LINK_",
+        "ROBS_", xbase::Value("99999"), "storno dokumenta C01-0001");
+    ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+    const std::string uuid = text_of(rows('S').at(0), "UUID_");  // as the list stores it
+    {
+        testsupport::OtherProcess other([] { return testsupport::hold_table(tables::data_path("CO_01.DBF"), "HELD"); });
+        ASSERT_TRUE(other.holding());
+        const docs::DeleteResult r = docs::delete_document(uuid, 1);
+        EXPECT_FALSE(r.done);
+        EXPECT_EQ(r.busy, "3");
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1) << "nothing settled without the tables";
+        EXPECT_EQ(column('T', "ROBS_").at(0), "99999");
+    }
+    scoped_.reset();
+    ui_ = std::make_unique<testsupport::BoxProbeUi>(
+        "NEDOVRŠENA OPERACIJA",
+        [] {
+            auto r = xbase::use(tables::data_path("CS_01.DBF"), "OTHER", {});
+            return bool(r);
+        },
+        [](const std::string& m) { ADD_FAILURE() << m; });
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    first_box_ = 0;
+    const docs::DeleteResult r = docs::delete_document(uuid, 1);
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(static_cast<testsupport::BoxProbeUi&>(*ui_).answers(), std::vector<bool>{true})
+        << "the tables are free while the note is up";
+    const auto b = shown();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0], "info NEDOVRŠENA OPERACIJA: [Nedovršena operacija je poništena: storno dokumenta C01-0001] []");
+    EXPECT_EQ(column('T', "ROBS_"), (std::vector<std::string>{"00020", "00030"}));
 }
 
 // Emptying the four tables killed before each write: the next open of the

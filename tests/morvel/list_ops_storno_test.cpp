@@ -1,7 +1,5 @@
 // Storno of an item row and of a whole order, and its reversal.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "docs/lists/list_ops_storno.h"
 #include "list_ops_fixture.h"
@@ -9,6 +7,7 @@
 #include "orders/storno.h"
 #include "ops/journal.h"
 #include "support/box_probe.h"
+#include "support/dead_rewrite.h"
 #include "support/held_table.h"
 #include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
@@ -75,22 +74,9 @@ protected:
     // A storno of order C01-0001 that died after it turned its first item's
     // quantity: its journal is left, its writer gone.
     void leave_dead_storno() {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            auto t = xbase::use(tables::data_path("CT_01.DBF"), "DEAD", {});
-            if (!t || !t.area->lock_record(1)) ::_exit(1);
-            t.area->go_to(1);
-            ops::Journal j("storno", "storno dokumenta C01-0001",
-                           docs::storno_journal_tables(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")));
-            j.overwriting(0, *t.area, "LINK_", {"KOLI_"});
-            j.write();
-            t.area->put("KOLI_", xbase::Value(-2.0));
-            t.area->commit();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        testsupport::leave_dead_rewrite(
+            docs::storno_journal_tables(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")), 0, 1, "LINK_",
+            "KOLI_", xbase::Value(-2.0), "storno dokumenta C01-0001");
         ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
         ASSERT_EQ(items()[0].at("KOLI_").number(), -2);
     }

@@ -6,8 +6,6 @@
 // test on anything unexpected. Rows are written and read through work areas
 // of their own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -19,12 +17,12 @@
 #include <vector>
 
 #include "docs/lists/list_ops_storno.h"
-#include "ops/journal.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "support/dead_rewrite.h"
 #include "support/folders_fixture.h"
 #include "support/kill_sweep.h"
 #include "tables/data_files.h"
@@ -157,29 +155,17 @@ protected:
         return put(s.Spi_dokX, {s.Spi_dokXX}, f);
     }
 
-    // A rewrite of the items and the list (a storno's journal; with
-    // items_only, one over the items alone) that died after it wrote one field
-    // of a record of the file: its journal is left, its writer gone.
+    // A storno of the items and the list (with items_only, a rewrite of the
+    // items alone) that died after it wrote one field of a record of the
+    // file: its journal is left, its writer gone.
     void leave_dead_rewrite(const std::string& file, std::uint32_t recno, const char* field, const xbase::Value& value,
                             bool items_only = false) {
         const auto& s = session::session();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            auto r = xbase::use(tables::data_path(file), "DEAD", {});
-            if (!r || !r.area->lock_record(recno)) ::_exit(1);
-            r.area->go_to(recno);
-            auto journaled = docs::storno_journal_tables(tables::data_path(s.docs.Sta_dok), tables::data_path(s.docs.Spi_dok));
-            if (items_only) journaled.pop_back();
-            ops::Journal j("storno", "storno dokumenta " + text::trim(r.area->str("BRJ0_")), journaled);
-            j.overwriting(file == s.docs.Sta_dok ? 0 : 1, *r.area, "BRJ0_", {field});
-            j.write();
-            r.area->put(field, value);
-            r.area->commit();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        auto journaled = docs::storno_journal_tables(tables::data_path(s.docs.Sta_dok), tables::data_path(s.docs.Spi_dok));
+        if (items_only) journaled.pop_back();
+        const std::string number = trimmed(rows(file).at(recno - 1), "BRJ0_");  // no record deleted yet
+        testsupport::leave_dead_rewrite(journaled, file == s.docs.Sta_dok ? 0 : 1, recno, "BRJ0_", field, value,
+                                        "storno dokumenta " + number);
         ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
     }
 
