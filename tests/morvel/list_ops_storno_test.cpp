@@ -318,3 +318,42 @@ TEST_F(ListOpsStornoTest, AStornoKilledBeforeEachWriteIsTakenBackWholeByTheNextO
 
 }  // namespace
 }  // namespace lotest
+
+namespace lotest {
+namespace {
+
+// Each storno on a full disk from each of its writes on: it ends with its box
+// and the program going on, and the order is as before once the next open
+// settled what was left, as the box says.
+TEST_F(ListOpsStornoTest, AStornoOnAFullDiskEndsWithABoxAndLeavesTheOrderAsItWas) {
+    xbase::close_all();
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+    };
+    const auto settle = [] {
+        (void)ops::repair_journals_of(
+            docs::storno_journal_tables(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")));
+    };
+    for (const bool shared_library : {false, true}) {
+        SCOPED_TRACE(shared_library ? "shared library" : "main program");
+        const auto op = [&] {
+            open_list();
+            list().go_to(1);
+            if (!shared_library) return orders::STORNOD();
+            EXPECT_TRUE(testsupport::hold_table(tables::data_path("CT_01.DBF"), "oRACUNI",
+                                                {{}, false, {tables::data_path("CT_01_B.NTX")}}));
+            xbase::select("oSPISAK");
+            return docs::STORNOD();
+        };
+        reset();
+        const auto told_right = testsupport::as_before_once_settled(amounts(), settle, [] { return amounts(); });
+        EXPECT_GT(testsupport::sweep_full_disk({"storno", reset, op, [&] { return ui_->boxes().size(); }, told_right}),
+                  3);
+    }
+}
+
+}  // namespace
+}  // namespace lotest

@@ -356,7 +356,7 @@ ops::Outcome delete_document_of(const std::string& number, const session::Sessio
         d.blank_numbers = false;
         const DeletionRun run = delete_documents(opened.set, d, journal);
         if (run.left_to_finish)
-            return ops::Outcome::failed(std::string(kDeletionLeftToFinish) + run.outcome.message(), kTitle);
+            return ops::Outcome::failed(std::string(kDeletionLeftToFinish) + "\r" + run.outcome.message(), kTitle);
         if (!run.outcome.ok()) return run.outcome;
         return ops::Outcome::done("Obrisan je dokument broj " + number, "OBRISANO");
     } catch (const xbase::Error& e) {

@@ -92,7 +92,7 @@ DeletionRun delete_documents(xbase::TableSet& tables, const DocumentDeletion& wh
 
 // The line a deletion's failure box begins with when the journal stays
 // committed: the next open of the tables finishes the deletion.
-inline constexpr const char* kDeletionLeftToFinish = "brisanje završava sledeće otvaranje spiska dokumenata;";
+inline constexpr const char* kDeletionLeftToFinish = "brisanje završava sledeće otvaranje spiska dokumenata";
 
 // The deletions' own journal steps, for ops::repair_journals / repair_before.
 ops::Finishers document_delete_finishers();

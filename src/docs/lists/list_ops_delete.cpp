@@ -107,7 +107,7 @@ DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string
             failure = run.outcome.message();
             // Past its first pack the deletion cannot be taken back: the next
             // open finishes it, and the box must not say it did not happen.
-            if (run.left_to_finish) failure = kDeletionLeftToFinish + failure;
+            if (run.left_to_finish) failure = std::string(kDeletionLeftToFinish) + ";" + failure;
         } catch (const xbase::Error& e) {
             failure = dialogs::failure_text(e);
         }

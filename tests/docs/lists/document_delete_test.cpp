@@ -244,6 +244,42 @@ TEST_F(DeleteTest, TheDeletionIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKi
               3);
 }
 
+// The asked deletion on a full disk from each of its writes on: it ends with
+// its box and the program going on, and the box says what the next open
+// leaves: the document whole, or, when it says the next open finishes the
+// deletion, gone.
+TEST_F(DeleteTest, TheDeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
+    xbase::close_all();
+    const std::vector<std::string> prefixes = {"XS_01", "XT_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+    };
+    const auto op = [&] {
+        list_on_target();
+        ui_->answer_code("POTVRDA").answer_yes();
+        const std::size_t errors = ui_->boxes().size();
+        // True only when it told the deletion done.
+        return docs::SPISAK_BRISI() && ui_->boxes().size() > errors && ui_->boxes().back().title == "OBRISANO";
+    };
+    reset();
+    const std::string before = tables_state();
+    ASSERT_TRUE(op());
+    const std::string after = tables_state();
+    const auto told_right = [&] {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+        }
+        const dialogs::Box last = ui_->boxes().back();
+        (void)ops::repair_journals(data_dir_, {"XS_01.DBF"}, docs::document_delete_finishers());
+        const bool finished = !last.lines.empty() && last.lines.front() == docs::kDeletionLeftToFinish;
+        return last.title == "BRISANJE" && tables_state() == (finished ? after : before);
+    };
+    EXPECT_GT(testsupport::sweep_full_disk({"deletion", reset, op, [&] { return ui_->boxes().size(); }, told_right}), 6);
+}
+
 // The prompt that shows what it was asked with, and can be closed.
 struct PromptUi : dialogs::TestUi {
     PromptUi() : TestUi([](const std::string& m) { ADD_FAILURE() << m; }) {}
