@@ -10,6 +10,7 @@
 #include "ops/journal.h"
 #include "docs/base/numbering_lock.h"
 #include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/other_process.h"
 #include "support/kill_sweep.h"
@@ -270,6 +271,31 @@ TEST_F(CopyTest, TheCoreRefusesATakenKeyAndOtherwiseCopiesUnderTheGivenIdentitie
         EXPECT_EQ(of(session::session().docs.Spi_dok, "X01-0007").at(0).at("DAT0_").date(), day(2024, 6, 1));
         EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
     }
+}
+
+// The copy on a full disk from each of its writes on: it ends with its box
+// and the program going on, and once the next open settled what was left
+// there is no copy, as the box says.
+TEST_F(CopyTest, TheCopyOnAFullDiskEndsWithABoxAndLeavesNoCopy) {
+    source_documents();
+    xbase::close_all();
+    const std::vector<std::string> prefixes = {"XS_01", "XT_01", "XX_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+    };
+    const auto op = [&] {
+        list_on_source();
+        ui_->answer_text("7").answer_yes();
+        const std::size_t from = ui_->boxes().size();
+        docs::DUPLIRANJE_DOKUMENTA();
+        return ui_->boxes().size() > from && ui_->boxes().back().title == "Duplirano";
+    };
+    reset();
+    const auto told_right = testsupport::as_before_once_settled(
+        tables_state(), [&] { (void)ops::repair_journals(data_dir_, {"XS_01.DBF"}); }, [] { return tables_state(); });
+    EXPECT_GT(testsupport::sweep_full_disk({"copy", reset, op, [&] { return ui_->boxes().size(); }, told_right}), 6);
 }
 
 // A dead rewrite's journal over the items alone (one the list's numbering
