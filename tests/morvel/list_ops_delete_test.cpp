@@ -11,9 +11,11 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
 #include "platform/xbase/table_ops.h"
+#include "docs/lists/document_delete.h"
 #include "docs/lists/list_ops_storno.h"
 #include "support/box_probe.h"
 #include "support/dead_rewrite.h"
+#include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
@@ -428,6 +430,52 @@ TEST_F(ListOpsDeleteTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheExclusiveOp
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0], "info NEDOVRŠENA OPERACIJA: [Nedovršena operacija je poništena: storno dokumenta C01-0001] []");
     EXPECT_EQ(column('T', "ROBS_"), (std::vector<std::string>{"00020", "00030"}));
+}
+
+// Each of the list's deletions on a full disk from each of its writes on, in
+// a process of its own: it ends with "BRISANJE NIJE USPELO" and the program
+// going on, and the next open of the list leaves what the box says: the
+// documents whole, or, when it says the next open finishes the deletion, gone.
+TEST_F(ListOpsDeleteTest, EveryDeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
+    xbase::close_all();
+    put('S', {{"BRJ0_", "C01-0003"}, {"DAT0_", day(2024, 6, 5)}});
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "0T_REZ", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, prefixes);
+    const auto reset = [&] {
+        xbase::close_all();
+        testsupport::put_back_files(data_dir_, saved, prefixes);
+    };
+    reset();
+    const std::string uuid = text_of(rows('S').at(0), "UUID_");
+    struct Case {
+        const char* what;
+        std::function<bool()> op;
+    };
+    const Case cases[] = {
+        {"one order", [&] { return docs::delete_document(uuid, 1).done; }},
+        {"all orders", [] { return docs::delete_all_documents(std::nullopt).done; }},
+        {"a period", [] { return docs::delete_documents_of_period(day(2024, 6, 1), day(2024, 6, 30), std::nullopt).done; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        const std::string before = tables_state();
+        ASSERT_TRUE(c.op());
+        const std::string after = tables_state();
+        const auto told_right = [&] {
+            const dialogs::Box last = ui_->boxes().back();
+            try {
+                xbase::close_all();
+            } catch (const xbase::Error&) {
+            }
+            (void)reopened();
+            const bool finished = last.lines.size() > 1 && last.lines[1] == docs::kDeletionLeftToFinish;
+            return !last.lines.empty() && last.lines[0] == "BRISANJE NIJE USPELO" &&
+                   tables_state() == (finished ? after : before);
+        };
+        EXPECT_GT(testsupport::sweep_full_disk({c.what, reset, c.op, [&] { return ui_->boxes().size(); }, told_right}),
+                  4);
+    }
 }
 
 // Emptying the four tables killed before each write: the next open of the
