@@ -25,6 +25,7 @@
 #include "support/dead_rewrite.h"
 #include "support/folders_fixture.h"
 #include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 #include "tables/data_files.h"
 #include "tables/layouts.h"
 
@@ -153,6 +154,16 @@ protected:
     static std::uint32_t address(const Fields& f) {
         const auto& s = session::session();
         return put(s.Spi_dokX, {s.Spi_dokXX}, f);
+    }
+
+    // Saves the files of the data folder whose names start with the prefixes;
+    // the function puts them back as saved, every table closed first.
+    std::function<void()> files_put_back(const std::vector<std::string>& prefixes) {
+        xbase::close_all();
+        return [dir = data_dir_, prefixes, saved = testsupport::folder_files(data_dir_, prefixes)] {
+            xbase::close_all();
+            testsupport::put_back_files(dir, saved, prefixes);
+        };
     }
 
     // A storno of the items and the list (with items_only, a rewrite of the

@@ -278,13 +278,7 @@ TEST_F(CopyTest, TheCoreRefusesATakenKeyAndOtherwiseCopiesUnderTheGivenIdentitie
 // there is no copy, as the box says.
 TEST_F(CopyTest, TheCopyOnAFullDiskEndsWithABoxAndLeavesNoCopy) {
     source_documents();
-    xbase::close_all();
-    const std::vector<std::string> prefixes = {"XS_01", "XT_01", "XX_01", "OP-"};
-    const auto saved = testsupport::folder_files(data_dir_, prefixes);
-    const auto reset = [&] {
-        xbase::close_all();
-        testsupport::put_back_files(data_dir_, saved, prefixes);
-    };
+    const auto reset = files_put_back({"XS_01", "XT_01", "XX_01", "OP-"});
     const auto op = [&] {
         list_on_source();
         ui_->answer_text("7").answer_yes();

@@ -249,13 +249,7 @@ TEST_F(DeleteTest, TheDeletionIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKi
 // leaves: the document whole, or, when it says the next open finishes the
 // deletion, gone.
 TEST_F(DeleteTest, TheDeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
-    xbase::close_all();
-    const std::vector<std::string> prefixes = {"XS_01", "XT_01", "OP-"};
-    const auto saved = testsupport::folder_files(data_dir_, prefixes);
-    const auto reset = [&] {
-        xbase::close_all();
-        testsupport::put_back_files(data_dir_, saved, prefixes);
-    };
+    const auto reset = files_put_back({"XS_01", "XT_01", "OP-"});
     const auto op = [&] {
         list_on_target();
         ui_->answer_code("POTVRDA").answer_yes();
