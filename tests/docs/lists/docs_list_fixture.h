@@ -22,6 +22,7 @@
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "support/box_probe.h"
 #include "support/dead_rewrite.h"
 #include "support/folders_fixture.h"
 #include "support/kill_sweep.h"
@@ -154,6 +155,18 @@ protected:
     static std::uint32_t address(const Fields& f) {
         const auto& s = session::session();
         return put(s.Spi_dokX, {s.Spi_dokXX}, f);
+    }
+
+    // The scripted Ui from here on: while a repair note is up it lets another
+    // workstation try the probe (true: it could).
+    testsupport::BoxProbeUi& probe_during_repair_notes(std::function<bool()> probe) {
+        scoped_.reset();
+        auto probing = std::make_unique<testsupport::BoxProbeUi>("NEDOVRŠENA OPERACIJA", std::move(probe),
+                                                                 [](const std::string& m) { ADD_FAILURE() << m; });
+        testsupport::BoxProbeUi& p = *probing;
+        ui_ = std::move(probing);
+        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        return p;
     }
 
     // Saves the files of the data folder whose names start with the prefixes;

@@ -325,17 +325,13 @@ TEST_F(CopyTest, AStopLeftOverTheItemsIsSettledOnlyUnderTheNumberingLock) {
         xbase::close_all();
         EXPECT_TRUE(of(session::session().docs.Spi_dok, "X01-0007").empty());
     }
-    scoped_.reset();
-    ui_ = std::make_unique<testsupport::BoxProbeUi>("NEDOVRŠENA OPERACIJA", numbering_lock_free,
-                                                    [](const std::string& m) { ADD_FAILURE() << m; });
-    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    const testsupport::BoxProbeUi& probing = probe_during_repair_notes(numbering_lock_free);
     list_on_source();
     ui_->answer_text("7").answer_yes();
     docs::DUPLIRANJE_DOKUMENTA();
     ui_->expect_done();
     EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
-    EXPECT_EQ(static_cast<testsupport::BoxProbeUi&>(*ui_).answers(), std::vector<bool>{true})
-        << "the numbering lock is free while the note is up";
+    EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "the numbering lock is free while the note is up";
     const auto b = boxes();
     ASSERT_GE(b.size(), 2u);
     EXPECT_EQ(b[b.size() - 2].lines.front(), "Nedovršena operacija je poništena: storno dokumenta X01-0001");

@@ -185,20 +185,16 @@ TEST_F(DeleteTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheExclusiveOpen) {
         EXPECT_EQ(articles_left(), (std::vector<std::string>{"99999", "00002", "00003", "00004"}));
     }
     const std::string list = tables::data_path(session::session().docs.Spi_dok);
-    scoped_.reset();
-    ui_ = std::make_unique<testsupport::BoxProbeUi>("NEDOVRŠENA OPERACIJA", [list] {
+    const testsupport::BoxProbeUi& probing = probe_during_repair_notes([list] {
         auto r = xbase::use(list, "OTHER", {});
         return bool(r);
-    },
-                                                    [](const std::string& m) { ADD_FAILURE() << m; });
-    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    });
     list_on_target();
     ui_->answer_code("POTVRDA").answer_yes();
     EXPECT_TRUE(docs::SPISAK_BRISI());
     ui_->expect_done();
     EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
-    EXPECT_EQ(static_cast<testsupport::BoxProbeUi&>(*ui_).answers(), std::vector<bool>{true})
-        << "the tables are free while the note is up";
+    EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "the tables are free while the note is up";
     const auto b = boxes();
     ASSERT_EQ(b.size(), 4u);
     EXPECT_EQ(b[2].lines.front(), "Nedovršena operacija je poništena: storno dokumenta X01-0001");
