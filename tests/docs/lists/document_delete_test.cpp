@@ -203,6 +203,35 @@ TEST_F(DeleteTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheExclusiveOpen) {
     EXPECT_EQ(articles_left(), (std::vector<std::string>{"00001", "00004"}));
 }
 
+// A journal over the items and a table another workstation holds alone
+// cannot be settled now: the deletion tells it once, without asking the
+// tables again and again, and deletes; the journal stays for a later open.
+TEST_F(DeleteTest, AJournalThatCannotBeSettledNowIsToldOnceAndTheDeletionGoesOn) {
+    const std::string other_table = tables::data_path("ZZ_01.DBF");
+    xbase::create_table(other_table, {{"BRJ0_", 'C', 12, 0}, {"N_", 'N', 4, 0}});
+    const std::string items = tables::data_path(session::session().docs.Sta_dok);
+    testsupport::leave_dead_rewrite({{items, "I", xbase::OpenMode::Shared, {}, {}},
+                                     {other_table, "Z", xbase::OpenMode::Shared, {}, {}}},
+                                    0, 4, "BRJ0_", "ROBS_", xbase::Value("99999"), "prepis");
+    testsupport::OtherProcess other([&] {
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        return testsupport::hold_table(other_table, "HELD", o);
+    });
+    ASSERT_TRUE(other.holding());
+    list_on_target();
+    ui_->answer_code("POTVRDA").answer_yes();
+    EXPECT_TRUE(docs::SPISAK_BRISI());
+    ui_->expect_done();
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[2].title, "NEDOVRŠENA OPERACIJA");
+    EXPECT_EQ(b[2].lines.front(), "Nedovršena operacija nije popravljena: prepis (ZZ_01.DBF je zauzeta)");
+    EXPECT_EQ(b[3].title, "OBRISANO");
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0003"}));
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
+}
+
 TEST_F(DeleteTest, ListAtItsEndDeletesOnlyRecordsWithoutANumber) {
     document({{"BRJ0_", ""}, {"DOBN_", "Bez broja"}});
     item({{"BRJ0_", ""}, {"ROBS_", "00009"}});
