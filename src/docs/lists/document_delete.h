@@ -119,8 +119,9 @@ std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s);
 // exclusively ("Spisak dokumenata" / "Stavke dokumenata" network message) or
 // a write failed (its error box, which begins with kDeletionLeftToFinish when
 // the next open finishes the deletion). What a stop left over the two tables
-// is settled under their exclusive open, its note shown with them let go. The caller must not hold the items table
-// open. The area selected at the call is selected again.
+// is settled under their exclusive open, its note shown with them let go.
+// The caller must not hold the items table open. The area selected at the
+// call is selected again.
 bool SPISAK_BRISI(int mode = 1);
 
 // The confirmation prompt: the word is the window's title, the prompt the

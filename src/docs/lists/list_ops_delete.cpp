@@ -77,12 +77,12 @@ DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string
     {
         const CloseWait close_wait{wait.has_value()};
         try {
+            // What a stop left is settled under the exclusive open, its note shown with the tables let go.
+            xbase::SetResult opened = open_settled(specs, specs.size(), document_delete_finishers());
             if (wait) {
                 tolmir::EC_K();
                 tolmir::EC_P(*wait);
             }
-            // What a stop left is settled under the exclusive open, its note shown with the tables let go.
-            xbase::SetResult opened = open_settled(specs, specs.size(), document_delete_finishers());
             if (!opened) {
                 std::string named;
                 name_unopened(specs, r, named);

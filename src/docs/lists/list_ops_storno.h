@@ -110,8 +110,9 @@ bool STORNOS();
 // unless both locks are held. Then what a stop left over the two tables is
 // settled under them (settle_storno), every item of the number (sought in the
 // items' controlling order) is negated, the total ZBIR_ changes sign, the locks
-// are released, the repair's notes shown, and the closing box tells whether the storno is now applied or
-// lifted. The caller's work area is selected again. True when done.
+// are released, the repair's notes shown, and the closing box tells whether
+// the storno is now applied or lifted. The caller's work area is selected
+// again. True when done.
 bool STORNOD();
 
 // How many times the shared library's STORNOD asks for the list record.
