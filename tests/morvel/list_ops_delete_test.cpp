@@ -453,6 +453,8 @@ TEST_F(ListOpsDeleteTest, EveryDeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNex
     };
     const Case cases[] = {
         {"one order", [&] { return docs::delete_document(uuid, 1).done; }},
+        // Given an identity under the journal before its commit.
+        {"an order without identity", [] { return docs::delete_document("", 3).done; }},
         {"all orders", [] { return docs::delete_all_documents(std::nullopt).done; }},
         {"a period", [] { return docs::delete_documents_of_period(day(2024, 6, 1), day(2024, 6, 30), std::nullopt).done; }},
     };
