@@ -439,12 +439,7 @@ TEST_F(ListOpsDeleteTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheExclusiveOp
 TEST_F(ListOpsDeleteTest, EveryDeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
     xbase::close_all();
     put('S', {{"BRJ0_", "C01-0003"}, {"DAT0_", day(2024, 6, 5)}});
-    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "0T_REZ", "OP-"};
-    const auto saved = testsupport::folder_files(data_dir_, prefixes);
-    const auto reset = [&] {
-        xbase::close_all();
-        testsupport::put_back_files(data_dir_, saved, prefixes);
-    };
+    const auto reset = testsupport::files_put_back(data_dir_, {"CS_01", "CT_01", "CO_01", "CC_01", "0T_REZ", "OP-"});
     reset();
     const std::string uuid = text_of(rows('S').at(0), "UUID_");
     struct Case {

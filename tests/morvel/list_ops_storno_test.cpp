@@ -326,13 +326,7 @@ namespace {
 // and the program going on, and the order is as before once the next open
 // settled what was left, as the box says.
 TEST_F(ListOpsStornoTest, AStornoOnAFullDiskEndsWithABoxAndLeavesTheOrderAsItWas) {
-    xbase::close_all();
-    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "OP-"};
-    const auto saved = testsupport::folder_files(data_dir_, prefixes);
-    const auto reset = [&] {
-        xbase::close_all();
-        testsupport::put_back_files(data_dir_, saved, prefixes);
-    };
+    const auto reset = testsupport::files_put_back(data_dir_, {"CS_01", "CT_01", "OP-"});
     const auto settle = [] {
         (void)ops::repair_journals_of(
             docs::storno_journal_tables(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")));

@@ -169,14 +169,9 @@ protected:
         return p;
     }
 
-    // Saves the files of the data folder whose names start with the prefixes;
-    // the function puts them back as saved, every table closed first.
+    // Saves the data folder's files of the prefixes; the function puts them back.
     std::function<void()> files_put_back(const std::vector<std::string>& prefixes) {
-        xbase::close_all();
-        return [dir = data_dir_, prefixes, saved = testsupport::folder_files(data_dir_, prefixes)] {
-            xbase::close_all();
-            testsupport::put_back_files(dir, saved, prefixes);
-        };
+        return testsupport::files_put_back(data_dir_, prefixes);
     }
 
     // A storno of the items and the list (with items_only, a rewrite of the
