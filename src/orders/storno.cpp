@@ -8,8 +8,11 @@
 #include "docs/lists/list_ops_storno.h"
 #include "docs/requisitions/requisition_common.h"
 #include "maker/tolmir.h"
-#include "platform/dialogs/ui.h"
+#include "ops/journal.h"
 #include "orders/list_operations.h"
+#include "platform/dialogs/guard.h"
+#include "platform/dialogs/ui.h"
+#include "platform/text/text.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
@@ -22,19 +25,37 @@ constexpr const char* kBusy = "NEUSPELO - PONOVI OPERACIJU";
 
 // Opens the order's items and runs the storno; the items that cannot be
 // opened give the network message without a name, as they always did.
-ops::Outcome storno_of(const ops::OrderRef& order, const session::Session& s, std::vector<std::string>& notes) {
+ops::Outcome storno_of(const ops::OrderRef& order, const session::Session& s, std::vector<std::string>& notes,
+                       std::vector<std::string>& repaired) {
     xbase::SetResult opened;
     try {
-        const std::vector<xbase::TableSpec> tables = storno_tables(s);
-        docs::repair_storno(tables[0].path, order.list->path());
-        opened = xbase::open_set(tables);
+        opened = xbase::open_set(storno_tables(s));
     } catch (const xbase::Error&) {
         return ops::Outcome::busy("");
     }
     if (!opened) return ops::Outcome::busy("");
-    ops::Outcome done = storno_order(opened.set, order, docs::kind_keeps_excise_inputs(s.REFERAT), notes);
-    opened.set.close();
+    ops::Outcome done = ops::Outcome::done();
+    try {
+        done = storno_order(opened.set, order, docs::kind_keeps_excise_inputs(s.REFERAT), notes, repaired);
+    } catch (const xbase::Error& e) {
+        docs::let_go_of(opened.set[0]);
+        docs::let_go_of(*order.list);
+        done = ops::Outcome::failed(
+            "Storno dokumenta " + text::trim(order.BRJ0_) + " nije izvršen;" + dialogs::failure_text(e), "STORNO");
+    }
+    try {
+        opened.set.close();
+    } catch (const xbase::Error&) {
+        // Every record was written or taken back under its lock: nothing is left to write.
+    }
     return done;
+}
+
+// Locks the rows not locked yet; false at the first refusal.
+bool lock_rows(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows) {
+    for (const std::uint32_t r : rows)
+        if (!items.is_locked(r) && !items.lock_record(r)) return false;
+    return true;
 }
 
 }  // namespace
@@ -44,28 +65,27 @@ std::vector<xbase::TableSpec> storno_tables(const session::Session& s) {
 }
 
 ops::Outcome storno_order(xbase::TableSet& t, const ops::OrderRef& order, bool keeps_excise_inputs,
-                          std::vector<std::string>& notes) {
+                          std::vector<std::string>& notes, std::vector<std::string>& repaired) {
     xbase::WorkArea& items = t[0];
     xbase::WorkArea& list = *order.list;
-    // Every row the storno changes is locked before any changes.
-    bool all_locked = list.lock_record(order.recno);
+    // Every row the storno changes is locked before any changes; what a stop
+    // left over the tables is settled under those locks, and the rows are
+    // read again after it.
+    bool all_locked = list.lock_record(order.recno) && lock_rows(items, docs::document_items(items, order.BRJ0_));
     std::vector<std::uint32_t> rows;
     if (all_locked) {
+        repaired = docs::settle_storno(items, list);
         rows = docs::document_items(items, order.BRJ0_);
-        for (const std::uint32_t r : rows)
-            if (!items.lock_record(r)) {
-                all_locked = false;
-                break;
-            }
+        all_locked = lock_rows(items, rows);
     }
     if (!all_locked) {
-        items.unlock();
-        list.unlock();
+        docs::let_go_of(items);
+        docs::let_go_of(list);
         return ops::Outcome::busy(kBusy);
     }
     ops::Outcome done = docs::negate_document(items, rows, order, keeps_excise_inputs, notes);
-    items.unlock();
-    list.unlock();
+    docs::let_go_of(items);
+    docs::let_go_of(list);
     return done;
 }
 
@@ -75,8 +95,9 @@ bool STORNOD() {
     xbase::SelectionGuard keep;
     const auto order = ops::OrderRef::selected();
     if (!order) return false;
-    std::vector<std::string> notes;
-    const ops::Outcome done = storno_of(*order, session::session(), notes);
+    std::vector<std::string> notes, repaired;
+    const ops::Outcome done = storno_of(*order, session::session(), notes, repaired);
+    ops::show_repair_notes(repaired);
     docs::show_notes(notes);
     if (!ops::show(done)) return false;
     dialogs::ui().drop_typeahead();

@@ -7,6 +7,8 @@
 #include "docs/lists/list_ops_storno.h"
 #include "docs/lists/return_note.h"
 #include "ops/journal.h"
+#include "support/box_probe.h"
+#include "support/dead_rewrite.h"
 #include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
@@ -154,6 +156,52 @@ TEST_F(ReturnNote, ExitOrABusyTableChangesNothing) {
     EXPECT_EQ(list().str("OPST_"), "R0");
     EXPECT_EQ(list().num("ZBIR_"), 150);
     EXPECT_TRUE(ui_.tones().empty());
+}
+
+// A conversion that died after it wrote its first item's quantity leaves its journal;
+// while another workstation holds the list record the conversion is refused
+// and settles nothing, then it settles the journal under its own locks,
+// shows the note with them let go and converts the document once.
+TEST_F(ReturnNote, AStopLeftOverTheTablesIsSettledOnlyUnderTheConversionsLocks) {
+    const std::uint32_t document = list().recno();
+    testsupport::leave_dead_rewrite(docs::storno_journal_tables(items_path_, list_path_), 0, item_, "LINK_", "KOLI_",
+                                    xbase::Value(-3.0), "povratnica K01-0001");
+    ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+    const std::string list_path = list_path_;
+    {
+        testsupport::OtherProcess other([&] {
+            xbase::UseResult r;
+            static std::unique_ptr<xbase::WorkArea> held;
+            held = xbase::WorkArea::open_detached(list_path, {}, r);
+            return held && r && held->lock_record(document);
+        });
+        ASSERT_TRUE(other.holding());
+        run(1);
+        EXPECT_THAT(ui_.boxes().back().lines, ElementsAre(docs::kReturnNoteGivenUp));
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1) << "nothing settled without the lock";
+        EXPECT_EQ(items().num("KOLI_"), -3);
+    }
+    testsupport::BoxProbeUi probing("NEDOVRŠENA OPERACIJA", [&] {
+        auto r = xbase::use(list_path, "OTHER", {});
+        return r && r.area->lock_record(document);
+    }, [](const std::string& m) { ADD_FAILURE() << m; });
+    {
+        const dialogs::ScopedUi scoped(probing);
+        probing.answer_choice(2);
+        xbase::select("oSPISAK");
+        docs::POVRACAJ();
+        probing.expect_done();
+    }
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    ASSERT_EQ(probing.boxes().size(), 3u);
+    EXPECT_EQ(probing.boxes()[1].title, "NEDOVRŠENA OPERACIJA");
+    EXPECT_THAT(probing.boxes()[1].lines, ::testing::Contains("Nedovršena operacija je poništena: povratnica K01-0001"));
+    EXPECT_EQ(probing.boxes()[2].title, "FORMIRAN DOKUMENT");
+    EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "the list record is free while the note is up";
+    items().go_to(item_);
+    EXPECT_EQ(items().num("KOLI_"), 3) << "taken back, then set positive";
+    list().go_to(document);
+    EXPECT_EQ(list().str("OPST_"), "R0");
 }
 
 // The conversion of a document of five items, killed before each of its

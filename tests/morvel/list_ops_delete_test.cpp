@@ -11,7 +11,14 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
 #include "platform/xbase/table_ops.h"
+#include "docs/lists/document_delete.h"
+#include "docs/lists/list_ops_storno.h"
+#include "support/box_probe.h"
+#include "support/dead_rewrite.h"
+#include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/other_process.h"
 #include "tables/layouts.h"
 #include "support/write_fault_sweep.h"
 
@@ -382,6 +389,90 @@ TEST_F(ListOpsDeleteTest, TheDeleteKeyLeavesTheOrderWholeOrGoneWhereverItStops) 
     }
     EXPECT_GE(kept, 3) << "the journal's writes and the first pack's";
     reset();
+}
+
+// A dead storno's journal over the order's tables: while another workstation
+// has the descriptions open the deletion is refused and settles nothing; with
+// them free it settles the journal under its exclusive open, shows the note
+// with the tables let go and deletes the order.
+TEST_F(ListOpsDeleteTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheExclusiveOpen) {
+    xbase::close_all();
+    testsupport::leave_dead_rewrite(
+        docs::storno_journal_tables(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")), 0, 1, "LINK_",
+        "ROBS_", xbase::Value("99999"), "storno dokumenta C01-0001");
+    ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+    const std::string uuid = text_of(rows('S').at(0), "UUID_");  // as the list stores it
+    {
+        testsupport::OtherProcess other([] { return testsupport::hold_table(tables::data_path("CO_01.DBF"), "HELD"); });
+        ASSERT_TRUE(other.holding());
+        const docs::DeleteResult r = docs::delete_document(uuid, 1);
+        EXPECT_FALSE(r.done);
+        EXPECT_EQ(r.busy, "3");
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1) << "nothing settled without the tables";
+        EXPECT_EQ(column('T', "ROBS_").at(0), "99999");
+    }
+    scoped_.reset();
+    ui_ = std::make_unique<testsupport::BoxProbeUi>(
+        "NEDOVRŠENA OPERACIJA",
+        [] {
+            auto r = xbase::use(tables::data_path("CS_01.DBF"), "OTHER", {});
+            return bool(r);
+        },
+        [](const std::string& m) { ADD_FAILURE() << m; });
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    first_box_ = 0;
+    const docs::DeleteResult r = docs::delete_document(uuid, 1);
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(static_cast<testsupport::BoxProbeUi&>(*ui_).answers(), std::vector<bool>{true})
+        << "the tables are free while the note is up";
+    const auto b = shown();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0], "info NEDOVRŠENA OPERACIJA: [Nedovršena operacija je poništena: storno dokumenta C01-0001] []");
+    EXPECT_EQ(column('T', "ROBS_"), (std::vector<std::string>{"00020", "00030"}));
+}
+
+// Each of the list's deletions on a full disk from each of its writes on, in
+// a process of its own: it ends with "BRISANJE NIJE USPELO" and the program
+// going on, and the next open of the list leaves what the box says: the
+// documents whole, or, when it says the next open finishes the deletion, gone.
+TEST_F(ListOpsDeleteTest, EveryDeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
+    xbase::close_all();
+    put('S', {{"BRJ0_", "C01-0003"}, {"DAT0_", day(2024, 6, 5)}});
+    const auto reset = testsupport::files_put_back(data_dir_, {"CS_01", "CT_01", "CO_01", "CC_01", "0T_REZ", "OP-"});
+    reset();
+    const std::string uuid = text_of(rows('S').at(0), "UUID_");
+    struct Case {
+        const char* what;
+        std::function<bool()> op;
+    };
+    const Case cases[] = {
+        {"one order", [&] { return docs::delete_document(uuid, 1).done; }},
+        // Given an identity under the journal before its commit.
+        {"an order without identity", [] { return docs::delete_document("", 3).done; }},
+        {"all orders", [] { return docs::delete_all_documents(std::nullopt).done; }},
+        {"a period", [] { return docs::delete_documents_of_period(day(2024, 6, 1), day(2024, 6, 30), std::nullopt).done; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        const std::string before = tables_state();
+        ASSERT_TRUE(c.op());
+        const std::string after = tables_state();
+        const auto told_right = [&] {
+            const dialogs::Box last = ui_->boxes().back();
+            try {
+                xbase::close_all();
+            } catch (const xbase::Error&) {
+            }
+            (void)reopened();
+            const bool finished = last.lines.size() > 1 && last.lines[1] == docs::kDeletionLeftToFinish;
+            return !last.lines.empty() && last.lines[0] == "BRISANJE NIJE USPELO" &&
+                   tables_state() == (finished ? after : before);
+        };
+        EXPECT_GT(testsupport::sweep_full_disk({c.what, reset, c.op, [&] { return ui_->boxes().size(); }, told_right}),
+                  4);
+    }
 }
 
 // Emptying the four tables killed before each write: the next open of the

@@ -5,7 +5,13 @@
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
 #include "orders/storno.h"
+#include "ops/journal.h"
+#include "support/box_probe.h"
+#include "support/dead_rewrite.h"
+#include "support/held_table.h"
+#include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
+#include "support/other_process.h"
 #include "support/write_fault_sweep.h"
 #include "tables/data_files.h"
 
@@ -50,13 +56,13 @@ protected:
         const auto order = ops::OrderRef::at(*l.area);
         xbase::SetResult r = xbase::open_set(orders::storno_tables(session::session()));
         if (!r) return ops::Outcome::of(r);
-        std::vector<std::string> notes;
+        std::vector<std::string> notes, repaired;
         const bool keeps = docs::kind_keeps_excise_inputs(session::session().REFERAT);
         ops::Outcome done = ops::Outcome::busy("held");
         if (!shared_library) {
-            done = orders::storno_order(r.set, *order, keeps, notes);
+            done = orders::storno_order(r.set, *order, keeps, notes, repaired);
         } else if (r.set[0].flock() && l.area->lock_record(1)) {
-            done = docs::storno_document(r.set[0], *order, keeps, notes);
+            done = docs::storno_document(r.set[0], *order, keeps, notes, repaired);
             r.set[0].unlock();
             l.area->unlock();
         }
@@ -64,6 +70,27 @@ protected:
         r.set.close();
         xbase::close_area(*l.area);
         return done;
+    }
+    // A storno of order C01-0001 that died after it turned its first item's
+    // quantity: its journal is left, its writer gone.
+    void leave_dead_storno() {
+        testsupport::leave_dead_rewrite(
+            docs::storno_journal_tables(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")), 0, 1, "LINK_",
+            "KOLI_", xbase::Value(-2.0), "storno dokumenta C01-0001");
+        ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+        ASSERT_EQ(items()[0].at("KOLI_").number(), -2);
+    }
+    // Another workstation's try at the list record of order C01-0001.
+    static bool list_record_free() {
+        auto r = xbase::use(tables::data_path("CS_01.DBF"), "OTHER", {});
+        return r && r.area->lock_record(1);
+    }
+    // Another workstation holding it, until its process ends.
+    static bool hold_list_record() {
+        xbase::UseResult r;
+        static std::unique_ptr<xbase::WorkArea> held;
+        held = xbase::WorkArea::open_detached(tables::data_path("CS_01.DBF"), {}, r);
+        return held && r && held->lock_record(1);
     }
     // The storno fields of every item and every total, as stored.
     static std::string amounts() {
@@ -189,6 +216,63 @@ TEST_F(ListOpsStornoTest, SharedLibraryStornoNeedsItsItemsOpenAndGivesUpOnABusyR
     EXPECT_EQ(rows('S')[0].at("ZBIR_").number(), -1234.5);
 }
 
+// A dead storno's journal over the tables and another workstation holding
+// the order's list record: the storno is refused and leaves the journal to
+// the storno that gets the lock; that one settles it under its locks, shows
+// the note with them let go and turns the order once, for the main program's
+// storno and the shared library's alike.
+TEST_F(ListOpsStornoTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheStornosLocks) {
+    struct Case {
+        const char* what;
+        bool shared_library;
+    };
+    for (const Case c : {Case{"main program", false}, Case{"shared library", true}}) {
+        SCOPED_TRACE(c.what);
+        first_box_ = ui_->boxes().size();
+        leave_dead_storno();
+        // On the list as the window holds it (whose open settles the tables too).
+        const auto storno = [&] {
+            xbase::select("oSPISAK");
+            list().go_to(1);
+            if (!c.shared_library) return orders::STORNOD();
+            if (!xbase::area("oRACUNI")) {
+                EXPECT_TRUE(testsupport::hold_table(tables::data_path("CT_01.DBF"), "oRACUNI",
+                                                    {{}, false, {tables::data_path("CT_01_B.NTX")}}));
+            }
+            xbase::select("oSPISAK");
+            return docs::STORNOD();
+        };
+        {
+            testsupport::OtherProcess other(hold_list_record);
+            ASSERT_TRUE(other.holding());
+            EXPECT_FALSE(storno());
+            EXPECT_EQ(testsupport::journals_in(data_dir_), 1) << "nothing settled without the lock";
+            EXPECT_EQ(items()[0].at("KOLI_").number(), -2);
+            for (const dialogs::Box& b : boxes()) EXPECT_NE(b.title, "NEDOVRŠENA OPERACIJA");
+        }
+        scoped_.reset();
+        ui_ = std::make_unique<testsupport::BoxProbeUi>("NEDOVRŠENA OPERACIJA", list_record_free,
+                                                        [](const std::string& m) { ADD_FAILURE() << m; });
+        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        first_box_ = 0;
+        EXPECT_TRUE(storno());
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+        const auto b = shown();
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_EQ(b[0], "info NEDOVRŠENA OPERACIJA: [Nedovršena operacija je poništena: storno dokumenta C01-0001] []");
+        EXPECT_EQ(b[1], "info STORNO IZVRŠEN: [Storno dokumenta C01-0001 izvršen]");
+        EXPECT_EQ(static_cast<testsupport::BoxProbeUi&>(*ui_).answers(), std::vector<bool>{true})
+            << "the list record is free while the note is up";
+        const auto it = items();
+        EXPECT_EQ(it[0].at("KOLI_").number(), -2) << "taken back, then turned once";
+        EXPECT_EQ(it[1].at("KOLI_").number(), -2);
+        EXPECT_EQ(rows('S')[0].at("ZBIR_").number(), -1234.5);
+        // The order as it was for the next case.
+        EXPECT_TRUE(storno());
+        EXPECT_EQ(items()[0].at("KOLI_").number(), 2);
+    }
+}
+
 // Both cores on their own: the closing texts of a storno and of its undoing,
 // and each write made to fail in turn, after which every item and the total
 // are turned or none is.
@@ -221,15 +305,47 @@ TEST_F(ListOpsStornoTest, AStornoKilledBeforeEachWriteIsTakenBackWholeByTheNextO
     const auto saved = testsupport::folder_files(data_dir_, prefixes);
     const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
     const auto repair = [&] {
-        const std::size_t from = ui_->boxes().size();
-        docs::repair_storno(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF"));
-        return testsupport::repair_notes(ui_->boxes(), from);
+        return ops::repair_journals_of(
+            docs::storno_journal_tables(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")));
     };
     for (const bool shared_library : {false, true}) {
         SCOPED_TRACE(shared_library ? "shared library" : "main program");
         const auto op = [&] { return storno_core(shared_library).ok(); };
         EXPECT_GT(testsupport::sweep_kills({"storno", data_dir_, reset, amounts, op, repair, op}), 3)
             << "the journal, two items and the total";
+    }
+}
+
+}  // namespace
+}  // namespace lotest
+
+namespace lotest {
+namespace {
+
+// Each storno on a full disk from each of its writes on: it ends with its box
+// and the program going on, and the order is as before once the next open
+// settled what was left, as the box says.
+TEST_F(ListOpsStornoTest, AStornoOnAFullDiskEndsWithABoxAndLeavesTheOrderAsItWas) {
+    const auto reset = testsupport::files_put_back(data_dir_, {"CS_01", "CT_01", "OP-"});
+    const auto settle = [] {
+        (void)ops::repair_journals_of(
+            docs::storno_journal_tables(tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")));
+    };
+    for (const bool shared_library : {false, true}) {
+        SCOPED_TRACE(shared_library ? "shared library" : "main program");
+        const auto op = [&] {
+            open_list();
+            list().go_to(1);
+            if (!shared_library) return orders::STORNOD();
+            EXPECT_TRUE(testsupport::hold_table(tables::data_path("CT_01.DBF"), "oRACUNI",
+                                                {{}, false, {tables::data_path("CT_01_B.NTX")}}));
+            xbase::select("oSPISAK");
+            return docs::STORNOD();
+        };
+        reset();
+        const auto told_right = testsupport::as_before_once_settled(amounts(), settle, [] { return amounts(); });
+        EXPECT_GT(testsupport::sweep_full_disk({"storno", reset, op, [&] { return ui_->boxes().size(); }, told_right}),
+                  3);
     }
 }
 

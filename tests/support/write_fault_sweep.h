@@ -13,6 +13,7 @@
 
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
+#include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
 
 namespace testsupport {
@@ -34,6 +35,16 @@ inline void put_back_files(const std::string& dir, const std::map<std::string, s
     for (const auto& [name, bytes] : folder_files(dir, prefixes))
         if (!saved.count(name)) std::filesystem::remove(dir + "/" + name);
     for (const auto& [name, bytes] : saved) spit(dir + "/" + name, bytes);
+}
+
+// Saves those files now, every table closed first; the function puts them
+// back as saved, every table closed first.
+inline std::function<void()> files_put_back(const std::string& dir, const std::vector<std::string>& prefixes) {
+    xbase::close_all();
+    return [dir, prefixes, saved = folder_files(dir, prefixes)] {
+        xbase::close_all();
+        put_back_files(dir, saved, prefixes);
+    };
 }
 
 struct FaultSweep {

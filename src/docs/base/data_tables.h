@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ops/journal.h"
 #include "platform/xbase/table_set.h"
 
 namespace docs {
@@ -24,8 +25,10 @@ xbase::TableSpec data_table(const std::string& name, const std::string& alias, x
 // Opens the set exclusively for an operation and settles, under that open,
 // what a crash left over its first `journaled` tables; the repair's notes are
 // shown with the set let go (a box under the open would keep every other
-// workstation out), then it is opened again. The open's result as open_set
-// gives it.
-xbase::SetResult open_settled(const std::vector<xbase::TableSpec>& specs, std::size_t journaled);
+// workstation out), then it is opened again; a journal it cannot settle is
+// told once. The journals' own steps are the finishers'. The open's result
+// as open_set gives it.
+xbase::SetResult open_settled(const std::vector<xbase::TableSpec>& specs, std::size_t journaled,
+                              const ops::Finishers& finishers = {});
 
 }  // namespace docs

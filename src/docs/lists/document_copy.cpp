@@ -13,6 +13,7 @@
 #include "docs/base/data_tables.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "ops/journal.h"
 #include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/os/system.h"
@@ -121,12 +122,39 @@ std::vector<xbase::TableSpec> document_copy_tables(const session::Session& s) {
     return out;
 }
 
-ops::Outcome copy_document(xbase::TableSet& t, const ops::OrderRef& document, const CopyState& state,
-                           ops::Journal* journal) {
+namespace {
+
+// Settles what a stop left over the copy's tables (the list's journals the
+// numbering lock settled already) through the copy's own areas; the notes.
+std::vector<std::string> settle_copy_tables(xbase::TableSet& t, xbase::WorkArea& list) {
+    std::vector<xbase::TableSpec> specs;
+    std::vector<xbase::WorkArea*> open;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        xbase::TableSpec spec;
+        spec.path = t[i].path();
+        specs.push_back(spec);
+        open.push_back(&t[i]);
+    }
+    specs.push_back(journal_list_table(list, kListName));
+    open.push_back(&list);
+    const int order = list.order();
+    std::vector<std::string> notes = ops::repair_journals_through(specs, open);
+    list.set_order(order);
+    return notes;
+}
+
+// The copy under the numbering lock, what a stop left settled first and the
+// rows read after it.
+ops::Outcome copy_locked(xbase::TableSet& t, const ops::OrderRef& document, const CopyState& state,
+                         ops::Journal* journal, std::vector<std::string>& repaired) {
     xbase::WorkArea& list = *document.list;
     xbase::WorkArea& items = t[kDocCopyItems];
     xbase::WorkArea* address = t.size() > kDocCopyAddress ? &t[kDocCopyAddress] : nullptr;
     const std::string source = text::trim(document.BRJ0_);
+    const NumberingLock lock(list);
+    if (!lock.held()) return ops::Outcome::busy(kListName);
+    repaired = settle_copy_tables(t, list);
+    if (!claim_number(list, state.key)) return ops::Outcome::refused("Postoji Dokument sa brojem " + state.key);
     Rows head = rows_of(list, source);
     for (Row& r : head.rows) {
         set_field(r, list, "BRJ0_", state.key);
@@ -154,14 +182,6 @@ ops::Outcome copy_document(xbase::TableSet& t, const ops::OrderRef& document, co
     all.push_back(std::move(lines));
     all.push_back(std::move(head));
 
-    const auto back = [&](ops::Outcome o) {
-        list.go_to(document.recno);
-        return o;
-    };
-    // The number is checked again and the rows appended under the numbering lock.
-    const NumberingLock lock(list);
-    if (!lock.held()) return back(ops::Outcome::busy(kListName));
-    if (!claim_number(list, state.key)) return back(ops::Outcome::refused("Postoji Dokument sa brojem " + state.key));
     ops::UndoList undo;
     std::string failure;
     bool refused = false;
@@ -185,8 +205,8 @@ ops::Outcome copy_document(xbase::TableSet& t, const ops::OrderRef& document, co
         std::vector<xbase::WorkArea*> closing{&items};
         if (address) closing.push_back(address);
         if (take_back(undo, closing, list) && journal) journal->close();
-        return back(refused ? ops::Outcome::busy(kListName)
-                            : ops::Outcome::failed("Dupliranje nije uspelo;" + failure, "Dupliranje dokumenta"));
+        return refused ? ops::Outcome::busy(kListName)
+                       : ops::Outcome::failed("Dupliranje nije uspelo;" + failure, "Dupliranje dokumenta");
     }
     undo.commit();
     if (journal) journal->close();
@@ -194,6 +214,18 @@ ops::Outcome copy_document(xbase::TableSet& t, const ops::OrderRef& document, co
     list.go_to(list.recno());
     return ops::Outcome::done("Dupliran je dokument broj " + source + "\r" + "u novi dokument sa brojem " + state.key,
                               "Duplirano");
+}
+
+}  // namespace
+
+ops::Outcome copy_document(xbase::TableSet& t, const ops::OrderRef& document, const CopyState& state,
+                           ops::Journal* journal) {
+    std::vector<std::string> repaired;
+    ops::Outcome copied = copy_locked(t, document, state, journal, repaired);
+    if (!copied.ok()) document.list->go_to(document.recno);
+    // The numbering lock is let go: the notes hold up no other workstation.
+    ops::show_repair_notes(repaired);
+    return copied;
 }
 
 namespace {
@@ -235,13 +267,12 @@ std::optional<std::string> ask_copy_key(const ops::OrderRef& document) {
     return key;
 }
 
-// Opens the copy's tables (after settling a copy a crash left) and copies.
+// Opens the copy's tables and copies (what a stop left is settled under the numbering lock).
 ops::Outcome copy_document_of(const ops::OrderRef& document, const std::string& key, const session::Session& s) {
     try {
         const std::vector<xbase::TableSpec> specs = document_copy_tables(s);
         std::vector<xbase::TableSpec> journaled = specs;
         journaled.push_back(journal_list_table(*document.list, kListName));
-        ops::repair_before(journaled);
         xbase::SetResult opened;
         try {
             opened = xbase::open_set(specs);

@@ -63,14 +63,16 @@ struct CopyState {
 // Copies every row of the document's number (trimmed BRJ0_ compared exactly,
 // deleted rows left out) of its list, the items and, when the set has it, the
 // address table, with the copy's fields set, and appends them in the order
-// address, items, list. Under the list's numbering lock the number is checked
-// again (refused with "Postoji Dokument sa brojem <key>"); busy ("Spisak
-// dokumenata") when the lock or an append is refused; failed with the message
-// on a failed write; in all three nothing is left appended and the list stands
-// on the document. Done with the closing box, the list on the copy's (last)
-// list record. The journal (over the set's tables and journal_list_table, in that order) is
-// written before the first append and removed once the copy is whole or taken
-// back.
+// address, items, list. Under the list's numbering lock, which settles the
+// list's journals, what a stop left over the other tables is settled through
+// the set's areas (the notes shown once the lock is let go), the rows are
+// read and the number is checked again (refused with "Postoji Dokument sa
+// brojem <key>"); busy ("Spisak dokumenata") when the lock or an append is
+// refused; failed with the message on a failed write; in all three nothing is
+// left appended and the list stands on the document. Done with the closing
+// box, the list on the copy's (last) list record. The journal (over the set's
+// tables and journal_list_table, in that order) is written before the first
+// append and removed once the copy is whole or taken back.
 ops::Outcome copy_document(xbase::TableSet& tables, const ops::OrderRef& document, const CopyState& state,
                            ops::Journal* journal = nullptr);
 

@@ -51,23 +51,25 @@ bool closed(xbase::TableSet& t) noexcept {
 
 DeletionRun failed(const xbase::Error& e) { return {ops::Outcome::failed(dialogs::failure_text(e), kTitle), 0, false}; }
 
-// A failure: taken back whole (the journal goes), or left for the next open.
-DeletionRun taken_back(bool whole, ops::Journal& journal, const xbase::Error& e) {
+// A failure: taken back whole (the journal goes), or left for the next open,
+// which finishes a deletion that committed and takes back one that did not.
+DeletionRun taken_back(bool whole, bool committed, ops::Journal& journal, const xbase::Error& e) {
     DeletionRun run = failed(e);
     if (whole)
         journal.close();
     else
-        run.left_to_finish = true;
+        run.left_to_finish = committed;
     return run;
 }
 
 DeletionRun empty_tables(xbase::TableSet& t, ops::Journal& journal) {
     DeletionRun run;
-    bool changed = false;
+    bool changed = false, committed = false;
     try {
         run.documents = t[0].reccount();
         journal.finishing(kEmptyStep);
         journal.commit();
+        committed = true;
         // The list first: rows left in the other tables by a stop belong to no
         // document until the next open empties them too.
         for (std::size_t i = 0; i < t.size(); ++i) {
@@ -77,7 +79,7 @@ DeletionRun empty_tables(xbase::TableSet& t, ops::Journal& journal) {
         t.close();
     } catch (const xbase::Error& e) {
         // A zap that failed left its table whole: with none done nothing changed.
-        return taken_back(!changed && closed(t), journal, e);
+        return taken_back(!changed && closed(t), committed, journal, e);
     }
     journal.close();
     return run;
@@ -199,6 +201,7 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
         std::string was;  // the UUID_ it held
     };
     std::vector<Named> named;
+    bool committed = false;
     const auto take_back = [&]() noexcept {
         bool whole = true;
         for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
@@ -263,6 +266,7 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
                 journal.removing(int(i), 0, blank, "", ops::KeyMatch::Trimmed);
         }
         journal.commit();
+        committed = true;
         for (const std::uint32_t r : reserved.records) {
             xbase::WorkArea& a = t[d.reservations->table];
             a.go_to(r);
@@ -289,7 +293,7 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
             a.commit();
         }
     } catch (const xbase::Error& e) {
-        return taken_back(take_back() && closed(t), journal, e);
+        return taken_back(take_back() && closed(t), committed, journal, e);
     }
     // Until the first pack has switched its table the marks can still be
     // taken back; from then on the deletion finishes. The journal stays
@@ -303,7 +307,7 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
             if (!is_reservations(packed)) t[packed].pack();
         t.close();
     } catch (const xbase::Error& e) {
-        return taken_back(packed == 0 && take_back() && closed(t), journal, e);
+        return taken_back(packed == 0 && take_back() && closed(t), committed, journal, e);
     }
     journal.close();
     return run;
@@ -333,13 +337,12 @@ std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s) 
 
 namespace {
 
-// Opens the document's tables (after settling a deletion a crash left) and
-// deletes under the journal.
+// Opens the document's tables (settling under that open what a stop left)
+// and deletes under the journal.
 ops::Outcome delete_document_of(const std::string& number, const session::Session& s) {
     try {
         const std::vector<xbase::TableSpec> specs = document_delete_tables(s);
-        settle_document_tables(specs);
-        xbase::SetResult opened = xbase::open_set(specs);
+        xbase::SetResult opened = open_settled(specs, specs.size(), document_delete_finishers());
         if (!opened) return ops::Outcome::of(opened);
         tolmir::EC_P();
         struct WaitCloser {
@@ -352,6 +355,8 @@ ops::Outcome delete_document_of(const std::string& number, const session::Sessio
         d.keys = {number};
         d.blank_numbers = false;
         const DeletionRun run = delete_documents(opened.set, d, journal);
+        if (run.left_to_finish)
+            return ops::Outcome::failed(std::string(kDeletionLeftToFinish) + "\r" + run.outcome.message(), kTitle);
         if (!run.outcome.ok()) return run.outcome;
         return ops::Outcome::done("Obrisan je dokument broj " + number, "OBRISANO");
     } catch (const xbase::Error& e) {

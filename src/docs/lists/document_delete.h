@@ -82,19 +82,25 @@ struct DeletionRun {
 // first pack has switched its table takes every step back in place (marks
 // recalled, given identities blanked); one after it, or one whose steps could
 // not be written back (a full disk), leaves the journal for the next open,
-// which finishes the deletion (left_to_finish). Emptying records its own step
+// which finishes the deletion once the journal committed (left_to_finish)
+// and takes it back before. Emptying records its own step
 // (document_delete_finishers) and empties the list first; it takes no
 // reservation list. A list record without identity (Unnamed) takes with it
 // the rows of the other tables that carry its number and no identity of a
 // list record: they are given its identity under the journal as it is.
 DeletionRun delete_documents(xbase::TableSet& tables, const DocumentDeletion& what, ops::Journal& journal);
 
+// The line a deletion's failure box begins with when the journal stays
+// committed: the next open of the tables finishes the deletion.
+inline constexpr const char* kDeletionLeftToFinish = "brisanje završava sledeće otvaranje spiska dokumenata";
+
 // The deletions' own journal steps, for ops::repair_journals / repair_before.
 ops::Finishers document_delete_finishers();
 
 // Settles a deletion a crash left (and any other operation of these tables
 // whose steps the journal or the extra finishers know) before the tables
-// are opened.
+// are opened: the order list's open. A deletion settles them under its own
+// exclusive open (open_settled with document_delete_finishers).
 void settle_document_tables(const std::vector<xbase::TableSpec>& tables, const ops::Finishers& extra = {});
 
 // SPISAK_BRISI's two tables, exclusive: the list (its number and date
@@ -111,8 +117,11 @@ std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s);
 // whether the deletion was done (RESTART1 set, and with mode 1 "Obrisan je
 // dokument broj <number>" / "OBRISANO"), a table could not be opened
 // exclusively ("Spisak dokumenata" / "Stavke dokumenata" network message) or
-// a write failed (its error box). The caller must not hold the items table
-// open. The area selected at the call is selected again.
+// a write failed (its error box, which begins with kDeletionLeftToFinish when
+// the next open finishes the deletion). What a stop left over the two tables
+// is settled under their exclusive open, its note shown with them let go.
+// The caller must not hold the items table open. The area selected at the
+// call is selected again.
 bool SPISAK_BRISI(int mode = 1);
 
 // The confirmation prompt: the word is the window's title, the prompt the

@@ -32,8 +32,6 @@ struct CloseWait {
     }
 };
 
-constexpr const char* kLeftToFinish = "brisanje završava sledeće otvaranje spiska dokumenata;";
-
 // What goes, chosen from the list (open, exclusive), and the journal's name for it.
 struct Chosen {
     DocumentDeletion deletion;
@@ -63,9 +61,9 @@ std::optional<xbase::TableSpec> reservation_list_of(const session::Session& s) {
     return data_table(kReservationsFile, "REZERVE", xbase::OpenMode::Shared, {}, "LISTA REZERVACIJA");
 }
 
-// The one way documents leave the tables: every table closed, a deletion a
-// crash left settled, the four tables taken exclusively (and, with
-// reservations, an order's shared reservation list), then the core.
+// The one way documents leave the tables: every table closed, the four
+// tables taken exclusively (and, with reservations, an order's shared
+// reservation list), what a stop left settled under that open, then the core.
 DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string>& wait, const BeforeBox& before_box,
                            bool reservations = false) {
     xbase::SelectionGuard keep;
@@ -79,12 +77,12 @@ DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string
     {
         const CloseWait close_wait{wait.has_value()};
         try {
-            settle_document_tables(specs);
+            // What a stop left is settled under the exclusive open, its note shown with the tables let go.
+            xbase::SetResult opened = open_settled(specs, specs.size(), document_delete_finishers());
             if (wait) {
                 tolmir::EC_K();
                 tolmir::EC_P(*wait);
             }
-            xbase::SetResult opened = xbase::open_set(specs);
             if (!opened) {
                 std::string named;
                 name_unopened(specs, r, named);
@@ -109,7 +107,7 @@ DeleteResult delete_chosen(const Choose& choose, const std::optional<std::string
             failure = run.outcome.message();
             // Past its first pack the deletion cannot be taken back: the next
             // open finishes it, and the box must not say it did not happen.
-            if (run.left_to_finish) failure = kLeftToFinish + failure;
+            if (run.left_to_finish) failure = std::string(kDeletionLeftToFinish) + ";" + failure;
         } catch (const xbase::Error& e) {
             failure = dialogs::failure_text(e);
         }

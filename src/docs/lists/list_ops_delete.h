@@ -3,7 +3,8 @@
 // document, all of them, or those of a period. The four tables (list, items,
 // long descriptions, special data, named by the session) are opened
 // exclusively with every index file after every table of the session has been
-// closed and a deletion a crash left has been settled; the chosen documents'
+// closed, and what a stop left over them is settled under that open (its note
+// shown with the tables let go, then they are opened again); the chosen documents'
 // rows, found by their identity UUID_, and every row without a number are
 // removed through docs::delete_documents, under the operation journal, so that
 // a stop anywhere leaves the documents whole or gone once the tables are next

@@ -103,8 +103,14 @@ std::vector<xbase::TableSpec> storno_journal_tables(const std::string& items_pat
             {list_path, "_STORNOS", xbase::OpenMode::Shared, {}, {}}};
 }
 
-void repair_storno(const std::string& items_path, const std::string& list_path) {
-    ops::repair_before(storno_journal_tables(items_path, list_path));
+std::vector<std::string> settle_storno(xbase::WorkArea& items, xbase::WorkArea& list) {
+    const std::uint32_t item_at = items.eof() ? 0 : items.recno(), list_at = list.eof() ? 0 : list.recno();
+    std::vector<std::string> notes =
+        ops::repair_journals_through(storno_journal_tables(items.path(), list.path()), {&items, &list});
+    // The repair moved both areas.
+    if (item_at) items.go_to(item_at);
+    if (list_at) list.go_to(list_at);
+    return notes;
 }
 
 std::optional<std::string> rewrite_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
@@ -179,7 +185,8 @@ std::vector<std::uint32_t> document_items(xbase::WorkArea& items, const std::str
 }
 
 ops::Outcome storno_document(xbase::WorkArea& items, const ops::OrderRef& document, bool keeps_excise_inputs,
-                             std::vector<std::string>& notes) {
+                             std::vector<std::string>& notes, std::vector<std::string>& repaired) {
+    repaired = settle_storno(items, *document.list);
     return negate_document(items, document_items(items, document.BRJ0_), document, keeps_excise_inputs, notes);
 }
 
@@ -207,6 +214,18 @@ bool lock_for_storno(xbase::WorkArea& items, xbase::WorkArea& list, std::uint32_
 
 }  // namespace
 
+void let_go_of(xbase::WorkArea& a) noexcept {
+    try {
+        a.unlock();
+    } catch (const xbase::Error&) {
+        // The failed write gave the change up: the second unlock only lets the lock go.
+        try {
+            a.unlock();
+        } catch (const xbase::Error&) {
+        }
+    }
+}
+
 bool STORNOD() {
     xbase::SelectionGuard keep;
     xbase::WorkArea* items = xbase::area("oRACUNI");
@@ -216,13 +235,20 @@ bool STORNOD() {
         tolmir::S_NET();
         return false;
     }
-    repair_storno(items->path(), document->list->path());
     if (!lock_for_storno(*items, *document->list, document->recno)) return false;
-    std::vector<std::string> notes;
-    const ops::Outcome done =
-        storno_document(*items, *document, kind_keeps_excise_inputs(session::session().REFERAT), notes);
-    items->unlock();
-    document->list->unlock();
+    std::vector<std::string> notes, repaired;
+    ops::Outcome done = ops::Outcome::done();
+    try {
+        done = storno_document(*items, *document, kind_keeps_excise_inputs(session::session().REFERAT), notes,
+                               repaired);
+    } catch (const xbase::Error& e) {
+        done = ops::Outcome::failed("Storno dokumenta " + text::trim(document->BRJ0_) + " nije izvršen;" +
+                                        dialogs::failure_text(e),
+                                    "STORNO");
+    }
+    let_go_of(*items);
+    let_go_of(*document->list);
+    ops::show_repair_notes(repaired);
     show_notes(notes);
     return ops::show(done);
 }

@@ -52,7 +52,7 @@ void negate_row(xbase::WorkArea& a, bool keeps_excise_inputs, std::vector<std::s
 // record's ZBIR_, every record's stored fields noted first in an operation
 // journal (ops::Journal, beside the items), so that a failed write puts every
 // one of them back (failed, with the message) and a crash is taken back whole
-// by the next open (repair_storno); the journal stays when a record cannot be
+// by the next storno's settle_storno; the journal stays when a record cannot be
 // put back here. Done with the
 // closing box ("Storno dokumenta <number> izvršen" / "STORNO IZVRŠEN" when
 // the total is now below 0, else "... ukinut" / "STORNO UKINUT"). The locks
@@ -78,19 +78,27 @@ struct DocumentRewrite {
 };
 std::optional<std::string> rewrite_document(xbase::WorkArea& items, const std::vector<std::uint32_t>& rows,
                                             const ops::OrderRef& document, const DocumentRewrite& how);
-// Settles a storno a stopped program left over these tables (taken back
-// whole), the note shown; every storno calls it before it locks anything.
-void repair_storno(const std::string& items_path, const std::string& list_path);
+// Settles what a stopped program left over the storno's tables (a storno or
+// a return note taken back whole, any other journal over them), under the
+// locks the caller holds on the items and the list record that serialise the
+// storno: the journals' steps go through these two areas, whose locks stay
+// held, and the areas stand on their records again. The notes are returned,
+// to be shown (ops::show_repair_notes) once the locks are let go.
+std::vector<std::string> settle_storno(xbase::WorkArea& items, xbase::WorkArea& list);
+
+// Lets every lock of the area go; a write that fails then (a record a failed
+// rewrite left unwritten) is given up. Never throws.
+void let_go_of(xbase::WorkArea& a) noexcept;
 
 // The items of the number (BRJ0_ compared exactly): sought in the controlling
 // order when the items have one, else every record.
 std::vector<std::uint32_t> document_items(xbase::WorkArea& items, const std::string& number);
 
 // The shared library's storno of the document, its items table held locked
-// whole and its list record locked by the caller: negate_document over
-// document_items.
+// whole and its list record locked by the caller: settle_storno (its notes in
+// repaired), then negate_document over document_items.
 ops::Outcome storno_document(xbase::WorkArea& items, const ops::OrderRef& document, bool keeps_excise_inputs,
-                             std::vector<std::string>& notes);
+                             std::vector<std::string>& notes, std::vector<std::string>& repaired);
 
 // Shared-library STORNOS: storno_row for the session's document kind (REFERAT).
 bool STORNOS();
@@ -99,10 +107,12 @@ bool STORNOS();
 // whose items the caller holds open under oRACUNI: locks the whole items table
 // (refused: S_NET "ZAUZETO...") and then the list record (a few tries with
 // S_NET "PONOVI..." after each refusal, then it gives up). Nothing is changed
-// unless both locks are held. Then every item of the number (sought in the
+// unless both locks are held. Then what a stop left over the two tables is
+// settled under them (settle_storno), every item of the number (sought in the
 // items' controlling order) is negated, the total ZBIR_ changes sign, the locks
-// are released and the closing box tells whether the storno is now applied or
-// lifted. The caller's work area is selected again. True when done.
+// are released, the repair's notes shown, and the closing box tells whether
+// the storno is now applied or lifted. The caller's work area is selected
+// again. True when done.
 bool STORNOD();
 
 // How many times the shared library's STORNOD asks for the list record.

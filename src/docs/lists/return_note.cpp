@@ -6,6 +6,7 @@
 #include "docs/base/record_lock.h"
 #include "docs/lists/list_ops_storno.h"
 #include "maker/tolmir.h"
+#include "ops/journal.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/workarea.h"
@@ -48,8 +49,6 @@ ReturnNoteResult convert_return_note(xbase::WorkArea& list, xbase::WorkArea& ite
     ReturnNoteResult r;
     const std::string number = list.str("BRJ0_");
     const std::uint32_t recno = list.recno();
-    // What a crash left of a conversion or a storno of these tables is whole or gone first.
-    repair_storno(items.path(), list.path());
     if (!items.flock()) {
         r.status = ReturnStatus::ItemsBusy;
         return r;
@@ -61,6 +60,8 @@ ReturnNoteResult convert_return_note(xbase::WorkArea& list, xbase::WorkArea& ite
         return r;
     }
     RecordLock list_lock(list, RecordLock::Taken{});
+    // What a stop left of a conversion or a storno of these tables is whole or gone first, under both locks.
+    r.repaired = settle_storno(items, list);
     const bool to_return = choice == ReturnChoice::ReturnNote;
     DocumentRewrite how;
     how.operation = "return-note";
@@ -125,6 +126,7 @@ void POVRACAJ() {
     ReturnNoteResult r;
     for (int attempt = 1;; ++attempt) {
         r = convert_return_note(list, *items, ReturnChoice(answer), s.REFERAT);
+        ops::show_repair_notes(r.repaired);
         if (r.status == ReturnStatus::ItemsBusy) {
             tolmir::S_NET("ZAUZETO...");
             return;

@@ -31,11 +31,14 @@ struct ReturnNoteResult {
     double total = 0;                   // the list's ZBIR_ afterwards
     std::vector<std::string> failures;  // values that could not be stored (box texts, lines by ";")
     std::string error;                  // Failed: the failed write's text
+    std::vector<std::string> repaired;  // the notes of what a stop left, settled under the locks
 };
 
 // Converts the document on which the list stands. The items table is locked as
 // a whole, then the list record (one attempt each); nothing is changed unless
-// both are held. Every item of the number (sought in the items' controlling
+// both are held; under them what a stop left over the two tables is settled
+// (settle_storno: its notes in repaired, for the caller to show, the locks
+// let go by then). Every item of the number (sought in the items' controlling
 // order) gets FLAG_ "<" and the fourteen signed fields negative, or FLAG_ " "
 // and the fields positive, with a 700 Hz tone each; the list record gets OPST_
 // "PO", or "R0" for kind "KALKULACIJA" and "03" for any other, and ZBIR_ of

@@ -16,12 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "docs/lists/list_ops_storno.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/text/text.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
+#include "support/box_probe.h"
+#include "support/dead_rewrite.h"
 #include "support/folders_fixture.h"
+#include "support/kill_sweep.h"
+#include "support/write_fault_sweep.h"
 #include "tables/data_files.h"
 #include "tables/layouts.h"
 
@@ -150,6 +155,37 @@ protected:
     static std::uint32_t address(const Fields& f) {
         const auto& s = session::session();
         return put(s.Spi_dokX, {s.Spi_dokXX}, f);
+    }
+
+    // The scripted Ui from here on: while a repair note is up it lets another
+    // workstation try the probe (true: it could).
+    testsupport::BoxProbeUi& probe_during_repair_notes(std::function<bool()> probe) {
+        scoped_.reset();
+        auto probing = std::make_unique<testsupport::BoxProbeUi>("NEDOVRŠENA OPERACIJA", std::move(probe),
+                                                                 [](const std::string& m) { ADD_FAILURE() << m; });
+        testsupport::BoxProbeUi& p = *probing;
+        ui_ = std::move(probing);
+        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        return p;
+    }
+
+    // Saves the data folder's files of the prefixes; the function puts them back.
+    std::function<void()> files_put_back(const std::vector<std::string>& prefixes) {
+        return testsupport::files_put_back(data_dir_, prefixes);
+    }
+
+    // A storno of the items and the list (with items_only, a rewrite of the
+    // items alone) that died after it wrote one field of a record of the
+    // file: its journal is left, its writer gone.
+    void leave_dead_rewrite(const std::string& file, std::uint32_t recno, const char* field, const xbase::Value& value,
+                            bool items_only = false) {
+        const auto& s = session::session();
+        auto journaled = docs::storno_journal_tables(tables::data_path(s.docs.Sta_dok), tables::data_path(s.docs.Spi_dok));
+        if (items_only) journaled.pop_back();
+        const std::string number = trimmed(rows(file).at(recno - 1), "BRJ0_");  // no record deleted yet
+        testsupport::leave_dead_rewrite(journaled, file == s.docs.Sta_dok ? 0 : 1, recno, "BRJ0_", field, value,
+                                        "storno dokumenta " + number);
+        ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
     }
 
     // The rows of a table (deleted ones left out), in record order.

@@ -8,7 +8,11 @@
 #include "docs/lists/document_copy.h"
 #include "docs_list_fixture.h"
 #include "ops/journal.h"
+#include "docs/base/numbering_lock.h"
+#include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
 #include "support/held_table.h"
+#include "support/other_process.h"
 #include "support/kill_sweep.h"
 #include "support/write_fault_sweep.h"
 
@@ -267,6 +271,75 @@ TEST_F(CopyTest, TheCoreRefusesATakenKeyAndOtherwiseCopiesUnderTheGivenIdentitie
         EXPECT_EQ(of(session::session().docs.Spi_dok, "X01-0007").at(0).at("DAT0_").date(), day(2024, 6, 1));
         EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
     }
+}
+
+// The copy on a full disk from each of its writes on: it ends with its box
+// and the program going on, and once the next open settled what was left
+// there is no copy, as the box says.
+TEST_F(CopyTest, TheCopyOnAFullDiskEndsWithABoxAndLeavesNoCopy) {
+    source_documents();
+    const auto reset = files_put_back({"XS_01", "XT_01", "XX_01", "OP-"});
+    const auto op = [&] {
+        list_on_source();
+        ui_->answer_text("7").answer_yes();
+        const std::size_t from = ui_->boxes().size();
+        docs::DUPLIRANJE_DOKUMENTA();
+        return ui_->boxes().size() > from && ui_->boxes().back().title == "Duplirano";
+    };
+    reset();
+    const auto told_right = testsupport::as_before_once_settled(
+        tables_state(), [&] { (void)ops::repair_journals(data_dir_, {"XS_01.DBF"}); }, [] { return tables_state(); });
+    EXPECT_GT(testsupport::sweep_full_disk({"copy", reset, op, [&] { return ui_->boxes().size(); }, told_right}), 6);
+}
+
+// A dead rewrite's journal over the items alone (one the list's numbering
+// lock does not settle): while another workstation holds the numbering lock
+// the copy is refused and settles nothing; with the lock free it settles the
+// journal under the lock, shows the note with the lock let go and copies the
+// rows as the repair left them.
+TEST_F(CopyTest, AStopLeftOverTheItemsIsSettledOnlyUnderTheNumberingLock) {
+    source_documents();
+    leave_dead_rewrite(session::session().docs.Sta_dok, 1, "ROBS_", xbase::Value("99999"), true);
+    const std::string list_path = tables::data_path(session::session().docs.Spi_dok);
+    const auto numbering_lock_free = [list_path] {
+        xbase::UseResult r;
+        auto other = xbase::WorkArea::open_detached(list_path, {}, r);
+        return other && r && docs::NumberingLock(*other, std::chrono::milliseconds(300)).held();
+    };
+    {
+        testsupport::OtherProcess other([list_path] {
+            xbase::UseResult r;
+            static std::unique_ptr<xbase::WorkArea> area;
+            area = xbase::WorkArea::open_detached(list_path, {}, r);
+            static std::unique_ptr<docs::NumberingLock> held;
+            held = std::make_unique<docs::NumberingLock>(*area);
+            return held->held();
+        });
+        ASSERT_TRUE(other.holding());
+        list_on_source();
+        ui_->answer_text("7").answer_yes();
+        docs::DUPLIRANJE_DOKUMENTA();
+        ui_->expect_done();
+        EXPECT_EQ(boxes().back().title, "MREŽA");
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1) << "nothing settled without the lock";
+        xbase::close_all();
+        EXPECT_TRUE(of(session::session().docs.Spi_dok, "X01-0007").empty());
+    }
+    const testsupport::BoxProbeUi& probing = probe_during_repair_notes(numbering_lock_free);
+    list_on_source();
+    ui_->answer_text("7").answer_yes();
+    docs::DUPLIRANJE_DOKUMENTA();
+    ui_->expect_done();
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "the numbering lock is free while the note is up";
+    const auto b = boxes();
+    ASSERT_GE(b.size(), 2u);
+    EXPECT_EQ(b[b.size() - 2].lines.front(), "Nedovršena operacija je poništena: storno dokumenta X01-0001");
+    EXPECT_EQ(b.back().title, "Duplirano");
+    xbase::close_all();
+    std::vector<std::string> articles;
+    for (const Fields& f : of(session::session().docs.Sta_dok, "X01-0007")) articles.push_back(trimmed(f, "ROBS_"));
+    EXPECT_EQ(articles, (std::vector<std::string>{"00001", "00002", "00003"})) << "the rows as the repair left them";
 }
 
 // Each write of the copy made to fail in turn, then the copy killed before

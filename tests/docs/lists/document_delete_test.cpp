@@ -6,7 +6,11 @@
 #include "docs_list_fixture.h"
 #include "maker/tolmir.h"
 #include "ops/journal.h"
+#include "support/box_probe.h"
+#include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/other_process.h"
 #include "support/write_fault_sweep.h"
 
 namespace doclists {
@@ -162,6 +166,72 @@ TEST_F(DeleteTest, ItemsHeldElsewhereGiveTheNetworkMessageAndLeaveTheListClosed)
     EXPECT_EQ(articles_left().size(), 4u);
 }
 
+// A dead rewrite's journal over the tables: while another workstation has
+// the items open the deletion is refused and settles nothing; with the items
+// free it settles the journal under its exclusive open, shows the note with
+// the tables let go and deletes.
+TEST_F(DeleteTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheExclusiveOpen) {
+    leave_dead_rewrite(session::session().docs.Sta_dok, 1, "ROBS_", xbase::Value("99999"));
+    const std::string items = tables::data_path(session::session().docs.Sta_dok);
+    {
+        testsupport::OtherProcess other([&] { return testsupport::hold_table(items, "HELD"); });
+        ASSERT_TRUE(other.holding());
+        list_on_target();
+        ui_->answer_code("POTVRDA").answer_yes();
+        EXPECT_TRUE(docs::SPISAK_BRISI());
+        ui_->expect_done();
+        EXPECT_EQ(boxes().back().title, "MREŽA");
+        EXPECT_EQ(testsupport::journals_in(data_dir_), 1) << "nothing settled without the tables";
+        EXPECT_EQ(articles_left(), (std::vector<std::string>{"99999", "00002", "00003", "00004"}));
+    }
+    const std::string list = tables::data_path(session::session().docs.Spi_dok);
+    const testsupport::BoxProbeUi& probing = probe_during_repair_notes([list] {
+        auto r = xbase::use(list, "OTHER", {});
+        return bool(r);
+    });
+    list_on_target();
+    ui_->answer_code("POTVRDA").answer_yes();
+    EXPECT_TRUE(docs::SPISAK_BRISI());
+    ui_->expect_done();
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "the tables are free while the note is up";
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[2].lines.front(), "Nedovršena operacija je poništena: storno dokumenta X01-0001");
+    EXPECT_EQ(b[3].title, "OBRISANO");
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0003"}));
+    EXPECT_EQ(articles_left(), (std::vector<std::string>{"00001", "00004"}));
+}
+
+// A journal over the items and a table another workstation holds alone
+// cannot be settled now: the deletion tells it once, without asking the
+// tables again and again, and deletes; the journal stays for a later open.
+TEST_F(DeleteTest, AJournalThatCannotBeSettledNowIsToldOnceAndTheDeletionGoesOn) {
+    const std::string other_table = tables::data_path("ZZ_01.DBF");
+    xbase::create_table(other_table, {{"BRJ0_", 'C', 12, 0}, {"N_", 'N', 4, 0}});
+    const std::string items = tables::data_path(session::session().docs.Sta_dok);
+    testsupport::leave_dead_rewrite({{items, "I", xbase::OpenMode::Shared, {}, {}},
+                                     {other_table, "Z", xbase::OpenMode::Shared, {}, {}}},
+                                    0, 4, "BRJ0_", "ROBS_", xbase::Value("99999"), "prepis");
+    testsupport::OtherProcess other([&] {
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        return testsupport::hold_table(other_table, "HELD", o);
+    });
+    ASSERT_TRUE(other.holding());
+    list_on_target();
+    ui_->answer_code("POTVRDA").answer_yes();
+    EXPECT_TRUE(docs::SPISAK_BRISI());
+    ui_->expect_done();
+    const auto b = boxes();
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[2].title, "NEDOVRŠENA OPERACIJA");
+    EXPECT_EQ(b[2].lines.front(), "Nedovršena operacija nije popravljena: prepis (ZZ_01.DBF je zauzeta)");
+    EXPECT_EQ(b[3].title, "OBRISANO");
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0003"}));
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
+}
+
 TEST_F(DeleteTest, ListAtItsEndDeletesOnlyRecordsWithoutANumber) {
     document({{"BRJ0_", ""}, {"DOBN_", "Bez broja"}});
     item({{"BRJ0_", ""}, {"ROBS_", "00009"}});
@@ -197,6 +267,36 @@ TEST_F(DeleteTest, TheDeletionIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKi
     EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, reset, tables_state, op,
                                         [&] { return ops::repair_journals(data_dir_, {"XS_01.DBF"}); }, op}),
               3);
+}
+
+// The asked deletion on a full disk from each of its writes on: it ends with
+// its box and the program going on, and the box says what the next open
+// leaves: the document whole, or, when it says the next open finishes the
+// deletion, gone.
+TEST_F(DeleteTest, TheDeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
+    const auto reset = files_put_back({"XS_01", "XT_01", "OP-"});
+    const auto op = [&] {
+        list_on_target();
+        ui_->answer_code("POTVRDA").answer_yes();
+        const std::size_t errors = ui_->boxes().size();
+        // True only when it told the deletion done.
+        return docs::SPISAK_BRISI() && ui_->boxes().size() > errors && ui_->boxes().back().title == "OBRISANO";
+    };
+    reset();
+    const std::string before = tables_state();
+    ASSERT_TRUE(op());
+    const std::string after = tables_state();
+    const auto told_right = [&] {
+        try {
+            xbase::close_all();
+        } catch (const xbase::Error&) {
+        }
+        const dialogs::Box last = ui_->boxes().back();
+        (void)ops::repair_journals(data_dir_, {"XS_01.DBF"}, docs::document_delete_finishers());
+        const bool finished = !last.lines.empty() && last.lines.front() == docs::kDeletionLeftToFinish;
+        return last.title == "BRISANJE" && tables_state() == (finished ? after : before);
+    };
+    EXPECT_GT(testsupport::sweep_full_disk({"deletion", reset, op, [&] { return ui_->boxes().size(); }, told_right}), 6);
 }
 
 // The prompt that shows what it was asked with, and can be closed.
