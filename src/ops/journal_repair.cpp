@@ -501,6 +501,10 @@ struct JournalRepair {
             // The caller's open is the one the journal's steps go through:
             // another open of the process would be refused the caller's locks.
             areas[i] = lent(open, t.file);
+            // An operation over tables it held alone is settled by an exclusive
+            // open; a shared one lent here can neither pack nor tell that no
+            // one else reads them: left for that open.
+            if (areas[i] && t.exclusive && areas[i]->shared()) return std::nullopt;
             if (areas[i]) continue;
             xbase::TableSpec s;
             s.path = folder + "/" + t.file;

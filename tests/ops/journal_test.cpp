@@ -452,6 +452,20 @@ TEST_F(OperationJournal, ARepairThroughLentSharedAreasKeepsTheCallersLocks) {
     EXPECT_FALSE(lockable(3));
     EXPECT_TRUE(lockable(1));
     EXPECT_EQ(journals(), 0);
+
+    // One over a table its writer held alone is left for an exclusive open:
+    // a shared area lent here could not pack it.
+    add("A.DBF", {"K1"});
+    {
+        ops::Journal j("test", "brisanje", specs());
+        j.removing(0, 1, "BRJ0_", "K1", ops::KeyMatch::Exact);
+        j.commit();
+    }
+    auto items = xbase::use(data_dir_ + "/A.DBF", "ITEMS", {});
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(ops::repair_journals_through({specs()[0]}, {&*items.area}).empty());
+    EXPECT_EQ(journals(), 1);
+    EXPECT_EQ(held("A.DBF"), "K1/1 ");
 }
 
 TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
