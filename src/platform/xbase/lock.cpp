@@ -179,6 +179,15 @@ bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) 
     return !held_lock(fd, off, len, kind);
 }
 
+bool range_free_within(int fd, std::uint64_t off, std::uint64_t len, LockKind kind, std::chrono::microseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        if (range_is_free(fd, off, len, kind)) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        for (int i = 0; i < kSpinPauses; ++i) pause();
+    }
+}
+
 bool is_network_file_system_magic(long magic) {
     // NFS, SMB, CIFS and SMB2 as statfs reports them.
     switch (static_cast<unsigned long>(magic) & 0xFFFFFFFFUL) {

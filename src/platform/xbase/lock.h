@@ -23,6 +23,11 @@ bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind)
 bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind,
                      std::chrono::steady_clock::time_point deadline, const std::function<bool()>& hopeless = {});
 
+// Tests the range every microsecond or so, for at most within, until a lock
+// of that kind could be taken (nobody else holds a conflicting one); true
+// when it could. Takes nothing: for waiting out a lock held a moment.
+bool range_free_within(int fd, std::uint64_t off, std::uint64_t len, LockKind kind, std::chrono::microseconds within);
+
 // Releases a range held through fd (no effect when none is held).
 void unlock_range(int fd, std::uint64_t off, std::uint64_t len);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -41,6 +42,10 @@ constexpr std::size_t kCachePages = 32768;
 // An unlocked read that looks at more pages than this after reading one
 // from the file starts over under the lock (pages of two changes may form a loop).
 constexpr std::uint32_t kMaxUnlockedVisits = 1u << 20;
+// Unlocked tries of a read before it takes the lock, and how long it waits
+// for a change under way to end before another try.
+constexpr int kUnlockedTries = 3;
+constexpr std::chrono::microseconds kWriterSpin{200};
 
 using PageBytes = std::array<unsigned char, kPageSize>;
 
@@ -85,6 +90,34 @@ ChangeCounts read_counts(const File& f) {
 }
 
 void write_counts(File& f, const ChangeCounts& c) { f.write_at(kCountsOffset, c.b, sizeof c.b); }
+
+// Which pages the last changes of our writers wrote: a ring of entries in
+// unused header bytes before the counts, the entry of the change that raised
+// the version to v at v % kLogEntries, written after the version and before
+// the pages. A reader that last saw version v and finds v + d, with the
+// entries of v + 1 .. v + d all there, drops only those pages from its cache;
+// a change of another program, which writes no entry, or of more pages than
+// an entry holds, leaves a gap and the whole cache goes.
+constexpr int kLogEntries = 8;
+constexpr int kLogPages = 5;
+constexpr std::size_t kLogEntryBytes = 4 + 4 * kLogPages;  // u16 version, mark, count, u32 pages
+constexpr std::uint64_t kLogOffset = kCountsOffset - kLogEntries * kLogEntryBytes;
+constexpr unsigned char kLogMark = 'P';
+static_assert(kLogOffset >= 552, "the log must stay clear of the key and FOR expressions and the tag name");
+
+// The pages changed from version from to version to, when every change
+// between left its entry in head (the header page); false when one did not.
+bool logged_pages(const unsigned char* head, std::uint16_t from, std::uint16_t to, std::vector<std::uint32_t>& pages) {
+    const std::uint16_t d = std::uint16_t(to - from);
+    if (d == 0 || d > kLogEntries) return false;
+    for (std::uint16_t k = 1; k <= d; ++k) {
+        const std::uint16_t v = std::uint16_t(from + k);
+        const unsigned char* e = head + kLogOffset + (v % kLogEntries) * kLogEntryBytes;
+        if (le::get16(e) != v || e[2] != kLogMark || e[3] > kLogPages) return false;
+        for (int i = 0; i < e[3]; ++i) pages.push_back(le::get32(e + 4 + 4 * i));
+    }
+    return true;
+}
 
 // Whether a slot's count was left by a writer that is gone.
 bool left_by_dead_writer(const File& f, const ChangeCounts& c, int k) {
@@ -194,9 +227,21 @@ struct NtxIndex::State {
     // the change counts as it found them (counts, when given).
     RangeLock insert_entry(std::string_view key, std::uint32_t recno, ChangeCounts* counts = nullptr) {
         if (!writable) throw Error(path, "index is open read-only");
+        const std::string k = pad_key(key);
+        warm(k, recno);
         RangeLock l = begin(LockKind::Exclusive, counts);
-        update([&] { insert_locked(pad_key(key), recno); });
+        update([&] { insert_locked(k, recno); });
         return l;
+    }
+
+    // Reads the pages of the way to (k, recno) before the lock is taken, so
+    // that unless another change comes first the change under the lock reads
+    // none; a change under way is not waited for.
+    void warm(const std::string& k, std::uint32_t recno) {
+        if (exclusive || stale) return;
+        check_usable();
+        trim_cache();
+        read_unlocked([&] { seek_entry_order(k, recno); }, 1);
     }
 
     // Re-reads the header's changing part; drops cached pages when another
@@ -206,8 +251,7 @@ struct NtxIndex::State {
     // With counts, the change counts are read in the same read.
     bool refresh(ChangeCounts* counts = nullptr) {
         PageBytes head;
-        const std::size_t n = counts ? kPageSize : 12;
-        if (file.read_some_at(0, head.data(), n) != n) damaged("header cut short");
+        if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) damaged("header cut short");
         if (counts) std::memcpy(counts->b, head.data() + kCountsOffset, sizeof counts->b);
         const HeaderState now = ntx::decode_header_state(head.data());
         if (now == seen) return false;
@@ -218,7 +262,7 @@ struct NtxIndex::State {
         }
         if (now.root == 0 || now.root % kPageSize != 0) damaged("root page at " + std::to_string(now.root));
         if (now.next_free % kPageSize != 0) damaged("free page at " + std::to_string(now.next_free));
-        adopt(now);
+        adopt(now, head.data());
         return false;
     }
 
@@ -226,13 +270,21 @@ struct NtxIndex::State {
         return s.root != 0 && s.root % kPageSize == 0 && s.next_free % kPageSize == 0;
     }
 
-    // Takes another process's header state; the pages cached are of an older one.
-    void adopt(const HeaderState& now) {
+    // Takes another process's header state (head: the header page it was
+    // read from); of the pages cached, those the change log names go, or all.
+    void adopt(const HeaderState& now, const unsigned char* head) {
+        std::vector<std::uint32_t> changed;
+        const bool logged = logged_pages(head, seen.version, now.version, changed);
         seen = now;
         h.version = now.version;
         h.root = now.root;
         h.next_free = now.next_free;
-        drop_cache();
+        if (!logged) {
+            drop_cache();
+            return;
+        }
+        for (const std::uint32_t off : changed) cache.erase(off);
+        ++epoch;
     }
 
     // Whether the path still names our file (a rebuild puts a new one there).
@@ -331,41 +383,54 @@ struct NtxIndex::State {
             stale = false;
             return f();
         }
-        if (!stale) {
-            const HeaderState now = read_state();
-            // A header read during a change may be cut in two; a rebuilt file is opened again under the lock.
-            if (now == seen || (plausible(now) && still_at_path())) {
-                if (!(now == seen)) adopt(now);
-                saved_stack = stack;
-                saved_key = cur_key;
-                const std::uint64_t saved_epoch = stack_epoch;
-                const bool saved_positioned = positioned;
-                const std::uint32_t saved_recno = cur_recno;
-                unlocked = true;
-                from_file = false;
-                bool agreed = false;
-                try {
-                    auto r = f();
-                    agreed = !from_file || (no_writer() && read_state() == seen);
-                    unlocked = false;
-                    if (agreed) return r;
-                } catch (const Restart&) {
-                } catch (...) {
-                    unlocked = false;
-                    throw;
-                }
-                unlocked = false;
-                if (from_file) drop_cache();
-                stack = saved_stack;
-                cur_key = saved_key;
-                stack_epoch = saved_epoch;
-                positioned = saved_positioned;
-                cur_recno = saved_recno;
-            }
-        }
+        std::optional<decltype(f())> r;
+        if (read_unlocked([&] { r.emplace(f()); }, kUnlockedTries)) return std::move(*r);
         RangeLock l = take_lock(LockKind::Shared);
         if (refresh()) l = take_lock(LockKind::Shared);
         return f();
+    }
+
+    // read()'s unlocked part: true when f ran and its read counts. A change
+    // under way is waited out a moment, without queueing for the lock,
+    // before each try after the first.
+    template <typename F>
+    bool read_unlocked(F f, int tries) {
+        for (int attempt = 0; !stale && attempt < tries; ++attempt) {
+            if (attempt > 0 && !range_free_within(file.fd(), ntx::kLockOffset, 1, LockKind::Shared, kWriterSpin)) break;
+            PageBytes head;
+            if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) break;
+            const HeaderState now = ntx::decode_header_state(head.data());
+            // A header read during a change may be cut in two (its log entry
+            // then does not match and the cache goes); a rebuilt file is
+            // opened again under the lock.
+            if (!(now == seen || (plausible(now) && still_at_path()))) break;
+            if (!(now == seen)) adopt(now, head.data());
+            saved_stack = stack;
+            saved_key = cur_key;
+            const std::uint64_t saved_epoch = stack_epoch;
+            const bool saved_positioned = positioned;
+            const std::uint32_t saved_recno = cur_recno;
+            unlocked = true;
+            from_file = false;
+            try {
+                f();
+                const bool agreed = !from_file || (no_writer() && read_state() == seen);
+                unlocked = false;
+                if (agreed) return true;
+            } catch (const Restart&) {
+            } catch (...) {
+                unlocked = false;
+                throw;
+            }
+            unlocked = false;
+            if (from_file) drop_cache();
+            stack = saved_stack;
+            cur_key = saved_key;
+            stack_epoch = saved_epoch;
+            positioned = saved_positioned;
+            cur_recno = saved_recno;
+        }
+        return false;
     }
 
     // Starts a change: the index lock (unless the caller has the table to
@@ -665,6 +730,7 @@ struct NtxIndex::State {
                 free_head = off;
             }
             h.next_free = free_head;
+            write_log_entry(next.version, out);
             for (auto& [off, bytes] : out) file.write_at(off, bytes.data(), bytes.size());
             const HeaderState fin{next.version, h.root, h.next_free};
             if (!(fin == next)) {
@@ -679,6 +745,18 @@ struct NtxIndex::State {
             forget();
             throw;
         }
+    }
+
+    // The change log's entry for the change to version v, of the pages in out.
+    void write_log_entry(std::uint16_t v, const std::vector<std::pair<std::uint32_t, std::string>>& out) {
+        unsigned char e[kLogEntryBytes] = {};
+        le::put16(e, v);
+        e[2] = kLogMark;
+        // More pages than an entry holds: a count no reader takes.
+        e[3] = out.size() <= std::size_t(kLogPages) ? std::uint8_t(out.size()) : std::uint8_t(kLogPages + 1);
+        if (out.size() <= std::size_t(kLogPages))
+            for (std::size_t i = 0; i < out.size(); ++i) le::put32(e + 4 + 4 * i, out[i].first);
+        file.write_at(kLogOffset + (v % kLogEntries) * kLogEntryBytes, e, sizeof e);
     }
 
     // After a failed update nothing in memory can be trusted: the header is
