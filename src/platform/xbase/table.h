@@ -19,6 +19,7 @@
 //  - idle:   while a record lock (or the file lock) of ours is held and the
 //           record is not being written, the byte at kIdleBase + record number
 //           (the file lock: the kLockBase bytes from kIdleBase) is held too;
+//           the writes of an unlock leave it off until the lock goes;
 //  - whole file: on local file systems shared and exclusive opens also hold
 //           the whole-file flock (shared / exclusive) that other xBase
 //           programs on Linux take.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cstring>
 #include <set>
 #include <string>
@@ -35,6 +36,22 @@ protected:
         const std::string path = data_dir_ + "/" + name;
         NtxIndex::build(path, "K_", false, kLayout, [](std::uint32_t&, const char*&) { return false; });
         return path;
+    }
+
+    // A process of its own that opens the index for writing and runs body on
+    // it; its exit status is 0 when body ran through.
+    static pid_t fork_writer(const std::string& path, const std::function<void(NtxIndex&)>& body) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        int rc = 0;
+        try {
+            NtxIndex ix = NtxIndex::open(path, kLayout, true);
+            ix.set_lock_wait(std::chrono::seconds(20));
+            body(ix);
+        } catch (...) {
+            rc = 1;
+        }
+        ::_exit(rc);
     }
 };
 
@@ -109,24 +126,15 @@ TEST_F(NtxSharing, ReadersBesideAWriterFindEveryKey) {
         NtxIndex ix = NtxIndex::open(path, kLayout, true);
         for (int n = 0; n < kKeys; ++n) ix.insert(key_of(n * 10), std::uint32_t(n + 1));
     }
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int rc = 0;
-        try {
-            NtxIndex ix = NtxIndex::open(path, kLayout, true);
-            ix.set_lock_wait(std::chrono::seconds(20));
-            // Keys between the readers' keys split the pages they read.
-            for (int n = 0; n < 4000; ++n) {
-                const int k = (n * 7919) % (kKeys * 10);
-                if (k % 10 == 0) continue;
-                ix.insert(key_of(k), std::uint32_t(100000 + k));
-            }
-        } catch (...) {
-            rc = 1;
+    const pid_t pid = fork_writer(path, [](NtxIndex& ix) {
+        // Keys between the readers' keys split the pages they read.
+        for (int n = 0; n < 4000; ++n) {
+            const int k = (n * 7919) % (kKeys * 10);
+            if (k % 10 == 0) continue;
+            ix.insert(key_of(k), std::uint32_t(100000 + k));
         }
-        ::_exit(rc);
-    }
+    });
+    ASSERT_GE(pid, 0);
     NtxIndex ix = NtxIndex::open(path, kLayout, false);
     ix.set_lock_wait(std::chrono::seconds(20));
     int wrong = 0, seeks = 0, status = 0;
@@ -181,27 +189,18 @@ TEST_F(NtxSharing, TwoProcessesInsertingAtOnceLeaveEveryKey) {
     constexpr int kPerChild = 1500;
     std::vector<pid_t> kids;
     for (int child = 0; child < 2; ++child) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int rc = 0;
-            try {
-                NtxIndex ix = NtxIndex::open(path, kLayout, true);
-                ix.set_lock_wait(std::chrono::seconds(20));
-                // Interleaved keys, so both write the same pages.
-                for (int n = 0; n < kPerChild; ++n) {
-                    const int k = n * 2 + child;
+        const pid_t pid = fork_writer(path, [child](NtxIndex& ix) {
+            // Interleaved keys, so both write the same pages.
+            for (int n = 0; n < kPerChild; ++n) {
+                const int k = n * 2 + child;
+                ix.insert(key_of(k), std::uint32_t(k + 1));
+                if (n % 100 == 0) {  // a change of key goes out and comes back
+                    ix.remove(key_of(k), std::uint32_t(k + 1));
                     ix.insert(key_of(k), std::uint32_t(k + 1));
-                    if (n % 100 == 0) {  // a change of key goes out and comes back
-                        ix.remove(key_of(k), std::uint32_t(k + 1));
-                        ix.insert(key_of(k), std::uint32_t(k + 1));
-                    }
                 }
-            } catch (...) {
-                rc = 1;
             }
-            ::_exit(rc);
-        }
+        });
+        ASSERT_GE(pid, 0);
         kids.push_back(pid);
     }
     for (pid_t pid : kids) {
