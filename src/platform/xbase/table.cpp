@@ -487,11 +487,19 @@ bool Table::no_write_under_way(std::uint32_t first, std::uint32_t n) {
         std::lock_guard<std::mutex> g(lh.m);
         if (lh.any && lh.held.count({dev_, ino_, busy})) return true;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kWriterWait;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + kWriterWait;
+    // A write of ours ends a few system calls later: tested again at once for
+    // a short while (a sleeper takes longer than that to wake), then after sleeps.
+    const auto eager_until = start + kWriterEager;
     auto pause = std::chrono::microseconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(pause);
-        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::microseconds(500));
+    for (auto now = start; now < deadline; now = std::chrono::steady_clock::now()) {
+        if (now < eager_until) {
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::microseconds(500));
+        }
         w = writes_now(first, n, busy);
         if (w != Writes::Maybe) {
             forget_long_held(first, n);

@@ -321,6 +321,7 @@ private:
     struct IdleGap;
     static constexpr int kSettleReads = 16;
     static constexpr std::chrono::milliseconds kWriterWait{100};
+    static constexpr std::chrono::microseconds kWriterEager{200};
 
     std::string path_;                          // the .DBF as opened
     File file_;                                 // its descriptor (holds the open lock)
