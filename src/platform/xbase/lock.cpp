@@ -14,9 +14,6 @@
 #include <utility>
 
 #include "platform/xbase/file_io.h"
-#ifndef SPIN_PAUSES
-#define SPIN_PAUSES 32
-#endif
 
 namespace xbase {
 namespace {
@@ -46,7 +43,7 @@ bool set_lock(int fd, short type, std::uint64_t off, std::uint64_t len) {
 // How long a wait tries again before it sleeps in the kernel, and the
 // pause between tries.
 constexpr std::chrono::microseconds kSpin{200};
-constexpr int kSpinPauses = SPIN_PAUSES;
+constexpr int kSpinPauses = 32;
 
 inline void pause() {
 #if defined(__x86_64__) || defined(__i386__)
