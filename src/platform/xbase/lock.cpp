@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 #include <utility>
@@ -37,6 +38,19 @@ bool set_lock(int fd, short type, std::uint64_t off, std::uint64_t len) {
         r = ::fcntl(fd, F_OFD_SETLK, &fl);
     } while (r != 0 && errno == EINTR);
     return r == 0;
+}
+
+// How long a wait tries again before it sleeps in the kernel, and the
+// pause between tries.
+constexpr std::chrono::microseconds kSpin{200};
+constexpr int kSpinPauses = 32;
+
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
 }
 
 // A blocking lock wait ends at its deadline through a timer that sends this
@@ -108,10 +122,21 @@ bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind
                      std::chrono::steady_clock::time_point deadline, const std::function<bool()>& hopeless) {
     using namespace std::chrono;
     if (try_lock_range(fd, off, len, kind)) return true;
+    if (hopeless && hopeless()) return false;
+    // The engine's own locks are held for a few system calls: trying again
+    // for a short while takes one the moment it is free, where a sleeping
+    // waiter would first have to be woken and scheduled (several times the
+    // hold on a loaded machine). The tries are spaced so as not to crowd the
+    // holder out of the kernel's lock list.
+    const auto spin_end = steady_clock::now() + kSpin;
+    while (steady_clock::now() < std::min(spin_end, deadline)) {
+        for (int i = 0; i < kSpinPauses; ++i) pause();
+        if (try_lock_range(fd, off, len, kind)) return true;
+    }
     thread_local WakeTimer timer;
     const bool blocking = timer.usable();
-    for (;;) {
-        if (hopeless && hopeless()) return false;
+    for (bool asked = true;; asked = false) {
+        if (!asked && hopeless && hopeless()) return false;
         const auto now = steady_clock::now();
         if (now >= deadline) return false;
         // hopeless is asked again every few milliseconds.
@@ -149,6 +174,15 @@ std::optional<HeldRange> held_lock(int fd, std::uint64_t off, std::uint64_t len,
 
 bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
     return !held_lock(fd, off, len, kind);
+}
+
+bool range_free_within(int fd, std::uint64_t off, std::uint64_t len, LockKind kind, std::chrono::microseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        if (range_is_free(fd, off, len, kind)) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        for (int i = 0; i < kSpinPauses; ++i) pause();
+    }
 }
 
 bool is_network_file_system_magic(long magic) {

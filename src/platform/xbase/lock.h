@@ -16,12 +16,18 @@ enum class LockKind { Shared, Exclusive };
 // Takes the lock at once or fails; never waits.
 bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
 
-// Takes the lock, waiting in the kernel until its holder releases it (the
-// wait ends the moment it does), but not past deadline; false when not taken.
+// Takes the lock, trying again for a fraction of a millisecond and then
+// waiting in the kernel until its holder releases it (the wait ends the
+// moment it does), but not past deadline; false when not taken.
 // hopeless, asked before the wait and every few milliseconds during it, ends
 // the wait at once (a lock that will not go soon).
 bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind,
                      std::chrono::steady_clock::time_point deadline, const std::function<bool()>& hopeless = {});
+
+// Tests the range every microsecond or so, for at most within, until a lock
+// of that kind could be taken (nobody else holds a conflicting one); true
+// when it could. Takes nothing: for waiting out a lock held a moment.
+bool range_free_within(int fd, std::uint64_t off, std::uint64_t len, LockKind kind, std::chrono::microseconds within);
 
 // Releases a range held through fd (no effect when none is held).
 void unlock_range(int fd, std::uint64_t off, std::uint64_t len);

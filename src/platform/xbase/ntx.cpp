@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -38,6 +39,13 @@ constexpr int kMaxDepth = 48;
 // Pages kept in memory per open index before the cache starts over (32 MB,
 // reached only by indexes of about a million keys).
 constexpr std::size_t kCachePages = 32768;
+// An unlocked read that looks at more pages than this after reading one
+// from the file starts over under the lock (pages of two changes may form a loop).
+constexpr std::uint32_t kMaxUnlockedVisits = 1u << 20;
+// Unlocked tries of a read before it takes the lock, and how long it waits
+// for a change under way to end before another try.
+constexpr int kUnlockedTries = 3;
+constexpr std::chrono::microseconds kWriterSpin{200};
 
 using PageBytes = std::array<unsigned char, kPageSize>;
 
@@ -82,6 +90,34 @@ ChangeCounts read_counts(const File& f) {
 }
 
 void write_counts(File& f, const ChangeCounts& c) { f.write_at(kCountsOffset, c.b, sizeof c.b); }
+
+// Which pages the last changes of our writers wrote: a ring of entries in
+// unused header bytes before the counts, the entry of the change that raised
+// the version to v at v % kLogEntries, written after the version and before
+// the pages. A reader that last saw version v and finds v + d, with the
+// entries of v + 1 .. v + d all there, drops only those pages from its cache;
+// a change of another program, which writes no entry, or of more pages than
+// an entry holds, leaves a gap and the whole cache goes.
+constexpr int kLogEntries = 8;
+constexpr int kLogPages = 5;
+constexpr std::size_t kLogEntryBytes = 4 + 4 * kLogPages;  // u16 version, mark, count, u32 pages
+constexpr std::uint64_t kLogOffset = kCountsOffset - kLogEntries * kLogEntryBytes;
+constexpr unsigned char kLogMark = 'P';
+static_assert(kLogOffset >= 552, "the log must stay clear of the key and FOR expressions and the tag name");
+
+// The pages changed from version from to version to, when every change
+// between left its entry in head (the header page); false when one did not.
+bool logged_pages(const unsigned char* head, std::uint16_t from, std::uint16_t to, std::vector<std::uint32_t>& pages) {
+    const std::uint16_t d = std::uint16_t(to - from);
+    if (d == 0 || d > kLogEntries) return false;
+    for (std::uint16_t k = 1; k <= d; ++k) {
+        const std::uint16_t v = std::uint16_t(from + k);
+        const unsigned char* e = head + kLogOffset + (v % kLogEntries) * kLogEntryBytes;
+        if (le::get16(e) != v || e[2] != kLogMark || e[3] > kLogPages) return false;
+        for (int i = 0; i < e[3]; ++i) pages.push_back(le::get32(e + 4 + 4 * i));
+    }
+    return true;
+}
 
 // Whether a slot's count was left by a writer that is gone.
 bool left_by_dead_writer(const File& f, const ChangeCounts& c, int k) {
@@ -131,6 +167,8 @@ struct NtxIndex::State {
     File file;
     bool writable = false;
     KeyExpr key;
+    dev_t own_dev = 0;                                   // file's identity, own_ino 0 until looked up
+    ino_t own_ino = 0;
     Header h;                                            // header as last read
     HeaderState seen;                                    // its changing part
     std::unordered_map<std::uint32_t, PageBytes> cache;  // checked raw pages
@@ -143,12 +181,14 @@ struct NtxIndex::State {
     bool change_marked = false;                          // (exclusive) the in-flight count is up
     int slot = -1;                                       // this writer's slot, -1 for none
     bool dead_change = false;                            // a dead writer's change is in flight, others alive
-    // A read that found the header unchanged runs without the lock on cached
-    // pages; a page it must read from the file takes the lock first (op_lock),
-    // and when the file changed meanwhile the read starts over under the lock.
+    // A read runs without the lock (read()): on cached pages while the header
+    // is as last seen, and on pages from the file while nobody holds the index
+    // lock before the first such page and after the read, and the header is
+    // then still the same. Anything else starts the read over under the lock.
     struct Restart {};
     bool unlocked = false;
-    RangeLock op_lock;
+    bool from_file = false;          // the unlocked read has read a page from the file
+    std::uint32_t visits = 0;        // pages looked at since, to end a walk of pages that do not agree
     std::vector<Frame> saved_stack;  // the cursor before an unlocked read, to start over from
     std::string saved_key;
 
@@ -161,7 +201,14 @@ struct NtxIndex::State {
 
     // ---- errors, locks, header ----
 
-    [[noreturn]] void damaged(const std::string& why) const { throw Error(path, "index damaged: " + why); }
+    [[noreturn]] void damaged(const std::string& why) const {
+        // Pages read without the lock may be from two changes: the locked read tells.
+        if (unlocked && from_file) throw Restart{};
+        throw Error(path, "index damaged: " + why);
+    }
+
+    // Nobody holds the index lock to change the file.
+    bool no_writer() const { return !held_lock(file.fd(), ntx::kLockOffset, 1, LockKind::Shared); }
 
     RangeLock take_lock(LockKind kind) {
         // Nearly always free at once: the clock is read only when it is not.
@@ -172,39 +219,85 @@ struct NtxIndex::State {
         return RangeLock::adopt(file.fd(), ntx::kLockOffset, 1);
     }
 
-    // Under the lock: this writer's change in flight is over.
-    void count_down();
+    // Under the lock: this writer's change in flight is over (known: the
+    // counts as read under this lock).
+    void count_down(const ChangeCounts* known = nullptr);
 
-    // Adds the entry under the index lock, which it returns still held.
-    RangeLock insert_entry(std::string_view key, std::uint32_t recno) {
+    // Adds the entry under the index lock, which it returns still held, with
+    // the change counts as it found them (counts, when given).
+    RangeLock insert_entry(std::string_view key, std::uint32_t recno, ChangeCounts* counts = nullptr) {
         if (!writable) throw Error(path, "index is open read-only");
-        RangeLock l = begin(LockKind::Exclusive);
-        update([&] { insert_locked(pad_key(key), recno); });
+        const std::string k = pad_key(key);
+        warm(k, recno);
+        RangeLock l = begin(LockKind::Exclusive, counts);
+        update([&] { insert_locked(k, recno); });
         return l;
+    }
+
+    // Reads the pages of the way to (k, recno) before the lock is taken, so
+    // that unless another change comes first the change under the lock reads
+    // none; a change under way is not waited for.
+    void warm(const std::string& k, std::uint32_t recno) {
+        if (exclusive || stale) return;
+        check_usable();
+        trim_cache();
+        read_unlocked([&] { seek_entry_order(k, recno); }, 1);
     }
 
     // Re-reads the header's changing part; drops cached pages when another
     // process changed the file since we last looked.
     // True when the file was found replaced by a rebuilt one and opened again
     // (the caller's lock was on the old file).
-    bool refresh() {
-        unsigned char head[12];
-        if (file.read_some_at(0, head, sizeof head) != sizeof head) damaged("header cut short");
-        const HeaderState now = ntx::decode_header_state(head);
+    // With counts, the change counts are read in the same read.
+    bool refresh(ChangeCounts* counts = nullptr) {
+        PageBytes head;
+        if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) damaged("header cut short");
+        if (counts) std::memcpy(counts->b, head.data() + kCountsOffset, sizeof counts->b);
+        const HeaderState now = ntx::decode_header_state(head.data());
         if (now == seen) return false;
         // A rebuild writes a new file and raises the old one's version.
-        if (!same_file(file.fd(), path)) {
+        if (!still_at_path()) {
             reopen();
             return true;
         }
         if (now.root == 0 || now.root % kPageSize != 0) damaged("root page at " + std::to_string(now.root));
         if (now.next_free % kPageSize != 0) damaged("free page at " + std::to_string(now.next_free));
+        adopt(now, head.data());
+        return false;
+    }
+
+    static bool plausible(const HeaderState& s) {
+        return s.root != 0 && s.root % kPageSize == 0 && s.next_free % kPageSize == 0;
+    }
+
+    // Takes another process's header state (head: the header page it was
+    // read from); of the pages cached, those the change log names go, or all.
+    void adopt(const HeaderState& now, const unsigned char* head) {
+        std::vector<std::uint32_t> changed;
+        const bool logged = logged_pages(head, seen.version, now.version, changed);
         seen = now;
         h.version = now.version;
         h.root = now.root;
         h.next_free = now.next_free;
-        drop_cache();
-        return false;
+        if (!logged) {
+            drop_cache();
+            return;
+        }
+        for (const std::uint32_t off : changed) cache.erase(off);
+        ++epoch;
+    }
+
+    // Whether the path still names our file (a rebuild puts a new one there).
+    // Our own file's identity is looked up once.
+    bool still_at_path() {
+        struct stat b{};
+        if (own_ino == 0) {
+            if (::fstat(file.fd(), &b) != 0) return false;
+            own_dev = b.st_dev;
+            own_ino = b.st_ino;
+        }
+        if (::stat(path.c_str(), &b) != 0) return false;
+        return b.st_dev == own_dev && b.st_ino == own_ino;
     }
 
     void reopen() {
@@ -220,6 +313,7 @@ struct NtxIndex::State {
             throw Error(path, "index was rebuilt on another key; open it again");
         File old = std::move(file);
         file = std::move(*f);
+        own_ino = 0;
         if (writable) slot = take_slot(file);
         h = nh;
         seen = {h.version, h.root, h.next_free};
@@ -242,11 +336,15 @@ struct NtxIndex::State {
 
     const unsigned char* page(std::uint32_t off) {
         if (off < kPageSize || off % kPageSize != 0) damaged("page offset " + std::to_string(off));
+        if (unlocked && from_file && ++visits > kMaxUnlockedVisits) throw Restart{};
         auto it = cache.find(off);
         if (it != cache.end()) return it->second.data();
-        if (unlocked && !op_lock.held()) {
-            op_lock = take_lock(LockKind::Shared);
-            if (!(read_state() == seen)) throw Restart{};
+        if (unlocked && !from_file) {
+            // A change that began after this test raises the version before
+            // it writes a page, and read() sees it at the end.
+            if (!no_writer()) throw Restart{};
+            from_file = true;
+            visits = 0;
         }
         PageBytes buf;
         if (file.read_some_at(off, buf.data(), kPageSize) != kPageSize)
@@ -268,10 +366,14 @@ struct NtxIndex::State {
     }
 
     // Runs a read of the tree. Exclusive: straight from the cache. Shared:
-    // when the header's changing part is what we last saw, nobody has changed
-    // the file since (every change raises the version before it writes), so
-    // cached pages are current and no lock is needed; else the lock is taken
-    // and the header read again.
+    // without the lock while the header's changing part is what we last saw
+    // (nobody has changed the file since: every change raises the version
+    // before it writes), or, when it moved, on its new state with the pages
+    // the change log names dropped (or all); a page from the file is read only while nobody holds the index
+    // lock, and the read counts when after it nobody holds the lock and the
+    // header is still the same (a change under way at the first test fails
+    // it, one begun later moved the version). Otherwise the lock is taken
+    // shared, the header read again and the read run under it.
     template <typename F>
     auto read(F f) -> decltype(f()) {
         check_usable();
@@ -281,40 +383,59 @@ struct NtxIndex::State {
             stale = false;
             return f();
         }
-        if (!stale && read_state() == seen) {
+        std::optional<decltype(f())> r;
+        if (read_unlocked([&] { r.emplace(f()); }, kUnlockedTries)) return std::move(*r);
+        RangeLock l = take_lock(LockKind::Shared);
+        if (refresh()) l = take_lock(LockKind::Shared);
+        return f();
+    }
+
+    // read()'s unlocked part: true when f ran and its read counts. A change
+    // under way is waited out a moment, without queueing for the lock,
+    // before each try after the first.
+    template <typename F>
+    bool read_unlocked(F f, int tries) {
+        for (int attempt = 0; !stale && attempt < tries; ++attempt) {
+            if (attempt > 0 && !range_free_within(file.fd(), ntx::kLockOffset, 1, LockKind::Shared, kWriterSpin)) break;
+            PageBytes head;
+            if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) break;
+            const HeaderState now = ntx::decode_header_state(head.data());
+            // A header read during a change may be cut in two (its log entry
+            // then does not match and the cache goes); a rebuilt file is
+            // opened again under the lock.
+            if (!(now == seen || (plausible(now) && still_at_path()))) break;
+            if (!(now == seen)) adopt(now, head.data());
             saved_stack = stack;
             saved_key = cur_key;
             const std::uint64_t saved_epoch = stack_epoch;
             const bool saved_positioned = positioned;
             const std::uint32_t saved_recno = cur_recno;
             unlocked = true;
+            from_file = false;
             try {
-                auto r = f();
+                f();
+                const bool agreed = !from_file || (no_writer() && read_state() == seen);
                 unlocked = false;
-                op_lock.release();
-                return r;
+                if (agreed) return true;
             } catch (const Restart&) {
-                unlocked = false;
-                op_lock.release();
-                stack = saved_stack;
-                cur_key = saved_key;
-                stack_epoch = saved_epoch;
-                positioned = saved_positioned;
-                cur_recno = saved_recno;
             } catch (...) {
                 unlocked = false;
-                op_lock.release();
                 throw;
             }
+            unlocked = false;
+            if (from_file) drop_cache();
+            stack = saved_stack;
+            cur_key = saved_key;
+            stack_epoch = saved_epoch;
+            positioned = saved_positioned;
+            cur_recno = saved_recno;
         }
-        RangeLock l = take_lock(LockKind::Shared);
-        if (refresh()) l = take_lock(LockKind::Shared);
-        return f();
+        return false;
     }
 
     // Starts a change: the index lock (unless the caller has the table to
     // itself) and a look at the header for other programs' changes.
-    RangeLock begin(LockKind kind) {
+    RangeLock begin(LockKind kind, ChangeCounts* counts = nullptr) {
         check_usable();
         trim_cache();
         if (exclusive) {
@@ -323,7 +444,10 @@ struct NtxIndex::State {
             return RangeLock{};
         }
         RangeLock l = take_lock(kind);
-        if (refresh()) l = take_lock(kind);
+        if (refresh(counts)) {
+            l = take_lock(kind);
+            if (counts) *counts = read_counts(file);
+        }
         return l;
     }
 
@@ -606,6 +730,7 @@ struct NtxIndex::State {
                 free_head = off;
             }
             h.next_free = free_head;
+            write_log_entry(next.version, out);
             for (auto& [off, bytes] : out) file.write_at(off, bytes.data(), bytes.size());
             const HeaderState fin{next.version, h.root, h.next_free};
             if (!(fin == next)) {
@@ -620,6 +745,18 @@ struct NtxIndex::State {
             forget();
             throw;
         }
+    }
+
+    // The change log's entry for the change to version v, of the pages in out.
+    void write_log_entry(std::uint16_t v, const std::vector<std::pair<std::uint32_t, std::string>>& out) {
+        unsigned char e[kLogEntryBytes] = {};
+        le::put16(e, v);
+        e[2] = kLogMark;
+        // More pages than an entry holds: a count no reader takes.
+        e[3] = out.size() <= std::size_t(kLogPages) ? std::uint8_t(out.size()) : std::uint8_t(kLogPages + 1);
+        if (out.size() <= std::size_t(kLogPages))
+            for (std::size_t i = 0; i < out.size(); ++i) le::put32(e + 4 + 4 * i, out[i].first);
+        file.write_at(kLogOffset + (v % kLogEntries) * kLogEntryBytes, e, sizeof e);
     }
 
     // After a failed update nothing in memory can be trusted: the header is
@@ -1108,10 +1245,11 @@ void NtxIndex::begin_change() {
 void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
     require_open(st_.get());
     State& s = *st_;
-    RangeLock l = s.insert_entry(key, recno);
+    ChangeCounts counts;
+    RangeLock l = s.insert_entry(key, recno, &counts);
     if (s.exclusive || s.broken) return;
     try {
-        s.count_down();
+        s.count_down(&counts);
     } catch (const Error&) {
         s.broken = true;
     }
@@ -1125,9 +1263,9 @@ void NtxIndex::end_change() {
     s.count_down();
 }
 
-void NtxIndex::State::count_down() {
+void NtxIndex::State::count_down(const ChangeCounts* known) {
     State& s = *this;
-    ChangeCounts c = read_counts(s.file);
+    ChangeCounts c = known ? *known : read_counts(s.file);
     if (!c.tagged()) return;  // a file rebuilt since the change began counts nothing
     const std::uint32_t n = c.total();
     c.set_total(n > 0 ? n - 1 : 0);

@@ -7,11 +7,19 @@
 //    a lock held elsewhere is waited for only a bounded time (lock_wait), then
 //    Error is thrown — never an endless wait;
 //  - every change increments the header's version counter before it writes,
-//    and every operation first reads that counter (no lock needed): when it is
-//    the one last seen the cached pages are current and a read runs on them
-//    without the lock; otherwise, or when a page must come from the file, the
-//    read takes the lock shared, and cached pages are dropped when another
-//    process has written;
+//    and every operation first reads the header (no lock needed): when the
+//    counter is the one last seen the cached pages are current and a read
+//    runs on them without the lock; when it moved, the cached pages that
+//    another process changed go (all of them unless that process is one of
+//    ours and named its pages in the header's change log, below). A read
+//    that needs a page from the file reads it without the lock too, but only
+//    while nobody holds the index lock exclusively, and keeps its result
+//    when after the read nobody does and the counter has not moved (a
+//    change under way is waited out a moment, then the read runs under the
+//    shared lock);
+//  - our writers name the pages each change writes in a ring of entries in
+//    header bytes the format leaves unused (between the tag name and the
+//    change counts below), written after the counter and before the pages;
 //  - every write goes through File::write_at.
 // A damaged file (page offsets outside the file or misaligned, impossible item
 // counts, a cycle, a key length of 0 or over 256) gives Error naming the file.

@@ -44,9 +44,24 @@ struct Table::IdleGap {
     IdleGap(const IdleGap&) = delete;
     IdleGap& operator=(const IdleGap&) = delete;
     ~IdleGap() {
-        if (to) try_lock_range(t.file_.fd(), kIdleBase + from, std::uint64_t(to - from) + 1, LockKind::Exclusive);
+        if (!to) return;
+        if (!t.releasing_) {
+            try_lock_range(t.file_.fd(), kIdleBase + from, std::uint64_t(to - from) + 1, LockKind::Exclusive);
+            return;
+        }
+        for (std::uint32_t r = from; r <= to; ++r) t.idle_off_.insert(r);
     }
 };
+
+Table::ReleaseScope::~ReleaseScope() {
+    t_.releasing_ = false;
+    if (t_.idle_off_.empty()) return;
+    for (const std::uint32_t r : t_.idle_off_) {
+        if (t_.file_locked_ || t_.locked_.count(r))
+            try_lock_range(t_.file_.fd(), kIdleBase + r, 1, LockKind::Exclusive);
+    }
+    t_.idle_off_.clear();
+}
 
 namespace {
 
@@ -472,11 +487,19 @@ bool Table::no_write_under_way(std::uint32_t first, std::uint32_t n) {
         std::lock_guard<std::mutex> g(lh.m);
         if (lh.any && lh.held.count({dev_, ino_, busy})) return true;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kWriterWait;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + kWriterWait;
+    // A write of ours ends a few system calls later: tested again at once for
+    // a short while (a sleeper takes longer than that to wake), then after sleeps.
+    const auto eager_until = start + kWriterEager;
     auto pause = std::chrono::microseconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(pause);
-        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::microseconds(500));
+    for (auto now = start; now < deadline; now = std::chrono::steady_clock::now()) {
+        if (now < eager_until) {
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::microseconds(500));
+        }
         w = writes_now(first, n, busy);
         if (w != Writes::Maybe) {
             forget_long_held(first, n);
@@ -651,6 +674,7 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
             if (r > recno) unlock_range(file_.fd(), kLockBase + r, 1);
         try_lock_range(file_.fd(), kIdleBase + recno, 1, LockKind::Exclusive);
         locked_.clear();
+        idle_off_.clear();
         locked_.insert(recno);
     }
     drop_cache();
@@ -707,6 +731,7 @@ bool Table::take_back(std::uint32_t recno) {
     end_mark();
     if (own_lock) {
         locked_.erase(recno);
+        idle_off_.erase(recno);
         unlock_range(file_.fd(), kIdleBase + recno, 1);
         unlock_range(file_.fd(), kLockBase + recno, 1);
     }
@@ -779,6 +804,7 @@ bool Table::lock_record(std::uint32_t recno) {
 void Table::unlock_record(std::uint32_t recno) {
     if (!shared() || file_locked_) return;
     if (locked_.erase(recno)) {
+        idle_off_.erase(recno);
         unlock_range(file_.fd(), kIdleBase + recno, 1);
         unlock_range(file_.fd(), kLockBase + recno, 1);
     }
@@ -796,7 +822,11 @@ bool Table::lock_file() {
 
 void Table::unlock_all() {
     if (!file_.is_open()) return;
-    if (file_locked_ || !locked_.empty()) unlock_range(file_.fd(), kIdleBase, kLockBase);
+    // No call for idle bytes when those of every record held are off already.
+    std::size_t idle_held = 0;
+    for (const auto r : locked_) idle_held += idle_off_.count(r) ? 0 : 1;
+    idle_off_.clear();
+    if (file_locked_ || idle_held > 0) unlock_range(file_.fd(), kIdleBase, kLockBase);
     if (file_locked_) {
         unlock_range(file_.fd(), kLockBase, kLockBase);
         file_locked_ = false;

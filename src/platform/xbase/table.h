@@ -19,6 +19,7 @@
 //  - idle:   while a record lock (or the file lock) of ours is held and the
 //           record is not being written, the byte at kIdleBase + record number
 //           (the file lock: the kLockBase bytes from kIdleBase) is held too;
+//           the writes of an unlock leave it off until the lock goes;
 //  - whole file: on local file systems shared and exclusive opens also hold
 //           the whole-file flock (shared / exclusive) that other xBase
 //           programs on Linux take.
@@ -245,6 +246,21 @@ public:
     void unlock_record(std::uint32_t recno);
     bool lock_file();
     void unlock_all();
+    // Around writes that unlock_all follows at once (the writes of an
+    // unlock): they leave their records' idle bytes off, so that a reader
+    // meanwhile waits the moment until the locks go instead of the writer
+    // taking the bytes back only to let them go. Leaving without that
+    // unlock_all (a failed write) takes them back.
+    class ReleaseScope {
+    public:
+        explicit ReleaseScope(Table& t) : t_(t) { t_.releasing_ = true; }
+        ~ReleaseScope();
+        ReleaseScope(const ReleaseScope&) = delete;
+        ReleaseScope& operator=(const ReleaseScope&) = delete;
+
+    private:
+        Table& t_;
+    };
     // Whether this table may change recno now: exclusive, file lock, or its record lock.
     bool may_write(std::uint32_t recno) const;
     bool file_locked() const { return file_locked_; }
@@ -305,6 +321,7 @@ private:
     struct IdleGap;
     static constexpr int kSettleReads = 16;
     static constexpr std::chrono::milliseconds kWriterWait{100};
+    static constexpr std::chrono::microseconds kWriterEager{200};
 
     std::string path_;                          // the .DBF as opened
     File file_;                                 // its descriptor (holds the open lock)
@@ -335,6 +352,8 @@ private:
     std::uint32_t last_read_ = 0;               // last record read, to detect sequential runs
     std::uint32_t readahead_ = 1;               // records the next sequential refill reads
     std::set<std::uint32_t> locked_;            // record locks held
+    bool releasing_ = false;                    // in a ReleaseScope
+    std::set<std::uint32_t> idle_off_;          // held records whose idle bytes a ReleaseScope left off
     bool file_locked_ = false;                  // file lock held
     std::chrono::milliseconds lock_wait_{2000}; // bound on the append lock wait
 };

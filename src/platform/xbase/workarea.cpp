@@ -645,9 +645,12 @@ void WorkArea::recall() {
 }
 
 bool WorkArea::rlock() {
-    flush_record();
-    appended_ = false;
-    table_->unlock_all();
+    {
+        Table::ReleaseScope last(*table_);
+        flush_record();
+        appended_ = false;
+        table_->unlock_all();
+    }
     if (eof_) return false;
     if (!table_->lock_record(recno_)) return false;
     load(recno_);
@@ -670,6 +673,7 @@ bool WorkArea::flock() {
 }
 
 void WorkArea::unlock() {
+    Table::ReleaseScope last(*table_);
     flush_record();
     appended_ = false;
     table_->unlock_all();

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +37,22 @@ protected:
         NtxIndex::build(path, "K_", false, kLayout, [](std::uint32_t&, const char*&) { return false; });
         return path;
     }
+
+    // A process of its own that opens the index for writing and runs body on
+    // it; its exit status is 0 when body ran through.
+    static pid_t fork_writer(const std::string& path, const std::function<void(NtxIndex&)>& body) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        int rc = 0;
+        try {
+            NtxIndex ix = NtxIndex::open(path, kLayout, true);
+            ix.set_lock_wait(std::chrono::seconds(20));
+            body(ix);
+        } catch (...) {
+            rc = 1;
+        }
+        ::_exit(rc);
+    }
 };
 
 TEST_F(NtxSharing, ChangesThroughAnotherHandleAreSeen) {
@@ -52,6 +70,83 @@ TEST_F(NtxSharing, ChangesThroughAnotherHandleAreSeen) {
     b.remove(key_of(0), 1);
     EXPECT_EQ(a.first(), 1000u);                   // key 1
     EXPECT_EQ(a.verify(), 599u);
+}
+
+// Our writers name the pages of each change in the header, so that a reader
+// drops only those; another program names none, and the reader must then
+// read every page again, whatever older names the header still holds.
+TEST_F(NtxSharing, AChangeThatNamesNoPagesDropsTheWholeCache) {
+    const std::string path = make_empty("N.NTX");
+    NtxIndex a = NtxIndex::open(path, kLayout, true);
+    NtxIndex b = NtxIndex::open(path, kLayout, true);
+    for (int n = 0; n < 300; ++n) a.insert(key_of(n * 2), std::uint32_t(n + 1));
+    bool found = false;
+    EXPECT_EQ(b.seek(key_of(100), found), 51u);  // b caches the way to key 100
+    // Named changes elsewhere in the tree: b keeps the pages of key 100.
+    a.insert(key_of(900), 900);
+    a.insert(key_of(901), 901);
+    EXPECT_EQ(b.seek(key_of(100), found), 51u);
+    EXPECT_TRUE(found);
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct Case {
+        const char* what;
+        int from, to;  // keys of the change (odd, so that they go in beside the even ones)
+    };
+    // Each change goes to the leaf of key 100, which b has cached; the header
+    // is then put back as it was before the change but for its version, root
+    // and free list, as another program's change would leave it.
+    const Case cases[] = {
+        {"one change", 101, 101},
+        {"a change after more than the names kept", 103, 139},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(b.seek(key_of(100), found), 51u);
+        unsigned char head[1024], now[1024];
+        ASSERT_EQ(::pread(fd, head, sizeof head, 0), 1024);
+        for (int k = c.from; k <= c.to; k += 2) a.insert(key_of(k), std::uint32_t(5000 + k));
+        ASSERT_EQ(::pread(fd, now, sizeof now, 0), 1024);
+        std::memcpy(head, now, 12);
+        ASSERT_EQ(::pwrite(fd, head, sizeof head, 0), 1024);
+        EXPECT_EQ(b.seek(key_of(c.from), found), std::uint32_t(5000 + c.from));
+        EXPECT_TRUE(found);
+        EXPECT_EQ(b.next(), std::uint32_t((c.from + 1) / 2 + 1));  // the even key after it
+    }
+    ::close(fd);
+    EXPECT_EQ(b.verify(), 322u);
+}
+
+// Readers read pages without the lock while a writer changes them: every
+// key there before is found, with its record, in every seek.
+TEST_F(NtxSharing, ReadersBesideAWriterFindEveryKey) {
+    const std::string path = make_empty("R.NTX");
+    constexpr int kKeys = 400;
+    {
+        NtxIndex ix = NtxIndex::open(path, kLayout, true);
+        for (int n = 0; n < kKeys; ++n) ix.insert(key_of(n * 10), std::uint32_t(n + 1));
+    }
+    const pid_t pid = fork_writer(path, [](NtxIndex& ix) {
+        // Keys between the readers' keys split the pages they read.
+        for (int n = 0; n < 4000; ++n) {
+            const int k = (n * 7919) % (kKeys * 10);
+            if (k % 10 == 0) continue;
+            ix.insert(key_of(k), std::uint32_t(100000 + k));
+        }
+    });
+    ASSERT_GE(pid, 0);
+    NtxIndex ix = NtxIndex::open(path, kLayout, false);
+    ix.set_lock_wait(std::chrono::seconds(20));
+    int wrong = 0, seeks = 0, status = 0;
+    for (bool writer_done = false; !writer_done || seeks < 1000; ++seeks) {
+        if (!writer_done) writer_done = ::waitpid(pid, &status, WNOHANG) == pid;
+        const int n = (seeks * 37) % kKeys;
+        bool found = false;
+        if (ix.seek(key_of(n * 10), found) != std::uint32_t(n + 1) || !found) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "in " << seeks << " seeks";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ix.verify(), std::uint64_t(kKeys + 4000 - 4000 / 10));
 }
 
 TEST_F(NtxSharing, HeldLockIsWaitedForABoundedTime) {
@@ -94,27 +189,18 @@ TEST_F(NtxSharing, TwoProcessesInsertingAtOnceLeaveEveryKey) {
     constexpr int kPerChild = 1500;
     std::vector<pid_t> kids;
     for (int child = 0; child < 2; ++child) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int rc = 0;
-            try {
-                NtxIndex ix = NtxIndex::open(path, kLayout, true);
-                ix.set_lock_wait(std::chrono::seconds(20));
-                // Interleaved keys, so both write the same pages.
-                for (int n = 0; n < kPerChild; ++n) {
-                    const int k = n * 2 + child;
+        const pid_t pid = fork_writer(path, [child](NtxIndex& ix) {
+            // Interleaved keys, so both write the same pages.
+            for (int n = 0; n < kPerChild; ++n) {
+                const int k = n * 2 + child;
+                ix.insert(key_of(k), std::uint32_t(k + 1));
+                if (n % 100 == 0) {  // a change of key goes out and comes back
+                    ix.remove(key_of(k), std::uint32_t(k + 1));
                     ix.insert(key_of(k), std::uint32_t(k + 1));
-                    if (n % 100 == 0) {  // a change of key goes out and comes back
-                        ix.remove(key_of(k), std::uint32_t(k + 1));
-                        ix.insert(key_of(k), std::uint32_t(k + 1));
-                    }
                 }
-            } catch (...) {
-                rc = 1;
             }
-            ::_exit(rc);
-        }
+        });
+        ASSERT_GE(pid, 0);
         kids.push_back(pid);
     }
     for (pid_t pid : kids) {
