@@ -1,0 +1,81 @@
+#pragma once
+// An operation's repair of what a dead writer left runs under the operation's
+// own lock: with the journal of a writer killed half way present and another
+// workstation holding that lock, the operation is refused and the journal
+// stays; with the lock free, the operation settles the journal, succeeds, and
+// shows the repair's note once it let its lock go (another workstation can
+// take the lock while the note is on the screen).
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/dialogs/test_ui.h"
+#include "platform/dialogs/ui.h"
+#include "platform/xbase/file_io.h"
+#include "platform/xbase/workarea.h"
+#include "support/box_probe.h"
+#include "support/kill_sweep.h"
+#include "support/other_process.h"
+
+namespace testsupport {
+
+struct RepairUnderLock {
+    const char* what;
+    std::string folder;                 // where the journals are
+    std::function<void()> reset;        // the state before the operation (parent)
+    // The operation as the user runs it, its answers given to the Ui; true when done.
+    std::function<bool(dialogs::TestUi& ui)> op;
+    std::function<bool()> hold;         // another workstation takes the operation's lock (child)
+    std::function<bool()> lock_free;    // whether another workstation can take that lock now (child)
+};
+
+// Runs op in a child killed before its k-th write, for k = 1, 2, … until a
+// journal stays behind. False when none did.
+inline bool leave_dead_writer(const RepairUnderLock& c, dialogs::TestUi& ui) {
+    for (int k = 1; k < 200; ++k) {
+        c.reset();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            auto writes = std::make_shared<int>(0);
+            xbase::testing::set_write_fault([writes, k](const std::string&, std::uint64_t, std::size_t) {
+                if (++*writes == k) ::_exit(9);
+                return false;
+            });
+            const bool done = c.op(ui);
+            ::_exit(done ? 0 : 3);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 9) return false;
+        if (journals_in(c.folder) > 0) return true;
+    }
+    return false;
+}
+
+// The check; ui is the test's scripted Ui, which a probe of the lock stands
+// in for while the operation runs with the lock free.
+inline void check_repair_under_lock(const RepairUnderLock& c, dialogs::TestUi& ui) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(leave_dead_writer(c, ui)) << "no kill left a journal";
+    {
+        OtherProcess other(c.hold);
+        ASSERT_TRUE(other.holding());
+        EXPECT_FALSE(c.op(ui)) << "done under another workstation's lock";
+        EXPECT_EQ(journals_in(c.folder), 1) << "settled under another workstation's lock";
+    }
+    BoxProbeUi probe("NEDOVRŠENA OPERACIJA", c.lock_free, [](const std::string& m) { ADD_FAILURE() << m; });
+    {
+        dialogs::ScopedUi scoped(probe);
+        EXPECT_TRUE(c.op(probe));
+    }
+    EXPECT_EQ(journals_in(c.folder), 0);
+    ASSERT_EQ(probe.answers().size(), 1u) << "the repair's note";
+    EXPECT_TRUE(probe.answers()[0]) << "the note shown while the lock was held";
+}
+
+}  // namespace testsupport
