@@ -90,18 +90,12 @@ protected:
                  std::to_string(live_by_index("FS_11.DBF", "FS_11_B.NTX", key)) + "\n";
         return s;
     }
-    // With the order's status as its file holds it (also with every table closed).
-    static std::string run_state() {
-        xbase::SelectionGuard keep;
-        auto r = xbase::use(tables::data_path("CS_01.DBF"), "PEEKS", {});
-        const std::string status = r ? r.area->str("STAT_") : "?";
-        if (r) xbase::close_area(*r.area);
-        return book_state() + kSplit + status + "\n";
-    }
+    static std::string run_state() { return book_state() + kSplit + stored_status() + "\n"; }
 
     // Back to the book as set up (its files) and the order's status as it was.
     void reset(const std::map<std::string, std::string>& book) {
-        testsupport::put_back_files(data_dir_, book, {"FT_11", "FS_11"});
+        // A journal a run left for the next open goes too.
+        testsupport::put_back_files(data_dir_, book, {"FT_11", "FS_11", "OP-"});
         xbase::WorkArea& list = *xbase::area("oSPISAK");
         ASSERT_TRUE(list.rlock());
         list.put("STAT_", xbase::Value(status_));
@@ -116,16 +110,6 @@ protected:
         ui.answer_yes();
         return ops::show(docs::issue_notes_of(order_, order_, run_, docs::documents_state())) &&
                docs::documents_state().izdaj;
-    }
-    // A killed run's record lock on the order stays with the list the test
-    // shares with its child: it goes, as a dead writer's locks go.
-    static void let_go_of_order() {
-        xbase::WorkArea* list = xbase::area("oSPISAK");
-        if (!list) return;
-        const std::uint32_t at = list->eof() ? 0 : list->recno();
-        list->go_to(1);
-        if (list->rlock()) list->unlock();
-        if (at) list->go_to(at);
     }
     std::vector<std::string> settle() {
         let_go_of_order();

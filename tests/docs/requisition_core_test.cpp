@@ -351,9 +351,12 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionOnAFullDiskEndsWithABox) {
         reset();
         return std::pair{before, after};
     };
-    // What the archive's box says is not checked against the next open: at a few points before
-    // its commit that open leaves the new requisition whole (the journal's repair, not this store).
-    EXPECT_GT(testsupport::sweep_full_disk({"archive", reset, archive, boxes}), 6);
+    const auto [before_archive, after_archive] = states_of(archive);
+    EXPECT_GT(testsupport::sweep_full_disk(
+                  {"archive", reset, archive, boxes,
+                   told("TREBOVANJE " + text::trim(kNumber) + " JE ARHIVIRANO", "NIJE ARHIVIRANO TREBOVANJE",
+                        before_archive, after_archive)}),
+              6);
     const auto [before_removal, after_removal] = states_of(remove);
     EXPECT_GT(testsupport::sweep_full_disk({"deletion", reset, remove, boxes,
                                             told("DOKUMENT C01-0007 JE OBRISAN", "NIJE OBRISAN DOKUMENT " + std::string(kNumber),

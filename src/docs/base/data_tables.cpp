@@ -1,5 +1,7 @@
 #include "docs/base/data_tables.h"
 
+#include <set>
+
 #include "ops/journal.h"
 #include "tables/data_files.h"
 
@@ -18,13 +20,17 @@ xbase::TableSpec data_table(const std::string& name, const std::string& alias, x
 
 xbase::SetResult open_settled(const std::vector<xbase::TableSpec>& specs, std::size_t journaled) {
     const std::vector<xbase::TableSpec> settled(specs.begin(), specs.begin() + std::ptrdiff_t(journaled));
+    std::set<std::string> told;
     for (;;) {
         xbase::SetResult r = xbase::open_set(specs);
         if (!r) return r;
         std::vector<xbase::WorkArea*> open;
         for (std::size_t i = 0; i < journaled; ++i) open.push_back(&r.set[i]);
-        // Each round settles a journal at least: one that cannot be settled stays without a note.
-        const std::vector<std::string> notes = ops::repair_journals_through(settled, open);
+        // Each round settles a journal, or tells one it could not settle (a
+        // full disk): told once, it stays for a later open.
+        std::vector<std::string> notes;
+        for (std::string& n : ops::repair_journals_through(settled, open))
+            if (told.insert(n).second) notes.push_back(std::move(n));
         if (notes.empty()) return r;
         r.set.close();
         ops::show_repair_notes(notes);

@@ -191,7 +191,8 @@ void pack_finishing(xbase::WorkArea& a) {
 
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new, ReplaceJournal* journal) {
+                      const std::function<void()>& write_new, ReplaceJournal* journal,
+                      const std::function<void(ops::UndoList&)>& last) {
     ops::UndoList undo;
     const std::uint32_t items_before = items.reccount();
     const std::uint32_t list_before = list.reccount();
@@ -210,6 +211,7 @@ void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
         write_new();
         items.commit();
         list.commit();
+        if (last) last(undo);
         if (j) j->commit();
         committed = true;
         items_old = mark_old(items, items_before, is_old, undo);

@@ -126,6 +126,9 @@ private:
 // repair and the journal stays.
 // After a throw, left_to_finish tells that the journal stays committed: the
 // new document is whole and the next open finishes the replacement.
+// last, when given, is the replacement's last write before it commits (a mark
+// of another table whose steps it puts on the undo list), taken back with the
+// new document.
 struct ReplaceJournal {
     ops::Journal& journal;
     std::string key;
@@ -134,7 +137,8 @@ struct ReplaceJournal {
 };
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new, ReplaceJournal* journal = nullptr);
+                      const std::function<void()>& write_new, ReplaceJournal* journal = nullptr,
+                      const std::function<void(ops::UndoList&)>& last = {});
 
 // Numbers compared with the blanks at both ends removed.
 bool same_number(std::string_view a, std::string_view b);
