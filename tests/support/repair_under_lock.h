@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,13 +33,18 @@ struct RepairUnderLock {
     std::function<bool(dialogs::TestUi& ui)> op;
     std::function<bool()> hold;         // another workstation takes the operation's lock (child)
     std::function<bool()> lock_free;    // whether another workstation can take that lock now (child)
+    bool past_commit = false;           // the dead writer killed at its last write (else its first) leaving a journal
 };
 
-// Runs op in a child killed before its k-th write, for k = 1, 2, … until a
-// journal stays behind. False when none did.
+// Runs op in a child killed before its k-th write, k = 1, 2, …: once that
+// left a journal behind, or (past_commit) at the last write that does,
+// before the operation ends whole. False when no kill left one.
 inline bool leave_dead_writer(const RepairUnderLock& c, dialogs::TestUi& ui) {
-    for (int k = 1; k < 200; ++k) {
+    const auto killed_at = [&](int k) {
         c.reset();
+        // The journal an earlier kill left goes with the state it was over.
+        for (const auto& e : std::filesystem::directory_iterator(c.folder))
+            if (e.path().filename().string().rfind("OP-", 0) == 0) std::filesystem::remove(e.path());
         const pid_t pid = ::fork();
         if (pid == 0) {
             auto writes = std::make_shared<int>(0);
@@ -51,10 +57,15 @@ inline bool leave_dead_writer(const RepairUnderLock& c, dialogs::TestUi& ui) {
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 9) return false;
-        if (journals_in(c.folder) > 0) return true;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 9;
+    };
+    int left = 0;
+    for (int k = 1; k < 1000 && killed_at(k); ++k) {
+        if (journals_in(c.folder) == 0) continue;
+        left = k;
+        if (!c.past_commit) return true;
     }
-    return false;
+    return left > 0 && killed_at(left) && journals_in(c.folder) > 0;
 }
 
 // The check; ui is the test's scripted Ui, which a probe of the lock stands
