@@ -34,6 +34,8 @@ struct RepairUnderLock {
     std::function<bool()> hold;         // another workstation takes the operation's lock (child)
     std::function<bool()> lock_free;    // whether another workstation can take that lock now (child)
     bool past_commit = false;           // the dead writer killed at its last write (else its first) leaving a journal
+    // The writer that dies (empty: op), over the same tables.
+    std::function<bool(dialogs::TestUi& ui)> dead = {};
 };
 
 // Runs op in a child killed before its k-th write, k = 1, 2, …: once that
@@ -52,7 +54,7 @@ inline bool leave_dead_writer(const RepairUnderLock& c, dialogs::TestUi& ui) {
                 if (++*writes == k) ::_exit(9);
                 return false;
             });
-            const bool done = c.op(ui);
+            const bool done = c.dead ? c.dead(ui) : c.op(ui);
             ::_exit(done ? 0 : 3);
         }
         int status = 0;
@@ -76,7 +78,10 @@ inline void check_repair_under_lock(const RepairUnderLock& c, dialogs::TestUi& u
     {
         OtherProcess other(c.hold);
         ASSERT_TRUE(other.holding());
-        EXPECT_FALSE(c.op(ui)) << "done under another workstation's lock";
+        // A Ui of its own: answers the refusal leaves unasked go with it.
+        dialogs::TestUi refused;
+        dialogs::ScopedUi scoped(refused);
+        EXPECT_FALSE(c.op(refused)) << "done under another workstation's lock";
         EXPECT_EQ(journals_in(c.folder), 1) << "settled under another workstation's lock";
     }
     BoxProbeUi probe("NEDOVRŠENA OPERACIJA", c.lock_free, [](const std::string& m) { ADD_FAILURE() << m; });
