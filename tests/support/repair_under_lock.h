@@ -36,6 +36,9 @@ struct RepairUnderLock {
     bool past_commit = false;           // the dead writer killed at its last write (else its first) leaving a journal
     // The writer that dies (empty: op), over the same tables.
     std::function<bool(dialogs::TestUi& ui)> dead = {};
+    // The operation goes on without the lock (settling nothing), as a build
+    // that only reads under it does.
+    bool goes_on = false;
 };
 
 // Runs op in a child killed before its k-th write, k = 1, 2, …: once that
@@ -81,7 +84,8 @@ inline void check_repair_under_lock(const RepairUnderLock& c, dialogs::TestUi& u
         // A Ui of its own: answers the refusal leaves unasked go with it.
         dialogs::TestUi refused;
         dialogs::ScopedUi scoped(refused);
-        EXPECT_FALSE(c.op(refused)) << "done under another workstation's lock";
+        const bool done = c.op(refused);
+        EXPECT_TRUE(c.goes_on || !done) << "done under another workstation's lock";
         EXPECT_EQ(journals_in(c.folder), 1) << "settled under another workstation's lock";
     }
     BoxProbeUi probe("NEDOVRŠENA OPERACIJA", c.lock_free, [](const std::string& m) { ADD_FAILURE() << m; });
