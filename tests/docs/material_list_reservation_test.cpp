@@ -10,6 +10,7 @@
 #include "archive_fixture.h"
 #include "docs/requisitions/material_list_reservation.h"
 #include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "support/repair_under_lock.h"
 #include "support/write_fault_sweep.h"
@@ -374,15 +375,7 @@ TEST_F(Reservation, AReservationOrACancellationOnAFullDiskEndsWithABox) {
 TEST_F(Reservation, AStoppedRunIsSettledOnlyUnderTheHeadersRecordLock) {
     auto reset = reserved_then_changed();
     reset.save();
-    const auto header = [] {
-        xbase::UseResult r;
-        auto list = xbase::WorkArea::open_detached(tables::data_path("1S_01.DBF"), {}, r);
-        if (!list || !r) return false;
-        list->go_top();
-        const bool held = list->rlock();
-        (void)list.release();  // kept open and locked until the process ends
-        return held;
-    };
+    const auto header = [] { return testsupport::hold_first_record(tables::data_path("1S_01.DBF")); };
     for (const bool cancel : {false, true}) {
         testsupport::check_repair_under_lock({cancel ? "cancellation" : "reservation", data_dir_, reset,
                                               [&](dialogs::TestUi& ui) {

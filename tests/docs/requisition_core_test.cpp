@@ -22,6 +22,7 @@
 #include "support/box_probe.h"
 #include "support/other_process.h"
 #include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "tables/layouts.h"
 
@@ -287,15 +288,7 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
 TEST_F(RequisitionCores, AnArchiveWhileTheOrdersRecordIsHeldElsewhereTellsTheMarkIsNotWritten) {
     ASSERT_TRUE(make().ok());
     xbase::close_all();
-    testsupport::OtherProcess form([] {
-        xbase::UseResult r;
-        auto list = xbase::WorkArea::open_detached(tables::data_path("CS_01.DBF"), {}, r);
-        if (!list || !r) return false;
-        list->go_top();
-        const bool held = list->rlock();
-        (void)list.release();  // kept open and locked until the process ends
-        return held;
-    });
+    testsupport::OtherProcess form([] { return testsupport::hold_first_record(tables::data_path("CS_01.DBF")); });
     ASSERT_TRUE(form.holding());
     open_order_list();
     order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));

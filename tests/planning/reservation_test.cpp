@@ -73,6 +73,26 @@ protected:
         first_box_ = ui_->boxes().size();
     }
 
+    // The row-level store on the first row of the work list (an entry of 3, or
+    // its cancellation), as the window's routines run it; true when accepted.
+    static bool store_first_row(const std::string& work_list, bool cancel) {
+        const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
+        xbase::UseOptions exclusive;
+        exclusive.mode = xbase::OpenMode::Exclusive;
+        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
+        if (!list) return false;
+        list.area->go_top();
+        planning::AcceptResult r = planning::AcceptResult::Missing;
+        if (cancel) {
+            double cancelled = 0;
+            r = planning::store_cancellation(*list.area, "CT_01.DBF", st, cancelled);
+        } else {
+            list.area->put("PPUD_", 3.0);
+            r = planning::store_reservation(*list.area, "CT_01.DBF", st);
+        }
+        xbase::close_all();
+        return r == planning::AcceptResult::Accepted;
+    }
     static void money(const std::string& link, const Money& m) {
         with_table("CT_01.DBF", [&](xbase::WorkArea& a) {
             ASSERT_TRUE(a.locate([&](xbase::WorkArea& r) { return text::trim(r.str("LINK_")) == link; }));
@@ -324,25 +344,7 @@ TEST_F(ReservationTest, AnAcceptanceOrACancellationKilledBeforeEachWriteLeavesTh
                s.datetime + "\nitem " + std::to_string(f.rucd) + " " + std::to_string(f.ppzd) + " " +
                std::to_string(f.ppud) + " [" + f.tari + "]\n";
     };
-    // The row-level store on the first row of the work list, as the window's routines run it.
-    const auto run = [&](bool cancel) {
-        const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
-        xbase::UseOptions exclusive;
-        exclusive.mode = xbase::OpenMode::Exclusive;
-        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
-        if (!list) return false;
-        list.area->go_top();
-        planning::AcceptResult r = planning::AcceptResult::Missing;
-        if (cancel) {
-            double cancelled = 0;
-            r = planning::store_cancellation(*list.area, "CT_01.DBF", st, cancelled);
-        } else {
-            list.area->put("PPUD_", 3.0);
-            r = planning::store_reservation(*list.area, "CT_01.DBF", st);
-        }
-        xbase::close_all();
-        return r == planning::AcceptResult::Accepted;
-    };
+    const auto run = [&](bool cancel) { return store_first_row(work_list, cancel); };
     // The order as the order list's record gives it (the build reads its identity only).
     const auto order_ref = [] {
         ops::OrderRef o;
@@ -404,18 +406,7 @@ TEST_F(ReservationTest, AnAcceptanceOrACancellationKilledBeforeEachWriteLeavesTh
 // lock is let go.
 TEST_F(ReservationTest, TheWorkListSettlesAStoppedAcceptanceOnlyUnderTheSharedListsCheckLock) {
     const std::string work_list = planning::work_list_file();
-    const auto accept = [&](dialogs::TestUi&) {
-        const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
-        xbase::UseOptions exclusive;
-        exclusive.mode = xbase::OpenMode::Exclusive;
-        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
-        if (!list) return false;
-        list.area->go_top();
-        list.area->put("PPUD_", 3.0);
-        const planning::AcceptResult r = planning::store_reservation(*list.area, "CT_01.DBF", st);
-        xbase::close_all();
-        return r == planning::AcceptResult::Accepted;
-    };
+    const auto accept = [&](dialogs::TestUi&) { return store_first_row(work_list, false); };
     ops::OrderRef order;
     with_table("CS_01.DBF", [&order](xbase::WorkArea& a) {
         ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return text::trim(r.str("BRJ0_")) == "C01-0001"; }));

@@ -6,18 +6,12 @@
 // shows the repair's note once it let its lock go (another workstation can
 // take the lock while the note is on the screen).
 #include <gtest/gtest.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "platform/dialogs/test_ui.h"
 #include "platform/dialogs/ui.h"
-#include "platform/xbase/file_io.h"
 #include "platform/xbase/workarea.h"
 #include "support/box_probe.h"
 #include "support/kill_sweep.h"
@@ -50,19 +44,7 @@ inline bool leave_dead_writer(const RepairUnderLock& c, dialogs::TestUi& ui) {
         // The journal an earlier kill left goes with the state it was over.
         for (const auto& e : std::filesystem::directory_iterator(c.folder))
             if (e.path().filename().string().rfind("OP-", 0) == 0) std::filesystem::remove(e.path());
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            auto writes = std::make_shared<int>(0);
-            xbase::testing::set_write_fault([writes, k](const std::string&, std::uint64_t, std::size_t) {
-                if (++*writes == k) ::_exit(9);
-                return false;
-            });
-            const bool done = c.dead ? c.dead(ui) : c.op(ui);
-            ::_exit(done ? 0 : 3);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 9;
+        return run_killed_before_write(k, c.what, [&] { return c.dead ? c.dead(ui) : c.op(ui); }) == 9;
     };
     int left = 0;
     for (int k = 1; k < 1000 && killed_at(k); ++k) {
