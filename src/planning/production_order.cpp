@@ -382,13 +382,23 @@ void PN1_NAPRAVI() {
     PN1_NAPRAVI__();
 }
 
-void settle_production_order_tables(const std::vector<xbase::TableSpec>& specs, const std::string& MAG) {
+bool settle_production_order_tables(const std::vector<xbase::TableSpec>& specs, const std::string& MAG) {
     const std::vector<xbase::TableSpec> journaled = {specs.at(kPoList), specs.at(kPoLines), specs.at(kPoIssuer)};
-    // A production order a crash left half made goes first: it is not one that exists.
-    ops::repair_before(journaled);
+    // A production order a crash left half made goes first, under the lock of
+    // the making's check and write: it is not one that exists. The list is
+    // opened without its indexes, which the crash may have left unusable.
+    {
+        xbase::TableSpec bare = specs.at(kPoList);
+        bare.indexes.clear();
+        xbase::SetResult list = xbase::open_set({bare});
+        if (!list) return false;
+        const docs::NumberingLock settled(list.set[0]);
+        if (!settled.held()) return false;
+    }
     // A shared open never builds an index file, and a crash in an index write
     // leaves one it refuses.
     docs::ensure_indexes(journaled, [&MAG] { return tables::family_reindex_for(tables::Family::NALOG, MAG); });
+    return true;
 }
 
 ProductionResult make_production_order(const ops::OrderRef& order, const ProductionState& state,
@@ -396,7 +406,7 @@ ProductionResult make_production_order(const ops::OrderRef& order, const Product
     try {
         const std::vector<xbase::TableSpec> specs = production_order_tables(state.MAG, items_file);
         const std::vector<xbase::TableSpec> journaled = {specs[kPoList], specs[kPoLines], specs[kPoIssuer]};
-        settle_production_order_tables(specs, state.MAG);
+        if (!settle_production_order_tables(specs, state.MAG)) return {ops::Outcome::busy(kNetList)};
         xbase::SetResult opened = xbase::open_set(specs);
         if (!opened) return {ops::Outcome::of(opened)};
         if (std::optional<ops::Outcome> refused = production_order_refusal(opened.set, order, state))
@@ -460,8 +470,8 @@ bool PN1_OBRISI() {
     ProductionResult deleted{ops::Outcome::done()};
     try {
         const std::vector<xbase::TableSpec> specs = production_order_deletion_tables(session::session().object.MAG);
-        ops::repair_before(specs);
-        xbase::SetResult opened = xbase::open_set(specs);
+        // What a crash left is settled under this exclusive open, the box shown with the tables let go.
+        xbase::SetResult opened = docs::open_settled(specs, specs.size());
         if (!opened) return ops::show(ops::Outcome::of(opened));
         ops::Journal journal("production-order-delete", "brisanje proizvodnog naloga " + text::trim(order->BRJ0_), specs);
         deleted = delete_production_order(opened.set, *order, &journal);

@@ -118,11 +118,14 @@ double quantity_to_produce(double ordered, const std::optional<docs::ProductRese
 bool wholly_reserved(double ordered, const std::optional<docs::ProductReservation>& reservation);
 
 // Before the making's open of its tables (as production_order_tables gives
-// them): a making or a deletion a crash left unfinished is settled, its box
-// shown, and an index file of the production order's tables that a crash
-// left unusable for a shared open is built again (the family's rebuild; one
-// that stays unusable is named by the open).
-void settle_production_order_tables(const std::vector<xbase::TableSpec>& specs, const std::string& MAG);
+// them): under the production-order list's numbering lock, which the making
+// takes around its check and its write, a making or a deletion a crash left
+// unfinished is settled, its box shown once the lock is let go; then an index
+// file of the production order's tables that a crash left unusable for a
+// shared open is built again (the family's rebuild; one that stays unusable
+// is named by the open). False, with nothing settled, while another
+// workstation holds the lock (or the list cannot be opened).
+bool settle_production_order_tables(const std::vector<xbase::TableSpec>& specs, const std::string& MAG);
 
 // Opens the making's tables (items_file: the order items), settled first, checks as
 // production_order_refusal does, asks the question and writes. The outcome is

@@ -116,7 +116,7 @@ double store(xbase::WorkArea& list, const char* field, double value) {
 
 std::string work_list_file() { return tolmir::TMP("ListP1", "DBF"); }
 
-WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st) {
+WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st, const docs::NumberingLock* held) {
     WorkListOutcome outcome;
     xbase::WorkArea& list = t.list;
     xbase::WorkArea& rez = t.reservations;
@@ -141,7 +141,9 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
     // check lock, which acceptances take too: no item gets two records and no
     // figure mixes the list before and after another's acceptance. Without it
     // the figures are computed all the same and nothing is appended.
-    const docs::NumberingLock check(rez);
+    std::optional<docs::NumberingLock> taken;
+    if (!held) taken.emplace(rez);
+    const bool locked = held ? held->held() : taken->held();
     docs::ReservationIndex reserved = docs::ReservationIndex::read(rez, st.MAG, wanted);
 
     // Per article: what the items before in this build hold less what their records said.
@@ -164,7 +166,7 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st)
         if (!text::is_blank(link)) {
             const std::optional<std::uint32_t> recno = reserved.product_record(link);
             if (!recno) {
-                if (check.held() && rez.append_blank()) {
+                if (locked && rez.append_blank()) {
                     rez.put("BRJ0_", number);
                     rez.put("DAT0_", date);
                     rez.put("KOLI_", 0.0);
@@ -229,10 +231,11 @@ std::vector<xbase::TableSpec> work_list_tables(const std::string& list, const st
     };
 }
 
-ops::Outcome fill_work_list(xbase::TableSet& tables, const WorkListState& st, WorkListOutcome& report) {
+ops::Outcome fill_work_list(xbase::TableSet& tables, const WorkListState& st, WorkListOutcome& report,
+                            const docs::NumberingLock* held) {
     try {
         WorkListOutcome filled = fill_work_list(
-            {tables[kWorkList], tables[kArticleList], tables[kSpecialData], tables[kReservationList]}, st);
+            {tables[kWorkList], tables[kArticleList], tables[kSpecialData], tables[kReservationList]}, st, held);
         tables.close();
         report = std::move(filled);
     } catch (const xbase::Error& e) {
@@ -269,10 +272,19 @@ ops::Outcome copy_items(const ops::OrderRef& order, const std::string& items, co
 }
 
 ops::Outcome build_in_side_file(const ops::OrderRef& order, const WorkListRun& run, WorkListOutcome& report) {
+    xbase::TableSpec list_of_reservations = work_list_tables(run.side, run.state.MAG)[kReservationList];
+    list_of_reservations.alias = "REZCHECK";  // the build's own open of it is REZERVE
+    xbase::SetResult shared = xbase::open_set({list_of_reservations});
+    if (!shared) return ops::Outcome::of(shared);
+    // The acceptances' check lock from before the items are read: an
+    // acceptance a crash left half stored is settled under it first (its note
+    // shown once it is let go), and none changes the items or the shared list
+    // while the figures are made.
+    const docs::NumberingLock check(shared.set[0]);
     if (ops::Outcome copied = copy_items(order, run.items, run.side); !copied.ok()) return copied;
     xbase::SetResult opened = xbase::open_set(work_list_tables(run.side, run.state.MAG));
     if (!opened) return ops::Outcome::of(opened);
-    return fill_work_list(opened.set, run.state, report);
+    return fill_work_list(opened.set, run.state, report, &check);
 }
 
 }  // namespace
@@ -282,8 +294,6 @@ ops::Outcome build_work_list(const ops::OrderRef& order, const WorkListRun& run,
     std::filesystem::remove(run.list, ec);  // a failed build leaves no list of another order behind
     ops::Outcome built = ops::Outcome::done();
     try {
-        // An acceptance a crash left half stored is put back before its figures are read.
-        ops::repair_before(reservation_tables(run.items));
         built = build_in_side_file(order, run, report);
     } catch (const xbase::Error& e) {
         built = ops::Outcome::failed(std::string(kNotBuilt) + ";" + dialogs::failure_text(e), kTitle);

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "docs/base/numbering_lock.h"
 #include "ops/order_ref.h"
 #include "ops/outcome.h"
 #include "platform/xbase/table_set.h"
@@ -77,8 +78,11 @@ struct WorkListOutcome {
 // on it, as acceptances take it), so a missing record is appended once; when
 // that lock stays held elsewhere no record is appended (the items count as
 // busy). Record locks are taken record by record and released before the next item.
+// held: that lock, taken already by the caller (through another open of the
+// shared list), in place of the fill's own.
 // Throws xbase::Error on a damaged table or a failed write.
-WorkListOutcome fill_work_list(const WorkListTables& tables, const WorkListState& state);
+WorkListOutcome fill_work_list(const WorkListTables& tables, const WorkListState& state,
+                               const docs::NumberingLock* held = nullptr);
 
 // ---- The build as one operation ----
 
@@ -93,7 +97,8 @@ std::vector<xbase::TableSpec> work_list_tables(const std::string& list, const st
 // done, with what the user is to be told in report; failed with the engine's
 // message when a table is damaged or a write fails (report is then left as it
 // was).
-ops::Outcome fill_work_list(xbase::TableSet& tables, const WorkListState& st, WorkListOutcome& report);
+ops::Outcome fill_work_list(xbase::TableSet& tables, const WorkListState& st, WorkListOutcome& report,
+                            const docs::NumberingLock* held = nullptr);
 
 struct WorkListRun {
     std::string items;  // the order items' table, a bare name of the data folder (Sta_dok)
@@ -102,8 +107,11 @@ struct WorkListRun {
     WorkListState state;
 };
 
-// The build for an order: its items (those whose UUID_ is the order's, in file
-// order) copied to the side file, the set opened over it and filled, and the
+// The build for an order, under the shared list's check lock from before it
+// reads the items (an acceptance a crash left half stored is settled under it
+// first, its note shown once the lock is let go): its items (those whose
+// UUID_ is the order's, in file order) copied to the side file, the set opened
+// over it and filled, and the
 // side file put in the list's place. The list of an earlier build goes first,
 // and a build that does not complete leaves none: busy names the first table
 // that could not be opened, failed carries the message of a damaged table or

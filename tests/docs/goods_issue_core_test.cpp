@@ -1,14 +1,19 @@
 // The goods-issue cores called directly with their book and the order
 // reference: the store under the numbering lock, the number taken meanwhile,
-// and each write of the store and of the whole run made to fail in turn,
-// after which a book holds the note whole or not at all.
+// and each write of the store and of the whole run made to fail in turn, or
+// killed, or the disk full from it: after which a book holds the note whole
+// with the order's mark, or neither.
 #include <gtest/gtest.h>
 
 #include "docs/requisitions/goods_issue.h"
 #include "docs/requisitions/requisition.h"
 #include "requisition_fixture.h"
 #include "ops/journal.h"
+#include "docs/base/numbering_lock.h"
+#include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/repair_under_lock.h"
 #include "support/write_fault_sweep.h"
 #include "tables/layouts.h"
 
@@ -85,16 +90,30 @@ protected:
                  std::to_string(live_by_index("FS_11.DBF", "FS_11_B.NTX", key)) + "\n";
         return s;
     }
-    std::string run_state() const { return book_state() + kSplit + order_.str("STAT_") + "\n"; }
+    static std::string run_state() { return book_state() + kSplit + stored_status() + "\n"; }
 
     // Back to the book as set up (its files) and the order's status as it was.
     void reset(const std::map<std::string, std::string>& book) {
-        testsupport::put_back_files(data_dir_, book, {"FT_11", "FS_11"});
+        // A journal a run left for the next open goes too.
+        testsupport::put_back_files(data_dir_, book, {"FT_11", "FS_11", "OP-"});
         xbase::WorkArea& list = *xbase::area("oSPISAK");
         ASSERT_TRUE(list.rlock());
         list.put("STAT_", xbase::Value(status_));
         list.unlock();
         docs::documents_state().izdaj = false;
+    }
+
+    // The whole run for the order as the production programs start it, its
+    // outcome shown: done when a note was stored.
+    bool run(dialogs::TestUi& ui) {
+        let_go_of_order();
+        ui.answer_yes();
+        return ops::show(docs::issue_notes_of(order_, order_, run_, docs::documents_state())) &&
+               docs::documents_state().izdaj;
+    }
+    std::vector<std::string> settle() {
+        let_go_of_order();
+        return ops::repair_journals(data_dir_, {"FS_11.DBF"});
     }
 
     ops::OrderRef order_;
@@ -162,18 +181,52 @@ TEST_F(GoodsIssueCores, TheWholeRunLeavesTheNoteAndTheMarkOrNothing) {
              xbase::area("oSPISAK")->skip();
          },
          [&] { return run_state(); },
-         [&] {
-             ui_->answer_yes();
-             // A warehouse without its note tells it and the run goes on: done is the note stored.
-             return docs::issue_notes_of(order_, order_, run_, docs::documents_state()).ok() &&
-                    docs::documents_state().izdaj;
-         },
-         // The mark is a step of its own: a note stored without it is whole,
-         // as when another workstation holds the order's record.
-         [](const std::string& before, const std::string& after) {
-             return std::vector<std::string>{after.substr(0, after.find(kSplit)) + before.substr(before.find(kSplit))};
-         }});
+         // A warehouse without its note tells it and the run goes on: done is the note stored.
+         [&] { return run(*ui_); }});
     ui_->expect_done();
+}
+
+// The order's mark is the note's last write in its journal: a run killed
+// anywhere leaves, after the next open, the note with the mark or neither.
+TEST_F(GoodsIssueCores, ARunKilledBeforeEachWriteLeavesTheNoteWithTheMarkOrNeither) {
+    const auto book = testsupport::folder_files(data_dir_, {"FT_11", "FS_11"});
+    const int kills = testsupport::sweep_kills({"goods-issue run", data_dir_, [&] { reset(book); },
+                                                [&] { return run_state(); }, [&] { return run(*ui_); },
+                                                [&] { return settle(); }, [&] { return run(*ui_); }});
+    EXPECT_GT(kills, 5);
+}
+
+// A full disk at any write of the run: a box tells it, the program goes on,
+// and what the box says is what the next open leaves.
+TEST_F(GoodsIssueCores, ARunOnAFullDiskEndsWithABoxAndLeavesTheNoteWithTheMarkOrNeither) {
+    const auto book = testsupport::folder_files(data_dir_, {"FT_11", "FS_11"});
+    reset(book);
+    const std::string before = run_state();
+    EXPECT_GT(testsupport::sweep_full_disk({"goods-issue run", [&] { reset(book); }, [&] { return run(*ui_); },
+                                            [&] { return ui_->boxes().size(); },
+                                            testsupport::as_before_once_settled(
+                                                before, [&] { (void)settle(); }, [&] { return run_state(); })}),
+              5);
+}
+
+// The note's repair runs under the book's numbering lock: with another
+// workstation holding it, a half-made note's journal stays and nothing is made;
+// with the lock free the run settles it, stores the note and tells the repair
+// once the lock is let go.
+TEST_F(GoodsIssueCores, ADeadWritersNoteIsSettledOnlyUnderTheBooksNumberingLock) {
+    const auto book = testsupport::folder_files(data_dir_, {"FT_11", "FS_11"});
+    const auto take = [] {
+        xbase::UseOptions o;
+        o.read_only = false;
+        if (!testsupport::hold_table(tables::data_path("FS_11.DBF"), "HOLD", o)) return false;
+        return xbase::area("HOLD")->lock_record(docs::NumberingLock::kRecord);
+    };
+    testsupport::check_repair_under_lock(
+        {"goods-issue note", data_dir_, [&] { reset(book); }, [&](dialogs::TestUi& ui) { return run(ui); },
+         take, take},
+        *ui_);
+    EXPECT_EQ(live_by_index("FS_11.DBF", "FS_11_B.NTX", kNote), 1);
+    EXPECT_NE(order_.str("STAT_").find("IM"), std::string::npos);
 }
 
 TEST_F(GoodsIssueCores, ANoteKilledBeforeEachWriteIsWholeOrGoneAfterTheNextOpen) {

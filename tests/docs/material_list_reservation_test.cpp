@@ -10,7 +10,9 @@
 #include "archive_fixture.h"
 #include "docs/requisitions/material_list_reservation.h"
 #include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/repair_under_lock.h"
 #include "support/write_fault_sweep.h"
 
 namespace {
@@ -362,6 +364,36 @@ TEST_F(Reservation, AReservationOrACancellationOnAFullDiskEndsWithABox) {
         EXPECT_GT(testsupport::sweep_full_disk({cancel ? "cancellation" : "reservation", reset, op,
                                                 [&] { return ui_->boxes().size(); }}),
                   4);
+    }
+}
+
+// A stopped reservation or cancellation is settled under the header's record
+// lock that serialises the check and the write: while another workstation
+// holds the header (its form open) the journal stays and nothing is written;
+// with the record free the run settles it, is done, and tells the repair once
+// the lock is let go.
+TEST_F(Reservation, AStoppedRunIsSettledOnlyUnderTheHeadersRecordLock) {
+    auto reset = reserved_then_changed();
+    reset.save();
+    const auto header = [] { return testsupport::hold_first_record(tables::data_path("1S_01.DBF")); };
+    for (const bool cancel : {false, true}) {
+        testsupport::check_repair_under_lock({cancel ? "cancellation" : "reservation", data_dir_, reset,
+                                              [&](dialogs::TestUi& ui) {
+                                                  stand_on(kList);
+                                                  ui.answer_yes();
+                                                  bool done = cancel ? docs::OT_RESERVED_DELETE()
+                                                                     : docs::OT_RESERVED_INSERT();
+                                                  // A repair that finished the cancellation leaves nothing to cancel.
+                                                  if (!done && cancel && testsupport::journals_in(data_dir_) == 0) {
+                                                      stand_on(kList);
+                                                      done = !docs::OT_RESERVED_CONTROL() && flag(kList) == " ";
+                                                  }
+                                                  list_.reset();
+                                                  return done;
+                                              },
+                                              // Past its commit, the repair writes the shared list only.
+                                              header, header, true},
+                                             *ui_);
     }
 }
 

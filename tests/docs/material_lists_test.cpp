@@ -9,7 +9,10 @@
 #include <filesystem>
 #include "ops/journal.h"
 #include "requisition_fixture.h"
+#include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/repair_under_lock.h"
 #include "support/write_fault_sweep.h"
 #include "tables/layouts.h"
 
@@ -109,7 +112,12 @@ TEST_F(MaterialLists, EachLineIsSplitByTheFreeStockOfItsWarehouseAndStoredInItsL
     EXPECT_EQ(text::trim(order_status()), "-PM-RM");
 }
 
-TEST_F(MaterialLists, AListKilledBeforeEachWriteIsTheOldOneOrTheNewOneAfterTheNextOpen) {
+// A list and the order's mark ("PM"), killed before each write, on a full
+// disk from each write, and with a dead writer's journal while another
+// workstation holds one of the tables: the old list or the new one with the
+// mark after the next open, a box that says which, and the journal settled
+// under the list's own exclusive open only.
+TEST_F(MaterialLists, AListAndItsMarkAreTheOldOnesOrTheNewOnesAfterAKillAFullDiskOrAnotherWorkstation) {
     requisition_line("11", "10001", 10, 120);
     requisition_line("11", "10002", 5, 7);
     // The list stored before under the number, and another order's list that stays.
@@ -127,9 +135,17 @@ TEST_F(MaterialLists, AListKilledBeforeEachWriteIsTheOldOneOrTheNewOneAfterTheNe
         lines.push_back(v);
     }
     const auto saved = testsupport::folder_files(data_dir_, {"2T_01", "2S_01"});
-    // Live records and how many the files hold: the packs count too.
+    const auto reset = [&] {
+        // A journal a run left for the next open goes too.
+        testsupport::put_back_files(data_dir_, saved, {"2T_01", "2S_01", "OP-"});
+        xbase::WorkArea& l = *xbase::area("oSPISAK");
+        ASSERT_TRUE(l.rlock());
+        l.put("STAT_", xbase::Value("TM"));
+        l.unlock();
+    };
+    // Live records and how many the files hold (the packs count too), and the order's status.
     const auto state = [] {
-        std::string s;
+        std::string s = "status " + stored_status() + "\n";
         for (const char* file : {"2T_01.DBF", "2S_01.DBF"}) {
             xbase::SelectionGuard keep;
             auto r = xbase::use(tables::data_path(file), "PEEKN", {});
@@ -145,11 +161,34 @@ TEST_F(MaterialLists, AListKilledBeforeEachWriteIsTheOldOneOrTheNewOneAfterTheNe
         }
         return s;
     };
-    const auto store = [&] { return docs::store_material_list(*order, lines, "01", "PORUDZBINA").ok(); };
-    const int kills = testsupport::sweep_kills(
-        {"material list", data_dir_, [&] { testsupport::put_back_files(data_dir_, saved, {"2T_01", "2S_01"}); },
-         state, store, [&] { return ops::repair_journals(data_dir_, {"2T_01.DBF"}); }, store});
-    EXPECT_GT(kills, 6);
+    const auto store = [&] {
+        let_go_of_order();
+        return ops::show(docs::store_material_list(*order, lines, "01", "PORUDZBINA", order));
+    };
+    const auto settle = [&] {
+        let_go_of_order();
+        return ops::repair_journals(data_dir_, {"2T_01.DBF"});
+    };
+    EXPECT_GT(testsupport::sweep_kills({"material list", data_dir_, reset, state, store, settle, store}), 6);
+
+    reset();
+    const std::string before = state();
+    EXPECT_GT(testsupport::sweep_full_disk({"material list", reset, store, [&] { return ui_->boxes().size(); },
+                                            testsupport::as_before_once_settled(before, [&] { (void)settle(); }, state)}),
+              6);
+
+    const auto hold = [] {
+        xbase::UseOptions o;
+        return testsupport::hold_table(tables::data_path("2S_01.DBF"), "HOLD", o);
+    };
+    const auto lock_free = [] {
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        return testsupport::hold_table(tables::data_path("2S_01.DBF"), "HOLD", o);
+    };
+    testsupport::check_repair_under_lock(
+        {"material list", data_dir_, reset, [&](dialogs::TestUi&) { return store(); }, hold, lock_free}, *ui_);
+    EXPECT_EQ(text::trim(stored_status()), "TM-PM");
 }
 
 TEST_F(MaterialLists, EverythingInStockMakesNoOrderListAndKeepsAnOlderOne) {

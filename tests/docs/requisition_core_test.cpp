@@ -22,6 +22,7 @@
 #include "support/box_probe.h"
 #include "support/other_process.h"
 #include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
 #include "tables/layouts.h"
 
@@ -287,15 +288,7 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
 TEST_F(RequisitionCores, AnArchiveWhileTheOrdersRecordIsHeldElsewhereTellsTheMarkIsNotWritten) {
     ASSERT_TRUE(make().ok());
     xbase::close_all();
-    testsupport::OtherProcess form([] {
-        xbase::UseResult r;
-        auto list = xbase::WorkArea::open_detached(tables::data_path("CS_01.DBF"), {}, r);
-        if (!list || !r) return false;
-        list->go_top();
-        const bool held = list->rlock();
-        (void)list.release();  // kept open and locked until the process ends
-        return held;
-    });
+    testsupport::OtherProcess form([] { return testsupport::hold_first_record(tables::data_path("CS_01.DBF")); });
     ASSERT_TRUE(form.holding());
     open_order_list();
     order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
@@ -351,9 +344,12 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionOnAFullDiskEndsWithABox) {
         reset();
         return std::pair{before, after};
     };
-    // What the archive's box says is not checked against the next open: at a few points before
-    // its commit that open leaves the new requisition whole (the journal's repair, not this store).
-    EXPECT_GT(testsupport::sweep_full_disk({"archive", reset, archive, boxes}), 6);
+    const auto [before_archive, after_archive] = states_of(archive);
+    EXPECT_GT(testsupport::sweep_full_disk(
+                  {"archive", reset, archive, boxes,
+                   told("TREBOVANJE " + text::trim(kNumber) + " JE ARHIVIRANO", "NIJE ARHIVIRANO TREBOVANJE",
+                        before_archive, after_archive)}),
+              6);
     const auto [before_removal, after_removal] = states_of(remove);
     EXPECT_GT(testsupport::sweep_full_disk({"deletion", reset, remove, boxes,
                                             told("DOKUMENT C01-0007 JE OBRISAN", "NIJE OBRISAN DOKUMENT " + std::string(kNumber),

@@ -151,6 +151,24 @@ protected:
         r.area->go_top();
         r.area.keep();
     }
+    // The order's status as its file holds it (also with every table closed).
+    static std::string stored_status() {
+        xbase::SelectionGuard keep;
+        auto r = xbase::use(tables::data_path("CS_01.DBF"), "PEEKS", {});
+        const std::string s = r ? r.area->str("STAT_") : "?";
+        if (r) xbase::close_area(*r.area);
+        return s;
+    }
+    // A killed child's record lock on the order stays with the list the test
+    // shares with it: it goes, as a dead writer's locks go.
+    static void let_go_of_order() {
+        xbase::WorkArea* list = xbase::area("oSPISAK");
+        if (!list) return;
+        const std::uint32_t at = list->eof() ? 0 : list->recno();
+        list->go_to(1);
+        if (list->rlock()) list->unlock();
+        if (at) list->go_to(at);
+    }
     static std::string order_status() {
         xbase::WorkArea* a = xbase::area("oSPISAK");
         if (a) {

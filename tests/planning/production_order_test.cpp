@@ -9,7 +9,11 @@
 #include "planning_fixture.h"
 #include "ops/journal.h"
 #include "platform/xbase/file_io.h"
+#include "docs/base/numbering_lock.h"
+#include "support/full_disk_sweep.h"
+#include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/repair_under_lock.h"
 #include "support/write_fault_sweep.h"
 
 namespace {
@@ -458,6 +462,67 @@ TEST_F(ProductionOrderTest, AMakingKilledBeforeEachWriteIsWholeOrAbsentAfterTheN
                                                 tables_state, make, repair, make});
     EXPECT_GT(kills, 5);
     EXPECT_TRUE(unusable_seen) << "no kill left an index unusable: the rebuild went untried";
+    xbase::close_area("oSPISAK");
+}
+
+// A making killed half way is settled only under the lock of the operation
+// that next uses the tables: the making's numbering lock of the list, the
+// deletion's exclusive open. While another workstation holds it the journal
+// stays and nothing is made or deleted; with it free the operation settles
+// the journal, is done, and tells the repair once the lock is let go. And a
+// full disk at any write of the making or the deletion ends with its box.
+TEST_F(ProductionOrderTest, AStoppedMakingIsSettledOnlyUnderTheNextOperationsLockAndAFullDiskEndsWithABox) {
+    two_orders();
+    const std::vector<std::string> files = {"XS_01", "XT_01", "XX_01", "OP-"};
+    const planning::ProductionState st = state();
+    const ops::OrderRef first = reference("0001");
+    const ops::OrderRef second = reference("0002");
+    const auto empty = testsupport::folder_files(data_dir_, files);
+    const auto making = [&](const ops::OrderRef& order) {
+        return [&st, order](dialogs::TestUi& ui) {
+            ui.answer_yes();
+            const planning::ProductionResult made = planning::make_production_order(order, st, "CT_01.DBF");
+            return made.outcome.ok() && made.changed;
+        };
+    };
+    const auto deletion = [&](dialogs::TestUi& ui) {
+        xbase::area("oSPISAK")->seek(xbase::Value("C01-0001"));
+        ui.answer_code("POTVRDA").answer_yes();
+        return planning::PN1_OBRISI();
+    };
+    const auto lock_of_list = [] {
+        xbase::UseOptions o;
+        if (!testsupport::hold_table(tables::data_path("XS_01.DBF"), "HOLD", o)) return false;
+        return xbase::area("HOLD")->lock_record(docs::NumberingLock::kRecord);
+    };
+    // The deletion's lock: nobody else has the tables open.
+    const auto list_open = [] { return testsupport::hold_table(tables::data_path("XS_01.DBF"), "HOLD", {}); };
+    const auto alone = [] {
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        return testsupport::hold_table(tables::data_path("XS_01.DBF"), "HOLD", o);
+    };
+    const auto back = [&](const std::map<std::string, std::string>& saved) {
+        return [&, saved] { testsupport::put_back_files(data_dir_, saved, files); };
+    };
+    testsupport::check_repair_under_lock(
+        {"making", data_dir_, back(empty), making(first), lock_of_list, lock_of_list}, *ui_);
+    EXPECT_EQ(count("XS_01.DBF"), 1);
+    // The production order of 0001 made: a dead making of 0002's and the deletion of 0001's.
+    const auto made = testsupport::folder_files(data_dir_, files);
+    testsupport::check_repair_under_lock(
+        {"deletion", data_dir_, back(made), deletion, list_open, alone, false, making(second)}, *ui_);
+    EXPECT_EQ(count("XS_01.DBF"), 0);
+
+    const auto boxes = [&] { return ui_->boxes().size(); };
+    EXPECT_GT(testsupport::sweep_full_disk({"making", back(empty), [&] {
+                                                ui_->answer_yes();
+                                                return ops::show(
+                                                    planning::make_production_order(first, st, "CT_01.DBF").outcome);
+                                            },
+                                            boxes}),
+              5);
+    EXPECT_GT(testsupport::sweep_full_disk({"deletion", back(made), [&] { return deletion(*ui_); }, boxes}), 3);
     xbase::close_area("oSPISAK");
 }
 

@@ -22,8 +22,10 @@
 #include "ops/journal.h"
 #include "support/file_size_limit.h"
 #include "support/held_table.h"
+#include "docs/base/numbering_lock.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
+#include "support/repair_under_lock.h"
 #include "support/write_fault_sweep.h"
 
 namespace {
@@ -71,6 +73,26 @@ protected:
         first_box_ = ui_->boxes().size();
     }
 
+    // The row-level store on the first row of the work list (an entry of 3, or
+    // its cancellation), as the window's routines run it; true when accepted.
+    static bool store_first_row(const std::string& work_list, bool cancel) {
+        const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
+        xbase::UseOptions exclusive;
+        exclusive.mode = xbase::OpenMode::Exclusive;
+        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
+        if (!list) return false;
+        list.area->go_top();
+        planning::AcceptResult r = planning::AcceptResult::Missing;
+        if (cancel) {
+            double cancelled = 0;
+            r = planning::store_cancellation(*list.area, "CT_01.DBF", st, cancelled);
+        } else {
+            list.area->put("PPUD_", 3.0);
+            r = planning::store_reservation(*list.area, "CT_01.DBF", st);
+        }
+        xbase::close_all();
+        return r == planning::AcceptResult::Accepted;
+    }
     static void money(const std::string& link, const Money& m) {
         with_table("CT_01.DBF", [&](xbase::WorkArea& a) {
             ASSERT_TRUE(a.locate([&](xbase::WorkArea& r) { return text::trim(r.str("LINK_")) == link; }));
@@ -322,25 +344,7 @@ TEST_F(ReservationTest, AnAcceptanceOrACancellationKilledBeforeEachWriteLeavesTh
                s.datetime + "\nitem " + std::to_string(f.rucd) + " " + std::to_string(f.ppzd) + " " +
                std::to_string(f.ppud) + " [" + f.tari + "]\n";
     };
-    // The row-level store on the first row of the work list, as the window's routines run it.
-    const auto run = [&](bool cancel) {
-        const planning::AcceptState st{"01", "07.05.2024 10:11:12"};
-        xbase::UseOptions exclusive;
-        exclusive.mode = xbase::OpenMode::Exclusive;
-        xbase::UseResult list = xbase::use(work_list, planning::kWorkListAlias, exclusive);
-        if (!list) return false;
-        list.area->go_top();
-        planning::AcceptResult r = planning::AcceptResult::Missing;
-        if (cancel) {
-            double cancelled = 0;
-            r = planning::store_cancellation(*list.area, "CT_01.DBF", st, cancelled);
-        } else {
-            list.area->put("PPUD_", 3.0);
-            r = planning::store_reservation(*list.area, "CT_01.DBF", st);
-        }
-        xbase::close_all();
-        return r == planning::AcceptResult::Accepted;
-    };
+    const auto run = [&](bool cancel) { return store_first_row(work_list, cancel); };
     // The order as the order list's record gives it (the build reads its identity only).
     const auto order_ref = [] {
         ops::OrderRef o;
@@ -393,6 +397,44 @@ TEST_F(ReservationTest, AnAcceptanceOrACancellationKilledBeforeEachWriteLeavesTh
         // The journal's two writes and the two records'.
         EXPECT_GE(kills, 4);
     }
+}
+
+// The work list's build settles a stopped acceptance under the shared list's
+// check lock, from before it reads the items: while another workstation holds
+// that lock the journal stays (the build goes on, appending nothing); with it
+// free the build settles the journal, is whole, and tells the repair once the
+// lock is let go.
+TEST_F(ReservationTest, TheWorkListSettlesAStoppedAcceptanceOnlyUnderTheSharedListsCheckLock) {
+    const std::string work_list = planning::work_list_file();
+    const auto accept = [&](dialogs::TestUi&) { return store_first_row(work_list, false); };
+    ops::OrderRef order;
+    with_table("CS_01.DBF", [&order](xbase::WorkArea& a) {
+        ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return text::trim(r.str("BRJ0_")) == "C01-0001"; }));
+        order = *ops::OrderRef::at(a);
+    });
+    order.list = nullptr;  // the build reads its identity only
+    const auto build = [&](dialogs::TestUi&) {
+        planning::WorkListOutcome told;
+        const planning::WorkListRun run{"CT_01.DBF", work_list, os::join(temp_dir_, "LP.DBF"),
+                                        {"01", "tester", "07.05.2024 10:00:00"}};
+        return planning::build_work_list(order, run, told).ok() && told.busy_items.empty();
+    };
+    const auto check_lock = [] {
+        xbase::UseOptions o;
+        if (!testsupport::hold_table(tables::data_path(docs::kReservationsFile), "HOLD", o)) return false;
+        return xbase::area("HOLD")->lock_record(docs::NumberingLock::kRecord);
+    };
+    xbase::close_all();
+    const std::vector<std::string> files = {"0T_REZ", "CT_01", "OP-"};
+    const auto saved = testsupport::folder_files(data_dir_, files);
+    const std::string list_saved = testsupport::slurp(work_list);
+    testsupport::check_repair_under_lock({"work list", data_dir_,
+                                          [&] {
+                                              testsupport::put_back_files(data_dir_, saved, files);
+                                              testsupport::spit(work_list, list_saved);
+                                          },
+                                          build, check_lock, check_lock, false, accept, true},
+                                         *ui_);
 }
 
 // Workstation A's acceptance dies at its write to the order item after B's

@@ -15,4 +15,16 @@ inline bool hold_table(const std::string& path, const std::string& alias, const 
     return true;
 }
 
+// Opens the table on its own and locks its first record, both kept until the
+// process ends (another workstation's form open on it); false when either failed.
+inline bool hold_first_record(const std::string& path) {
+    xbase::UseResult r;
+    auto table = xbase::WorkArea::open_detached(path, {}, r);
+    if (!table || !r) return false;
+    table->go_top();
+    const bool held = table->rlock();
+    (void)table.release();
+    return held;
+}
+
 }  // namespace testsupport

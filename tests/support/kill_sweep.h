@@ -56,6 +56,29 @@ struct KillSweep {
     std::function<bool()> rerun;                     // the operation again, after the repair (parent)
 };
 
+// Runs op in a child killed before its k-th write (exit status 9); the
+// child's exit status otherwise: 0 when op was done, 3 when not.
+inline int run_killed_before_write(int k, const char* what, const std::function<bool()>& op) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto writes = std::make_shared<int>(0);
+        xbase::testing::set_write_fault([writes, k](const std::string&, std::uint64_t, std::size_t) {
+            if (++*writes == k) ::_exit(9);
+            return false;
+        });
+        bool done = false;
+        try {
+            done = op();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", what, e.what());
+        }
+        ::_exit(done ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs the operation in a child killed before its k-th write, k = 1, 2, …
 // until a child finishes. Returns the number of kills.
 inline int sweep_kills(const KillSweep& s) {
@@ -65,24 +88,7 @@ inline int sweep_kills(const KillSweep& s) {
     int kills = 0;
     for (int k = 1; k < 1000; ++k) {
         s.reset();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            auto writes = std::make_shared<int>(0);
-            xbase::testing::set_write_fault([writes, k](const std::string&, std::uint64_t, std::size_t) {
-                if (++*writes == k) ::_exit(9);
-                return false;
-            });
-            bool done = false;
-            try {
-                done = s.op();
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "%s: %s\n", s.what, e.what());
-            }
-            ::_exit(done ? 0 : 3);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const int code = run_killed_before_write(k, s.what, s.op);
         EXPECT_TRUE(code == 0 || code == 9) << s.what << ", killed before write " << k << ": status " << code;
         if (code == 0) {
             EXPECT_EQ(journals_in(s.folder), 0) << s.what << ": a whole run leaves no journal";

@@ -1,6 +1,5 @@
 #include "docs/base/data_tables.h"
 
-#include <algorithm>
 #include <set>
 
 #include "ops/journal.h"
@@ -28,11 +27,12 @@ xbase::SetResult open_settled(const std::vector<xbase::TableSpec>& specs, std::s
         if (!r) return r;
         std::vector<xbase::WorkArea*> open;
         for (std::size_t i = 0; i < journaled; ++i) open.push_back(&r.set[i]);
-        // Each round settles a journal at least, or tells one it cannot settle:
-        // told once, it stays without another round.
-        const std::vector<std::string> notes = ops::repair_journals_through(settled, open, finishers);
-        if (std::all_of(notes.begin(), notes.end(), [&](const std::string& n) { return told.count(n) > 0; })) return r;
-        told.insert(notes.begin(), notes.end());
+        // Each round settles a journal, or tells one it could not settle (a
+        // full disk, a table another holds): told once, it stays for a later open.
+        std::vector<std::string> notes;
+        for (std::string& n : ops::repair_journals_through(settled, open, finishers))
+            if (told.insert(n).second) notes.push_back(std::move(n));
+        if (notes.empty()) return r;
         r.set.close();
         ops::show_repair_notes(notes);
     }

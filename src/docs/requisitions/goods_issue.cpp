@@ -135,6 +135,10 @@ ops::Outcome check_note_number(const std::string& book_list, const std::string& 
     {
         xbase::SetResult list = xbase::open_set({data_table(book_list, "ISPISAK", xbase::OpenMode::Shared, {}, name)});
         if (!list) return ops::Outcome::of(list);
+        // A note a crash left half made is settled under the lock first, so
+        // that its number is free again; its note is shown once the lock went.
+        NumberingLock numbering(list.set[0]);
+        if (!numbering.held()) return ops::Outcome::busy(unavailable(warehouse));
         taken = note_number_taken(list.set[0], number);
     }
     return taken ? number_taken(warehouse, number, order, name) : ops::Outcome::done();
@@ -191,7 +195,7 @@ std::vector<xbase::TableSpec> note_tables(const std::string& warehouse) {
                        unavailable(warehouse))};
 }
 
-ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* journal) {
+ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* journal, NoteMark* mark) {
     xbase::WorkArea& items = book[kNoteItems];
     xbase::WorkArea& list = book[kNoteList];
     // Another workstation making a note of the number waits for this lock, so
@@ -202,7 +206,9 @@ ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* j
 
     const xbase::Structure layout = tables::TREBOVANJE_STAVKE1();
     ops::UndoList undo;
+    std::optional<OrderMarkStep> marking;
     try {
+        if (mark) marking.emplace(mark->order_list, "IM", journal, mark->table);
         if (journal) {
             // Others may append to the book meanwhile: the note's records are told by their number.
             journal->appending(kNoteItems, items.reccount() + 1, "BRJ0_", note.number);
@@ -236,6 +242,7 @@ ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* j
         list.put("ZBIR_", xbase::Value(note.total));
         list.unlock();
         list.commit();
+        if (marking) marking->write(undo);
     } catch (const xbase::Error& e) {
         // An index whose write failed refuses further use, which would stop
         // the undo at its first move: the book is taken back without its
@@ -252,11 +259,12 @@ ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* j
     }
     undo.commit();
     if (journal) journal->close();
+    if (mark) mark->not_marked = marking->not_marked();
     return ops::Outcome::done();
 }
 
 ops::Outcome make_note(const std::string& warehouse, const std::string& number, const std::string& order,
-                       const WarehouseLines& w, const NoteRun& run, DocumentsState& st) {
+                       const WarehouseLines& w, const NoteRun& run, DocumentsState& st, NoteMark* mark) {
     const auto code = material_warehouse_code(warehouse);
     if (!code) {
         refuse_warehouse_code(warehouse);
@@ -282,8 +290,6 @@ ops::Outcome make_note(const std::string& warehouse, const std::string& number, 
     if (!ensure_indexes(note_tables(IMAG), [&IMAG] { return tables::IZDATNICA_INDEKSI_MAGACINA(IMAG); }))
         return damaged_book(IMAG);
 
-    // A note a crash left half made goes first, so that its number is free again.
-    ops::repair_before(note_tables(IMAG));
     if (ops::Outcome free = check_note_number(st.ISpi_dok, IMAG, number, order, kNoteName); !free.ok()) return free;
 
     std::string source;
@@ -307,8 +313,17 @@ ops::Outcome make_note(const std::string& warehouse, const std::string& number, 
         const std::vector<xbase::TableSpec> tables = note_tables(IMAG);
         xbase::SetResult book = xbase::open_set(tables);
         if (!book) return ops::Outcome::of(book);
-        ops::Journal journal("goods-issue-note", "izdatnica materijala " + text::trim(number), tables);
-        ops::Outcome stored = store_note(book.set, note, &journal);
+        // The order's mark is the note's last write, in its journal.
+        std::vector<xbase::TableSpec> journaled = tables;
+        if (mark) {
+            mark->table = -1;
+            if (const auto order_list = order_list_table(mark->order_list, tables.front())) {
+                mark->table = int(journaled.size());
+                journaled.push_back(*order_list);
+            }
+        }
+        ops::Journal journal("goods-issue-note", "izdatnica materijala " + text::trim(number), journaled);
+        ops::Outcome stored = store_note(book.set, note, &journal, mark);
         book.set.close();
         if (!stored.ok()) return stored;
         tolmir::EC_K("GENERISANJE IZDATNICE MATERIJALA " + number + " ZAVRSENO");
@@ -328,7 +343,7 @@ bool IZDATNICA(const std::string& IMAG, std::string cNo, const std::string& cOrd
     return ops::show(make_note(IMAG, cNo, cOrder, w, NoteRun{s.object.MAG, s.REFERAT, plant}, documents_state()));
 }
 
-ops::Outcome issue_notes(const std::string& number, const NoteRun& run, DocumentsState& st) {
+ops::Outcome issue_notes(const std::string& number, const NoteRun& run, DocumentsState& st, NoteMark* mark) {
     std::vector<std::vector<xbase::Value>> lines;
     {
         xbase::SetResult req = xbase::open_set(
@@ -355,7 +370,9 @@ ops::Outcome issue_notes(const std::string& number, const NoteRun& run, Document
         st.IBRJ0 = BROJ_IZDATNICE(w.code, number);
         st.IMAG = w.code;
         // Each warehouse's outcome is told before the next one is asked.
-        ops::show(make_note(st.IMAG, st.IBRJ0, number, w, run, st));
+        ops::show(make_note(st.IMAG, st.IBRJ0, number, w, run, st, mark));
+        // A later note marks the order when this one could not.
+        if (mark && st.izdaj && !mark->not_marked) mark = nullptr;
     }
     return ops::Outcome::done();
 }
@@ -368,16 +385,17 @@ bool IZDATNICU_NAPRAVI(const std::string& BRJ0, const Plant& plant) {
 ops::Outcome issue_notes_of(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                             const NoteRun& run, DocumentsState& st) {
     ops::Outcome made = ops::Outcome::done();
+    std::optional<NoteMark> mark;
+    if (order_list) mark.emplace(NoteMark{*order_list, std::nullopt, -1});
     try {
-        made = issue_notes(order.BRJ0_, run, st);
+        made = issue_notes(order.BRJ0_, run, st, mark ? &*mark : nullptr);
     } catch (const xbase::Error& e) {
         made = ops::Outcome::failed(std::string("NIJE FORMIRANA IZDATNICA MATERIJALA;") + dialogs::failure_text(e), kNoteName);
     }
-    // The notes stored before a failure are marked all the same.
-    if (!st.izdaj || !order_list) return made;
-    // A mark not written is told with the run's own box.
-    const std::optional<std::string> not_marked = mark_order_told(*order_list, "IM");
-    if (!not_marked) return made;
+    // Each note marks the order in its own journal; a mark not written (the
+    // record held elsewhere) is told with the run's own box.
+    if (!st.izdaj || !mark || !mark->not_marked) return made;
+    const std::optional<std::string> not_marked = mark->not_marked;
     if (!made.ok() || made.message().empty()) {
         tolmir::C__GRESKA(*not_marked, kMarkNotWritten);
         return made.ok() ? ops::Outcome::refused() : made;

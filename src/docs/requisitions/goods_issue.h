@@ -85,11 +85,19 @@ std::vector<xbase::TableSpec> note_tables(const std::string& warehouse);
 // Whether a live record of the book list carries the number (trimmed comparison).
 bool note_number_taken(xbase::WorkArea& list, const std::string& number);
 
-// The number check of a book list file (bare name) of the warehouse: done when
-// no note carries the number; refused with the box of the taken number; busy
-// naming the document when the list cannot be opened.
+// The number check of a book list file (bare name) of the warehouse, under
+// its numbering lock (which settles what a crash left first): done when no
+// note carries the number; refused with the box of the taken number; busy
+// naming the document when the list or its lock cannot be had.
 ops::Outcome check_note_number(const std::string& book_list, const std::string& warehouse,
                                const std::string& number, const std::string& order, const std::string& name);
+
+// The order whose status a note marks with "IM", in the note's journal.
+struct NoteMark {
+    ops::OrderRef order_list;                 // the order list's record
+    std::optional<std::string> not_marked;    // after a stored note: why it is not marked (held elsewhere)
+    int table = -1;                           // the order list among the journal's tables (-1: none)
+};
 
 // The store into the opened book: under the list's numbering lock the number
 // is checked again (refused, with the taken number's box, when another
@@ -97,8 +105,11 @@ ops::Outcome check_note_number(const std::string& book_list, const std::string& 
 // appended. A failed write takes back what was appended and gives failed with
 // the message; busy when the numbering lock cannot be had. A journal over the
 // book's two tables (in the set's order) is written before the first append
-// and removed once the note is whole or taken back.
-ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* journal = nullptr);
+// and removed once the note is whole or taken back. With a mark, the order's
+// status gains "IM" as the store's last write (the journal's table
+// mark->table, when it has it), taken back with the note.
+ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* journal = nullptr,
+                        NoteMark* mark = nullptr);
 
 // One warehouse's note, as IZDATNICA makes it: the book's checks, the number
 // check, the question, the store. Done with the closing message when stored
@@ -106,16 +117,17 @@ ops::Outcome store_note(xbase::TableSet& book, const Note& note, ops::Journal* j
 // the outcome to show (refused without a message when a box has told already
 // or the user declined).
 ops::Outcome make_note(const std::string& warehouse, const std::string& number, const std::string& order,
-                       const WarehouseLines& lines, const NoteRun& run, DocumentsState& st);
+                       const WarehouseLines& lines, const NoteRun& run, DocumentsState& st, NoteMark* mark = nullptr);
 
 // The notes of the requisition of the order number (as stored, compared
 // exactly): one make_note per warehouse, each outcome shown before the next.
 // Done once the warehouses were gone through; busy when the requisition items
 // cannot be opened; refused with the message when there is no line.
-ops::Outcome issue_notes(const std::string& number, const NoteRun& run, DocumentsState& st);
+ops::Outcome issue_notes(const std::string& number, const NoteRun& run, DocumentsState& st, NoteMark* mark = nullptr);
 
 // The whole run for an order: the notes, and "IM" added to the status of the
-// order list's record (when given) once a note was stored (izdaj in st).
+// order list's record (when given) by the first note stored (izdaj in st),
+// in that note's journal.
 // Failed with the message of a damaged file or a failed mark.
 ops::Outcome issue_notes_of(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                             const NoteRun& run, DocumentsState& st);

@@ -49,11 +49,15 @@ xbase::WorkArea& header_record(const ops::OrderRef& list) {
     return l;
 }
 
-void put_flag(const ops::OrderRef& list, const char* flag) {
-    xbase::WorkArea& l = header_record(list);
-    RecordLock lock(l);
-    if (lock.held()) l.put("FLAG_", xbase::Value(flag));
-    lock.release();
+// What a stopped reservation or cancellation of the list left, settled under
+// the header's record lock the caller holds (the lock of the reservation's
+// check and write), through the caller's areas where given; the notes.
+std::vector<std::string> settle_under(const ops::OrderRef& list, xbase::WorkArea* reserved) {
+    const std::vector<std::string> notes = ops::repair_journals_through(
+        journal_tables(reserved_spec(xbase::OpenMode::Exclusive).path, list.list->path()), {reserved, list.list});
+    // The repair loses the header area's place.
+    header_record(list);
+    return notes;
 }
 
 ops::Outcome busy_header(const ListHeader& h) { return ops::Outcome::busy("Lista materijala " + text::trim(h.BRJ0_)); }
@@ -223,18 +227,34 @@ std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& li
 }
 
 void repair_reservation(const ops::OrderRef& list) {
-    ops::repair_before(journal_tables(reserved_spec(xbase::OpenMode::Exclusive).path, list.list->path()));
+    std::vector<std::string> notes;
+    {
+        RecordLock lock(header_record(list));
+        if (!lock.held()) return;
+        notes = settle_under(list, nullptr);
+        lock.release();
+    }
+    ops::show_repair_notes(notes);
 }
 
 Checked check_reservation(const ops::OrderRef& list, const std::string& mag) {
-    repair_reservation(list);
     Checked c;
+    std::vector<std::string> notes;
     {
-        xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Shared)});
-        if (!r) return {ops::Outcome::of(r), false};
-        c.reserved = has_list_records(r.set[0], list_header(list), mag);
+        // Under the header's lock, as the reservation's write: what a stopped
+        // one left is settled first (the shared list opened by the repair,
+        // held alone for it), and the mark written to match.
+        RecordLock lock(header_record(list));
+        if (lock.held()) notes = settle_under(list, nullptr);
+        {
+            xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Shared)});
+            if (!r) c.outcome = ops::Outcome::of(r);
+            else c.reserved = has_list_records(r.set[0], list_header(list), mag);
+        }
+        if (lock.held() && c.outcome.ok()) header_record(list).put("FLAG_", xbase::Value(c.reserved ? "x" : " "));
+        lock.release();
     }
-    put_flag(list, c.reserved ? "x" : " ");
+    ops::show_repair_notes(notes);
     return c;
 }
 
@@ -244,19 +264,26 @@ namespace {
 // the header's record lock and the shared list held alone.
 ops::Outcome store_under_lock(const ops::OrderRef& list, const std::vector<ReservedLine>& merged,
                               const std::string& mag, const std::string& failed) {
-    repair_reservation(list);
-    RecordLock lock(header_record(list));
-    if (!lock.held()) return busy_header(list_header(list));
-    xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Exclusive)});
-    if (!r) return ops::Outcome::of(r);
-    try {
-        (void)store_reservation(r.set[0], list, merged, mag);
-        r.set.close();
-        lock.release();
-    } catch (const xbase::Error& e) {
-        return ops::Outcome::failed(failed + ";" + dialogs::failure_text(e), kSharedName);
+    std::vector<std::string> notes;
+    ops::Outcome out = ops::Outcome::done();
+    {
+        RecordLock lock(header_record(list));
+        if (!lock.held()) return busy_header(list_header(list));
+        xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Exclusive)});
+        if (!r) return ops::Outcome::of(r);
+        try {
+            // What a stopped run left goes first, under this lock and open.
+            notes = settle_under(list, &r.set[0]);
+            (void)store_reservation(r.set[0], list, merged, mag);
+            r.set.close();
+            lock.release();
+        } catch (const xbase::Error& e) {
+            out = ops::Outcome::failed(failed + ";" + dialogs::failure_text(e), kSharedName);
+        }
     }
-    return ops::Outcome::done();
+    // The notes once the lock and the shared list are let go.
+    ops::show_repair_notes(notes);
+    return out;
 }
 
 }  // namespace

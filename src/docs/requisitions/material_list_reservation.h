@@ -70,7 +70,8 @@ bool has_list_records(xbase::WorkArea& reserved, const ListHeader& header, const
 std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& list,
                               const std::vector<ReservedLine>& merged, const std::string& mag);
 // Settles a reservation or cancellation over the list's table that a stopped
-// program left, the note shown.
+// program left, under the header's record lock (nothing while another
+// workstation holds it), the note shown once the lock is let go.
 void repair_reservation(const ops::OrderRef& list);
 
 // The check against the shared list (opened shared for one pass): reserved

@@ -142,7 +142,8 @@ std::vector<xbase::TableSpec> material_list_tables(const std::string& mag, const
 }
 
 ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
-                                 const std::vector<std::vector<xbase::Value>>& lines, ops::Journal* journal) {
+                                 const std::vector<std::vector<xbase::Value>>& lines, ops::Journal* journal,
+                                 OrderMarkStep* mark) {
     static const char* const header_fields[] = {"BRJ0_", "DAT0_", "BRJ1_", "DAT1_", "VAL1_",
                                                 "DOBO_", "KLON_", "DOBS_", "MAGS_"};
     std::vector<std::pair<const char*, xbase::Value>> header;
@@ -167,8 +168,10 @@ ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
     std::optional<ReplaceJournal> replace;
     if (journal) replace.emplace(ReplaceJournal{*journal, number, ops::KeyMatch::Exact});
     try {
+        std::function<void(ops::UndoList&)> last;
+        if (mark) last = [mark](ops::UndoList& undo) { mark->write(undo); };
         replace_document(it, ls, [&](std::string_view stored) { return stored == number; }, write_new,
-                         replace ? &*replace : nullptr);
+                         replace ? &*replace : nullptr, last);
     } catch (const xbase::Error& e) {
         // The new list is whole: the next open removes the one it replaces.
         if (replace && replace->left_to_finish) return ops::Outcome::done();
@@ -178,7 +181,8 @@ ops::Outcome store_material_list(xbase::TableSet& t, const ops::OrderRef& order,
 }
 
 ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
-                                 const std::string& mag, const std::string& kind) {
+                                 const std::string& mag, const std::string& kind,
+                                 const std::optional<ops::OrderRef>& order_list, std::optional<std::string>* not_marked) {
     const std::vector<xbase::TableSpec> tables = material_list_tables(mag, kind);
     // What a crash left is settled under this exclusive open, before the wait box.
     xbase::SetResult r = open_settled(tables, tables.size());
@@ -187,12 +191,26 @@ ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<s
     struct WaitCloser {
         ~WaitCloser() { tolmir::EC_K(); }
     } wait;
+    // The order's mark is the list's last write, in its journal.
+    std::vector<xbase::TableSpec> journaled = tables;
+    const std::optional<xbase::TableSpec> marked = order_list ? order_list_table(*order_list, tables.front()) : std::nullopt;
+    if (marked) journaled.push_back(*marked);
     ops::Journal journal("material-list",
                          (kind == "PORUDZBINA" ? "porudžbina materijala " : "rezervacija materijala ") +
                              text::trim(order.BRJ0_),
-                         tables);
-    ops::Outcome stored = store_material_list(r.set, order, lines, &journal);
-    r.set.close();
+                         journaled);
+    std::optional<OrderMarkStep> mark;
+    if (order_list)
+        mark.emplace(*order_list, kind == "PORUDZBINA" ? "PM" : "RM", &journal, marked ? int(tables.size()) : -1);
+    ops::Outcome stored = store_material_list(r.set, order, lines, &journal, mark ? &*mark : nullptr);
+    try {
+        r.set.close();
+    } catch (const xbase::Error&) {
+        // The store's writes were forced before its outcome: what a close
+        // cannot write after a failed pack is the journal's, which stays for
+        // the next open; the outcome stands.
+    }
+    if (stored.ok() && mark && not_marked) *not_marked = mark->not_marked();
     return stored;
 }
 
@@ -235,6 +253,7 @@ void store_and_tell(const ops::OrderRef& order, const std::optional<ops::OrderRe
                     const std::vector<std::vector<xbase::Value>>& lines, const std::string& mag, bool to_order) {
     const std::string& number = order.BRJ0_;
     const std::string underline47(47, '_');
+    std::optional<std::string> not_marked;
     if (to_order) {
         if (lines.empty()) {
             tolmir::C__PORUKA(join({"ZA PROIZVODNI NALOG " + number, "LISTA MATERIJALA ZA PORUDŽBINU NIJE NAPRAVLJENA",
@@ -242,12 +261,13 @@ void store_and_tell(const ops::OrderRef& order, const std::optional<ops::OrderRe
                                     "Sav potreban materijal trenutno postoji na zalihama,",
                                     "pa treba izvršiti rezervisanje tog meterijala."}),
                               "Lista materijala za Porudžbinu", 0, "V");
-        } else if (const ops::Outcome stored = store_material_list(order, lines, mag, "PORUDZBINA"); stored.ok()) {
+        } else if (const ops::Outcome stored = store_material_list(order, lines, mag, "PORUDZBINA", order_list, &not_marked);
+                   stored.ok()) {
             tolmir::C__PROCITAJ(join({"ZA PROIZVODNI NALOG " + number, "NAPRAVLJENA JE LISTA MATERIJALA ZA PORUDŽBINU  ",
                                       underline47, "Formirana je i arhivirana je lista materijala  ",
                                       "koji nedostaje i koji treba poručiti i nabaviti"}),
                                 "Lista materijala za Porudžbinu", 0, "V");
-            if (order_list) mark_order_or_tell(*order_list, "PM");
+            if (not_marked) tolmir::C__GRESKA(*not_marked, kMarkNotWritten);
         } else {
             tell_not_stored(stored, "NEUSPELO FORMIRANJE LISTE MATERIJALA ZA PORUDŽBINU;ZA PROIZVODNI NALOG " + number);
         }
@@ -259,13 +279,14 @@ void store_and_tell(const ops::OrderRef& order, const std::optional<ops::OrderRe
                                 "proizvodnom nalogu i njegovom trebovanju materijala",
                                 "Sav materijal dat u trebovanju mora se nabaviti."}),
                           "Lista materijala za Rezervisanje", 0, "V");
-    } else if (const ops::Outcome stored = store_material_list(order, lines, mag, "REZERVACIJA"); stored.ok()) {
+    } else if (const ops::Outcome stored = store_material_list(order, lines, mag, "REZERVACIJA", order_list, &not_marked);
+               stored.ok()) {
         tolmir::C__PROCITAJ(join({"ZA PROIZVODNI NALOG " + number, "NAPRAVLJENA JE LISTA MATERIJALA ZA REZERVISANJE",
                                   underline47, "Formirana je i arhivirana je lista materijala  ",
                                   "koji trenutno postoji na zalihama i treba ga   ",
                                   "rezervisati u zalihama za ovaj proizvodni nalog"}),
                             "Lista materijala za Rezervisanje", 0, "V");
-        if (order_list) mark_order_or_tell(*order_list, "RM");
+        if (not_marked) tolmir::C__GRESKA(*not_marked, kMarkNotWritten);
     } else {
         tell_not_stored(stored, "NEUSPELO FORMIRANJE LISTE MATERIJALA ZA REZERVISANJE;ZA PROIZVODNI NALOG " + number);
     }

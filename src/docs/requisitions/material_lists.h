@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "docs/requisitions/requisition_common.h"
 #include "ops/journal.h"
 #include "ops/order_ref.h"
 #include "ops/outcome.h"
@@ -62,12 +63,21 @@ std::vector<xbase::TableSpec> material_list_tables(const std::string& mag, const
 // with the reason; one past the journal's commit is done (the new list is
 // whole, and the next open removes the one it replaced).
 // A journal over the two tables (in this order) records each phase first.
+// With a mark, the order's status mark is the store's last write before its
+// commit, taken back with the new list.
 ops::Outcome store_material_list(xbase::TableSet& tables, const ops::OrderRef& order,
-                                 const std::vector<std::vector<xbase::Value>>& lines, ops::Journal* journal = nullptr);
+                                 const std::vector<std::vector<xbase::Value>>& lines, ops::Journal* journal = nullptr,
+                                 OrderMarkStep* mark = nullptr);
 // The same opening the tables (busy when one is in use), journaled; a journal
-// a crash left on them is settled first, under the exclusive open.
+// a crash left on them is settled first, under the exclusive open. With the
+// order list's record, the list's mark ("PM" for the order list, "RM" for the
+// reservation list) goes into its status in the same journal; when that
+// record is held elsewhere the list is stored unmarked and not_marked (when
+// given) gets the text that tells it.
 ops::Outcome store_material_list(const ops::OrderRef& order, const std::vector<std::vector<xbase::Value>>& lines,
-                                 const std::string& mag, const std::string& kind);
+                                 const std::string& mag, const std::string& kind,
+                                 const std::optional<ops::OrderRef>& order_list = std::nullopt,
+                                 std::optional<std::string>* not_marked = nullptr);
 
 // The whole making for the order (the order list's record under oSPISAK
 // given apart, for its status): refused with its message when the order

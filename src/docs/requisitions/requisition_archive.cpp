@@ -194,7 +194,13 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
             }
             ops::Journal journal("requisition-archive", "trebovanje " + text::trim(head.BRJ0_), journaled);
             ops::Outcome stored = store_requisition(scratch, items, list, head, who, &journal);
-            r.set.close();
+            try {
+                r.set.close();
+            } catch (const xbase::Error&) {
+                // The store forced its writes before its outcome: what a close
+                // cannot write after a failed step is its journal's, which the
+                // next open settles as the outcome says.
+            }
             if (!stored.ok()) return stored;
             break;
         }

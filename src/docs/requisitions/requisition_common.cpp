@@ -114,6 +114,45 @@ void mark_order_or_tell(const ops::OrderRef& order_list, std::string_view code, 
     if (const auto told = mark_order_told(order_list, code, first_alone)) tolmir::C__GRESKA(*told, kMarkNotWritten);
 }
 
+std::optional<xbase::TableSpec> order_list_table(const ops::OrderRef& order_list, const xbase::TableSpec& first) {
+    const std::string path = order_list.list->path();
+    const auto folder = [](const std::string& p) { return p.substr(0, p.find_last_of('/') + 1); };
+    if (folder(path) != folder(first.path)) return std::nullopt;
+    return xbase::TableSpec{path, "_JRNORD", xbase::OpenMode::Shared, {}, {}};
+}
+
+OrderMarkStep::OrderMarkStep(const ops::OrderRef& order_list, std::string_view code, ops::Journal* journal, int table,
+                             bool first_alone)
+    : order_list_(order_list) {
+    xbase::WorkArea& list = *order_list.list;
+    if (list.eof() || list.recno() != order_list.recno) list.go_to(order_list.recno);
+    if (!list.eof()) lock_.emplace(list);
+    if (!lock_ || !lock_->held()) {
+        lock_.reset();
+        not_marked_ = "Oznaka " + std::string(code) + " nije upisana u spisak dokumenata;Dokument " +
+                      text::trim(order_list.BRJ0_) + " je zauzet na mreži.";
+        return;
+    }
+    const std::string before = list.str("STAT_");
+    after_ = with_status_code(before, code, first_alone);
+    change_ = after_ != before;
+    if (change_ && journal && table >= 0) journal->overwriting(table, list, "BRJ0_", {"STAT_"});
+}
+
+void OrderMarkStep::write(ops::UndoList& undo) {
+    if (!lock_) return;
+    xbase::WorkArea& list = *order_list_.list;
+    if (change_) {
+        list.go_to(order_list_.recno);
+        undo.replacing(list, order_list_.recno);
+        list.put("STAT_", xbase::Value(after_));
+        // On the disk before the commit, also where the caller held the record.
+        list.commit();
+    }
+    lock_->release();
+    lock_.reset();
+}
+
 bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone) {
     if (list.eof() || list.recno() != recno) list.go_to(recno);
     if (list.eof() || !list.rlock()) return false;
@@ -152,7 +191,8 @@ void pack_finishing(xbase::WorkArea& a) {
 
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new, ReplaceJournal* journal) {
+                      const std::function<void()>& write_new, ReplaceJournal* journal,
+                      const std::function<void(ops::UndoList&)>& last) {
     ops::UndoList undo;
     const std::uint32_t items_before = items.reccount();
     const std::uint32_t list_before = list.reccount();
@@ -171,6 +211,7 @@ void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
         write_new();
         items.commit();
         list.commit();
+        if (last) last(undo);
         if (j) j->commit();
         committed = true;
         items_old = mark_old(items, items_before, is_old, undo);

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "docs/base/data_tables.h"
+#include "docs/base/record_lock.h"
 #include "ops/journal.h"
 #include "ops/order_ref.h"
+#include "ops/undo.h"
 #include "platform/xbase/table_set.h"
 #include "platform/xbase/value.h"
 #include "platform/xbase/workarea.h"
@@ -79,6 +81,37 @@ std::optional<std::string> mark_order_told(const ops::OrderRef& order_list, std:
 inline constexpr const char* kMarkNotWritten = "OZNAKA NIJE UPISANA";
 void mark_order_or_tell(const ops::OrderRef& order_list, std::string_view code, bool first_alone = false);
 
+// The order list as one of a journal's tables: shared, without its indexes
+// (the repair writes the status back only). Nothing when it is not in the
+// folder of the journal's first table, where a journal keeps its tables.
+std::optional<xbase::TableSpec> order_list_table(const ops::OrderRef& order_list, const xbase::TableSpec& first);
+
+// The order's status mark as a step of the operation that makes its document,
+// so that a crash leaves both or neither: the order list's record is locked
+// and its status recorded in the journal (as its table `table`) before the
+// journal's first write, and the mark is the operation's last write before it
+// commits, taken back with it. A record held elsewhere is not marked, which
+// not_marked() tells; the operation goes on without it. Without a journal
+// table (none, or table < 0) the mark is still written with the operation.
+class OrderMarkStep {
+public:
+    OrderMarkStep(const ops::OrderRef& order_list, std::string_view code, ops::Journal* journal, int table,
+                  bool first_alone = false);
+    OrderMarkStep(const OrderMarkStep&) = delete;
+    OrderMarkStep& operator=(const OrderMarkStep&) = delete;
+    // Writes the mark (the record's status before goes on the undo list) and
+    // lets the record go. Throws xbase::Error; the undo puts the status back.
+    void write(ops::UndoList& undo);
+    const std::optional<std::string>& not_marked() const { return not_marked_; }
+
+private:
+    const ops::OrderRef& order_list_;
+    std::optional<RecordLock> lock_;
+    std::string after_;
+    bool change_ = false;
+    std::optional<std::string> not_marked_;
+};
+
 // Replaces the document of a number in its items and list tables (both
 // exclusive): write_new appends the new records, then the records stored
 // before whose BRJ0_ is_old accepts are marked as deleted and the tables that
@@ -93,6 +126,9 @@ void mark_order_or_tell(const ops::OrderRef& order_list, std::string_view code, 
 // repair and the journal stays.
 // After a throw, left_to_finish tells that the journal stays committed: the
 // new document is whole and the next open finishes the replacement.
+// last, when given, is the replacement's last write before it commits (a mark
+// of another table whose steps it puts on the undo list), taken back with the
+// new document.
 struct ReplaceJournal {
     ops::Journal& journal;
     std::string key;
@@ -101,7 +137,8 @@ struct ReplaceJournal {
 };
 void replace_document(xbase::WorkArea& items, xbase::WorkArea& list,
                       const std::function<bool(std::string_view stored)>& is_old,
-                      const std::function<void()>& write_new, ReplaceJournal* journal = nullptr);
+                      const std::function<void()>& write_new, ReplaceJournal* journal = nullptr,
+                      const std::function<void(ops::UndoList&)>& last = {});
 
 // Numbers compared with the blanks at both ends removed.
 bool same_number(std::string_view a, std::string_view b);
