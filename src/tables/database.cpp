@@ -208,9 +208,10 @@ xbase::WorkArea* held_table(const std::string& path) {
     return nullptr;
 }
 
-bool hold_again(const std::string& path) {
-    if (!g_hold) return true;
-    auto& held = g_hold->held_;
+namespace {
+
+// Lets go of the open held of path, if any.
+void let_go_held(std::vector<std::pair<std::string, std::unique_ptr<xbase::WorkArea>>>& held, const std::string& path) {
     for (auto it = held.begin(); it != held.end(); ++it) {
         if (!text::iequals(it->first, path)) continue;
         try {
@@ -219,8 +220,22 @@ bool hold_again(const std::string& path) {
             // The file it held was replaced already.
         }
         held.erase(it);
-        break;
+        return;
     }
+}
+
+}  // namespace
+
+void hold_instead(const std::string& path, std::unique_ptr<xbase::WorkArea> area) {
+    if (!g_hold) return;
+    let_go_held(g_hold->held_, path);
+    g_hold->held_.emplace_back(path, std::move(area));
+}
+
+bool hold_again(const std::string& path) {
+    if (!g_hold) return true;
+    auto& held = g_hold->held_;
+    let_go_held(held, path);
     xbase::UseResult r;
     try {
         auto area = open_exclusively(path, r);

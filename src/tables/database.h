@@ -101,6 +101,10 @@ public:
 private:
     friend xbase::WorkArea* held_table(const std::string& path);
     friend bool hold_again(const std::string& path);
+    friend void hold_instead(const std::string& path, std::unique_ptr<xbase::WorkArea> area);
+// While a hold lives: holds area (an exclusive open of the file now at path) in
+// place of any open held of it.
+void hold_instead(const std::string& path, std::unique_ptr<xbase::WorkArea> area);
     std::vector<std::pair<std::string, std::unique_ptr<xbase::WorkArea>>> held_;  // by path
     std::vector<std::string> busy_;  // bare names as given
 };
@@ -111,5 +115,8 @@ xbase::WorkArea* held_table(const std::string& path);
 // or one was created) in place of any open held of it; false when another user
 // took it first. Without a hold: true, nothing taken.
 bool hold_again(const std::string& path);
+// While a hold lives: holds area (an exclusive open of the file now at path) in
+// place of any open held of it.
+void hold_instead(const std::string& path, std::unique_ptr<xbase::WorkArea> area);
 
 }  // namespace tables

@@ -214,6 +214,17 @@ TableOutcome convert(const std::string& path, const xbase::Structure& layout, bo
     }
     reached(ConversionStep::Marked);
 
+    // A held table's new pair is taken before it is moved in, so that no other
+    // open finds the table free in between: the lock goes with the file.
+    std::unique_ptr<xbase::WorkArea> next;
+    if (held) {
+        xbase::UseResult nr;
+        try {
+            next = open_detached(files.new_table, xbase::OpenMode::Exclusive, nr);
+        } catch (const xbase::Error&) {
+            next.reset();
+        }
+    }
     try {
         finish_from_mark(files);
     } catch (const xbase::Error&) {
@@ -221,8 +232,12 @@ TableOutcome convert(const std::string& path, const xbase::Structure& layout, bo
         return TableOutcome::Failed;
     }
     reached(ConversionStep::Done);
-    // The new pair is taken at once, the old one let go.
-    if (held) return hold_again(path) ? TableOutcome::Ok : TableOutcome::Busy;
+    if (held) {
+        if (!next) return hold_again(path) ? TableOutcome::Ok : TableOutcome::Busy;
+        next->table().moved_to(path);
+        hold_instead(path, std::move(next));
+        return TableOutcome::Ok;
+    }
     try {
         own->close();
     } catch (const xbase::Error&) {

@@ -398,10 +398,19 @@ TEST_F(Workstations, TablesOpenedElsewhereWhileTheReplacementRunsAreRefusedAndTh
     xbase::create_table(tables::data_path("YS_01.DBF"), {{"BRJ0_", 'C', 12, 0}});
     xbase::create_table(tables::data_path("XS_01.DBF"), {{"BRJ0_", 'C', 12, 0}});
     testsupport::Workstation admin([](testsupport::Workstation&) {
-        std::optional<testsupport::OtherProcess> list_open, converted_open;
+        std::optional<testsupport::OtherProcess> list_open, converted_open, moved_open;
         dialogs::TestUi ui;
         dialogs::ScopedUi scoped(ui);
         tables::testing::set_conversion_hook([&](tables::testing::ConversionStep s) {
+            if (s == tables::testing::ConversionStep::TableMoved && !moved_open) {
+                // The new file just put in place, its conversion not yet ended.
+                moved_open.emplace([] {
+                    for (const char* t : {"YS_01.DBF", "XS_01.DBF"})
+                        if (xbase::use(tables::data_path(t), "OTHER", {}).status != xbase::OpenStatus::InUse) return true;
+                    return false;
+                });
+                return;
+            }
             if (s != tables::testing::ConversionStep::Opened) return;
             if (!list_open) {
                 list_open.emplace([] { return open_list(); });
@@ -414,7 +423,8 @@ TEST_F(Workstations, TablesOpenedElsewhereWhileTheReplacementRunsAreRefusedAndTh
         });
         // The end of the program is where the run is judged.
         tolmir::at_quit([&] {
-            const bool refused = list_open && !list_open->holding() && converted_open && !converted_open->holding();
+            const bool refused = list_open && !list_open->holding() && converted_open && !converted_open->holding() &&
+                                 moved_open && !moved_open->holding();
             std::vector<std::string> firsts;
             for (const dialogs::Box& b : ui.boxes())
                 if (!b.lines.empty()) firsts.push_back(b.lines[0]);
@@ -424,13 +434,15 @@ TEST_F(Workstations, TablesOpenedElsewhereWhileTheReplacementRunsAreRefusedAndTh
                                std::vector<std::string>(firsts.end() - 2, firsts.end()) == end;
             if (!refused || !whole) {
                 for (const auto& f : firsts) std::fprintf(stderr, "box: %s\n", f.c_str());
-                std::fprintf(stderr, "list open %d, converted table open %d\n", list_open && list_open->holding(),
-                             converted_open && converted_open->holding());
+                std::fprintf(stderr, "list open %d, converted table open %d, moved table open %d\n",
+                             list_open && list_open->holding(), converted_open && converted_open->holding(),
+                             moved_open && moved_open->holding());
                 std::fflush(nullptr);
             }
             // Forked from this one, the other users share its descriptors until they end.
             if (list_open) list_open->end();
             if (converted_open) converted_open->end();
+            if (moved_open) moved_open->end();
             std::_Exit(refused && whole && ui.failures().empty() ? 0 : 1);
         });
         ui.answer_yes().answer_code(tolmir::kConfirmationWord);

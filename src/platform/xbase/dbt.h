@@ -62,6 +62,8 @@ public:
 
     // Switches to the file now at the same path (after a zap replaced it).
     void adopt(File f) { file_ = std::move(f); }
+    // The file was renamed while open.
+    void moved_to(const std::string& path) { file_.set_path(path); }
 
     void sync() { file_.sync(); }
     void close() { file_.close(); }

@@ -130,6 +130,12 @@ Table::~Table() {
     }
 }
 
+void Table::moved_to(const std::string& path) {
+    path_ = path;
+    file_.set_path(path);
+    if (memo_) memo_->moved_to(memo_path_for(path));
+}
+
 std::string Table::memo_path_for(const std::string& dbf_path) {
     std::filesystem::path p(dbf_path);
     const std::string ext = p.extension().string();

@@ -166,6 +166,10 @@ public:
     static std::string memo_path_for(const std::string& dbf_path);
 
     const std::string& path() const { return path_; }
+    // The table's files were renamed while open (an exclusive open of a new
+    // pair, moved over the old one so that no other open slips in between):
+    // the open goes on under the new name, its memo file beside it.
+    void moved_to(const std::string& path);
     const Structure& structure() const { return layout_.fields; }
     const std::vector<int>& offsets() const { return layout_.offsets; }
     int record_length() const { return layout_.header.record_length; }
