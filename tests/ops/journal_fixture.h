@@ -91,6 +91,19 @@ protected:
         r.area->pack();
         xbase::close_area(*r.area);
     }
+    // A writer's overwrite of B's second record (N_ becomes 9) under the journal.
+    void overwrite_second(ops::Journal& j) {
+        xbase::SelectionGuard keep;
+        auto r = xbase::use(data_dir_ + "/B.DBF", "OVER", {});
+        ASSERT_TRUE(r);
+        r.area->go_to(2);
+        ASSERT_TRUE(r.area->rlock());
+        j.overwriting(1, *r.area, "BRJ0_", {"N_"});
+        j.write();
+        r.area->put("N_", xbase::Value(9.0));
+        r.area->unlock();
+        xbase::close_area(*r.area);
+    }
     int journals() const {
         int n = 0;
         for (const auto& e : std::filesystem::directory_iterator(data_dir_)) n += e.path().extension() == ".JRN";

@@ -331,18 +331,7 @@ TEST_F(OperationJournal, AnOverwrittenRecordGetsItsFieldsBackUnlessCommitted) {
         add("B.DBF", {"K1", "K2", "K3"});
         {
             ops::Journal j("test", "prepis", specs());
-            {
-                xbase::SelectionGuard keep;
-                auto r = xbase::use(data_dir_ + "/B.DBF", "OVER", {});
-                ASSERT_TRUE(r);
-                r.area->go_to(2);
-                ASSERT_TRUE(r.area->rlock());
-                j.overwriting(1, *r.area, "BRJ0_", {"N_"});
-                j.write();
-                r.area->put("N_", xbase::Value(9.0));
-                r.area->unlock();
-                xbase::close_area(*r.area);
-            }
+            overwrite_second(j);
             if (c.then != Then::Nothing) {
                 xbase::SelectionGuard keep;
                 xbase::UseOptions o;
@@ -392,17 +381,7 @@ TEST_F(OperationJournal, ARepairThroughLentSharedAreasKeepsTheCallersLocks) {
     add("B.DBF", {"K1", "K2", "K3"});
     {
         ops::Journal j("test", "prepis", shared);
-        xbase::SelectionGuard keep;
-        auto r = xbase::use(data_dir_ + "/B.DBF", "OVER", {});
-        ASSERT_TRUE(r);
-        r.area->go_to(2);
-        ASSERT_TRUE(r.area->rlock());
-        j.overwriting(1, *r.area, "BRJ0_", {"N_"});
-        j.finishing("bump", {"1", "3"});
-        j.write();
-        r.area->put("N_", xbase::Value(9.0));
-        r.area->unlock();
-        xbase::close_area(*r.area);
+        overwrite_second(j);
     }
     // Gone before its commit: put back. Its own open of B would be refused the
     // caller's record 2, so the caller lends its area.
