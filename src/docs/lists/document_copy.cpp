@@ -127,18 +127,18 @@ namespace {
 // Settles what a stop left over the copy's tables (the list's journals the
 // numbering lock settled already) through the copy's own areas; the notes.
 std::vector<std::string> settle_copy_tables(xbase::TableSet& t, xbase::WorkArea& list) {
-    std::vector<xbase::TableSpec> specs;
+    std::vector<xbase::TableSpec> tables;
     std::vector<xbase::WorkArea*> open;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        xbase::TableSpec spec;
-        spec.path = t[i].path();
-        specs.push_back(spec);
+        xbase::TableSpec table;
+        table.path = t[i].path();
+        tables.push_back(table);
         open.push_back(&t[i]);
     }
-    specs.push_back(journal_list_table(list, kListName));
+    tables.push_back(journal_list_table(list, kListName));
     open.push_back(&list);
     const int order = list.order();
-    std::vector<std::string> notes = ops::repair_journals_through(specs, open);
+    std::vector<std::string> notes = ops::repair_journals_through(tables, open);
     list.set_order(order);
     return notes;
 }
