@@ -9,7 +9,7 @@
 //    values (append lock, index lock), a replace of a record under its lock,
 //    a seek. Reports the total rounds per second of all of them; checks the
 //    table and the index after. Aim: with 4 processes at least 1.3 times the
-//    figure of one.
+//    figure of one (the medians of the repetitions).
 // The files go to a folder of their own in the temporary folder, removed at the end.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -103,6 +103,9 @@ void open_scan(benchmark::State& state, int held) {
 }
 
 constexpr std::uint32_t kStartRecords = 200;
+// A run of 5,000 rounds varies by a quarter on a machine with other work:
+// each process count runs this often, and the median is the figure.
+constexpr int kRepetitions = 5;
 
 // One process's rounds; its exit status is 0 when every round was done.
 int rounds_process(int who, std::int64_t rounds, int start_fd) {
@@ -191,7 +194,11 @@ void register_cases() {
         bench::add("open_scan_1000/held_locks:" + std::to_string(held), [held](benchmark::State& s) { open_scan(s, held); })
             ->Unit(benchmark::kMillisecond);
     for (const int p : {1, 2, 4, 8})
-        bench::add("locked_rounds/processes", locked_rounds, 1)->Arg(p)->UseManualTime()->Unit(benchmark::kMillisecond);
+        bench::add("locked_rounds/processes", locked_rounds, 1)
+            ->Arg(p)
+            ->UseManualTime()
+            ->Repetitions(bench::short_run() ? 1 : kRepetitions)
+            ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

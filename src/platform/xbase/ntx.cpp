@@ -49,38 +49,60 @@ constexpr std::chrono::microseconds kWriterSpin{200};
 
 using PageBytes = std::array<unsigned char, kPageSize>;
 
-// Changes in flight: a tag and a count in the header page's last bytes, which
+// Changes in flight: a tag and counts in the header page's last bytes, which
 // the format leaves unused and other programs neither read nor write. A writer
 // counts a change up before it touches the table and down when its index
 // entries are in; a count above zero with no writer alive (nobody holds the
 // writers' lock below) means one died in the middle and the index is rebuilt.
 constexpr std::uint64_t kChangeOffset = kPageSize - 8;
-constexpr unsigned char kChangeTag[4] = {'C', 'H', 'G', '1'};
+constexpr unsigned char kChangeTag[4] = {'C', 'H', 'G', '2'};
+// Files counted by earlier builds, whose total also counted the slots' changes.
+constexpr unsigned char kOldChangeTag[4] = {'C', 'H', 'G', '1'};
 // Every writable open holds a shared lock on this byte of the index; a
 // builder holds it exclusively while the file is new.
 constexpr std::uint64_t kWritersOffset = kOpenLockOffset;
-// Each writer's own share of the count: a writable shared open takes a slot
-// (an exclusive lock on its byte below the writers' byte) and counts its
-// changes in flight there too, so that a count left by a writer that died is
-// told from those of writers still alive. The counts lie in the unused header
-// bytes before the tag.
+// Each writer's own count: a writable shared open takes a slot (an exclusive
+// lock on its byte below the writers' byte) and counts its changes in flight
+// there, so that a count left by a writer that died is told from those of
+// writers still alive. Only the slot's owner writes its four bytes, so it
+// needs no index lock for them; the total after the tag counts the changes of
+// writers without a slot, under the index lock. The counts lie in the unused
+// header bytes before the tag.
 constexpr int kSlots = 64;
 constexpr std::uint64_t kSlotLockBase = kWritersOffset - kSlots;
 constexpr std::uint64_t kCountsOffset = kChangeOffset - 4 * kSlots;
 constexpr std::size_t kCountsBytes = 4 * kSlots + 8;
+// A repair holds this byte exclusively from before it reads the counts until
+// its new file is in place: a writer that counted its change up without the
+// index lock looks at it to know that no repair missed the count.
+constexpr std::uint64_t kRepairOffset = kSlotLockBase - 1;
 
 // The header's change counts: each slot's, then the tag and the total.
 struct ChangeCounts {
     unsigned char b[kCountsBytes] = {};
-    bool tagged() const { return std::memcmp(b + 4 * kSlots, kChangeTag, 4) == 0; }
-    std::uint32_t total() const { return tagged() ? le::get32(b + 4 * kSlots + 4) : 0; }
+    bool current() const { return std::memcmp(b + 4 * kSlots, kChangeTag, 4) == 0; }
+    bool tagged() const { return current() || std::memcmp(b + 4 * kSlots, kOldChangeTag, 4) == 0; }
     std::uint32_t slot(int k) const { return tagged() ? le::get32(b + 4 * k) : 0; }
-    void set_total(std::uint32_t n) {
+    std::uint32_t slotted() const {
+        std::uint32_t n = 0;
+        for (int k = 0; k < kSlots; ++k) n += slot(k);
+        return n;
+    }
+    // Changes of writers without a slot.
+    std::uint32_t slotless() const {
+        if (!tagged()) return 0;
+        const std::uint32_t t = le::get32(b + 4 * kSlots + 4);
+        if (current()) return t;
+        const std::uint32_t s = slotted();
+        return t > s ? t - s : 0;
+    }
+    std::uint32_t in_flight() const { return slotless() + slotted(); }
+    // Puts the current tag (slots all 0 on a file that had none) and the total.
+    void set_slotless(std::uint32_t n) {
         if (!tagged()) std::memset(b, 0, sizeof b);
         std::memcpy(b + 4 * kSlots, kChangeTag, 4);
         le::put32(b + 4 * kSlots + 4, n);
     }
-    void set_slot(int k, std::uint32_t n) { le::put32(b + 4 * k, n); }
 };
 
 ChangeCounts read_counts(const File& f) {
@@ -90,6 +112,16 @@ ChangeCounts read_counts(const File& f) {
 }
 
 void write_counts(File& f, const ChangeCounts& c) { f.write_at(kCountsOffset, c.b, sizeof c.b); }
+
+// The tag and the total alone, leaving the slots to their owners.
+void write_counts_tail(File& f, const ChangeCounts& c) { f.write_at(kChangeOffset, c.b + 4 * kSlots, 8); }
+
+// One slot's count, written by the slot's owner alone.
+void write_slot_count(File& f, int k, std::uint32_t n) {
+    unsigned char b[4];
+    le::put32(b, n);
+    f.write_at(kCountsOffset + 4 * std::uint64_t(k), b, sizeof b);
+}
 
 // Which pages the last changes of our writers wrote: a ring of entries in
 // unused header bytes before the counts, the entry of the change that raised
@@ -139,18 +171,11 @@ bool same_file(int fd, const std::string& path) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::uint32_t read_change_count(const File& f) {
-    unsigned char b[8];
-    if (f.read_some_at(kChangeOffset, b, sizeof b) != sizeof b) return 0;
-    if (std::memcmp(b, kChangeTag, 4) != 0) return 0;
-    return le::get32(b + 4);
-}
-
+// The exclusive open's mark: nobody else has the file, so every slot is 0.
 void write_change_count(File& f, std::uint32_t n) {
-    unsigned char b[8];
-    std::memcpy(b, kChangeTag, 4);
-    le::put32(b + 4, n);
-    f.write_at(kChangeOffset, b, sizeof b);
+    ChangeCounts c;
+    c.set_slotless(n);
+    write_counts(f, c);
 }
 
 // One step of the path from the root: the page and, above the current page,
@@ -179,7 +204,11 @@ struct NtxIndex::State {
     bool needs_rebuild = false;                          // a writer died with a change in flight
     bool broken = false;                                 // a change of ours failed part way
     bool change_marked = false;                          // (exclusive) the in-flight count is up
+    PageBytes head_page{};                               // the header page as refresh() last read it
+    bool head_locked = false;                            // ... under the exclusive lock still held
     int slot = -1;                                       // this writer's slot, -1 for none
+    std::uint32_t slot_count = 0;                        // the count in it, which only we write
+    bool counts_current = false;                         // the file's counts carry the current tag
     bool dead_change = false;                            // a dead writer's change is in flight, others alive
     // A read runs without the lock (read()): on cached pages while the header
     // is as last seen, and on pages from the file while nobody holds the index
@@ -219,9 +248,15 @@ struct NtxIndex::State {
         return RangeLock::adopt(file.fd(), ntx::kLockOffset, 1);
     }
 
-    // Under the lock: this writer's change in flight is over (known: the
-    // counts as read under this lock).
+    // This writer's change in flight is over. A writer with a slot needs no
+    // lock for it; one without counts down the total under the index lock
+    // (known: the counts as read under it).
     void count_down(const ChangeCounts* known = nullptr);
+    // Counts a change up without the index lock, in the writer's own slot;
+    // false when it must be counted under the lock.
+    bool count_up_unlocked();
+    // Under the index lock, with the header page as read under it.
+    void count_up_locked(const unsigned char* head);
 
     // Adds the entry under the index lock, which it returns still held, with
     // the change counts as it found them (counts, when given).
@@ -250,19 +285,22 @@ struct NtxIndex::State {
     // (the caller's lock was on the old file).
     // With counts, the change counts are read in the same read.
     bool refresh(ChangeCounts* counts = nullptr) {
-        PageBytes head;
+        PageBytes& head = head_page;
         if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) damaged("header cut short");
         if (counts) std::memcpy(counts->b, head.data() + kCountsOffset, sizeof counts->b);
         const HeaderState now = ntx::decode_header_state(head.data());
         if (now == seen) return false;
-        // A rebuild writes a new file and raises the old one's version.
-        if (!still_at_path()) {
+        // A rebuild writes a new file and raises the old one's version,
+        // which no log entry names: only then is the path looked at.
+        std::vector<std::uint32_t> changed;
+        const bool logged = logged_pages(head.data(), seen.version, now.version, changed);
+        if (!logged && !still_at_path()) {
             reopen();
             return true;
         }
         if (now.root == 0 || now.root % kPageSize != 0) damaged("root page at " + std::to_string(now.root));
         if (now.next_free % kPageSize != 0) damaged("free page at " + std::to_string(now.next_free));
-        adopt(now, head.data());
+        adopt(now, logged ? &changed : nullptr);
         return false;
     }
 
@@ -270,20 +308,18 @@ struct NtxIndex::State {
         return s.root != 0 && s.root % kPageSize == 0 && s.next_free % kPageSize == 0;
     }
 
-    // Takes another process's header state (head: the header page it was
-    // read from); of the pages cached, those the change log names go, or all.
-    void adopt(const HeaderState& now, const unsigned char* head) {
-        std::vector<std::uint32_t> changed;
-        const bool logged = logged_pages(head, seen.version, now.version, changed);
+    // Takes another process's header state; of the pages cached, those the
+    // change log named (changed) go, or all when it did not name them.
+    void adopt(const HeaderState& now, const std::vector<std::uint32_t>* changed) {
         seen = now;
         h.version = now.version;
         h.root = now.root;
         h.next_free = now.next_free;
-        if (!logged) {
+        if (!changed) {
             drop_cache();
             return;
         }
-        for (const std::uint32_t off : changed) cache.erase(off);
+        for (const std::uint32_t off : *changed) cache.erase(off);
         ++epoch;
     }
 
@@ -315,6 +351,8 @@ struct NtxIndex::State {
         file = std::move(*f);
         own_ino = 0;
         if (writable) slot = take_slot(file);
+        slot_count = 0;
+        counts_current = false;
         h = nh;
         seen = {h.version, h.root, h.next_free};
         drop_cache();
@@ -403,8 +441,12 @@ struct NtxIndex::State {
             // A header read during a change may be cut in two (its log entry
             // then does not match and the cache goes); a rebuilt file is
             // opened again under the lock.
-            if (!(now == seen || (plausible(now) && still_at_path()))) break;
-            if (!(now == seen)) adopt(now, head.data());
+            if (!(now == seen)) {
+                std::vector<std::uint32_t> changed;
+                const bool logged = logged_pages(head.data(), seen.version, now.version, changed);
+                if (!plausible(now) || (!logged && !still_at_path())) break;
+                adopt(now, logged ? &changed : nullptr);
+            }
             saved_stack = stack;
             saved_key = cur_key;
             const std::uint64_t saved_epoch = stack_epoch;
@@ -443,10 +485,13 @@ struct NtxIndex::State {
             stale = false;
             return RangeLock{};
         }
+        head_locked = false;
         RangeLock l = take_lock(kind);
         if (refresh(counts)) {
             l = take_lock(kind);
             if (counts) *counts = read_counts(file);
+        } else {
+            head_locked = kind == LockKind::Exclusive;
         }
         return l;
     }
@@ -705,18 +750,14 @@ struct NtxIndex::State {
     }
 
     // Writes the change: the version counter first (so that a failed update
-    // is still seen as a change by everyone), then new pages, then changed
-    // ones, then the root and free list. Afterwards our cache holds the new
-    // pages; on failure it is dropped.
+    // is still seen as a change by everyone) with the change log's entry,
+    // then new pages, then changed ones, then the root and free list.
+    // Afterwards our cache holds the new pages; on failure it is dropped.
     void commit(Change& c) {
+        const bool whole_head = head_locked;
+        head_locked = false;
         try {
             HeaderState next{std::uint16_t(seen.version + 1), seen.root, seen.next_free};
-            unsigned char head[12] = {};
-            le::put16(head, h.signature);
-            ntx::encode_header_state(next, head);
-            file.write_at(2, head + 2, 10);
-            seen = next;
-            h.version = next.version;
             std::vector<std::pair<std::uint32_t, std::string>> out;
             for (auto& [off, pg] : c.pages) {
                 if (c.fresh.count(off)) out.emplace_back(off, ntx::encode_page(pg, h));
@@ -729,11 +770,30 @@ struct NtxIndex::State {
                 out.emplace_back(off, ntx::encode_free_page(free_head, h));
                 free_head = off;
             }
+            unsigned char entry[kLogEntryBytes];
+            log_entry(next.version, out, entry);
+            const std::uint64_t entry_at = kLogOffset + (next.version % kLogEntries) * kLogEntryBytes;
+            unsigned char head[12] = {};
+            if (whole_head) {
+                // The header page as read under this lock, with the new
+                // counter and the entry: one write, and a reader that sees
+                // the counter moved finds the entry with it.
+                ntx::encode_header_state(next, head_page.data());
+                std::memcpy(head_page.data() + entry_at, entry, sizeof entry);
+                file.write_at(2, head_page.data() + 2, std::size_t(entry_at + sizeof entry - 2));
+            } else {
+                le::put16(head, h.signature);
+                ntx::encode_header_state(next, head);
+                file.write_at(2, head + 2, 10);
+                file.write_at(entry_at, entry, sizeof entry);
+            }
+            seen = next;
+            h.version = next.version;
             h.next_free = free_head;
-            write_log_entry(next.version, out);
             for (auto& [off, bytes] : out) file.write_at(off, bytes.data(), bytes.size());
             const HeaderState fin{next.version, h.root, h.next_free};
             if (!(fin == next)) {
+                le::put16(head, h.signature);
                 ntx::encode_header_state(fin, head);
                 file.write_at(2, head + 2, 10);
             }
@@ -748,15 +808,15 @@ struct NtxIndex::State {
     }
 
     // The change log's entry for the change to version v, of the pages in out.
-    void write_log_entry(std::uint16_t v, const std::vector<std::pair<std::uint32_t, std::string>>& out) {
-        unsigned char e[kLogEntryBytes] = {};
+    static void log_entry(std::uint16_t v, const std::vector<std::pair<std::uint32_t, std::string>>& out,
+                          unsigned char (&e)[kLogEntryBytes]) {
+        std::memset(e, 0, sizeof e);
         le::put16(e, v);
         e[2] = kLogMark;
         // More pages than an entry holds: a count no reader takes.
         e[3] = out.size() <= std::size_t(kLogPages) ? std::uint8_t(out.size()) : std::uint8_t(kLogPages + 1);
         if (out.size() <= std::size_t(kLogPages))
             for (std::size_t i = 0; i < out.size(); ++i) le::put32(e + 4 + 4 * i, out[i].first);
-        file.write_at(kLogOffset + (v % kLogEntries) * kLogEntryBytes, e, sizeof e);
     }
 
     // After a failed update nothing in memory can be trusted: the header is
@@ -1105,7 +1165,8 @@ NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writab
             throw Error(path, "index damaged: header cut short");
         st->h = ntx::decode_header(head.data(), path);
         const ChangeCounts c = read_counts(st->file);
-        in_flight = c.total();
+        in_flight = c.in_flight();
+        st->counts_current = c.current();
         // With other writers alive a count of theirs is a change still going
         // on; one whose writer is gone is not, and the index lacks it.
         if (in_flight > 0 && !alone)
@@ -1144,7 +1205,8 @@ bool index_file_sound(const std::string& path, bool with_changes) {
         PageBytes root;
         if (f->read_some_at(h.root, root.data(), kPageSize) != kPageSize) return false;
         if (!ntx::check_page(root.data(), h).empty()) return false;
-        if (with_changes && read_change_count(*f) > 0 && range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive))
+        if (with_changes && read_counts(*f).in_flight() > 0 &&
+            range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive))
             return false;
     } catch (const Error&) {
         return false;
@@ -1171,12 +1233,13 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
         const LockKind kind = st.writable ? LockKind::Exclusive : LockKind::Shared;
         RangeLock l = st.take_lock(kind);
         if (st.refresh()) l = st.take_lock(kind);  // another process repaired it meanwhile
+        // Writers count up in their slots without the index lock: from here
+        // on they see the repair and count under the lock instead.
+        RangeLock repairing = RangeLock::try_take(st.file.fd(), kRepairOffset, 1, LockKind::Exclusive);
         const ChangeCounts c = read_counts(st.file);
         bool dead = false, busy = false;
-        std::uint32_t slotted = 0;
         for (int k = 0; k < kSlots; ++k) {
             if (c.slot(k) == 0) continue;
-            slotted += c.slot(k);
             if (left_by_dead_writer(st.file, c, k)) dead = true;
             else busy = true;
         }
@@ -1186,7 +1249,7 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
         }
         // A change still going on must end first: its keys are not in the
         // table yet, or not yet in the index.
-        busy = busy || c.total() > slotted;
+        busy = busy || c.slotless() > 0;
         if (!busy && st.writable) {
             prepare();
             const std::uint16_t version = std::uint16_t(st.h.version + 1);
@@ -1201,6 +1264,7 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
             side.keep();
             NtxIndex fresh = make_built(side.take(), st.path, std::move(b.key), b.h);
             fresh.set_lock_wait(st.lock_wait);
+            repairing.release();
             l.release();
             fresh.switched_in();
             *this = std::move(fresh);
@@ -1223,6 +1287,7 @@ void NtxIndex::begin_change() {
         s.change_marked = true;
         return;
     }
+    if (s.count_up_unlocked()) return;
     RangeLock l = s.take_lock(LockKind::Exclusive);
     // One read for the header's state and the counts. A file replaced while
     // we waited for the lock (a repair elsewhere) is the one to count in.
@@ -1235,11 +1300,53 @@ void NtxIndex::begin_change() {
         l = s.take_lock(LockKind::Exclusive);
         read_head();
     }
+    s.count_up_locked(head.data());
+}
+
+bool NtxIndex::State::count_up_unlocked() {
+    if (slot < 0 || !counts_current) return false;
+    write_slot_count(file, slot, slot_count + 1);
+    ++slot_count;
+    // The count is up; a repair that begins from now on sees it. One that
+    // began before may have read the counts without it, and one that is over
+    // has put a new file in place (and raised this one's version, which no
+    // log entry names): either way the count goes under the lock.
+    if (range_is_free(file.fd(), kRepairOffset, 1, LockKind::Exclusive)) {
+        PageBytes head;
+        if (file.read_some_at(0, head.data(), kPageSize) == kPageSize) {
+            ChangeCounts c;
+            std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
+            const HeaderState now = ntx::decode_header_state(head.data());
+            std::vector<std::uint32_t> changed;
+            if (c.current() && (now == seen || logged_pages(head.data(), seen.version, now.version, changed) ||
+                                still_at_path()))
+                return true;
+        }
+    }
+    write_slot_count(file, slot, slot_count - 1);
+    --slot_count;
+    return false;
+}
+
+void NtxIndex::State::count_up_locked(const unsigned char* head) {
     ChangeCounts c;
-    std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
-    c.set_total(c.total() + 1);
-    if (s.slot >= 0) c.set_slot(s.slot, c.slot(s.slot) + 1);
-    write_counts(s.file, c);
+    std::memcpy(c.b, head + kCountsOffset, sizeof c.b);
+    if (!c.current()) {
+        // The first count in this file under the current tag: a file without
+        // one gets its slots cleared as well, one of an earlier build keeps them.
+        const bool had_tag = c.tagged();
+        c.set_slotless(c.slotless());
+        if (had_tag) write_counts_tail(file, c);
+        else write_counts(file, c);
+    }
+    counts_current = true;
+    if (slot >= 0) {
+        write_slot_count(file, slot, slot_count + 1);
+        ++slot_count;
+        return;
+    }
+    c.set_slotless(c.slotless() + 1);
+    write_counts_tail(file, c);
 }
 
 void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
@@ -1248,6 +1355,8 @@ void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
     ChangeCounts counts;
     RangeLock l = s.insert_entry(key, recno, &counts);
     if (s.exclusive || s.broken) return;
+    // A writer's own slot is counted down once the entry is in and the lock let go.
+    if (s.slot >= 0) l.release();
     try {
         s.count_down(&counts);
     } catch (const Error&) {
@@ -1259,18 +1368,27 @@ void NtxIndex::end_change() {
     require_open(st_.get());
     State& s = *st_;
     if (s.exclusive || s.broken || !s.writable) return;
+    if (s.slot >= 0) {
+        s.count_down();
+        return;
+    }
     RangeLock l = s.take_lock(LockKind::Exclusive);
     s.count_down();
 }
 
 void NtxIndex::State::count_down(const ChangeCounts* known) {
-    State& s = *this;
-    ChangeCounts c = known ? *known : read_counts(s.file);
+    if (slot >= 0) {
+        // 0 when the file was replaced since the change began: the new one counts nothing.
+        if (slot_count == 0) return;
+        write_slot_count(file, slot, slot_count - 1);
+        --slot_count;
+        return;
+    }
+    ChangeCounts c = known ? *known : read_counts(file);
     if (!c.tagged()) return;  // a file rebuilt since the change began counts nothing
-    const std::uint32_t n = c.total();
-    c.set_total(n > 0 ? n - 1 : 0);
-    if (s.slot >= 0 && c.slot(s.slot) > 0) c.set_slot(s.slot, c.slot(s.slot) - 1);
-    write_counts(s.file, c);
+    const std::uint32_t n = c.slotless();
+    c.set_slotless(n > 0 ? n - 1 : 0);
+    write_counts_tail(file, c);
 }
 
 void NtxIndex::changes_on_disk() {

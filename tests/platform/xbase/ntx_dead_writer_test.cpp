@@ -157,4 +157,49 @@ TEST_F(DeadWriters, AChangeBegunAfterTheFileWasReplacedIsCountedInTheNewFile) {
     EXPECT_TRUE(fresh.left_half_changed());
 }
 
+TEST_F(DeadWriters, AChangeBegunWhileARepairIsUnderWayWaitsForItAndIsCountedInTheRepairedFile) {
+    NtxIndex writer = NtxIndex::open(index(), kLayout, true);
+    kill_a_writer_mid_append();
+    xbtest::Child repairer([&](xbtest::Child& self) {
+        NtxIndex ix = NtxIndex::open(index(), kLayout, true);
+        if (!ix.left_half_changed()) return 3;
+        // Paused after it has read the counts and before its file goes in.
+        const bool done = ix.repair(
+            kLayout,
+            [&] {
+                self.signal_parent();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            },
+            [](std::uint32_t&, const char*&) { return false; }, std::chrono::seconds(5));
+        return done ? 0 : 4;
+    });
+    ASSERT_TRUE(repairer.wait_child());
+    const auto start = Clock::now();
+    writer.begin_change();
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200)) << "the change began beside the repair";
+    EXPECT_EQ(repairer.join(), 0);
+    writer.close();  // gone with its change in flight
+    NtxIndex fresh = NtxIndex::open(index(), kLayout, true);
+    EXPECT_TRUE(fresh.needs_rebuild()) << "the repaired file lacks the change's count";
+}
+
+TEST_F(DeadWriters, ChangesCountedInTheWritersOwnSlotsAreAllSeenAndCountedDown) {
+    NtxIndex a = NtxIndex::open(index(), kLayout, true);
+    NtxIndex b = NtxIndex::open(index(), kLayout, true);
+    a.begin_change();
+    b.begin_change();
+    b.begin_change();
+    b.end_change();
+    a.end_change();
+    // One of b's is still in flight when b goes.
+    b.close();
+    NtxIndex c = NtxIndex::open(index(), kLayout, true);
+    EXPECT_TRUE(c.left_half_changed());
+    a.close();
+    c.close();
+    // Alone, the left count has the file rebuilt; after that nothing is in flight.
+    NtxIndex alone = NtxIndex::open(index(), kLayout, true);
+    EXPECT_TRUE(alone.needs_rebuild());
+}
+
 }  // namespace
