@@ -111,7 +111,8 @@ public:
     bool repair(const Structure& s, const std::function<void()>& prepare, const RecordSource& records,
                 std::chrono::milliseconds wait);
 
-    // ---- Changes in flight (see above). ----
+    // ---- Changes in flight (see above). A writer with a slot counts in it
+    // without the index lock; one without a slot, under it. ----
     void begin_change();
     void end_change();
     // In exclusive mode the count stays up from the first change until the
@@ -142,9 +143,10 @@ public:
     // (shorter is padded with blanks, longer cut). In a unique index a key that
     // is already there is not added again (the first record keeps it).
     void insert(std::string_view key, std::uint32_t recno);
-    // insert() and then end_change() under the one lock, for the change
-    // begin_change() counted in flight; a failed end_change() marks the index
-    // broken (as a caller of the two would), a failed insert throws.
+    // insert() and then end_change(), for the change begin_change() counted
+    // in flight (a writer with a slot counts down once the lock is let go,
+    // one without under the insert's lock); a failed end_change() marks the
+    // index broken (as a caller of the two would), a failed insert throws.
     void insert_ending_change(std::string_view key, std::uint32_t recno);
 
     // Removes the entry (key, recno); no effect when it is absent.
