@@ -126,6 +126,22 @@ protected:
         return recno;
     }
 
+    // Puts the order's status back through the list the caller holds open.
+    static void set_order_status(const char* status) {
+        xbase::WorkArea& l = *xbase::area("oSPISAK");
+        const std::uint32_t at = l.eof() ? 0 : l.recno();
+        l.go_to(1);
+        ASSERT_TRUE(l.rlock());
+        l.put("STAT_", xbase::Value(status));
+        l.unlock();
+        if (at) {
+            l.go_to(at);
+        } else {
+            l.go_bottom();
+            l.skip();
+        }
+    }
+
     // The data folder's files whose names start so, as bytes.
     std::map<std::string, std::string> snapshot(const std::vector<std::string>& prefixes) const {
         std::map<std::string, std::string> out;
@@ -254,7 +270,10 @@ TEST_F(RequisitionCores, ReplacingAStoredRequisitionLeavesTheOldOneOrTheNewOneWh
     EXPECT_EQ(text::trim(order_status()), "TM");
 }
 
-TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAtAllAfterTheNextOpen) {
+// The order's "TM" mark is the archive's last write in its journal: a kill
+// before any write leaves the requisition stored with the order marked, or
+// neither, once the archive window's open has settled it.
+TEST_F(RequisitionCores, AnArchiveWithItsMarkOrADeletionKilledBeforeEachWriteIsWholeOrNotAtAllAfterTheNextOpen) {
     ASSERT_TRUE(make().ok());
     ASSERT_TRUE(store().ok());
     item("00103", 1, 10, 20);
@@ -265,16 +284,26 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
         for (const auto& [name, bytes] : snapshot({"TT_01", "TS_01"}))
             if (!saved.count(name)) std::filesystem::remove(data_dir_ + "/" + name);
         for (const auto& [name, bytes] : saved) testsupport::spit(data_dir_ + "/" + name, bytes);
+        set_order_status("PP");
     };
     // The archive window's open alone settles what a kill left.
     const docs::ArchiveWindow window = docs::requisition_archive("01", 1);
-    const auto repair = [&] { return archtest::open_archive_alone(*ui_, window); };
+    const auto repair = [&] {
+        let_go_of_order();
+        return archtest::open_archive_alone(*ui_, window);
+    };
     // The archive replacing the stored requisition, with the question answered.
     const auto archive = [&] {
+        let_go_of_order();
         ui_->answer_code("POTVRDA").answer_yes();
         return docs::archive_requisition(order_, order_, run_).ok();
     };
-    EXPECT_GT(testsupport::sweep_kills({"archive", data_dir_, reset, requisition_state, archive, repair, archive}), 6);
+    const auto stored_and_marked = [] { return requisition_state() + "status " + stored_status() + "\n"; };
+    reset();
+    ASSERT_EQ(text::trim(stored_status()), "PP");
+    EXPECT_GT(testsupport::sweep_kills({"archive", data_dir_, reset, stored_and_marked, archive, repair, archive}), 6);
+    ASSERT_TRUE(archive());
+    EXPECT_EQ(text::trim(stored_status()), "PP-TM") << "the whole run marks the order";
     // The deletion of the stored one from the archive, its tables and every index whole or not at all.
     const auto remove = [&] { return stored_at() > 0 && docs::delete_requisition("01", {kNumber, stored_at()}).ok(); };
     // Again after the repair: unless the repair finished it already.
@@ -284,24 +313,90 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionKilledBeforeEachWriteIsWholeOrNotAt
 }
 
 // The order's form is open on another workstation (its list record held): the
-// requisition is stored, and a box says that its mark is not written.
+// requisition is stored, and a box, shown with the requisition tables let go,
+// says that its mark is not written.
 TEST_F(RequisitionCores, AnArchiveWhileTheOrdersRecordIsHeldElsewhereTellsTheMarkIsNotWritten) {
     ASSERT_TRUE(make().ok());
     xbase::close_all();
     testsupport::OtherProcess form([] { return testsupport::hold_first_record(tables::data_path("CS_01.DBF")); });
     ASSERT_TRUE(form.holding());
-    open_order_list();
-    order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
-    const std::size_t from = ui_->boxes().size();
-    ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
+    testsupport::BoxProbeUi probing("OZNAKA NIJE UPISANA", [] {
+        xbase::UseOptions ex;
+        ex.mode = xbase::OpenMode::Exclusive;
+        auto items = xbase::use(tables::data_path("TT_01.DBF"), "PROBE", ex);
+        auto list = xbase::use(tables::data_path("TS_01.DBF"), "PROBE2", ex);
+        return bool(items) && bool(list);
+    }, [](const std::string& m) { ADD_FAILURE() << m; });
+    {
+        const dialogs::ScopedUi scoped(probing);
+        open_order_list();
+        order_ = *ops::OrderRef::at(*xbase::area("oSPISAK"));
+        ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
+    }
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3) << "stored all the same";
-    std::vector<std::string> told;
-    for (std::size_t i = from; i < ui_->boxes().size(); ++i)
-        if (ui_->boxes()[i].title == "OZNAKA NIJE UPISANA") told = ui_->boxes()[i].lines;
-    EXPECT_THAT(told, ::testing::ElementsAre("Oznaka TM nije upisana u spisak dokumenata",
-                                             "Dokument " + text::trim(order_.BRJ0_) + " je zauzet na mreži."));
+    EXPECT_EQ(found_by_index("TS_01.DBF", "TS_01_B.NTX", kNumber), 1);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0) << "the store is whole without the mark";
+    std::vector<std::vector<std::string>> told;
+    for (const dialogs::Box& b : probing.boxes())
+        if (b.title == "OZNAKA NIJE UPISANA") told.push_back(b.lines);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told[0], ::testing::ElementsAre("Oznaka TM nije upisana u spisak dokumenata",
+                                                "Dokument " + text::trim(order_.BRJ0_) + " je zauzet na mreži."));
+    EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "another workstation has the tables during the box";
     form.end();
-    EXPECT_EQ(text::trim(order_status()), "");
+    EXPECT_EQ(text::trim(stored_status()), "");
+    // Once the form is closed the next archive marks it.
+    ui_->answer_code("POTVRDA").answer_yes();
+    ASSERT_TRUE(docs::archive_requisition(order_, order_, run_).ok());
+    ui_->expect_done();
+    EXPECT_EQ(text::trim(stored_status()), "TM");
+}
+
+// The order list of another folder (a sibling program's): the mark is
+// written with the store, where the list is, and no journal of the data
+// folder names that list, so that no repair writes a same-named table there.
+TEST_F(RequisitionCores, AnArchiveMarksAnOrderListOfAnotherFolderWhereItIs) {
+    ASSERT_TRUE(make().ok());
+    xbase::close_all();
+    const std::string other = root_ + "/orders";
+    std::filesystem::create_directories(other);
+    std::filesystem::copy_file(tables::data_path("CS_01.DBF"), other + "/CS_01.DBF");
+    {
+        // The data folder's list of the same name has a status of its own.
+        xbase::UseOptions o;
+        auto r = xbase::use(tables::data_path("CS_01.DBF"), "HERE", o);
+        ASSERT_TRUE(r && r.area->rlock());
+        r.area->put("STAT_", xbase::Value("PP"));
+        r.area->unlock();
+        xbase::close_area(*r.area);
+    }
+    auto opened = xbase::use(other + "/CS_01.DBF", "oSPISAK", {});
+    ASSERT_TRUE(opened) << opened.reason;
+    opened.area.keep();
+    const std::optional<ops::OrderRef> there = ops::OrderRef::at(*xbase::area("oSPISAK"));
+    ASSERT_TRUE(there);
+    // The journal is on the disk while the store writes: the tables it names then.
+    std::string named;
+    xbase::testing::set_write_fault([&](const std::string& path, std::uint64_t, std::size_t) {
+        if (path.find("/OP-") == std::string::npos) {
+            for (const auto& e : std::filesystem::directory_iterator(data_dir_)) {
+                const std::string name = e.path().filename().string();
+                if (name.rfind("OP-", 0) == 0 && e.path().extension() == ".JRN")
+                    named = testsupport::slurp(e.path().string());
+            }
+        }
+        return false;
+    });
+    const ops::Outcome archived = docs::archive_requisition(*there, there, run_);
+    xbase::testing::set_write_fault({});
+    ASSERT_TRUE(archived.ok()) << archived.message();
+    EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3);
+    EXPECT_EQ(text::trim(xbase::area("oSPISAK")->str("STAT_")), "TM");
+    xbase::close_all();
+    EXPECT_EQ(text::trim(stored_status()), "PP") << "the data folder's list of the same name";
+    ASSERT_FALSE(named.empty()) << "the journal was seen";
+    EXPECT_EQ(named.find("CS_01"), std::string::npos) << named;
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
 }
 
 // A full disk at any write of the archive replacing a stored requisition, or
@@ -314,7 +409,12 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionOnAFullDiskEndsWithABox) {
     recipe("00103", "30001", 2, 1, 1, "11");
     ASSERT_TRUE(make().ok());
     const auto saved = snapshot({"TT_01", "TS_01", "OP-"});
-    const auto reset = [&] { restore(saved, {"TT_01", "TS_01", "OP-"}); };
+    const auto reset = [&] {
+        restore(saved, {"TT_01", "TS_01", "OP-"});
+        set_order_status("PP");
+    };
+    // The order's mark goes with the archive: stored and marked, or neither.
+    const auto state = [] { return requisition_and_indexes() + "status " + stored_status() + "\n"; };
     const auto boxes = [&] { return ui_->boxes().size(); };
     // The first line of the last box against what the archive window's open leaves.
     const docs::ArchiveWindow window = docs::requisition_archive("01", 1);
@@ -323,7 +423,7 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionOnAFullDiskEndsWithABox) {
         return [&, done_line, undone_line, before, after] {
             const std::string said = ui_->boxes().back().lines.empty() ? "" : ui_->boxes().back().lines.front();
             (void)archtest::open_archive_alone(*ui_, window);
-            const std::string found = requisition_and_indexes();
+            const std::string found = state();
             const bool right = said == done_line     ? found == after
                                : said == undone_line ? found == before
                                                      : said.rfind("Tabela", 0) == 0 && found == before;
@@ -338,9 +438,9 @@ TEST_F(RequisitionCores, AnArchiveOrADeletionOnAFullDiskEndsWithABox) {
     const auto remove = [&] { return ops::show(docs::delete_requisition("01", {kNumber, stored_at()})); };
     const auto states_of = [&](const std::function<bool()>& op) {
         reset();
-        const std::string before = requisition_and_indexes();
+        const std::string before = state();
         EXPECT_TRUE(op());
-        const std::string after = requisition_and_indexes();
+        const std::string after = state();
         reset();
         return std::pair{before, after};
     };

@@ -73,13 +73,14 @@ bool requisition_stored(xbase::WorkArea& items, const std::string& number) {
 }
 
 ops::Outcome store_requisition(xbase::TableSet& t, const ArchiveOrder& order,
-                               const std::optional<Requisitioner>& requisitioner, ops::Journal* journal) {
-    return store_requisition(t[kArchiveScratch], t[kArchiveItems], t[kArchiveList], order, requisitioner, journal);
+                               const std::optional<Requisitioner>& requisitioner, ops::Journal* journal,
+                               OrderMarkStep* mark) {
+    return store_requisition(t[kArchiveScratch], t[kArchiveItems], t[kArchiveList], order, requisitioner, journal, mark);
 }
 
 ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items, xbase::WorkArea& list,
                                const ArchiveOrder& order, const std::optional<Requisitioner>& requisitioner,
-                               ops::Journal* journal) {
+                               ops::Journal* journal, OrderMarkStep* mark) {
     std::vector<std::vector<xbase::Value>> lines;
     double total = 0;
     scratch.set_order(0);
@@ -128,9 +129,11 @@ ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items,
     std::optional<ReplaceJournal> replace;
     if (journal) replace.emplace(ReplaceJournal{*journal, order.BRJ0_, ops::KeyMatch::Trimmed});
     try {
+        std::function<void(ops::UndoList&)> last;
+        if (mark) last = [mark](ops::UndoList& undo) { mark->write(undo); };
         replace_document(
             items, list, [&](std::string_view stored) { return same_number(stored, order.BRJ0_); }, write_new,
-            replace ? &*replace : nullptr);
+            replace ? &*replace : nullptr, last);
     } catch (const xbase::Error& e) {
         // What the user finds: the new requisition whole, its old one's removal left to the next open.
         if (replace && replace->left_to_finish)
@@ -153,6 +156,7 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
     const std::vector<xbase::TableSpec> journaled = {all[kArchiveItems], all[kArchiveList]};
     WaitCloser wait;
     tolmir::EC_P();
+    std::optional<std::string> not_marked;
     try {
         std::optional<Requisitioner> who;
         if (run.tip_trebovanja != 0) who = find_requisitioner(head.BRJ0_, order.UUID_, run);
@@ -192,8 +196,15 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
                 replace = true;
                 continue;
             }
-            ops::Journal journal("requisition-archive", "trebovanje " + text::trim(head.BRJ0_), journaled);
-            ops::Outcome stored = store_requisition(scratch, items, list, head, who, &journal);
+            // The order's mark is the store's last write, in its journal.
+            std::vector<xbase::TableSpec> written = journaled;
+            const std::optional<xbase::TableSpec> marked =
+                order_list ? order_list_table(*order_list, journaled.front()) : std::nullopt;
+            if (marked) written.push_back(*marked);
+            ops::Journal journal("requisition-archive", "trebovanje " + text::trim(head.BRJ0_), written);
+            std::optional<OrderMarkStep> mark;
+            if (order_list) mark.emplace(*order_list, "TM", &journal, marked ? int(journaled.size()) : -1, true);
+            ops::Outcome stored = store_requisition(scratch, items, list, head, who, &journal, mark ? &*mark : nullptr);
             try {
                 r.set.close();
             } catch (const xbase::Error&) {
@@ -202,13 +213,15 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
                 // next open settles as the outcome says.
             }
             if (!stored.ok()) return stored;
+            if (mark) not_marked = mark->not_marked();
             break;
         }
     } catch (const xbase::Error& e) {
         tolmir::EC_K();
         return ops::Outcome::failed(std::string("NIJE ARHIVIRANO TREBOVANJE;") + dialogs::failure_text(e), kRequisitionArchiveTitle);
     }
-    if (order_list) mark_order_or_tell(*order_list, "TM", true);
+    // The record was held elsewhere: stored all the same, told with the tables let go.
+    if (not_marked) tolmir::C__GRESKA(*not_marked, kMarkNotWritten);
     return ops::Outcome::done();
 }
 

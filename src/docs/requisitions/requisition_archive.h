@@ -52,12 +52,15 @@ std::vector<xbase::TableSpec> archive_tables(const std::string& mag, const std::
 // it is archived and the next open finishes it.
 // `requisitioner` set selects the second header form. A journal over the
 // items and the list (in this order) records each phase before its writes.
+// mark, when given, is the order's mark: the store's last write before its
+// commit, taken back with it.
 ops::Outcome store_requisition(xbase::TableSet& tables, const ArchiveOrder& order,
-                               const std::optional<Requisitioner>& requisitioner, ops::Journal* journal = nullptr);
+                               const std::optional<Requisitioner>& requisitioner, ops::Journal* journal = nullptr,
+                               OrderMarkStep* mark = nullptr);
 // The same over a scratch held apart (the making's).
 ops::Outcome store_requisition(xbase::WorkArea& scratch, xbase::WorkArea& items, xbase::WorkArea& list,
                                const ArchiveOrder& order, const std::optional<Requisitioner>& requisitioner,
-                               ops::Journal* journal = nullptr);
+                               ops::Journal* journal = nullptr, OrderMarkStep* mark = nullptr);
 // Whether the requisition items hold a live line of the number (trimmed comparison).
 bool requisition_stored(xbase::WorkArea& items, const std::string& number);
 
@@ -76,7 +79,10 @@ struct ArchiveRun {
 // when stored; busy, naming it, when a table cannot be opened (the
 // requisition tables are "TREBOVANJE" and "ARHIVA TREBOVANJA"); refused
 // (nothing shown) when the scratch is empty or the user declined; failed with
-// the message of a damaged file.
+// the message of a damaged file. The order's mark ("TM") is the store's last
+// write in its journal, so that a crash leaves both or neither; an order
+// record held elsewhere is not marked, which a box tells once the tables are
+// let go (the requisition is stored all the same).
 ops::Outcome archive_requisition(const ops::OrderRef& order, const std::optional<ops::OrderRef>& order_list,
                                  const ArchiveRun& run);
 // The same over the scratch the caller holds (run.scratch_file names it).
