@@ -93,27 +93,6 @@ std::string with_status_code(std::string_view stat, std::string_view code, bool 
     return text::left(joined, 25);
 }
 
-std::optional<std::string> mark_order_told(const ops::OrderRef& order_list, std::string_view code, bool first_alone) {
-    std::string why = "Dokument " + text::trim(order_list.BRJ0_) + " je zauzet na mreži.";
-    bool marked = false;
-    try {
-        marked = mark_order(*order_list.list, order_list.recno, code, first_alone);
-    } catch (const xbase::Error& e) {
-        why = dialogs::failure_text(e);
-        // The record went back as it was; its lock is not kept.
-        try {
-            order_list.list->unlock();
-        } catch (const xbase::Error&) {
-        }
-    }
-    if (marked) return std::nullopt;
-    return "Oznaka " + std::string(code) + " nije upisana u spisak dokumenata;" + why;
-}
-
-void mark_order_or_tell(const ops::OrderRef& order_list, std::string_view code, bool first_alone) {
-    if (const auto told = mark_order_told(order_list, code, first_alone)) tolmir::C__GRESKA(*told, kMarkNotWritten);
-}
-
 std::optional<xbase::TableSpec> order_list_table(const ops::OrderRef& order_list, const xbase::TableSpec& first) {
     const std::string path = order_list.list->path();
     const auto folder = [](const std::string& p) { return p.substr(0, p.find_last_of('/') + 1); };
@@ -151,16 +130,6 @@ void OrderMarkStep::write(ops::UndoList& undo) {
     }
     lock_->release();
     lock_.reset();
-}
-
-bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone) {
-    if (list.eof() || list.recno() != recno) list.go_to(recno);
-    if (list.eof() || !list.rlock()) return false;
-    const std::string before = list.str("STAT_");
-    const std::string after = with_status_code(before, code, first_alone);
-    if (after != before) list.put("STAT_", xbase::Value(after));
-    list.unlock();
-    return true;
 }
 
 namespace {

@@ -69,17 +69,8 @@ void refuse_warehouse_code(std::string_view text);
 // code occurs in it anywhere; else its trimmed text, "-" and the code, cut to
 // 25 characters. With first_alone an empty field takes the code without "-".
 std::string with_status_code(std::string_view stat, std::string_view code, bool first_alone = false);
-// Marks the list's record recno (the list is left on it) with the code under
-// a record lock; a refused lock changes nothing and shows nothing. False when
-// not marked.
-bool mark_order(xbase::WorkArea& list, std::uint32_t recno, std::string_view code, bool first_alone = false);
-// mark_order on the order list's record; when the mark is not written (the
-// record held elsewhere, or a failed write) the text that tells the user so
-// (what it marks is done all the same). mark_order_or_tell shows it.
-std::optional<std::string> mark_order_told(const ops::OrderRef& order_list, std::string_view code,
-                                           bool first_alone = false);
+// The title of the box that tells an order's mark was not written.
 inline constexpr const char* kMarkNotWritten = "OZNAKA NIJE UPISANA";
-void mark_order_or_tell(const ops::OrderRef& order_list, std::string_view code, bool first_alone = false);
 
 // The order list as one of a journal's tables: shared, without its indexes
 // (the repair writes the status back only). Nothing when it is not in the
