@@ -4,47 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "maker/ventorixo.h"
-#include "objects/register_fixture.h"
-#include "objects/working_objects.h"
+#include "main_window_fixture.h"
 #include "platform/dialogs/keys.h"
 #include "platform/os/files.h"
-#include "platform/os/ini.h"
-#include "startup/main_window.h"
 
 namespace {
 
 using dialogs::BoxKind;
 using ::testing::ElementsAre;
 
-session::Session& S() { return session::session(); }
+using mwtest::kTitle;
 
-const char* const kTitle = "LOC | NARUDŽBINA KUPCA";
-
-class MainWindow : public objtest::FirmTest {
-protected:
-    void SetUp() override {
-        FirmTest::SetUp();
-        write_usual_register();
-        os::ini_write_text(data_dir_ + "/FIRMA.INI", "FIRMA", "P_NAZIV", "Probna firma d.o.o.");
-        ventorixo::OBJEKAT_CFG_UPISI("01", "MAGACIN GOTOVIH PROIZVODA", "P1");
-        S().object.XRADI = true;
-        S().firm.P_NAZIV = "Probna firma d.o.o.";
-        S().cLang = "[ Language Local ]";
-        S().OBJEKATEXTERNICFG = objects::material_warehouse_file();
-        S().OBJEKATEXTERNIPRO = objects::production_plant_file();
-        objects::write_object_file(S().OBJEKATEXTERNICFG, "03 MAGACIN MATERIJALA        M1");
-        objects::write_object_file(S().OBJEKATEXTERNIPRO, "10 POGON 1                   PJ");
-        objects::SIF_MAG_MAT();
-        objects::SIF_MAG_PRO();
-        startup::testing::set_program_restart([this](const std::vector<std::string>& a) { restarts_.push_back(a); });
-    }
-    void TearDown() override {
-        startup::testing::set_program_restart({});
-        FirmTest::TearDown();
-    }
-    std::vector<std::vector<std::string>> restarts_;
-};
+class MainWindow : public mwtest::MainWindowTest {};
 
 TEST_F(MainWindow, ShowsItsPanelsAndButtonsAndEndsWithKraj) {
     ui_.window(kTitle)
