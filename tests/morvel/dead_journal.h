@@ -3,8 +3,6 @@
 // that ends without closing it, so that the next operation over its tables
 // finds it and settles it; and another workstation's numbering lock of a list.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -14,20 +12,12 @@
 #include "docs/base/numbering_lock.h"
 #include "ops/journal.h"
 #include "platform/xbase/workarea.h"
+#include "support/other_process.h"
 
 namespace testsupport {
 
 // write builds the journal (and commits it when the operation had); the child ends there.
-inline void leave_dead_journal(const std::function<void()>& write) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        write();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-}
+inline void leave_dead_journal(const std::function<void()>& write) { ASSERT_EQ(run_in_child(write), 0); }
 
 // For an OtherProcess: takes the numbering lock of the list table at path
 // and keeps it (and the table open) until the process ends.

@@ -3,9 +3,6 @@
 // their own, other programs' work on them in child processes, and a document
 // replaced as the program replaces one under its journal.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +15,7 @@
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
+#include "support/other_process.h"
 
 namespace testsupport {
 
@@ -70,16 +68,7 @@ protected:
     std::string live(const char* table) { return held(table, false); }
     // Runs fn in a child process: another program, or a writer that dies
     // (fn ends it with _exit). The child's exit status.
-    static int elsewhere(const std::function<void()>& fn) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            fn();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static int elsewhere(const std::function<void()>& fn) { return testsupport::run_in_child(fn); }
     // Another program's pack of a table after it deleted the record.
     void delete_and_pack(const char* table, std::uint32_t recno) {
         xbase::UseOptions o;

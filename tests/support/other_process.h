@@ -11,6 +11,19 @@
 
 namespace testsupport {
 
+// Runs fn in a child process (another program, or a writer that dies: fn
+// ends it with _exit) and waits for it: its exit status, -1 when it did not exit.
+inline int run_in_child(const std::function<void()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        fn();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs hold() in a child process, which keeps what it opened or locked until
 // the holder ends; hold() returns false when it could not take the hold.
 class OtherProcess {

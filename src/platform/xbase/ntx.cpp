@@ -255,8 +255,8 @@ struct NtxIndex::State {
     // Counts a change up without the index lock, in the writer's own slot;
     // false when it must be counted under the lock.
     bool count_up_unlocked();
-    // Under the index lock, with the header page as read under it.
-    void count_up_locked(const unsigned char* head);
+    // Under the index lock, with the counts as read under it.
+    void count_up_locked(ChangeCounts c);
 
     // Adds the entry under the index lock, which it returns still held, with
     // the change counts as it found them (counts, when given).
@@ -290,17 +290,14 @@ struct NtxIndex::State {
         if (counts) std::memcpy(counts->b, head.data() + kCountsOffset, sizeof counts->b);
         const HeaderState now = ntx::decode_header_state(head.data());
         if (now == seen) return false;
-        // A rebuild writes a new file and raises the old one's version,
-        // which no log entry names: only then is the path looked at.
-        std::vector<std::uint32_t> changed;
-        const bool logged = logged_pages(head.data(), seen.version, now.version, changed);
-        if (!logged && !still_at_path()) {
+        const auto named = named_since(head.data(), now);
+        if (!named && !still_at_path()) {
             reopen();
             return true;
         }
         if (now.root == 0 || now.root % kPageSize != 0) damaged("root page at " + std::to_string(now.root));
         if (now.next_free % kPageSize != 0) damaged("free page at " + std::to_string(now.next_free));
-        adopt(now, logged ? &changed : nullptr);
+        adopt(now, named);
         return false;
     }
 
@@ -308,9 +305,19 @@ struct NtxIndex::State {
         return s.root != 0 && s.root % kPageSize == 0 && s.next_free % kPageSize == 0;
     }
 
+    // The pages the change log names from the state we saw to now (head: the
+    // header page now), or nothing when a change left no entry. A rebuild
+    // raises the old file's version without one: only then need the path be
+    // looked at to tell whether the file was replaced.
+    std::optional<std::vector<std::uint32_t>> named_since(const unsigned char* head, const HeaderState& now) const {
+        std::vector<std::uint32_t> pages;
+        if (!logged_pages(head, seen.version, now.version, pages)) return std::nullopt;
+        return pages;
+    }
+
     // Takes another process's header state; of the pages cached, those the
     // change log named (changed) go, or all when it did not name them.
-    void adopt(const HeaderState& now, const std::vector<std::uint32_t>* changed) {
+    void adopt(const HeaderState& now, const std::optional<std::vector<std::uint32_t>>& changed) {
         seen = now;
         h.version = now.version;
         h.root = now.root;
@@ -442,10 +449,9 @@ struct NtxIndex::State {
             // then does not match and the cache goes); a rebuilt file is
             // opened again under the lock.
             if (!(now == seen)) {
-                std::vector<std::uint32_t> changed;
-                const bool logged = logged_pages(head.data(), seen.version, now.version, changed);
-                if (!plausible(now) || (!logged && !still_at_path())) break;
-                adopt(now, logged ? &changed : nullptr);
+                const auto named = named_since(head.data(), now);
+                if (!plausible(now) || (!named && !still_at_path())) break;
+                adopt(now, named);
             }
             saved_stack = stack;
             saved_key = cur_key;
@@ -1288,19 +1294,11 @@ void NtxIndex::begin_change() {
         return;
     }
     if (s.count_up_unlocked()) return;
-    RangeLock l = s.take_lock(LockKind::Exclusive);
-    // One read for the header's state and the counts. A file replaced while
-    // we waited for the lock (a repair elsewhere) is the one to count in.
-    PageBytes head;
-    const auto read_head = [&] {
-        if (s.file.read_some_at(0, head.data(), kPageSize) != kPageSize) s.damaged("header cut short");
-    };
-    read_head();
-    if (!(ntx::decode_header_state(head.data()) == s.seen) && s.refresh()) {
-        l = s.take_lock(LockKind::Exclusive);
-        read_head();
-    }
-    s.count_up_locked(head.data());
+    // A file replaced while we waited for the lock (a repair elsewhere) is
+    // the one to count in: begin() goes over to it and reads its counts.
+    ChangeCounts counts;
+    RangeLock l = s.begin(LockKind::Exclusive, &counts);
+    s.count_up_locked(counts);
 }
 
 bool NtxIndex::State::count_up_unlocked() {
@@ -1317,10 +1315,7 @@ bool NtxIndex::State::count_up_unlocked() {
             ChangeCounts c;
             std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
             const HeaderState now = ntx::decode_header_state(head.data());
-            std::vector<std::uint32_t> changed;
-            if (c.current() && (now == seen || logged_pages(head.data(), seen.version, now.version, changed) ||
-                                still_at_path()))
-                return true;
+            if (c.current() && (now == seen || named_since(head.data(), now) || still_at_path())) return true;
         }
     }
     write_slot_count(file, slot, slot_count - 1);
@@ -1328,9 +1323,7 @@ bool NtxIndex::State::count_up_unlocked() {
     return false;
 }
 
-void NtxIndex::State::count_up_locked(const unsigned char* head) {
-    ChangeCounts c;
-    std::memcpy(c.b, head + kCountsOffset, sizeof c.b);
+void NtxIndex::State::count_up_locked(ChangeCounts c) {
     if (!c.current()) {
         // The first count in this file under the current tag: a file without
         // one gets its slots cleared as well, one of an earlier build keeps them.

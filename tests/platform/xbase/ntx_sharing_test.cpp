@@ -38,6 +38,15 @@ protected:
         return path;
     }
 
+    // a puts in the even keys 0 .. 598 (records 1 .. 300); b, another open of
+    // the file, then seeks key 100, so that it holds that way in its cache.
+    static void fill_and_cache(NtxIndex& a, NtxIndex& b) {
+        for (int n = 0; n < 300; ++n) a.insert(key_of(n * 2), std::uint32_t(n + 1));
+        bool found = false;
+        EXPECT_EQ(b.seek(key_of(100), found), 51u);
+        EXPECT_TRUE(found);
+    }
+
     // A process of its own that opens the index for writing and runs body on
     // it; its exit status is 0 when body ran through.
     static pid_t fork_writer(const std::string& path, const std::function<void(NtxIndex&)>& body) {
@@ -59,10 +68,8 @@ TEST_F(NtxSharing, ChangesThroughAnotherHandleAreSeen) {
     const std::string path = make_empty("V.NTX");
     NtxIndex a = NtxIndex::open(path, kLayout, true);
     NtxIndex b = NtxIndex::open(path, kLayout, true);
-    for (int n = 0; n < 300; ++n) a.insert(key_of(n * 2), std::uint32_t(n + 1));
+    fill_and_cache(a, b);
     bool found = false;
-    EXPECT_EQ(b.seek(key_of(100), found), 51u);  // b caches pages now
-    EXPECT_TRUE(found);
     // a splits pages b has cached; b must read them again.
     for (int n = 0; n < 300; ++n) a.insert(key_of(n * 2 + 1), std::uint32_t(1000 + n));
     EXPECT_EQ(b.next(), 1050u);                    // key 101, added by a
@@ -79,9 +86,8 @@ TEST_F(NtxSharing, AChangeThatNamesNoPagesDropsTheWholeCache) {
     const std::string path = make_empty("N.NTX");
     NtxIndex a = NtxIndex::open(path, kLayout, true);
     NtxIndex b = NtxIndex::open(path, kLayout, true);
-    for (int n = 0; n < 300; ++n) a.insert(key_of(n * 2), std::uint32_t(n + 1));
+    fill_and_cache(a, b);
     bool found = false;
-    EXPECT_EQ(b.seek(key_of(100), found), 51u);  // b caches the way to key 100
     // Named changes elsewhere in the tree: b keeps the pages of key 100.
     a.insert(key_of(900), 900);
     a.insert(key_of(901), 901);
