@@ -444,15 +444,30 @@ struct NtxIndex::State {
             if (attempt > 0 && !range_free_within(file.fd(), ntx::kLockOffset, 1, LockKind::Shared, kWriterSpin)) break;
             PageBytes head;
             if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) break;
-            const HeaderState now = ntx::decode_header_state(head.data());
-            // A header read during a change may be cut in two (its log entry
-            // then does not match and the cache goes); a rebuilt file is
-            // opened again under the lock.
+            HeaderState now = ntx::decode_header_state(head.data());
+            // A header read while a change writes it may be cut anywhere, its
+            // log entry too, which would drop the wrong pages: a moved header
+            // is taken from a read begun while nobody held the lock, and the
+            // read counts only when nobody held it after and the header stayed
+            // (else everything cached goes). A rebuilt file is opened again
+            // under the lock.
+            bool adopted = false;
+            if (!(now == seen)) {
+                if (!no_writer()) continue;
+                if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) break;
+                now = ntx::decode_header_state(head.data());
+            }
             if (!(now == seen)) {
                 const auto named = named_since(head.data(), now);
                 if (!plausible(now) || (!named && !still_at_path())) break;
                 adopt(now, named);
+                adopted = true;
             }
+            const auto unadopt = [&] {
+                if (!adopted) return;
+                drop_cache();
+                seen = HeaderState{};
+            };
             saved_stack = stack;
             saved_key = cur_key;
             const std::uint64_t saved_epoch = stack_epoch;
@@ -462,16 +477,18 @@ struct NtxIndex::State {
             from_file = false;
             try {
                 f();
-                const bool agreed = !from_file || (no_writer() && read_state() == seen);
+                const bool agreed = (!from_file && !adopted) || (no_writer() && read_state() == seen);
                 unlocked = false;
                 if (agreed) return true;
             } catch (const Restart&) {
             } catch (...) {
                 unlocked = false;
+                unadopt();
                 throw;
             }
             unlocked = false;
             if (from_file) drop_cache();
+            unadopt();
             stack = saved_stack;
             cur_key = saved_key;
             stack_epoch = saved_epoch;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/xbase/error.h"
@@ -121,6 +122,38 @@ TEST_F(NtxSharing, AChangeThatNamesNoPagesDropsTheWholeCache) {
     }
     ::close(fd);
     EXPECT_EQ(b.verify(), 322u);
+}
+
+// A reader that reads the header while another writer is writing it may get
+// it cut anywhere: here its counter moved while its log entry (still being
+// written) names no page. The reader must not take that for the whole change
+// and go on with its cached leaf, which the change rewrote.
+TEST_F(NtxSharing, AHeaderReadWhileAChangeIsWrittenIsNotTakenForTheChange) {
+    const std::string path = make_empty("T.NTX");
+    NtxIndex a = NtxIndex::open(path, kLayout, true);
+    NtxIndex b = NtxIndex::open(path, kLayout, true);
+    fill_and_cache(a, b);
+    a.insert(key_of(101), 777);  // into the leaf of key 100, which b has cached
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    unsigned char whole[1024], cut[1024];
+    ASSERT_EQ(::pread(fd, whole, sizeof whole, 0), 1024);
+    std::memcpy(cut, whole, sizeof cut);
+    const unsigned version = unsigned(whole[2]) | unsigned(whole[3]) << 8;
+    cut[568 + (version % 8) * 24 + 3] = 0;  // the entry's page count, not yet written
+    // The writer holds the index lock while its header is half written.
+    ASSERT_TRUE(xbase::try_lock_range(fd, xbase::ntx::kLockOffset, 1, xbase::LockKind::Exclusive));
+    ASSERT_EQ(::pwrite(fd, cut, sizeof cut, 0), 1024);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(::pwrite(fd, whole, sizeof whole, 0), 1024);
+        xbase::unlock_range(fd, xbase::ntx::kLockOffset, 1);
+    });
+    bool found = false;
+    EXPECT_EQ(b.seek(key_of(101), found), 777u);
+    EXPECT_TRUE(found);
+    writer.join();
+    ::close(fd);
 }
 
 // Readers read pages without the lock while a writer changes them: every
