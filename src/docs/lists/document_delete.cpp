@@ -67,7 +67,16 @@ DeletionRun empty_tables(xbase::TableSet& t, ops::Journal& journal) {
     bool changed = false, committed = false;
     try {
         run.documents = t[0].reccount();
-        journal.finishing(kEmptyStep);
+        // What the tables hold now, and nothing after, is what the next
+        // open removes should this stop: each table's count and last record.
+        std::vector<std::string> held;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const std::uint32_t n = t[i].reccount();
+            held.push_back(std::to_string(n));
+            held.push_back(n == 0 ? std::string()
+                                  : std::string(t[i].table().record_at(n), std::size_t(t[i].table().record_length())));
+        }
+        journal.finishing(kEmptyStep, std::move(held));
         journal.commit();
         committed = true;
         // The list first: rows left in the other tables by a stop belong to no
@@ -313,16 +322,52 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
     return run;
 }
 
+namespace {
+
+// Removes from an exclusive table the records it held when the deletion
+// began: the first n, while the nth still holds its fields of then (a table
+// emptied already, or emptied and added to since, is left as it is).
+void remove_first(xbase::WorkArea& t, const std::string& count, const std::string& last) {
+    std::uint32_t n = 0;
+    try {
+        n = std::uint32_t(std::stoul(count));
+    } catch (const std::exception&) {
+        throw xbase::Error(t.path(), "the journal's record count is not a number");
+    }
+    if (n == 0 || t.reccount() < n) return;
+    const std::string now(t.table().record_at(n), std::size_t(t.table().record_length()));
+    if (now.size() != last.size() || now.substr(1) != last.substr(1)) return;
+    if (t.reccount() == n) {
+        t.zap();
+        return;
+    }
+    for (std::uint32_t r = 1; r <= n; ++r) {
+        t.go_to(r);
+        if (!t.deleted()) t.delete_record();
+    }
+    t.pack();
+}
+
+}  // namespace
+
 ops::Finishers document_delete_finishers() {
-    return {{kEmptyStep, [](ops::RepairTables& t, const std::vector<std::string>&) {
-                 for (std::size_t i = 0; i < t.size(); ++i) t[i].zap();
+    return {{kEmptyStep, [](ops::RepairTables& t, const std::vector<std::string>& held) {
+                 // A journal without the counts empties the tables whole.
+                 if (held.empty()) {
+                     for (std::size_t i = 0; i < t.size(); ++i) t[i].zap();
+                     return;
+                 }
+                 if (held.size() != 2 * t.size())
+                     throw xbase::Error("brisanje svih dokumenata", "the journal does not tell every table");
+                 for (std::size_t i = 0; i < t.size(); ++i) remove_first(t[i], held[2 * i], held[2 * i + 1]);
              }}};
 }
 
-void settle_document_tables(const std::vector<xbase::TableSpec>& tables, const ops::Finishers& extra) {
+std::vector<std::string> settle_document_tables(const std::vector<xbase::TableSpec>& tables,
+                                                const ops::Finishers& extra, bool& pending) {
     ops::Finishers all = document_delete_finishers();
     all.insert(extra.begin(), extra.end());
-    ops::repair_before(tables, all);
+    return ops::repair_journals_of(tables, all, &pending);
 }
 
 std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s) {
