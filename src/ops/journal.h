@@ -261,6 +261,12 @@ void repair_through(const std::vector<xbase::TableSpec>& tables, const std::vect
 // What repair_before does, its notes returned instead of shown.
 std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers = {},
                                             bool* pending = nullptr);
+// The same for the journals only whose writer held every table alone: their
+// repair's exclusive opens shut everyone else out, so they need no lock of
+// the operation's, and are settled before the operation opens any of the
+// tables (its own shared opens would refuse the repair's).
+std::vector<std::string> repair_exclusive_journals_of(const std::vector<xbase::TableSpec>& tables,
+                                                      const Finishers& finishers = {}, bool* pending = nullptr);
 // Shows repair notes in the box repair_before shows them in (none: no box),
 // for a caller that gathered them under its lock and let it go first.
 void show_repair_notes(const std::vector<std::string>& notes);

@@ -658,8 +658,9 @@ void tell(std::vector<std::string>& notes, const std::string& note, const std::s
 // be read whole before its tables are looked at.
 constexpr std::uint64_t kMaxJournal = std::uint64_t(256) << 20;
 
+// alone: only the journals whose writer held every table alone.
 std::vector<std::string> repair_in(const std::string& folder, const std::vector<std::string>& tables,
-                                   const Finishers& finishers, const Lent& open, bool* pending) {
+                                   const Finishers& finishers, const Lent& open, bool* pending, bool alone = false) {
     if (pending) *pending = false;
     std::vector<std::string> notes;
     std::vector<std::string> names;
@@ -718,6 +719,8 @@ std::vector<std::string> repair_in(const std::string& folder, const std::vector<
         std::vector<std::string> files;
         for (const auto& t : c->tables) files.push_back(t.file);
         if (!concerns(files)) continue;
+        if (alone && std::any_of(c->tables.begin(), c->tables.end(), [](const Journal::Table& t) { return !t.exclusive; }))
+            continue;
         Settling s = JournalRepair::settle(folder, path, std::move(*f), std::move(lock), std::move(*c), finishers, open);
         if (s.left && pending) *pending = true;
         tell(notes, s.note, s.why);
@@ -788,6 +791,13 @@ std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>&
     if (pending) *pending = false;
     if (tables.empty()) return {};
     return repair_journals(folder_of(tables.front().path), bare_names(tables), finishers, pending);
+}
+
+std::vector<std::string> repair_exclusive_journals_of(const std::vector<xbase::TableSpec>& tables,
+                                                      const Finishers& finishers, bool* pending) {
+    if (pending) *pending = false;
+    if (tables.empty()) return {};
+    return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, {}, pending, true);
 }
 
 void repair_before(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers) {

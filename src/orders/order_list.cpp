@@ -485,6 +485,7 @@ bool settle_order_tables(const session::Session& s) {
     // left for want of its finisher.
     ops::Finishers finishers = order_form_finishers();
     finishers.merge(special_data_finishers());
+    finishers.merge(docs::document_delete_finishers());
     std::vector<std::string> notes;
     bool pending = false;
     // The form's tables first, before the list's own open holds a lock.

@@ -389,7 +389,7 @@ bool settle_production_order_tables(const std::vector<xbase::TableSpec>& specs, 
     // One left unsettled stops the making, its note shown.
     {
         bool pending = false;
-        ops::show_repair_notes(ops::repair_journals_of(journaled, {}, &pending));
+        ops::show_repair_notes(ops::repair_exclusive_journals_of(journaled, {}, &pending));
         if (pending) return false;
     }
     // A production order a crash left half made goes first, under the lock of

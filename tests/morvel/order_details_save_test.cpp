@@ -359,9 +359,10 @@ TEST_F(SpecialDataSave, AMalformedRecordNumberInTheJournalIsToldAsAJournalNotSet
         } catch (const std::exception& e) {
             ADD_FAILURE() << "escaped the repair: " << e.what();
         }
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0].rfind("Nedovršena operacija nije popravljena: posebni podaci porudžbine C01-0001 (", 0), 0u)
-            << notes[0];
+        // Why, on a line of its own: both do not fit in one.
+        ASSERT_EQ(notes.size(), 2u);
+        EXPECT_EQ(notes[0], "Nedovršena operacija nije popravljena: posebni podaci porudžbine C01-0001");
+        EXPECT_EQ(notes[1].rfind("(", 0), 0u) << notes[1];
         EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
         EXPECT_EQ(state(), before);
     }
