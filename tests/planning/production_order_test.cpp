@@ -689,4 +689,49 @@ TEST_F(ProductionOrderTest, DeletingWithTheLinesInUseDeletesNothing) {
     EXPECT_EQ(count("XT_01.DBF"), 2);
 }
 
+// "Ukini Proizvodni nalog" killed at its first XT_01.DBF write on one
+// workstation; on another the order's production order is made: the making
+// settles the deletion first, its own shared opens not yet there to refuse
+// the repair's exclusive ones, and then makes the one production order.
+TEST_F(ProductionOrderTest, AMakingOverADeletionKilledHalfWaySettlesItFirstAndMakesOne) {
+    two_orders();
+    const ops::OrderRef first = reference("0001");
+    {
+        xbase::SetResult r = xbase::open_set(planning::production_order_tables("01", "CT_01.DBF"));
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(planning::write_production_order(r.set, first, state()).changed);
+        r.set.close();
+    }
+    const int lines = count("XT_01.DBF"), issuers = count("XX_01.DBF");
+    ASSERT_GT(lines, 0);
+    ASSERT_EQ(testsupport::run_in_child([&] {
+                  xbase::testing::set_write_fault([](const std::string& path, std::uint64_t, std::size_t) {
+                      if (path.find("XT_01.DBF") != std::string::npos) ::_exit(9);
+                      return false;
+                  });
+                  const auto specs = planning::production_order_deletion_tables("01");
+                  xbase::SetResult r = xbase::open_set(specs);
+                  if (!r) ::_exit(3);
+                  ops::Journal journal("production-order-delete", "brisanje proizvodnog naloga C01-0001", specs);
+                  (void)planning::delete_production_order(r.set, first, &journal);
+                  ::_exit(4);
+              }),
+              9);
+    ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+    const std::size_t from = boxes().size();
+    ui_->answer_yes();
+    const planning::ProductionResult made = planning::make_production_order(first, state(), "CT_01.DBF");
+    EXPECT_TRUE(made.outcome.ok()) << made.outcome.message();
+    EXPECT_TRUE(made.changed);
+    // The repair's note first, then the making's question.
+    ASSERT_GT(boxes().size(), from + 1);
+    EXPECT_EQ(testsupport::repair_notes({boxes()[from]}, 0),
+              std::vector<std::string>{"Nedovršena operacija je završena: brisanje proizvodnog naloga C01-0001"});
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(count("XS_01.DBF"), 1);
+    EXPECT_EQ(count("XT_01.DBF"), lines);
+    EXPECT_EQ(count("XX_01.DBF"), issuers);
+    xbase::close_area("oSPISAK");
+}
+
 }  // namespace
