@@ -43,6 +43,15 @@ protected:
         ui_.reset();
         FoldersTest::TearDown();
     }
+    // The number of fields of the table.
+    static std::size_t fields_of(const std::string& path) {
+        xbase::UseOptions o;
+        o.read_only = true;
+        const xbase::UseResult r = xbase::use(path, "L", o);
+        const std::size_t n = r ? r.area->structure().size() : 0;
+        if (r) xbase::close_area(*r.area);
+        return n;
+    }
     std::vector<std::string> boxes() const {
         std::vector<std::string> out;
         for (const auto& b : ui_->boxes()) {
@@ -220,14 +229,7 @@ TEST_F(Database, ManualReplacementAsksTwiceThenConvertsEverythingAndEnds) {
     session::session().REFERAT = "NARUDZBENICA KUPCA";
     const std::string list = data_dir_ + "/CS_01.DBF";
     xbase::create_table(list, {{"BRJ0_", 'C', 12, 0}});
-    const auto fields = [&] {
-        xbase::UseOptions o;
-        o.read_only = true;
-        const xbase::UseResult r = xbase::use(list, "L", o);
-        const std::size_t n = r ? r.area->structure().size() : 0;
-        if (r) xbase::close_area(*r.area);
-        return n;
-    };
+    const auto fields = [&] { return fields_of(list); };
     // No, then a refused code: nothing changes.
     ui_->answer_no();
     database::DBF_INIT();
@@ -259,14 +261,7 @@ TEST_F(Database, ManualReplacementSettlesAJournalLeftOverItsTablesFirstOrStops) 
         xbase::close_area(*r.area);
         return true;
     };
-    const auto fields = [&] {
-        xbase::UseOptions o;
-        o.read_only = true;
-        const xbase::UseResult r = xbase::use(list, "L", o);
-        const std::size_t n = r ? r.area->structure().size() : 0;
-        if (r) xbase::close_area(*r.area);
-        return n;
-    };
+    const auto fields = [&] { return fields_of(list); };
     const auto numbers = [&] {
         std::string out;
         const xbase::UseResult r = xbase::use(list, "L", {});

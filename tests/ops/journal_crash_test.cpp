@@ -88,19 +88,7 @@ TEST_F(JournalCrash, ARepairStoppedAndRunAgainDoesWhatTheFirstWould) {
             make_tables();
             ASSERT_TRUE(replace(mode, "K", 2));
             // Dead with the new document written, before its commit.
-            ASSERT_EQ(elsewhere([&] {
-                          auto written = std::make_shared<bool>(false);
-                          xbase::add_write_watch([written](const xbase::File& f, std::uint64_t, const char* b, std::size_t n) {
-                              *written = *written || (f.path().find("B.DBF") != std::string::npos &&
-                                                      std::string_view(b, n).find("K       ") != std::string_view::npos);
-                          });
-                          xbase::testing::set_write_fault([written](const std::string& path, std::uint64_t, std::size_t) {
-                              if (*written && path.find(".JRN") != std::string::npos) ::_exit(9);
-                              return false;
-                          });
-                          (void)replace(mode, "K", 2);
-                      }),
-                      9);
+            ASSERT_EQ(elsewhere([&] { die_replacing(mode); }), 9);
             const int repairer = elsewhere([&] {
                 auto writes = std::make_shared<int>(0);
                 xbase::testing::set_write_fault([writes, k](const std::string&, std::uint64_t, std::size_t) {

@@ -194,34 +194,14 @@ TEST_F(JournalRules, ARecordIsReadAgainOnceTheRepairHoldsItsLock) {
 // of the same values for the operation's: those of the document a committed
 // one replaced, or those before an append.
 TEST_F(JournalRules, ARepairKilledAtEachOfItsFlushesAndRunAgainEndsAsOneRun) {
-    // The dead writer: before its commit with the new document written, or
-    // right after the commit.
-    const auto die_replacing = [this](bool committed) {
-        auto written = std::make_shared<bool>(false);
-        auto commit = std::make_shared<bool>(false);
-        xbase::add_write_watch([=](const xbase::File& f, std::uint64_t, const char* b, std::size_t n) {
-            const std::string_view bytes(b, n);
-            *written = *written ||
-                       (f.path().find("B.DBF") != std::string::npos && bytes.find("K       ") != std::string_view::npos);
-            *commit = *commit || bytes.find("phase\tcommitted") != std::string_view::npos;
-        });
-        xbase::testing::set_write_fault([=](const std::string& path, std::uint64_t, std::size_t) {
-            const bool journal = path.find(".JRN") != std::string::npos;
-            if (!committed && *written && journal) ::_exit(9);
-            if (committed && *commit && !journal) ::_exit(9);
-            return false;
-        });
-        (void)replace(xbase::OpenMode::Exclusive, "K", 2);
-        ::_exit(3);
-    };
     struct Case {
         const char* what;
         std::function<void()> die;
         const char* a;  // A after the repair, deleted records too
     };
     const Case cases[] = {
-        {"a replacement not committed", [&] { die_replacing(false); }, "K/1 K/2 "},
-        {"a replacement committed", [&] { die_replacing(true); }, "K/1 K/2 "},
+        {"a replacement not committed", [&] { die_replacing(xbase::OpenMode::Exclusive); }, "K/1 K/2 "},
+        {"a replacement committed", [&] { die_replacing(xbase::OpenMode::Exclusive, true); }, "K/1 K/2 "},
         {"an append of the values before it", [&] { die_appending(specs(), "K", 2, 1, false); }, "K/1 K/2 "},
     };
     for (const Case& c : cases) {
@@ -254,19 +234,7 @@ TEST_F(JournalRules, ARepairKilledAtEachOfItsFlushesAndRunAgainEndsAsOneRun) {
 // run again, it packs them away as one run would.
 TEST_F(JournalRules, ARepairStoppedAfterItsMarksLeavesNoneMarkedWhenRunAgain) {
     ASSERT_TRUE(replace(xbase::OpenMode::Exclusive, "K", 2));
-    ASSERT_EQ(elsewhere([&] {
-                  auto written = std::make_shared<bool>(false);
-                  xbase::add_write_watch([written](const xbase::File& f, std::uint64_t, const char* b, std::size_t n) {
-                      *written = *written || (f.path().find("B.DBF") != std::string::npos &&
-                                              std::string_view(b, n).find("K       ") != std::string_view::npos);
-                  });
-                  xbase::testing::set_write_fault([written](const std::string& path, std::uint64_t, std::size_t) {
-                      if (*written && path.find(".JRN") != std::string::npos) ::_exit(9);
-                      return false;
-                  });
-                  (void)replace(xbase::OpenMode::Exclusive, "K", 2);
-              }),
-              9);
+    ASSERT_EQ(elsewhere([&] { die_replacing(xbase::OpenMode::Exclusive); }), 9);
     EXPECT_EQ(held("A.DBF"), "K/1 K/2 K/1 K/2 ");
     // Killed at its first journal write: the undone rewrite, after the marks.
     ASSERT_EQ(elsewhere([&] {
