@@ -283,6 +283,38 @@ TEST_F(ListOpsCopyTest, TheCopySettlesWhatADeadWriterLeftUnderTheNumberingLockAn
     EXPECT_EQ(probe.answers(), std::vector<bool>{true});
 }
 
+// A copy another workstation left unfinished while this one had the list
+// open is told before the next copy here asks for its number: the note first,
+// then the prompt and the question, and the copy made.
+TEST_F(ListOpsCopyTest, WhatAnEarlierCopyLeftIsToldBeforeTheNextCopyIsAskedFor) {
+    for (int k = 1; testsupport::journals_in(data_dir_) == 0; ++k) {
+        ASSERT_LT(k, 400) << "no stop left the copy's journal";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int writes = 0;
+            xbase::testing::set_write_fault([&writes, k](const std::string&, std::uint64_t, std::size_t) {
+                if (++writes == k) ::_exit(9);
+                return false;
+            });
+            ::_exit(copy_core("C01-0012").ok() ? 0 : 3);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9) << "the copy ended before a journal was left";
+    }
+    list().go_to(2);
+    ui_->answer_text("13").answer_yes();
+    EXPECT_TRUE(orders::SPISAK_DUPLIRANJE_DOKUMENTA());
+    ui_->expect_done();
+    std::vector<std::string> titles;
+    for (const dialogs::Box& b : boxes()) titles.push_back(b.title);
+    ASSERT_EQ(titles, (std::vector<std::string>{"NEDOVRŠENA OPERACIJA", "Dupliranje", "COPY - DUPLIKAT", "COPY - DUPLIKAT"}));
+    EXPECT_EQ(boxes()[0].lines.at(0).rfind("Nedovršena operacija je ", 0), 0u) << boxes()[0].lines.at(0);
+    EXPECT_NE(boxes()[0].lines.at(0).find("dupliranje"), std::string::npos) << boxes()[0].lines.at(0);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+}
+
 // The copy from the list on a disk that fills at each of its writes in turn:
 // it ends with its box and the program running, and once the next open
 // settled what was left nothing of the copy is there.
