@@ -329,6 +329,31 @@ protected:
         special("0001", "order-0001");
         special("0002", "order-0002");
     }
+
+    // From the list on C01-0002: its form opened `forms` times (edits scripts
+    // what is done in them), then the production order made, "Dostupni i
+    // Nedostajući" and the reservation window, whose row of item b is read
+    // into window_row (ordered, reserved, PROIZVESTI) before the
+    // ordered-products list.
+    void plan_everything(int forms, const std::function<void()>& edits, std::vector<double>& window_row) {
+        dialogs::TestUi::WindowScript& list = ui_->window("LOC | NARUDŽBENICE  ( 2 )").go_to_row("oBrowse", 1);
+        for (int i = 0; i < forms; ++i) list.press("ARTIKLI;ARTICLES");
+        list.press("Napravi Proizvodni nalog")
+            .press("Dostupni i Nedostajući Proizvodi")
+            .press("Napravi rezervaciju dostupnih proizvoda")
+            .press("Exit");
+        edits();
+        ui_->answer_yes().answer_yes();  // both questions of the production order
+        ui_->answer_yes();               // the report's explanation
+        ui_->answer_yes();               // the reservation entry's question
+        ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024")
+            .go_to_row("oBrowse", 0)
+            .check_window(row_figures(window_row, {"KOLI_", "PPUD_", "EXTD_"}))
+            .press("Poručeni proizvodi;Ordered products")
+            .press("Exit");
+        EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+        ui_->expect_done();
+    }
 };
 
 TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) {
@@ -370,35 +395,17 @@ TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) 
 // what is ordered less what is reserved now: 5 ordered, 1 reserved, 4.
 TEST_P(LoweredQuantityOnBothUis, RaisedLoweredAndRaisedAgainEveryPlanAsksTheSameMissingQuantity) {
     report_template();
-    const char* list = "LOC | NARUDŽBENICE  ( 2 )";
     const char* form = "LOC | NARUDŽBENICA C01-0002 od 07.05.2024";
     const auto edit_b = [&](const char* quantity) {
         ui_->window(form).go_to_row("oBrowse", 0).press("Obradi;Edit").key(dialogs::kEsc);
         ui_->window(orders::kItemDialogTitle).type("KOLI_", quantity, dialogs::Leave::Enter).press("Exit");
     };
     std::vector<double> window_row;
-    ui_->window(list)
-        .go_to_row("oBrowse", 1)
-        .press("ARTIKLI;ARTICLES")
-        .press("ARTIKLI;ARTICLES")
-        .press("ARTIKLI;ARTICLES")
-        .press("Napravi Proizvodni nalog")
-        .press("Dostupni i Nedostajući Proizvodi")
-        .press("Napravi rezervaciju dostupnih proizvoda")
-        .press("Exit");
-    edit_b("6");
-    edit_b("1");
-    edit_b("5");
-    ui_->answer_yes().answer_yes();  // both questions of the production order
-    ui_->answer_yes();               // the report's explanation
-    ui_->answer_yes();               // the reservation entry's question
-    ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024")
-        .go_to_row("oBrowse", 0)
-        .check_window(row_figures(window_row, {"KOLI_", "PPUD_", "EXTD_"}))
-        .press("Poručeni proizvodi;Ordered products")
-        .press("Exit");
-    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
-    ui_->expect_done();
+    plan_everything(3, [&] {
+        edit_b("6");
+        edit_b("1");
+        edit_b("5");
+    }, window_row);
 
     const Stored b = stored("b");
     EXPECT_DOUBLE_EQ(b.ordered, 5);
@@ -514,22 +521,7 @@ TEST_P(LoweredQuantityOnBothUis, StockFallenBelowAnAcceptedReservationIsCorrecte
         a.put("ZALI_", 1.0);
     });
     std::vector<double> window_row;
-    ui_->window("LOC | NARUDŽBENICE  ( 2 )")
-        .go_to_row("oBrowse", 1)
-        .press("Napravi Proizvodni nalog")
-        .press("Dostupni i Nedostajući Proizvodi")
-        .press("Napravi rezervaciju dostupnih proizvoda")
-        .press("Exit");
-    ui_->answer_yes().answer_yes();  // both questions of the production order
-    ui_->answer_yes();               // the report's explanation
-    ui_->answer_yes();               // the reservation entry's question
-    ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024")
-        .go_to_row("oBrowse", 0)
-        .check_window(row_figures(window_row, {"KOLI_", "PPUD_", "EXTD_"}))
-        .press("Poručeni proizvodi;Ordered products")
-        .press("Exit");
-    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
-    ui_->expect_done();
+    plan_everything(0, [] {}, window_row);
 
     EXPECT_DOUBLE_EQ(stored("b").reserved, 1) << "0T_REZ.DBF KOLI_ corrected to the stock left";
     std::vector<std::pair<std::string, double>> made;
