@@ -354,6 +354,18 @@ protected:
         EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
         ui_->expect_done();
     }
+    // After the list's reservation entry on the order of that number: its
+    // window's REZERVIŠI, the product dialog's stock, reserved by others and
+    // free read into free_seen, then the list run with every script played.
+    void free_in_dialog(const std::string& number, std::vector<double>& free_seen) {
+        ui_->answer_yes();  // the work list's question of the reservation entry
+        ui_->window("LOC | NARUDŽBENICA " + number + " od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
+        ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
+            .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
+            .press("Exit");
+        EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+        ui_->expect_done();
+    }
 };
 
 TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) {
@@ -366,13 +378,7 @@ TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) 
         .press("Exit");
     ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024").go_to_row("oBrowse", 0).press("Obradi;Edit").key(dialogs::kEsc);
     ui_->window(orders::kItemDialogTitle).type("KOLI_", "1", dialogs::Leave::Enter).press("Exit");
-    ui_->answer_yes();  // the work list's question of the reservation entry
-    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
-    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
-        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
-        .press("Exit");
-    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
-    ui_->expect_done();
+    free_in_dialog("C01-0001", free_seen);
 
     const Stored b = stored("b");
     EXPECT_DOUBLE_EQ(b.ordered, 1);
@@ -443,13 +449,7 @@ TEST_P(LoweredQuantityOnBothUis, ADeletedOrderGivesItsReservedStockBack) {
         .go_to_row("oBrowse", 0)
         .press("Napravi rezervaciju dostupnih proizvoda")
         .press("Exit");
-    ui_->answer_yes();  // the work list's question of the reservation entry
-    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
-    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
-        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
-        .press("Exit");
-    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
-    ui_->expect_done();
+    free_in_dialog("C01-0001", free_seen);
 
     EXPECT_EQ(free_seen, (std::vector<double>{4, 0, 4})) << "stock, reserved by others, free for C01-0001";
     std::vector<std::string> left;
@@ -563,13 +563,7 @@ TEST_P(LoweredQuantityOnBothUis, AStornoGivesTheReservedStockBackAndItsLiftingLe
         .press("Exit");
     ui_->window(form).go_to_row("oBrowse", 0).press("Storno;Cancel").key(dialogs::kEsc);
     ui_->window(form).go_to_row("oBrowse", 0).press("Storno;Cancel").key(dialogs::kEsc);
-    ui_->answer_yes();  // the work list's question of the reservation entry
-    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
-    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
-        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
-        .press("Exit");
-    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
-    ui_->expect_done();
+    free_in_dialog("C01-0001", free_seen);
 
     EXPECT_EQ(free_seen, (std::vector<double>{4, 0, 4})) << "stock, reserved by others, free for C01-0001";
     const Stored b = stored("b");
@@ -595,13 +589,7 @@ TEST_P(LoweredQuantityOnBothUis, DeletingEveryOrderGivesTheirReservedStockBack) 
     items("0003", "order-0003", {{"00103", 3, 0, 3, 100, "d"}});
     std::vector<double> free_seen;
     ui_->window("LOC | NARUDŽBENICE  ( 1 )").press("Napravi rezervaciju dostupnih proizvoda").press("Exit");
-    ui_->answer_yes();  // the work list's question of the reservation entry
-    ui_->window("LOC | NARUDŽBENICA C01-0003 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
-    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
-        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
-        .press("Exit");
-    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
-    ui_->expect_done();
+    free_in_dialog("C01-0003", free_seen);
 
     EXPECT_EQ(free_seen, (std::vector<double>{4, 0, 4})) << "stock, reserved by others, free for C01-0003";
     EXPECT_EQ(reservation_records(), (std::vector<Record>{{"C01-0002", "b", true, 0, false},
