@@ -37,11 +37,25 @@ std::unordered_set<std::string> item_links(xbase::WorkArea& items, const std::st
     return links;
 }
 
-// Opens the order's items and runs the storno; the items that cannot be
-// opened give the network message without a name, as they always did. The
-// identities of the items of a storno done are given in links.
+// A cancelled order holds no stock, and one restored holds none until its
+// reservations are accepted again: after either, its product records are
+// freed. False when the shared list or a record of it is held elsewhere.
+bool free_stornoed(const ops::OrderRef& order, const std::unordered_set<std::string>& links,
+                   const session::Session& s) {
+    if (s.REFERAT != docs::kKindNarudzbenica) return true;
+    try {
+        return docs::free_order_reservations(links, s.object.MAG, "rezervacije storna " + text::trim(order.BRJ0_)) ==
+               docs::FreeResult::Freed;
+    } catch (const xbase::Error&) {
+        return false;
+    }
+}
+
+// Opens the order's items and runs the storno, then frees the order's
+// product reservations (freed false when they could not be); the items that
+// cannot be opened give the network message without a name, as they always did.
 ops::Outcome storno_of(const ops::OrderRef& order, const session::Session& s, std::vector<std::string>& notes,
-                       std::vector<std::string>& repaired, std::unordered_set<std::string>& links) {
+                       std::vector<std::string>& repaired, bool& freed) {
     xbase::SetResult opened;
     try {
         opened = xbase::open_set(storno_tables(s));
@@ -50,6 +64,7 @@ ops::Outcome storno_of(const ops::OrderRef& order, const session::Session& s, st
     }
     if (!opened) return ops::Outcome::busy("");
     ops::Outcome done = ops::Outcome::done();
+    std::unordered_set<std::string> links;
     try {
         done = storno_order(opened.set, order, docs::kind_keeps_excise_inputs(s.REFERAT), notes, repaired);
         if (done.ok()) links = item_links(opened.set[0], order.BRJ0_);
@@ -64,6 +79,8 @@ ops::Outcome storno_of(const ops::OrderRef& order, const session::Session& s, st
     } catch (const xbase::Error&) {
         // Every record was written or taken back under its lock: nothing is left to write.
     }
+    // In a journal of its own, with the items let go.
+    if (done.ok()) freed = free_stornoed(order, links, s);
     return done;
 }
 
@@ -112,21 +129,8 @@ bool STORNOD() {
     const auto order = ops::OrderRef::selected();
     if (!order) return false;
     std::vector<std::string> notes, repaired;
-    std::unordered_set<std::string> links;
-    const session::Session& s = session::session();
-    const ops::Outcome done = storno_of(*order, s, notes, repaired, links);
-    // A cancelled order holds no stock, and one restored holds none until its
-    // reservations are accepted again: either way its product records are freed.
     bool freed = true;
-    if (done.ok() && s.REFERAT == docs::kKindNarudzbenica) {
-        try {
-            freed = docs::free_order_reservations(links, s.object.MAG,
-                                                  "rezervacije storna " + text::trim(order->BRJ0_)) ==
-                    docs::FreeResult::Freed;
-        } catch (const xbase::Error&) {
-            freed = false;
-        }
-    }
+    const ops::Outcome done = storno_of(*order, session::session(), notes, repaired, freed);
     ops::show_repair_notes(repaired);
     docs::show_notes(notes);
     const bool stornoed = ops::show(done);

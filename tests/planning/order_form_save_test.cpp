@@ -488,6 +488,31 @@ TEST_F(OrderFormSave, TheStornoOfAnOrderFreesItsProductReservationsAndItsLifting
     EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
 }
 
+// A product record another workstation holds locked: the storno is done and
+// told, then the network message names the reservation list, whose record
+// keeps its figure (the next work list of the order corrects it).
+TEST_F(OrderFormSave, AStornoWhoseReservationIsHeldElsewhereIsDoneAndSaysSo) {
+    stand_on("0002");
+    testsupport::OtherProcess other([] {
+        auto r = xbase::use(tables::data_path(docs::kReservationsFile), "HOLD", {});
+        if (!r || !r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == "b"; })) return false;
+        return r.area.keep().rlock();
+    });
+    ASSERT_TRUE(other.holding());
+    EXPECT_TRUE(orders::STORNOD());
+    other.end();
+    EXPECT_DOUBLE_EQ(stored("b").ordered, -4);
+    EXPECT_DOUBLE_EQ(stored("b").reserved, 4);
+    const std::vector<dialogs::Box>& all = boxes();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].title, "STORNO IZVRŠEN");
+    EXPECT_EQ(all[1].kind, dialogs::BoxKind::Error);
+    EXPECT_TRUE(std::any_of(all[1].lines.begin(), all[1].lines.end(),
+                            [](const std::string& l) { return l.find("LISTA REZERVACIJA") != std::string::npos; }))
+        << all[1].lines.at(0);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+}
+
 // The maintenance's "Brisanje svih dokumenata" takes the same way: the
 // orders' product records are blanked and marked, the material one stays.
 TEST_F(OrderFormSave, DeletingAllDocumentsFreesTheOrdersProductReservations) {
