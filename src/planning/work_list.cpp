@@ -223,6 +223,8 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st,
             const docs::ReservationRecord now = docs::reservation_record(rez);
             reserved.changed(*kept, was, now);
             recorded = now.quantity;
+        } else if (mine != own) {
+            busy(list);  // the correction is the work list's alone: told with the busy records
         }
         if (kept) rez.unlock();
         before += mine - recorded;

@@ -21,7 +21,7 @@
 //    items before it in this build hold for it, not what their records said.
 // The list becomes the user's work list only when the build has completed; a
 // failed build leaves no work list behind. One busy reservation record does not
-// fail the build.
+// fail the build; a correction its record could not take names its item as busy.
 #include <cstddef>
 #include <functional>
 #include <optional>

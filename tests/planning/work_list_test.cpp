@@ -241,6 +241,37 @@ TEST_F(WorkListTest, ABusyReservationRecordStillBuildsTheListAndNamesItsItemOnce
     EXPECT_EQ(count(docs::kReservationsFile), 2) << "nothing appended";
 }
 
+// A reservation above the stock whose record another workstation holds: the
+// work list shows it corrected, the record keeps its figure, and the item is
+// named as busy, so that no one takes the list's figure for the shared one.
+TEST_F(WorkListTest, ACorrectionThatCannotBeWrittenNamesItsItem) {
+    article("00101", 1);
+    const std::string uuid = order("0001", "order-0001");
+    items("0001", uuid, {{"00101", 5, 3, 0, 0, "held"}});
+    reservation("01", "00101", "held", 3, "C01-0001");
+    {
+        testsupport::OtherProcess other([] {
+            auto r = xbase::use(tables::data_path(docs::kReservationsFile), "hold", {xbase::OpenMode::Shared, false, {}});
+            if (!r || !r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == "held"; }))
+                return false;
+            return r.area.keep().rlock();
+        });
+        ASSERT_TRUE(other.holding());
+        stand_on("0001");
+        EXPECT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+        xbase::close_area("oSPISAK");
+    }
+    expect_figures(figures(), {{"00101", 1, 0, 1, 1, 0, 4}});
+    double stored = -1;
+    each(docs::kReservationsFile, [&](xbase::WorkArea& a) { stored = a.num("KOLI_"); });
+    EXPECT_DOUBLE_EQ(stored, 3);
+    const auto errors = boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].lines, (std::vector<std::string>{"KOREKCIJA REZERVACIJE NA IZNOS 1.00"}));
+    EXPECT_EQ(errors[1].title, "MREŽA");
+    EXPECT_EQ(errors[1].lines.at(1), "5.REZERVISANO: 00101 PROIZVOD");
+}
+
 // The build's core on its tables: with the reservation list locked by another
 // work area, no record is refreshed or appended, every item still gets its
 // figures, and each busy item is named once.
