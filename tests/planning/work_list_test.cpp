@@ -42,6 +42,15 @@ protected:
         return out;
     }
     static bool list_exists() { return std::filesystem::exists(planning::work_list_file()); }
+    // What another workstation runs to hold the item's record of the shared list locked.
+    static std::function<bool()> holding_record(std::string link) {
+        return [link] {
+            auto r = xbase::use(tables::data_path(docs::kReservationsFile), "hold", {xbase::OpenMode::Shared, false, {}});
+            if (!r || !r.area->locate([&](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == link; }))
+                return false;
+            return r.area.keep().rlock();
+        };
+    }
 };
 
 void expect_figures(const std::vector<Figures>& got, const std::vector<Figures>& want) {
@@ -190,12 +199,7 @@ TEST_F(WorkListTest, ABusyReservationRecordStillBuildsTheListAndNamesItsItemOnce
     items("0001", uuid, {{"00101", 5, 2, 0, 0, "held"}, {"00102", 3, 0, 0, 0, "new"}});
     reservation("01", "00101", "held", 2, "C01-0001");
     {
-        testsupport::OtherProcess other([] {
-            auto r = xbase::use(tables::data_path(docs::kReservationsFile), "hold", {xbase::OpenMode::Shared, false, {}});
-            if (!r || !r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == "held"; }))
-                return false;
-            return r.area.keep().rlock();
-        });
+        testsupport::OtherProcess other(holding_record("held"));
         ASSERT_TRUE(other.holding());
         stand_on("0001");
         EXPECT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
@@ -250,12 +254,7 @@ TEST_F(WorkListTest, ACorrectionThatCannotBeWrittenNamesItsItem) {
     items("0001", uuid, {{"00101", 5, 3, 0, 0, "held"}});
     reservation("01", "00101", "held", 3, "C01-0001");
     {
-        testsupport::OtherProcess other([] {
-            auto r = xbase::use(tables::data_path(docs::kReservationsFile), "hold", {xbase::OpenMode::Shared, false, {}});
-            if (!r || !r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == "held"; }))
-                return false;
-            return r.area.keep().rlock();
-        });
+        testsupport::OtherProcess other(holding_record("held"));
         ASSERT_TRUE(other.holding());
         stand_on("0001");
         EXPECT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
