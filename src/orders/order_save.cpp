@@ -378,17 +378,20 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
                     undo.replacing(items, r.stored);
                     copy_row(work, items, over);
                 }
-                items.commit();
+                items.write_changes();
                 if (lowered) report.corrections.push_back(work.num("PPUD_"));
             }
         }
+        // One flush of each file for all the rows.
+        items.commit();
         for (const docs::ReservationCut& c : cuts) {
             xbase::WorkArea& rez = reservations.set[0];
             rez.go_to(c.record);
             undo.replacing(rez, c.record);
             docs::lower_reservation(rez, c);
-            rez.commit();
+            rez.write_changes();
         }
+        if (!cuts.empty()) reservations.set[0].commit();
         // From here the save finishes: the rows and the reservations are stored.
         journal.commit();
     } catch (const xbase::Error& e) {

@@ -16,6 +16,7 @@
 #include "ops/journal.h"
 #include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "support/workstation.h"
 #include "support/write_fault_sweep.h"
 
@@ -215,7 +216,9 @@ TEST_F(ListOpsTest, AnAddIsBothRecordsOrNeitherAfterAKillOrAFullDisk) {
     const auto next_open = [&] {
         return ops::repair_journals(data_dir_, {"CS_01.DBF", "CC_01.DBF"});
     };
-    EXPECT_GT(testsupport::sweep_kills({"add", data_dir_, reset, state, add, next_open, add}), 3);
+    const testsupport::KillSweep add_sweep{"add", data_dir_, reset, state, add, next_open, add};
+    EXPECT_GT(testsupport::sweep_kills(add_sweep), 3);
+    EXPECT_GT(testsupport::sweep_power_cuts(add_sweep), 3);
 
     reset();
     const auto told_right =

@@ -26,6 +26,7 @@
 #include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "support/other_process.h"
 #include "support/qt_script_ui.h"
 #include "support/when_modal.h"
@@ -742,10 +743,12 @@ TEST_F(OfferTest, TheMakingAndTheDeletionKilledBeforeEachWriteAreWholeOrAbsentAf
     };
 
     const auto empty = testsupport::folder_files(data_dir_, kOfferFiles);
-    EXPECT_GT(testsupport::sweep_kills({"making", data_dir_,
+    const testsupport::KillSweep making_sweep{"making", data_dir_,
                                         [&] { testsupport::put_back_files(data_dir_, empty, kOfferFiles); },
-                                        offer_state, make, settle, [&] { return offered() || make(); }}),
+                                        offer_state, make, settle, [&] { return offered() || make(); }};
+    EXPECT_GT(testsupport::sweep_kills(making_sweep),
               6);
+    EXPECT_GT(testsupport::sweep_power_cuts(making_sweep), 3);
     ASSERT_TRUE(make());
     // A keyless item, which only the deletion removes.
     put_offer_item({{"ROBS_", "00006"}, {"UUID_", "uuid-0005"}, {"LINK_", "F2"}});

@@ -26,6 +26,7 @@
 #include "planning_fixture.h"
 #include "platform/dialogs/keys.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "support/other_process.h"
 #include "platform/text/codepage.h"
 #include "support/qt_script_ui.h"
@@ -186,8 +187,9 @@ TEST_F(OrderFormSave, TheSaveIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKil
     EXPECT_NE(after.find("C01-0002|920.000000|1029.000000"), std::string::npos) << after;
 
     EXPECT_GE(testsupport::sweep_write_faults({"save", reset, opened_again, saved_whole}), 20);
-    EXPECT_GE(testsupport::sweep_kills({"save", data_dir_, reset, tables_state, saved_whole, open_list, saved_whole}),
-              20);
+    const testsupport::KillSweep sweep{"save", data_dir_, reset, tables_state, saved_whole, open_list, saved_whole};
+    EXPECT_GE(testsupport::sweep_kills(sweep), 20);
+    EXPECT_GE(testsupport::sweep_power_cuts(sweep), 8);
 }
 
 // A writer killed between its write of the order items and their two
