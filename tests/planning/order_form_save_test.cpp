@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include <algorithm>
 
@@ -190,6 +192,24 @@ TEST_F(OrderFormSave, TheSaveIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKil
     const testsupport::KillSweep sweep{"save", data_dir_, reset, tables_state, saved_whole, open_list, saved_whole};
     EXPECT_GE(testsupport::sweep_kills(sweep), 20);
     EXPECT_GE(testsupport::sweep_power_cuts(sweep), 8);
+}
+
+// The save flushes each file it wrote once, the items' indexes among them;
+// only the journal is flushed more often (once a line it keeps).
+TEST_F(OrderFormSave, TheSaveFlushesEachFileItWroteOnce) {
+    auto flushed = std::make_shared<std::map<std::string, int>>();
+    const std::string dir = data_dir_;
+    xbase::testing::set_after_sync([flushed, dir](const xbase::File& f) {
+        const std::filesystem::path p(f.path());
+        if (p.parent_path() == std::filesystem::path(dir) && p.filename().string().rfind("OP-", 0) != 0)
+            ++(*flushed)[p.filename().string()];
+    });
+    const bool saved = saved_whole();
+    xbase::testing::set_after_sync({});
+    ASSERT_TRUE(saved);
+    for (const char* written : {"CT_01.DBF", "CT_01_B.NTX", "CT_01_L.NTX", "CS_01.DBF"})
+        EXPECT_TRUE(flushed->count(written)) << written;
+    for (const auto& [file, n] : *flushed) EXPECT_EQ(n, 1) << file;
 }
 
 // A writer killed between its write of the order items and their two
