@@ -3,8 +3,8 @@
 // description, and its special data, among 20,000 items and descriptions of
 // other orders; and the offer's deletion (orders::delete_offer) from offer
 // tables holding 40 other offers of 500 items. Goal for the making: 1 s. The
-// making's counters: its flushes (fsyncs, the journal's included) and how
-// many files other than the journal they were of. The tables go to a folder
+// making's counters: the journal's flushes (fsyncs), the other files'
+// (tables, memos, indexes) and how many files those were. The tables go to a folder
 // of their own in the temporary folder. --short: 50 items among 1,000.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -179,17 +179,21 @@ Fixture& fixture() {
 
 // Flushes (fsyncs) while counting, and the files they were of.
 bool g_counting = false;
-int g_flushes = 0;
+int g_flushes = 0, g_journal_flushes = 0;
 std::set<std::string> g_flushed;
 
 void MakeOffer(benchmark::State& state) {
     Fixture& f = fixture();
     xbase::testing::set_after_sync([](const xbase::File& file) {
         if (!g_counting) return;
+        if (file.path().find("/OP-") != std::string::npos) {
+            ++g_journal_flushes;
+            return;
+        }
         ++g_flushes;
         g_flushed.insert(file.path());
     });
-    g_flushes = 0;
+    g_flushes = g_journal_flushes = 0;
     g_flushed.clear();
     for (auto _ : state) {
         g_counting = true;
@@ -205,10 +209,10 @@ void MakeOffer(benchmark::State& state) {
         if (!bench::check(state, removed, "the offer not deleted")) break;
     }
     xbase::testing::set_after_sync({});
-    int journal = 0;
-    for (const std::string& p : g_flushed) journal += p.find("/OP-") != std::string::npos;
-    state.counters["flushes"] = double(g_flushes) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["files_flushed"] = double(g_flushed.size() - std::size_t(journal));
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["journal_flushes"] = double(g_journal_flushes) / runs;
+    state.counters["other_flushes"] = double(g_flushes) / runs;
+    state.counters["other_files_flushed"] = double(g_flushed.size());
 }
 
 void DeleteOffer(benchmark::State& state) {

@@ -274,6 +274,9 @@ TEST_F(RequisitionCores, ReplacingAStoredRequisitionLeavesTheOldOneOrTheNewOneWh
 // The order's "TM" mark is the archive's last write in its journal: a kill
 // before any write leaves the requisition stored with the order marked, or
 // neither, once the archive window's open has settled it.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(RequisitionCores, AnArchiveWithItsMarkOrADeletionKilledBeforeEachWriteIsWholeOrNotAtAllAfterTheNextOpen) {
     ASSERT_TRUE(make().ok());
     ASSERT_TRUE(store().ok());

@@ -180,6 +180,9 @@ TEST_F(ListOpsTest, AddWithoutTheSpecialDataTableKeepsTheListRecordAndSaysNothin
 // them: the list record and its special-data record are both there or
 // neither once the next numbering lock settled what was left, and a full
 // disk ends with a box.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(ListOpsTest, AnAddIsBothRecordsOrNeitherAfterAKillOrAFullDisk) {
     order("0001");
     put('C', {{"BRJ0_", "C01-0001"}, {"UUID_", "uuid-0001"}});

@@ -165,6 +165,9 @@ protected:
 // Each write of the save made to fail in turn, then the save killed before
 // each write and the order list opened again: items, totals and the
 // reservation through every index as before or as saved, never a part.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(OrderFormSave, TheSaveIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKilled) {
     const std::vector<std::string> prefixes = {"CS_01", "CT_01", "0T_REZ", "OP-"};
     const auto saved = testsupport::folder_files(data_dir_, prefixes);
