@@ -13,6 +13,7 @@
 #include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "support/repair_under_lock.h"
 #include "support/write_fault_sweep.h"
 
@@ -342,6 +343,9 @@ TEST_F(ProductionOrderTest, TheMakingAndTheDeletionLeaveTheProductionOrderWholeO
 
 // The deletion killed before each of its writes: after the next open's repair
 // the tables hold the production order whole or not at all.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(ProductionOrderTest, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
     two_orders();
     const std::vector<std::string> files = {"XS_01", "XT_01", "XX_01"};
@@ -378,9 +382,11 @@ TEST_F(ProductionOrderTest, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTh
     const auto made = testsupport::folder_files(data_dir_, files);
     // Again after the repair: unless the repair finished the deletion already.
     const auto again = [&] { return count("XS_01.DBF") == 1 || delete_core(); };
-    EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, [&] { testsupport::put_back_files(data_dir_, made, files); },
-                                        tables_state, delete_core, repair, again}),
-              2);
+    const testsupport::KillSweep deletion_sweep{"deletion", data_dir_,
+                                                [&] { testsupport::put_back_files(data_dir_, made, files); },
+                                                tables_state, delete_core, repair, again};
+    EXPECT_GT(testsupport::sweep_kills(deletion_sweep), 2);
+    EXPECT_GT(testsupport::sweep_power_cuts(deletion_sweep), 3);
     xbase::close_area("oSPISAK");
 }
 
@@ -427,6 +433,9 @@ TEST_F(ProductionOrderTest, ADeletionFailingAfterItsMarksSaysTheNextOpenFinishes
 // their indexes'): the making's next open puts the tables back whole or
 // without it, naming the repair in its box, and builds again an index the
 // kill left unusable for a shared open, so that making it again works.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(ProductionOrderTest, AMakingKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
     two_orders();
     const std::vector<std::string> files = {"XS_01", "XT_01", "XX_01"};
@@ -457,9 +466,11 @@ TEST_F(ProductionOrderTest, AMakingKilledBeforeEachWriteIsWholeOrAbsentAfterTheN
             EXPECT_TRUE(docs::index_usable(tables::data_path(ix))) << ix;
         return notes;
     };
-    const int kills = testsupport::sweep_kills({"making", data_dir_,
-                                                [&] { testsupport::put_back_files(data_dir_, empty, files); },
-                                                tables_state, make, repair, make});
+    const testsupport::KillSweep making_sweep{"making", data_dir_,
+                                              [&] { testsupport::put_back_files(data_dir_, empty, files); },
+                                              tables_state, make, repair, make};
+    const int kills = testsupport::sweep_kills(making_sweep);
+    EXPECT_GT(testsupport::sweep_power_cuts(making_sweep), 3);
     EXPECT_GT(kills, 5);
     EXPECT_TRUE(unusable_seen) << "no kill left an index unusable: the rebuild went untried";
     xbase::close_area("oSPISAK");
