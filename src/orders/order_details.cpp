@@ -294,13 +294,21 @@ ops::Outcome save_under_lock(xbase::WorkArea& dp, const ops::OrderRef& order, co
         // Settled through the list's area, whose record lock a second
         // descriptor could not have; dp is read as the disk holds it (its
         // buffer keeps the entries this save writes).
+        bool pending = false;
         try {
-            notes = ops::repair_journals_through(special_data_tables(list, dp), {&list, nullptr}, special_data_finishers());
+            notes = ops::repair_journals_through(special_data_tables(list, dp), {&list, nullptr}, special_data_finishers(),
+                                                 &pending);
         } catch (const xbase::Error& e) {
             list.go_to(order.recno);
             return ops::Outcome::failed(dialogs::failure_text(e));
         }
         list.go_to(order.recno);
+        // Nothing is written over a journal left unsettled: its note tells
+        // why, and the entries go as they do when the journal cannot be written.
+        if (pending) {
+            put_back_record(dp, disk_record(dp));
+            return ops::Outcome::refused();
+        }
     }
     // The record's write is one step; the summary copy after it is finished
     // by the next save when this program stops in between.

@@ -12,6 +12,7 @@
 #include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/pending_journal.h"
 #include "support/power_cut.h"
 #include "support/write_fault_sweep.h"
 
@@ -328,6 +329,16 @@ TEST_F(SpecialDataSave, ADeadSavesSummaryIsSettledUnderTheListRecordsLockAndNotW
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], "Nedovršena operacija je završena: posebni podaci porudžbine C01-0001");
     EXPECT_EQ(trimmed(rows('S').at(0), "DOBN_"), "Novi naručilac");
+}
+
+// A journal left over the special data's tables that the save cannot settle
+// (a step only another part of the program finishes): the save stops with its
+// note under the list record's lock, and neither the record nor the list's
+// summary is written.
+TEST_F(SpecialDataSave, AJournalLeftPendingOverItsTablesStopsTheSaveWhichWritesNothing) {
+    testsupport::leave_pending_journal(
+        {tables::data_path("CS_01.DBF"), tables::data_path(session::session().docs.Spi_dod)});
+    testsupport::check_fenced(data_dir_, {"CC_01", "CS_01"}, *ui_, [&] { return save().ok(); });
 }
 
 // A journal of a save that committed, left by a program that stopped, whose
