@@ -106,8 +106,9 @@ ops::Outcome storno_order(xbase::TableSet& t, const ops::OrderRef& order, bool k
     // read again after it.
     bool all_locked = list.lock_record(order.recno) && lock_rows(items, docs::document_items(items, order.BRJ0_));
     std::vector<std::uint32_t> rows;
+    bool pending = false;
     if (all_locked) {
-        repaired = docs::settle_storno(items, list);
+        repaired = docs::settle_storno(items, list, &pending);
         rows = docs::document_items(items, order.BRJ0_);
         all_locked = lock_rows(items, rows);
     }
@@ -115,6 +116,12 @@ ops::Outcome storno_order(xbase::TableSet& t, const ops::OrderRef& order, bool k
         docs::let_go_of(items);
         docs::let_go_of(list);
         return ops::Outcome::busy(kBusy);
+    }
+    // Nothing is written over a journal left unsettled: its note tells why.
+    if (pending) {
+        docs::let_go_of(items);
+        docs::let_go_of(list);
+        return ops::Outcome::refused();
     }
     ops::Outcome done = docs::negate_document(items, rows, order, keeps_excise_inputs, notes);
     docs::let_go_of(items);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "docs/lists/list_ops_storno.h"
+#include "docs/lists/return_note.h"
 #include "list_ops_fixture.h"
 #include "orders/list_operations.h"
 #include "orders/storno.h"
@@ -12,6 +13,7 @@
 #include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
 #include "support/other_process.h"
+#include "support/pending_journal.h"
 #include "support/write_fault_sweep.h"
 #include "tables/data_files.h"
 
@@ -270,6 +272,43 @@ TEST_F(ListOpsStornoTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheStornosLock
         // The order as it was for the next case.
         EXPECT_TRUE(storno());
         EXPECT_EQ(items()[0].at("KOLI_").number(), 2);
+    }
+}
+
+// A journal left over the storno's tables that the storno cannot settle (a
+// step only another part of the program finishes): the storno of either
+// program and the return note's conversion stop with its note under their
+// locks and change nothing.
+TEST_F(ListOpsStornoTest, AJournalLeftPendingOverTheTablesStopsTheStornoWhichWritesNothing) {
+    testsupport::leave_pending_journal({tables::data_path("CT_01.DBF"), tables::data_path("CS_01.DBF")});
+    // On the order in the list as the window holds it, the items open as the
+    // shared library's callers have them.
+    const auto on_order = [&](bool items_open) {
+        if (items_open && !xbase::area("oRACUNI")) {
+            EXPECT_TRUE(testsupport::hold_table(tables::data_path("CT_01.DBF"), "oRACUNI",
+                                                {{}, false, {tables::data_path("CT_01_B.NTX")}}));
+        }
+        xbase::select("oSPISAK");
+        list().go_to(1);
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> op;
+    };
+    const Case cases[] = {
+        {"main program", [&] { return on_order(false), orders::STORNOD(); }},
+        {"shared library", [&] { return on_order(true), docs::STORNOD(); }},
+        {"return note", [&] {
+             on_order(true);
+             ui_->answer_choice(1);
+             docs::POVRACAJ();
+             ui_->expect_done();
+             return !ui_->boxes().empty() && ui_->boxes().back().title == "FORMIRAN DOKUMENT";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::check_fenced(data_dir_, {"CT_01", "CS_01"}, *ui_, c.op);
     }
 }
 

@@ -103,10 +103,10 @@ std::vector<xbase::TableSpec> storno_journal_tables(const std::string& items_pat
             {list_path, "_STORNOS", xbase::OpenMode::Shared, {}, {}}};
 }
 
-std::vector<std::string> settle_storno(xbase::WorkArea& items, xbase::WorkArea& list) {
+std::vector<std::string> settle_storno(xbase::WorkArea& items, xbase::WorkArea& list, bool* pending) {
     const std::uint32_t item_at = items.eof() ? 0 : items.recno(), list_at = list.eof() ? 0 : list.recno();
     std::vector<std::string> notes =
-        ops::repair_journals_through(storno_journal_tables(items.path(), list.path()), {&items, &list});
+        ops::repair_journals_through(storno_journal_tables(items.path(), list.path()), {&items, &list}, {}, pending);
     // The repair moved both areas.
     if (item_at) items.go_to(item_at);
     if (list_at) list.go_to(list_at);
@@ -186,7 +186,10 @@ std::vector<std::uint32_t> document_items(xbase::WorkArea& items, const std::str
 
 ops::Outcome storno_document(xbase::WorkArea& items, const ops::OrderRef& document, bool keeps_excise_inputs,
                              std::vector<std::string>& notes, std::vector<std::string>& repaired) {
-    repaired = settle_storno(items, *document.list);
+    bool pending = false;
+    repaired = settle_storno(items, *document.list, &pending);
+    // Nothing is written over a journal left unsettled: its note tells why.
+    if (pending) return ops::Outcome::refused();
     return negate_document(items, document_items(items, document.BRJ0_), document, keeps_excise_inputs, notes);
 }
 

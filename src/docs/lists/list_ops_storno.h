@@ -83,8 +83,10 @@ std::optional<std::string> rewrite_document(xbase::WorkArea& items, const std::v
 // locks the caller holds on the items and the list record that serialise the
 // storno: the journals' steps go through these two areas, whose locks stay
 // held, and the areas stand on their records again. The notes are returned,
-// to be shown (ops::show_repair_notes) once the locks are let go.
-std::vector<std::string> settle_storno(xbase::WorkArea& items, xbase::WorkArea& list);
+// to be shown (ops::show_repair_notes) once the locks are let go. pending,
+// when given, tells whether a journal over them stays: nothing may then be
+// written over them (its note tells why).
+std::vector<std::string> settle_storno(xbase::WorkArea& items, xbase::WorkArea& list, bool* pending = nullptr);
 
 // Lets every lock of the area go; a write that fails then (a record a failed
 // rewrite left unwritten) is given up. Never throws.

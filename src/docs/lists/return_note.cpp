@@ -61,7 +61,12 @@ ReturnNoteResult convert_return_note(xbase::WorkArea& list, xbase::WorkArea& ite
     }
     RecordLock list_lock(list, RecordLock::Taken{});
     // What a stop left of a conversion or a storno of these tables is whole or gone first, under both locks.
-    r.repaired = settle_storno(items, list);
+    bool pending = false;
+    r.repaired = settle_storno(items, list, &pending);
+    if (pending) {
+        r.status = ReturnStatus::Pending;
+        return r;
+    }
     const bool to_return = choice == ReturnChoice::ReturnNote;
     DocumentRewrite how;
     how.operation = "return-note";
@@ -135,6 +140,8 @@ void POVRACAJ() {
             tolmir::C_GRESKA("Dokument " + text::trim(number) + " nije promenjen;" + r.error, "POVRATNICA");
             return;
         }
+        // The note tells why nothing was changed.
+        if (r.status == ReturnStatus::Pending) return;
         if (r.status == ReturnStatus::Done) break;
         if (attempt == kReturnNoteListTries) {
             tolmir::C_GRESKA(kReturnNoteGivenUp, "POVRATNICA");

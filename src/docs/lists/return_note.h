@@ -24,6 +24,7 @@ enum class ReturnStatus {
     ItemsBusy,  // the items table could not be locked as a whole: nothing changed
     ListBusy,   // the list record could not be locked: nothing changed
     Failed,     // a write failed: every record as it was (or the next open takes it back)
+    Pending,    // a journal over the tables stays unsettled (its note in repaired): nothing changed
 };
 
 struct ReturnNoteResult {
