@@ -21,6 +21,7 @@
 #include "archive_open.h"
 #include "support/box_probe.h"
 #include "support/other_process.h"
+#include "support/pending_journal.h"
 #include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
@@ -614,6 +615,25 @@ TEST_F(RequisitionCores, AnArchiveThatDiedIsSettledUnderTheNextArchivesOpen) {
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", kNumber), 3);
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0098    "), 1);
     EXPECT_EQ(found_by_index("TT_01.DBF", "TT_01_B.NTX", "C01-0099    "), 1);
+}
+
+// A journal left over the requisition tables that the archive cannot settle
+// (a step only another part of the program finishes): the archive tells it
+// once, under its exclusive open, and stops without storing.
+TEST_F(RequisitionCores, AJournalLeftPendingOverTheTablesStopsTheArchiveWhichWritesNothing) {
+    ASSERT_TRUE(make().ok());
+    testsupport::leave_pending_journal({tables::data_path("TT_01.DBF"), tables::data_path("TS_01.DBF")});
+    scoped_.reset();
+    ui_ = std::make_unique<testsupport::NoteOnceUi>([](const std::string& m) { ADD_FAILURE() << m; });
+    scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+    testsupport::check_fenced(data_dir_, {"TT_01", "TS_01"}, *ui_, [&] {
+        try {
+            return docs::archive_requisition(order_, order_, run_).ok();
+        } catch (const testsupport::NoteAgain& e) {
+            ADD_FAILURE() << e.what();
+            return false;
+        }
+    });
 }
 
 TEST_F(RequisitionCores, TheArchiveRefusesAnEmptyScratchNamesABusyTableAndAsksBeforeReplacing) {

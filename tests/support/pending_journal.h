@@ -5,6 +5,7 @@
 // writes nothing.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,24 @@ inline void leave_pending_journal(const std::vector<std::string>& paths) {
               }),
               0);
 }
+
+// A scripted Ui under which the repair's note comes once: a second box of it
+// (an operation that asks the repair again and again) ends the operation
+// with NoteAgain.
+struct NoteAgain : std::runtime_error {
+    NoteAgain() : std::runtime_error("the repair's note shown again") {}
+};
+class NoteOnceUi : public dialogs::TestUi {
+public:
+    using TestUi::TestUi;
+    void message(const dialogs::Box& box) override {
+        if (box.title == "NEDOVRŠENA OPERACIJA" && ++notes_ > 1) throw NoteAgain();
+        TestUi::message(box);
+    }
+
+private:
+    int notes_ = 0;
+};
 
 // With the journal pending over its tables, the operation (true when it was
 // done) stops: not done, the journal still there, no file of the folder

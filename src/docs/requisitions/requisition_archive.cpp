@@ -174,12 +174,15 @@ ops::Outcome archive(xbase::WorkArea* held, const ops::OrderRef& order, const st
             xbase::WorkArea& list = r.set[kArchiveList - at];
             // What a crash left is settled under this exclusive open, before the question and
             // again after it (it was asked with the tables closed). Its notes are shown with the
-            // tables let go, then they are taken again.
-            const std::vector<std::string> notes = ops::repair_journals_through(journaled, {&items, &list});
+            // tables let go, then they are taken again; one left unsettled
+            // stops the store, which writes nothing over it.
+            bool pending = false;
+            const std::vector<std::string> notes = ops::repair_journals_through(journaled, {&items, &list}, {}, &pending);
             if (!notes.empty()) {
                 r.set.close();
                 tolmir::EC_K();
                 ops::show_repair_notes(notes);
+                if (pending) return ops::Outcome::refused();
                 tolmir::EC_P();
                 continue;
             }
