@@ -12,6 +12,7 @@
 #include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/pending_journal.h"
 #include "support/repair_under_lock.h"
 #include "support/write_fault_sweep.h"
 
@@ -372,6 +373,32 @@ TEST_F(Reservation, AReservationOrACancellationOnAFullDiskEndsWithABox) {
 // holds the header (its form open) the journal stays and nothing is written;
 // with the record free the run settles it, is done, and tells the repair once
 // the lock is let go.
+// A journal left over the shared list and the list header that no
+// reservation step finishes: the check, the reservation and the cancellation
+// stop with its note, before their question, and write nothing.
+TEST_F(Reservation, AJournalLeftPendingOverItsTablesStopsTheCheckTheReservationAndTheCancellation) {
+    reserved_then_changed();
+    testsupport::leave_pending_journal({tables::data_path("0T_REZ.DBF"), tables::data_path("1S_01.DBF")});
+    struct Case {
+        const char* what;
+        bool (*op)();
+    };
+    for (const Case c : {Case{"check", docs::OT_RESERVED_CONTROL}, Case{"reservation", docs::OT_RESERVED_INSERT},
+                         Case{"cancellation", docs::OT_RESERVED_DELETE}}) {
+        SCOPED_TRACE(c.what);
+        // A Ui of its own: the answer a stop leaves unasked goes with it.
+        dialogs::TestUi ui;
+        const dialogs::ScopedUi scoped(ui);
+        testsupport::check_fenced(data_dir_, {"0T_REZ", "1S_01"}, ui, [&] {
+            stand_on(kList);
+            ui.answer_yes();
+            const bool done = c.op();
+            list_.reset();
+            return done;
+        });
+    }
+}
+
 TEST_F(Reservation, AStoppedRunIsSettledOnlyUnderTheHeadersRecordLock) {
     auto reset = reserved_then_changed();
     reset.save();

@@ -52,9 +52,11 @@ xbase::WorkArea& header_record(const ops::OrderRef& list) {
 // What a stopped reservation or cancellation of the list left, settled under
 // the header's record lock the caller holds (the lock of the reservation's
 // check and write), through the caller's areas where given; the notes.
-std::vector<std::string> settle_under(const ops::OrderRef& list, xbase::WorkArea* reserved) {
+// pending: a journal over the tables stays, and nothing may be written.
+std::vector<std::string> settle_under(const ops::OrderRef& list, xbase::WorkArea* reserved, bool* pending = nullptr) {
     const std::vector<std::string> notes = ops::repair_journals_through(
-        journal_tables(reserved_spec(xbase::OpenMode::Exclusive).path, list.list->path()), {reserved, list.list});
+        journal_tables(reserved_spec(xbase::OpenMode::Exclusive).path, list.list->path()), {reserved, list.list}, {},
+        pending);
     // The repair loses the header area's place.
     header_record(list);
     return notes;
@@ -245,7 +247,15 @@ Checked check_reservation(const ops::OrderRef& list, const std::string& mag) {
         // one left is settled first (the shared list opened by the repair,
         // held alone for it), and the mark written to match.
         RecordLock lock(header_record(list));
-        if (lock.held()) notes = settle_under(list, nullptr);
+        bool pending = false;
+        if (lock.held()) notes = settle_under(list, nullptr, &pending);
+        if (pending) {
+            // Its note tells why nothing is checked nor written.
+            c.outcome = ops::Outcome::refused();
+            lock.release();
+            ops::show_repair_notes(notes);
+            return c;
+        }
         {
             xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Shared)});
             if (!r) c.outcome = ops::Outcome::of(r);
@@ -272,9 +282,12 @@ ops::Outcome store_under_lock(const ops::OrderRef& list, const std::vector<Reser
         xbase::SetResult r = xbase::open_set({reserved_spec(xbase::OpenMode::Exclusive)});
         if (!r) return ops::Outcome::of(r);
         try {
-            // What a stopped run left goes first, under this lock and open.
-            notes = settle_under(list, &r.set[0]);
-            (void)store_reservation(r.set[0], list, merged, mag);
+            // What a stopped run left goes first, under this lock and open;
+            // nothing is written over one left unsettled (its note tells why).
+            bool pending = false;
+            notes = settle_under(list, &r.set[0], &pending);
+            if (pending) out = ops::Outcome::refused();
+            else (void)store_reservation(r.set[0], list, merged, mag);
             r.set.close();
             lock.release();
         } catch (const xbase::Error& e) {
@@ -292,6 +305,8 @@ ops::Outcome reserve_list(const ops::OrderRef& list, const std::vector<ReservedL
     const ListHeader h = list_header(list);
     const std::vector<ReservedLine> merged = merged_lines(lines);
     const Checked checked = check_reservation(list, mag);
+    // Refused: a journal left over the list's tables, told by its note.
+    if (checked.outcome.kind() == ops::Outcome::Kind::Refused) return checked.outcome;
     ops::show(checked.outcome);
     tolmir::C__PORUKA(list_line(h) + (checked.reserved
                                           ? ";postoji kao rezervisana na zalihama,;a ovim rezervisanjem će se ažurirati"
@@ -306,6 +321,7 @@ ops::Outcome reserve_list(const ops::OrderRef& list, const std::vector<ReservedL
 ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::string& mag) {
     const ListHeader h = list_header(list);
     const Checked checked = check_reservation(list, mag);
+    if (checked.outcome.kind() == ops::Outcome::Kind::Refused) return checked.outcome;
     ops::show(checked.outcome);
     if (!checked.reserved) {
         tolmir::C__PORUKA(list_line(h) + ";nije rezervisana na zalihama", "KONTROLA");

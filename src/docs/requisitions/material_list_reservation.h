@@ -76,7 +76,9 @@ void repair_reservation(const ops::OrderRef& list);
 
 // The check against the shared list (opened shared for one pass): reserved
 // or not, the header's FLAG_ set to match under its record lock (a refused
-// lock leaves it); busy when the shared list cannot be opened (FLAG_ left).
+// lock leaves it); busy when the shared list cannot be opened (FLAG_ left);
+// refused, its note shown and nothing written, while a journal over the
+// list's tables stays unsettled (the reservation and the cancellation stop there).
 struct Checked {
     ops::Outcome outcome = ops::Outcome::done();
     bool reserved = false;
