@@ -81,18 +81,12 @@ std::vector<std::string> reindex_production_tables() {
     return passed.tables();
 }
 
-namespace {
-
-// Settles every journal of the data folder, before the hold takes its
-// tables and again under it; false when one stays, its note shown.
 bool journals_settled() {
     const std::string folder = std::filesystem::path(tables::data_path("X.DBF")).parent_path().string();
     bool pending = false;
     ops::show_repair_notes(ops::repair_journals(folder, {}, docs::document_delete_finishers(), &pending));
     return !pending;
 }
-
-}  // namespace
 
 void DBF_INIT() {
     auto& s = session::session();

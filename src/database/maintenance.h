@@ -51,4 +51,9 @@ namespace database {
 // it had to pass over because another user held them.
 std::vector<std::string> reindex_production_tables();
 
+// Settles every journal of the data folder, as a replacement of the tables
+// must first (it copies the live records only: a journal left would no
+// longer find its own); false when one stays, its note shown.
+bool journals_settled();
+
 }  // namespace database

@@ -65,6 +65,13 @@ void DB_CREATE() {
             " \r"
             "Kliknite na OK i sačekajte poruku za kraj operacije\r",
             "ZAMENA DATABAZE | " + os::running_program_file_name());
+        // The conversion copies the live records only: a journal left over
+        // the tables stops it, its note shown, and the update stays due.
+        if (!database::journals_settled()) {
+            tolmir::C__PORUKA("ZAMENA DATABAZE NIJE ZAVRŠENA", "ZAMENA DATABAZE | " + os::running_program_file_name());
+            s.DATABAZA_OK = true;
+            return;
+        }
         // A table that cannot be converted ends the program inside the update,
         // so the flag stays due until a later start completes it.
         tables::DATABAZE_PROIZVODNJA_UPDATE();

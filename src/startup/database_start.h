@@ -45,8 +45,10 @@ void DOKUMENT___DBFNTX(const std::string& kind, const std::string& object, const
 // the update flag is marked done (database::DBFUPDATE_DONE). A table that
 // cannot be created or converted ends the program inside the table routines,
 // leaving the flag due. A table another user held, and so passed over by the
-// index rebuild, is named in a box, and the flag then stays due too. Sets
-// DATABAZA_OK true at the end.
+// index rebuild, is named in a box, and the flag then stays due too. A
+// journal of the data folder left unsettled (database::journals_settled)
+// stops the update before it converts anything: its note, the box "ZAMENA
+// DATABAZE NIJE ZAVRŠENA", the flag due. Sets DATABAZA_OK true at the end.
 void DB_CREATE();
 
 // Rebuilds the indexes of every indexed production table of MAG (a table held

@@ -13,6 +13,7 @@
 #include "startup/startup_driver.h"
 #include "startup_fixture.h"
 #include "support/other_process.h"
+#include "support/pending_journal.h"
 #include "tables/database.h"
 #include "tables/families.h"
 #include "tables/layouts.h"
@@ -188,6 +189,22 @@ TEST_F(Driver, DueUpdateConvertsTheTablesFirstAndIsThenDone) {
     EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(structure_of("CS_01.DBF").size(), 3u);
+}
+
+// A journal left over the order list that the start cannot settle (a step
+// only another part of the program finishes): the due update converts
+// nothing, tells the note and that it is not done, and stays due.
+TEST_F(Driver, ADueUpdateStopsBeforeItConvertsWhileAJournalStaysUnsettled) {
+    create_database();
+    old_order_list();
+    set_flag(0);
+    testsupport::leave_pending_journal({data("CS_01.DBF")});
+    testsupport::check_fenced(data_dir_, {"CS_01"}, *ui_, [&] {
+        EXPECT_EQ(startup::GLAVNI_MENI({}), startup::StartEnd::Closed);
+        return flag() == "1";
+    });
+    EXPECT_EQ(structure_of("CS_01.DBF").size(), 3u);
+    EXPECT_EQ(ui_->boxes().back().lines, std::vector<std::string>{"ZAMENA DATABAZE NIJE ZAVRŠENA"});
 }
 
 TEST_F(Driver, UpdateNotDueCreatesOnlyWhatIsMissing) {
