@@ -100,8 +100,10 @@ void unlock_range(int fd, std::uint64_t off, std::uint64_t len) { set_lock(fd, F
 std::optional<HeldRange> held_lock(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
     struct flock fl = range_of(type_of(kind), off, len);
     testing::count_lock_call();
+    const int r = ::fcntl(fd, F_OFD_GETLK, &fl);
+    testing::after_lock_test(fd, off, len);
     // A failed test counts as a lock held over the whole range.
-    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return HeldRange{off, len};
+    if (r != 0) return HeldRange{off, len};
     if (fl.l_type == F_UNLCK) return std::nullopt;
     return HeldRange{std::uint64_t(fl.l_start), std::uint64_t(fl.l_len)};
 }

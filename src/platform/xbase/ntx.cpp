@@ -135,7 +135,19 @@ constexpr int kLogPages = 5;
 constexpr std::size_t kLogEntryBytes = 4 + 4 * kLogPages;  // u16 version, mark, count, u32 pages
 constexpr std::uint64_t kLogOffset = kCountsOffset - kLogEntries * kLogEntryBytes;
 constexpr unsigned char kLogMark = 'P';
+// The mark of an entry whose change is still writing its pages: a shared
+// writer writes it with the counter and puts kLogMark in its place once the
+// pages are written. Found with nobody holding the index lock, it is a
+// change its writer left half written.
+constexpr unsigned char kLogBegun = 'B';
 static_assert(kLogOffset >= 552, "the log must stay clear of the key and FOR expressions and the tag name");
+
+// Whether the header page head holds the entry of a change begun and not ended.
+bool change_begun(const unsigned char* head) {
+    for (int k = 0; k < kLogEntries; ++k)
+        if (head[kLogOffset + std::uint64_t(k) * kLogEntryBytes + 2] == kLogBegun) return true;
+    return false;
+}
 
 // The pages changed from version from to version to, when every change
 // between left its entry in head (the header page); false when one did not.
@@ -274,7 +286,7 @@ struct NtxIndex::State {
     // none; a change under way is not waited for.
     void warm(const std::string& k, std::uint32_t recno) {
         if (exclusive || stale) return;
-        check_usable();
+        ensure_usable();
         trim_cache();
         read_unlocked([&] { seek_entry_order(k, recno); }, 1);
     }
@@ -290,6 +302,11 @@ struct NtxIndex::State {
         if (counts) std::memcpy(counts->b, head.data() + kCountsOffset, sizeof counts->b);
         const HeaderState now = ntx::decode_header_state(head.data());
         if (now == seen) return false;
+        // Read under the index lock: a change begun is one whose writer died.
+        if (change_begun(head.data())) {
+            dead_change = true;
+            return false;
+        }
         const auto named = named_since(head.data(), now);
         if (!named && !still_at_path()) {
             reopen();
@@ -360,9 +377,17 @@ struct NtxIndex::State {
         if (writable) slot = take_slot(file);
         slot_count = 0;
         counts_current = false;
+        dead_change = false;
         h = nh;
         seen = {h.version, h.root, h.next_free};
         drop_cache();
+    }
+
+    // check_usable(), after going over to the file a repair elsewhere put in
+    // place of one left half changed.
+    void ensure_usable() {
+        if (dead_change && !exclusive && !still_at_path()) reopen();
+        check_usable();
     }
 
     void check_usable() const {
@@ -421,7 +446,7 @@ struct NtxIndex::State {
     // shared, the header read again and the read run under it.
     template <typename F>
     auto read(F f) -> decltype(f()) {
-        check_usable();
+        ensure_usable();
         trim_cache();
         if (exclusive) {
             if (stale) refresh();
@@ -432,6 +457,7 @@ struct NtxIndex::State {
         if (read_unlocked([&] { r.emplace(f()); }, kUnlockedTries)) return std::move(*r);
         RangeLock l = take_lock(LockKind::Shared);
         if (refresh()) l = take_lock(LockKind::Shared);
+        check_usable();
         return f();
     }
 
@@ -453,9 +479,17 @@ struct NtxIndex::State {
             // under the lock.
             bool adopted = false;
             if (!(now == seen)) {
+                // The first read counts when nobody held the lock after it
+                // (a write it overlapped had ended) and a second read, begun
+                // after that, shows the same bytes: a change begun since would
+                // have moved the counter there. The change counts are left
+                // out: their owners write them without the lock.
                 if (!no_writer()) continue;
-                if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) break;
-                now = ntx::decode_header_state(head.data());
+                PageBytes again;
+                if (file.read_some_at(0, again.data(), kPageSize) != kPageSize) break;
+                if (std::memcmp(head.data(), again.data(), kCountsOffset) != 0) continue;
+                // A change begun and left so: the locked read tells.
+                if (change_begun(head.data())) break;
             }
             if (!(now == seen)) {
                 const auto named = named_since(head.data(), now);
@@ -501,7 +535,7 @@ struct NtxIndex::State {
     // Starts a change: the index lock (unless the caller has the table to
     // itself) and a look at the header for other programs' changes.
     RangeLock begin(LockKind kind, ChangeCounts* counts = nullptr) {
-        check_usable();
+        ensure_usable();
         trim_cache();
         if (exclusive) {
             if (stale) refresh();
@@ -516,6 +550,7 @@ struct NtxIndex::State {
         } else {
             head_locked = kind == LockKind::Exclusive;
         }
+        check_usable();
         return l;
     }
 
@@ -774,11 +809,18 @@ struct NtxIndex::State {
 
     // Writes the change: the version counter first (so that a failed update
     // is still seen as a change by everyone) with the change log's entry,
-    // then new pages, then changed ones, then the root and free list.
-    // Afterwards our cache holds the new pages; on failure it is dropped.
+    // marked begun in a shared open, then new pages, then changed ones, then
+    // the root and free list with the entry marked ended. Afterwards our
+    // cache holds the new pages; on failure it is dropped.
     void commit(Change& c) {
         const bool whole_head = head_locked;
         head_locked = false;
+        // Pages of the tree written so far (a failed write writes none); the
+        // new pages come first and are outside the tree until a page of it
+        // names them.
+        std::size_t tree_written = 0, out_tree = 0;
+        bool begun = false;
+        std::uint64_t entry_at = 0;
         try {
             HeaderState next{std::uint16_t(seen.version + 1), seen.root, seen.next_free};
             std::vector<std::pair<std::uint32_t, std::string>> out;
@@ -793,9 +835,15 @@ struct NtxIndex::State {
                 out.emplace_back(off, ntx::encode_free_page(free_head, h));
                 free_head = off;
             }
+            for (auto& [off, bytes] : out) out_tree += c.fresh.count(off) ? 0 : 1;
+            // Alone with the file, a change that stops half way leaves its
+            // count up (the next open rebuilds): no mark to take back.
+            const bool marked = !exclusive;
             unsigned char entry[kLogEntryBytes];
             log_entry(next.version, out, entry);
-            const std::uint64_t entry_at = kLogOffset + (next.version % kLogEntries) * kLogEntryBytes;
+            if (marked) entry[2] = kLogBegun;
+            entry_at = kLogOffset + (next.version % kLogEntries) * kLogEntryBytes;
+            const std::size_t head_run = std::size_t(entry_at + sizeof entry - 2);
             unsigned char head[12] = {};
             if (whole_head) {
                 // The header page as read under this lock, with the new
@@ -803,28 +851,50 @@ struct NtxIndex::State {
                 // the counter moved finds the entry with it.
                 ntx::encode_header_state(next, head_page.data());
                 std::memcpy(head_page.data() + entry_at, entry, sizeof entry);
-                file.write_at(2, head_page.data() + 2, std::size_t(entry_at + sizeof entry - 2));
+                file.write_at(2, head_page.data() + 2, head_run);
             } else {
                 le::put16(head, h.signature);
                 ntx::encode_header_state(next, head);
                 file.write_at(2, head + 2, 10);
                 file.write_at(entry_at, entry, sizeof entry);
             }
+            begun = marked;
             seen = next;
             h.version = next.version;
             h.next_free = free_head;
-            for (auto& [off, bytes] : out) file.write_at(off, bytes.data(), bytes.size());
+            for (auto& [off, bytes] : out) {
+                file.write_at(off, bytes.data(), bytes.size());
+                if (!c.fresh.count(off)) ++tree_written;
+            }
             const HeaderState fin{next.version, h.root, h.next_free};
-            if (!(fin == next)) {
-                le::put16(head, h.signature);
-                ntx::encode_header_state(fin, head);
-                file.write_at(2, head + 2, 10);
+            if (whole_head && marked) {
+                // The root, the free list and the entry's end in one write.
+                ntx::encode_header_state(fin, head_page.data());
+                head_page[std::size_t(entry_at) + 2] = kLogMark;
+                file.write_at(2, head_page.data() + 2, std::size_t(entry_at + 3 - 2));
+            } else {
+                if (!(fin == next)) {
+                    le::put16(head, h.signature);
+                    ntx::encode_header_state(fin, head);
+                    file.write_at(2, head + 2, 10);
+                }
+                if (marked) file.write_at(entry_at + 2, &kLogMark, 1);
             }
             seen = fin;
             // The tree changed under the cursor; it finds its place again.
             ++epoch;
             for (auto& [off, bytes] : out) std::memcpy(cache[off].data(), bytes.data(), kPageSize);
         } catch (...) {
+            // A change that failed before it wrote into the tree, or after
+            // it wrote all of it, left it whole: its mark is ended, so that
+            // nobody takes it for half written.
+            if (begun && (tree_written == 0 || tree_written == out_tree)) {
+                try {
+                    file.write_at(entry_at + 2, &kLogMark, 1);
+                } catch (const Error&) {
+                    // The mark stays: others repair the index.
+                }
+            }
             forget();
             throw;
         }
@@ -1187,11 +1257,16 @@ NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writab
         if (st->file.read_some_at(0, head.data(), kPageSize) != kPageSize)
             throw Error(path, "index damaged: header cut short");
         st->h = ntx::decode_header(head.data(), path);
-        const ChangeCounts c = read_counts(st->file);
+        ChangeCounts c;
+        std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
         in_flight = c.in_flight();
         st->counts_current = c.current();
         // With other writers alive a count of theirs is a change still going
-        // on; one whose writer is gone is not, and the index lacks it.
+        // on; one whose writer is gone is not, and the index lacks it. A
+        // change begun in the tree, found under the lock, was left half written.
+        const bool begun = change_begun(head.data());
+        if (begun && alone) in_flight = std::max<std::uint32_t>(in_flight, 1);
+        st->dead_change = begun && !alone;
         if (in_flight > 0 && !alone)
             for (int k = 0; k < kSlots && !st->dead_change; ++k)
                 st->dead_change = left_by_dead_writer(st->file, c, k);
@@ -1228,7 +1303,7 @@ bool index_file_sound(const std::string& path, bool with_changes) {
         PageBytes root;
         if (f->read_some_at(h.root, root.data(), kPageSize) != kPageSize) return false;
         if (!ntx::check_page(root.data(), h).empty()) return false;
-        if (with_changes && read_counts(*f).in_flight() > 0 &&
+        if (with_changes && (read_counts(*f).in_flight() > 0 || change_begun(head.data())) &&
             range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive))
             return false;
     } catch (const Error&) {
@@ -1259,8 +1334,12 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
         // Writers count up in their slots without the index lock: from here
         // on they see the repair and count under the lock instead.
         RangeLock repairing = RangeLock::try_take(st.file.fd(), kRepairOffset, 1, LockKind::Exclusive);
-        const ChangeCounts c = read_counts(st.file);
-        bool dead = false, busy = false;
+        PageBytes head;
+        if (st.file.read_some_at(0, head.data(), kPageSize) != kPageSize) st.damaged("header cut short");
+        ChangeCounts c;
+        std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
+        // A change begun in the tree and not ended, under this lock: its writer died.
+        bool dead = change_begun(head.data()), busy = false;
         for (int k = 0; k < kSlots; ++k) {
             if (c.slot(k) == 0) continue;
             if (left_by_dead_writer(st.file, c, k)) dead = true;
