@@ -220,6 +220,11 @@ struct NtxIndex::State {
     bool head_locked = false;                            // ... under the exclusive lock still held
     int slot = -1;                                       // this writer's slot, -1 for none
     std::uint32_t slot_count = 0;                        // the count in it, which only we write
+    std::uint32_t own_in_flight = 0;                     // (shared) our changes counted and not ended
+    // Of those, the ones begun in a file a repair has replaced since: the
+    // repair counted them in the new file's total, and each of our changes
+    // first takes out whatever entries the rebuild made of its record.
+    std::uint32_t carried = 0;
     bool counts_current = false;                         // the file's counts carry the current tag
     bool dead_change = false;                            // a dead writer's change is in flight, others alive
     // A read runs without the lock (read()): on cached pages while the header
@@ -277,7 +282,10 @@ struct NtxIndex::State {
         const std::string k = pad_key(key);
         warm(k, recno);
         RangeLock l = begin(LockKind::Exclusive, counts);
-        update([&] { insert_locked(k, recno); });
+        update([&] {
+            if (carried) purge_locked(recno);
+            insert_locked(k, recno);
+        });
         return l;
     }
 
@@ -378,6 +386,7 @@ struct NtxIndex::State {
         slot_count = 0;
         counts_current = false;
         dead_change = false;
+        carried = own_in_flight;
         h = nh;
         seen = {h.version, h.root, h.next_free};
         drop_cache();
@@ -1011,6 +1020,24 @@ struct NtxIndex::State {
         commit(c);
     }
 
+    // Takes out every entry of the record (under the exclusive lock): a
+    // change begun before a repair rebuilt the index from the table may find
+    // its record there under any key the record had meanwhile.
+    void purge_locked(std::uint32_t recno) {
+        for (;;) {
+            std::optional<std::string> k;
+            if (go_first()) {
+                do {
+                    const PageView v = top_view();
+                    const int i = stack.back().idx;
+                    if (v.recno(i) == recno) k.emplace(v.key(i), h.key_size);
+                } while (!k && step_next());
+            }
+            if (!k) return;
+            remove_locked(*k, recno);
+        }
+    }
+
     // Restores the fewest-items rule from the bottom of path upwards by
     // borrowing from a sibling or merging with it; shrinks an empty root.
     void rebalance(Change& c, const std::vector<Frame>& path) {
@@ -1339,24 +1366,27 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
         ChangeCounts c;
         std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
         // A change begun in the tree and not ended, under this lock: its writer died.
-        bool dead = change_begun(head.data()), busy = false;
+        bool dead = change_begun(head.data());
+        // The changes still going on are not waited for: they go on in the
+        // new file, counted in its total (those of writers without a slot,
+        // whose liveness nobody can tell, too), and each of their writers
+        // takes out what the rebuild made of its record before its change.
+        std::uint32_t going_on = c.slotless();
         for (int k = 0; k < kSlots; ++k) {
             if (c.slot(k) == 0) continue;
             if (left_by_dead_writer(st.file, c, k)) dead = true;
-            else busy = true;
+            else going_on += c.slot(k);
         }
         if (!dead) {
             st.dead_change = false;
             return true;
         }
-        // A change still going on must end first: its keys are not in the
-        // table yet, or not yet in the index.
-        busy = busy || c.slotless() > 0;
-        if (!busy && st.writable) {
+        if (st.writable) {
             prepare();
             const std::uint16_t version = std::uint16_t(st.h.version + 1);
             SideFile side(st.path, "new");
             Built b = write_built(side.file(), st.path, st.key.text(), st.h.unique, s, records, version);
+            if (going_on > 0) write_change_count(side.file(), going_on);
             // The others see the version move under the lock and find the new file in place.
             unsigned char v[2];
             le::put16(v, version);
@@ -1389,12 +1419,14 @@ void NtxIndex::begin_change() {
         s.change_marked = true;
         return;
     }
-    if (s.count_up_unlocked()) return;
-    // A file replaced while we waited for the lock (a repair elsewhere) is
-    // the one to count in: begin() goes over to it and reads its counts.
-    ChangeCounts counts;
-    RangeLock l = s.begin(LockKind::Exclusive, &counts);
-    s.count_up_locked(counts);
+    if (!s.count_up_unlocked()) {
+        // A file replaced while we waited for the lock (a repair elsewhere) is
+        // the one to count in: begin() goes over to it and reads its counts.
+        ChangeCounts counts;
+        RangeLock l = s.begin(LockKind::Exclusive, &counts);
+        s.count_up_locked(counts);
+    }
+    ++s.own_in_flight;
 }
 
 bool NtxIndex::State::count_up_unlocked() {
@@ -1445,7 +1477,7 @@ void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
     RangeLock l = s.insert_entry(key, recno, &counts);
     if (s.exclusive || s.broken) return;
     // A writer's own slot is counted down once the entry is in and the lock let go.
-    if (s.slot >= 0) l.release();
+    if (s.slot >= 0 && s.carried == 0) l.release();
     try {
         s.count_down(&counts);
     } catch (const Error&) {
@@ -1457,15 +1489,29 @@ void NtxIndex::end_change() {
     require_open(st_.get());
     State& s = *st_;
     if (s.exclusive || s.broken || !s.writable) return;
-    if (s.slot >= 0) {
+    if (s.slot >= 0 && s.carried == 0) {
         s.count_down();
         return;
     }
-    RangeLock l = s.take_lock(LockKind::Exclusive);
-    s.count_down();
+    // Under the lock, in the file that is current (a repair carried a change
+    // begun before it into the new file's total).
+    ChangeCounts counts;
+    RangeLock l = s.begin(LockKind::Exclusive, &counts);
+    s.count_down(&counts);
 }
 
 void NtxIndex::State::count_down(const ChangeCounts* known) {
+    if (own_in_flight > 0) --own_in_flight;
+    if (carried > 0) {
+        // Counted in the total by the repair; known: the counts read under the lock.
+        --carried;
+        ChangeCounts c = known ? *known : read_counts(file);
+        const std::uint32_t n = c.slotless();
+        if (!c.tagged() || n == 0) return;
+        c.set_slotless(n - 1);
+        write_counts_tail(file, c);
+        return;
+    }
     if (slot >= 0) {
         // 0 when the file was replaced since the change began: the new one counts nothing.
         if (slot_count == 0) return;
@@ -1524,7 +1570,10 @@ void NtxIndex::remove(std::string_view key, std::uint32_t recno) {
     State& s = *st_;
     if (!s.writable) throw Error(s.path, "index is open read-only");
     RangeLock l = s.begin(LockKind::Exclusive);
-    s.update([&] { s.remove_locked(s.pad_key(key), recno); });
+    s.update([&] {
+        if (s.carried) s.purge_locked(recno);
+        else s.remove_locked(s.pad_key(key), recno);
+    });
 }
 
 void NtxIndex::replace(std::string_view old_key, std::string_view new_key, std::uint32_t recno) {
@@ -1535,7 +1584,8 @@ void NtxIndex::replace(std::string_view old_key, std::string_view new_key, std::
     if (!s.writable) throw Error(s.path, "index is open read-only");
     RangeLock l = s.begin(LockKind::Exclusive);
     s.update([&] {
-        s.remove_locked(o, recno);
+        if (s.carried) s.purge_locked(recno);
+        else s.remove_locked(o, recno);
         s.insert_locked(n, recno);
     });
 }

@@ -102,12 +102,12 @@ public:
     bool left_half_changed() const;
 
     // Repairs such an index while the others keep it open: under the index
-    // lock, once no writer alive has a change of its own in flight, it is
-    // rebuilt from records (prepare runs first, under the lock, so that the
-    // caller reads its table afresh) and put in place; the others go over to
-    // the new file at their next operation. Waits at most wait for the others'
-    // changes to end and returns false when they did not. A read-only open
-    // only waits for another program's repair.
+    // lock it is rebuilt from records (prepare runs first, under the lock, so
+    // that the caller reads its table afresh) and put in place; the others go
+    // over to the new file at their next operation, where their changes in
+    // flight go on (each first takes out what the rebuild made of its
+    // record). A read-only open only waits, at most wait, for another
+    // program's repair, and returns false when there was none.
     bool repair(const Structure& s, const std::function<void()>& prepare, const RecordSource& records,
                 std::chrono::milliseconds wait);
 
