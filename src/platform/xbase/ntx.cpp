@@ -72,10 +72,6 @@ constexpr int kSlots = 64;
 constexpr std::uint64_t kSlotLockBase = kWritersOffset - kSlots;
 constexpr std::uint64_t kCountsOffset = kChangeOffset - 4 * kSlots;
 constexpr std::size_t kCountsBytes = 4 * kSlots + 8;
-// A repair holds this byte exclusively from before it reads the counts until
-// its new file is in place: a writer that counted its change up without the
-// index lock looks at it to know that no repair missed the count.
-constexpr std::uint64_t kRepairOffset = kSlotLockBase - 1;
 
 // The header's change counts: each slot's, then the tag and the total.
 struct ChangeCounts {
@@ -163,6 +159,14 @@ bool logged_pages(const unsigned char* head, std::uint16_t from, std::uint16_t t
     return true;
 }
 
+// Whether the change that raised the version to v (the version in head) is
+// one of our writers', ended or under way: a repair raises it with no entry,
+// and no change of ours follows that in the file it replaces.
+bool latest_change_ours(const unsigned char* head, std::uint16_t v) {
+    const unsigned char* e = head + kLogOffset + (v % kLogEntries) * kLogEntryBytes;
+    return le::get16(e) == v && (e[2] == kLogMark || e[2] == kLogBegun);
+}
+
 // Whether a slot's count was left by a writer that is gone.
 bool left_by_dead_writer(const File& f, const ChangeCounts& c, int k) {
     return c.slot(k) > 0 && range_is_free(f.fd(), kSlotLockBase + std::uint64_t(k), 1, LockKind::Exclusive);
@@ -218,6 +222,7 @@ struct NtxIndex::State {
     bool change_marked = false;                          // (exclusive) the in-flight count is up
     PageBytes head_page{};                               // the header page as refresh() last read it
     bool head_locked = false;                            // ... under the exclusive lock still held
+    bool others_writing = true;                          // the last header looked at was moved by another
     int slot = -1;                                       // this writer's slot, -1 for none
     std::uint32_t slot_count = 0;                        // the count in it, which only we write
     std::uint32_t own_in_flight = 0;                     // (shared) our changes counted and not ended
@@ -291,9 +296,11 @@ struct NtxIndex::State {
 
     // Reads the pages of the way to (k, recno) before the lock is taken, so
     // that unless another change comes first the change under the lock reads
-    // none; a change under way is not waited for.
+    // none; a change under way is not waited for. Only while others write
+    // (the last look under the lock found their change): alone, its header
+    // read would find nothing new.
     void warm(const std::string& k, std::uint32_t recno) {
-        if (exclusive || stale) return;
+        if (exclusive || stale || !others_writing) return;
         ensure_usable();
         trim_cache();
         read_unlocked([&] { seek_entry_order(k, recno); }, 1);
@@ -309,7 +316,10 @@ struct NtxIndex::State {
         if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) damaged("header cut short");
         if (counts) std::memcpy(counts->b, head.data() + kCountsOffset, sizeof counts->b);
         const HeaderState now = ntx::decode_header_state(head.data());
-        if (now == seen) return false;
+        if (now == seen) {
+            others_writing = false;
+            return false;
+        }
         // Read under the index lock: a change begun is one whose writer died.
         if (change_begun(head.data())) {
             dead_change = true;
@@ -343,6 +353,7 @@ struct NtxIndex::State {
     // Takes another process's header state; of the pages cached, those the
     // change log named (changed) go, or all when it did not name them.
     void adopt(const HeaderState& now, const std::optional<std::vector<std::uint32_t>>& changed) {
+        others_writing = true;
         seen = now;
         h.version = now.version;
         h.root = now.root;
@@ -845,9 +856,12 @@ struct NtxIndex::State {
                 free_head = off;
             }
             for (auto& [off, bytes] : out) out_tree += c.fresh.count(off) ? 0 : 1;
-            // Alone with the file, a change that stops half way leaves its
-            // count up (the next open rebuilds): no mark to take back.
-            const bool marked = !exclusive;
+            const HeaderState fin{next.version, h.root, free_head};
+            // A change of one page and no new root or free list is whole or
+            // not made at all, and so is any change alone with the file (one
+            // that stops half way leaves its count up, and the next open
+            // rebuilds): only the others are marked begun until they end.
+            const bool marked = !exclusive && (out.size() > 1 || !(fin == next));
             unsigned char entry[kLogEntryBytes];
             log_entry(next.version, out, entry);
             if (marked) entry[2] = kLogBegun;
@@ -875,7 +889,6 @@ struct NtxIndex::State {
                 file.write_at(off, bytes.data(), bytes.size());
                 if (!c.fresh.count(off)) ++tree_written;
             }
-            const HeaderState fin{next.version, h.root, h.next_free};
             if (whole_head && marked) {
                 // The root, the free list and the entry's end in one write.
                 ntx::encode_header_state(fin, head_page.data());
@@ -1358,45 +1371,60 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
         const LockKind kind = st.writable ? LockKind::Exclusive : LockKind::Shared;
         RangeLock l = st.take_lock(kind);
         if (st.refresh()) l = st.take_lock(kind);  // another process repaired it meanwhile
-        // Writers count up in their slots without the index lock: from here
-        // on they see the repair and count under the lock instead.
-        RangeLock repairing = RangeLock::try_take(st.file.fd(), kRepairOffset, 1, LockKind::Exclusive);
         PageBytes head;
-        if (st.file.read_some_at(0, head.data(), kPageSize) != kPageSize) st.damaged("header cut short");
         ChangeCounts c;
-        std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
+        const auto read_head = [&] {
+            if (st.file.read_some_at(0, head.data(), kPageSize) != kPageSize) st.damaged("header cut short");
+            std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
+        };
+        read_head();
+        const auto any_dead = [&] {
+            for (int k = 0; k < kSlots; ++k)
+                if (left_by_dead_writer(st.file, c, k)) return true;
+            return false;
+        };
         // A change begun in the tree and not ended, under this lock: its writer died.
-        bool dead = change_begun(head.data());
+        bool dead = change_begun(head.data()) || any_dead();
+        std::uint16_t version = ntx::decode_header_state(head.data()).version;
+        const auto raise_version = [&] {
+            unsigned char v[2];
+            le::put16(v, ++version);
+            st.file.write_at(2, v, sizeof v);
+        };
+        if (dead && st.writable) {
+            // Writers count up in their slots without the index lock and then
+            // look at the version: from here on they find it moved by no
+            // change of theirs and count under the lock instead. The counts
+            // are read again after it.
+            raise_version();
+            read_head();
+        }
         // The changes still going on are not waited for: they go on in the
         // new file, counted in its total (those of writers without a slot,
         // whose liveness nobody can tell, too), and each of their writers
         // takes out what the rebuild made of its record before its change.
         std::uint32_t going_on = c.slotless();
-        for (int k = 0; k < kSlots; ++k) {
-            if (c.slot(k) == 0) continue;
-            if (left_by_dead_writer(st.file, c, k)) dead = true;
-            else going_on += c.slot(k);
-        }
+        for (int k = 0; k < kSlots; ++k)
+            if (c.slot(k) > 0 && !left_by_dead_writer(st.file, c, k)) going_on += c.slot(k);
         if (!dead) {
             st.dead_change = false;
             return true;
         }
         if (st.writable) {
             prepare();
-            const std::uint16_t version = std::uint16_t(st.h.version + 1);
             SideFile side(st.path, "new");
-            Built b = write_built(side.file(), st.path, st.key.text(), st.h.unique, s, records, version);
+            Built b = write_built(side.file(), st.path, st.key.text(), st.h.unique, s, records,
+                                  std::uint16_t(version + 1));
             if (going_on > 0) write_change_count(side.file(), going_on);
-            // The others see the version move under the lock and find the new file in place.
-            unsigned char v[2];
-            le::put16(v, version);
-            st.file.write_at(2, v, sizeof v);
+            // The others, who may have taken the first move for another
+            // program's change, see the version move again under the lock
+            // and find the new file in place.
+            raise_version();
             if (std::rename(side.path().c_str(), st.path.c_str()) != 0)
                 throw Error(st.path, std::string("cannot put the repaired index in place: ") + std::strerror(errno));
             side.keep();
             NtxIndex fresh = make_built(side.take(), st.path, std::move(b.key), b.h);
             fresh.set_lock_wait(st.lock_wait);
-            repairing.release();
             l.release();
             fresh.switched_in();
             *this = std::move(fresh);
@@ -1433,18 +1461,16 @@ bool NtxIndex::State::count_up_unlocked() {
     if (slot < 0 || !counts_current) return false;
     write_slot_count(file, slot, slot_count + 1);
     ++slot_count;
-    // The count is up; a repair that begins from now on sees it. One that
-    // began before may have read the counts without it, and one that is over
-    // has put a new file in place (and raised this one's version, which no
-    // log entry names): either way the count goes under the lock.
-    if (range_is_free(file.fd(), kRepairOffset, 1, LockKind::Exclusive)) {
-        PageBytes head;
-        if (file.read_some_at(0, head.data(), kPageSize) == kPageSize) {
-            ChangeCounts c;
-            std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
-            const HeaderState now = ntx::decode_header_state(head.data());
-            if (c.current() && (now == seen || named_since(head.data(), now) || still_at_path())) return true;
-        }
+    // The count is up; a repair that raises the version from now on reads
+    // the counts after, and sees it. One that began before left the version
+    // raised with no log entry (as another program's change does) and no
+    // change after it in this file: either way the count goes under the lock.
+    PageBytes head;
+    if (file.read_some_at(0, head.data(), kPageSize) == kPageSize) {
+        ChangeCounts c;
+        std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
+        const HeaderState now = ntx::decode_header_state(head.data());
+        if (c.current() && latest_change_ours(head.data(), now.version)) return true;
     }
     write_slot_count(file, slot, slot_count - 1);
     --slot_count;
