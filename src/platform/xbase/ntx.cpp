@@ -21,6 +21,7 @@
 #include "platform/xbase/lock_wait.h"
 #include "platform/xbase/ntx_build.h"
 #include "platform/xbase/ntx_format.h"
+#include "platform/xbase/ntx_share.h"
 
 namespace xbase {
 
@@ -30,6 +31,7 @@ using ntx::Item;
 using ntx::kPageSize;
 using ntx::Page;
 using ntx::PageView;
+using namespace ntx_share;
 
 namespace {
 
@@ -49,138 +51,6 @@ constexpr std::chrono::microseconds kWriterSpin{200};
 
 using PageBytes = std::array<unsigned char, kPageSize>;
 
-// Changes in flight: a tag and counts in the header page's last bytes, which
-// the format leaves unused and other programs neither read nor write. A writer
-// counts a change up before it touches the table and down when its index
-// entries are in; a count above zero with no writer alive (nobody holds the
-// writers' lock below) means one died in the middle and the index is rebuilt.
-constexpr std::uint64_t kChangeOffset = kPageSize - 8;
-constexpr unsigned char kChangeTag[4] = {'C', 'H', 'G', '2'};
-// Files counted by earlier builds, whose total also counted the slots' changes.
-constexpr unsigned char kOldChangeTag[4] = {'C', 'H', 'G', '1'};
-// Every writable open holds a shared lock on this byte of the index; a
-// builder holds it exclusively while the file is new.
-constexpr std::uint64_t kWritersOffset = kOpenLockOffset;
-// Each writer's own count: a writable shared open takes a slot (an exclusive
-// lock on its byte below the writers' byte) and counts its changes in flight
-// there, so that a count left by a writer that died is told from those of
-// writers still alive. Only the slot's owner writes its four bytes, so it
-// needs no index lock for them; the total after the tag counts the changes of
-// writers without a slot, under the index lock. The counts lie in the unused
-// header bytes before the tag.
-constexpr int kSlots = 64;
-constexpr std::uint64_t kSlotLockBase = kWritersOffset - kSlots;
-constexpr std::uint64_t kCountsOffset = kChangeOffset - 4 * kSlots;
-constexpr std::size_t kCountsBytes = 4 * kSlots + 8;
-
-// The header's change counts: each slot's, then the tag and the total.
-struct ChangeCounts {
-    unsigned char b[kCountsBytes] = {};
-    bool current() const { return std::memcmp(b + 4 * kSlots, kChangeTag, 4) == 0; }
-    bool tagged() const { return current() || std::memcmp(b + 4 * kSlots, kOldChangeTag, 4) == 0; }
-    std::uint32_t slot(int k) const { return tagged() ? le::get32(b + 4 * k) : 0; }
-    std::uint32_t slotted() const {
-        std::uint32_t n = 0;
-        for (int k = 0; k < kSlots; ++k) n += slot(k);
-        return n;
-    }
-    // Changes of writers without a slot.
-    std::uint32_t slotless() const {
-        if (!tagged()) return 0;
-        const std::uint32_t t = le::get32(b + 4 * kSlots + 4);
-        if (current()) return t;
-        const std::uint32_t s = slotted();
-        return t > s ? t - s : 0;
-    }
-    std::uint32_t in_flight() const { return slotless() + slotted(); }
-    // Puts the current tag (slots all 0 on a file that had none) and the total.
-    void set_slotless(std::uint32_t n) {
-        if (!tagged()) std::memset(b, 0, sizeof b);
-        std::memcpy(b + 4 * kSlots, kChangeTag, 4);
-        le::put32(b + 4 * kSlots + 4, n);
-    }
-};
-
-ChangeCounts read_counts(const File& f) {
-    ChangeCounts c;
-    if (f.read_some_at(kCountsOffset, c.b, sizeof c.b) != sizeof c.b) return {};
-    return c;
-}
-
-void write_counts(File& f, const ChangeCounts& c) { f.write_at(kCountsOffset, c.b, sizeof c.b); }
-
-// The tag and the total alone, leaving the slots to their owners.
-void write_counts_tail(File& f, const ChangeCounts& c) { f.write_at(kChangeOffset, c.b + 4 * kSlots, 8); }
-
-// One slot's count, written by the slot's owner alone.
-void write_slot_count(File& f, int k, std::uint32_t n) {
-    unsigned char b[4];
-    le::put32(b, n);
-    f.write_at(kCountsOffset + 4 * std::uint64_t(k), b, sizeof b);
-}
-
-// Which pages the last changes of our writers wrote: a ring of entries in
-// unused header bytes before the counts, the entry of the change that raised
-// the version to v at v % kLogEntries, written after the version and before
-// the pages. A reader that last saw version v and finds v + d, with the
-// entries of v + 1 .. v + d all there, drops only those pages from its cache;
-// a change of another program, which writes no entry, or of more pages than
-// an entry holds, leaves a gap and the whole cache goes.
-constexpr int kLogEntries = 8;
-constexpr int kLogPages = 5;
-constexpr std::size_t kLogEntryBytes = 4 + 4 * kLogPages;  // u16 version, mark, count, u32 pages
-constexpr std::uint64_t kLogOffset = kCountsOffset - kLogEntries * kLogEntryBytes;
-constexpr unsigned char kLogMark = 'P';
-// The mark of an entry whose change is still writing its pages: a shared
-// writer writes it with the counter and puts kLogMark in its place once the
-// pages are written. Found with nobody holding the index lock, it is a
-// change its writer left half written.
-constexpr unsigned char kLogBegun = 'B';
-static_assert(kLogOffset >= 552, "the log must stay clear of the key and FOR expressions and the tag name");
-
-// Whether the header page head holds the entry of a change begun and not ended.
-bool change_begun(const unsigned char* head) {
-    for (int k = 0; k < kLogEntries; ++k)
-        if (head[kLogOffset + std::uint64_t(k) * kLogEntryBytes + 2] == kLogBegun) return true;
-    return false;
-}
-
-// The pages changed from version from to version to, when every change
-// between left its entry in head (the header page); false when one did not.
-bool logged_pages(const unsigned char* head, std::uint16_t from, std::uint16_t to, std::vector<std::uint32_t>& pages) {
-    const std::uint16_t d = std::uint16_t(to - from);
-    if (d == 0 || d > kLogEntries) return false;
-    for (std::uint16_t k = 1; k <= d; ++k) {
-        const std::uint16_t v = std::uint16_t(from + k);
-        const unsigned char* e = head + kLogOffset + (v % kLogEntries) * kLogEntryBytes;
-        if (le::get16(e) != v || e[2] != kLogMark || e[3] > kLogPages) return false;
-        for (int i = 0; i < e[3]; ++i) pages.push_back(le::get32(e + 4 + 4 * i));
-    }
-    return true;
-}
-
-// Whether the change that raised the version to v (the version in head) is
-// one of our writers', ended or under way: a repair raises it with no entry,
-// and no change of ours follows that in the file it replaces.
-bool latest_change_ours(const unsigned char* head, std::uint16_t v) {
-    const unsigned char* e = head + kLogOffset + (v % kLogEntries) * kLogEntryBytes;
-    return le::get16(e) == v && (e[2] == kLogMark || e[2] == kLogBegun);
-}
-
-// Whether a slot's count was left by a writer that is gone.
-bool left_by_dead_writer(const File& f, const ChangeCounts& c, int k) {
-    return c.slot(k) > 0 && range_is_free(f.fd(), kSlotLockBase + std::uint64_t(k), 1, LockKind::Exclusive);
-}
-
-// Takes a free slot (its count 0, nobody holding it); -1 when all are in use.
-int take_slot(const File& f) {
-    const ChangeCounts c = read_counts(f);
-    for (int k = 0; k < kSlots; ++k)
-        if (c.slot(k) == 0 && try_lock_range(f.fd(), kSlotLockBase + std::uint64_t(k), 1, LockKind::Exclusive))
-            return k;
-    return -1;
-}
-
 std::string folder_of(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -190,13 +60,6 @@ bool same_file(int fd, const std::string& path) {
     struct stat a{}, b{};
     if (::fstat(fd, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The exclusive open's mark: nobody else has the file, so every slot is 0.
-void write_change_count(File& f, std::uint32_t n) {
-    ChangeCounts c;
-    c.set_slotless(n);
-    write_counts(f, c);
 }
 
 // One step of the path from the root: the page and, above the current page,
