@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dbf_test_support.h"
@@ -52,6 +53,30 @@ protected:
         EXPECT_TRUE(found);
     }
 
+    // A new index with the keys of fill_and_cache, put in by a, and another
+    // open b that holds the way to key 100 in its cache.
+    struct TwoOpens {
+        std::string path;
+        NtxIndex a, b;
+    };
+    TwoOpens two_opens(const std::string& name, bool b_writable = true) {
+        const std::string path = make_empty(name);
+        NtxIndex a = NtxIndex::open(path, kLayout, true);
+        NtxIndex b = NtxIndex::open(path, kLayout, b_writable);
+        fill_and_cache(a, b);
+        return {path, std::move(a), std::move(b)};
+    }
+
+    // The header as the file has it (whole) and as a change writing it may
+    // leave it for a moment (cut): the counter moved, the log entry's page
+    // count not yet written.
+    static void whole_and_cut(int fd, unsigned char (&whole)[1024], unsigned char (&cut)[1024]) {
+        ASSERT_EQ(::pread(fd, whole, sizeof whole, 0), 1024);
+        std::memcpy(cut, whole, sizeof cut);
+        const unsigned version = unsigned(whole[2]) | unsigned(whole[3]) << 8;
+        cut[568 + (version % 8) * 24 + 3] = 0;
+    }
+
     // A process of its own that opens the index for writing and runs body on
     // it; its exit status is 0 when body ran through.
     static pid_t fork_writer(const std::string& path, const std::function<void(NtxIndex&)>& body) {
@@ -70,10 +95,7 @@ protected:
 };
 
 TEST_F(NtxSharing, ChangesThroughAnotherHandleAreSeen) {
-    const std::string path = make_empty("V.NTX");
-    NtxIndex a = NtxIndex::open(path, kLayout, true);
-    NtxIndex b = NtxIndex::open(path, kLayout, true);
-    fill_and_cache(a, b);
+    auto [path, a, b] = two_opens("V.NTX");
     bool found = false;
     // a splits pages b has cached; b must read them again.
     for (int n = 0; n < 300; ++n) a.insert(key_of(n * 2 + 1), std::uint32_t(1000 + n));
@@ -88,10 +110,7 @@ TEST_F(NtxSharing, ChangesThroughAnotherHandleAreSeen) {
 // drops only those; another program names none, and the reader must then
 // read every page again, whatever older names the header still holds.
 TEST_F(NtxSharing, AChangeThatNamesNoPagesDropsTheWholeCache) {
-    const std::string path = make_empty("N.NTX");
-    NtxIndex a = NtxIndex::open(path, kLayout, true);
-    NtxIndex b = NtxIndex::open(path, kLayout, true);
-    fill_and_cache(a, b);
+    auto [path, a, b] = two_opens("N.NTX");
     bool found = false;
     // Named changes elsewhere in the tree: b keeps the pages of key 100.
     a.insert(key_of(900), 900);
@@ -133,18 +152,12 @@ TEST_F(NtxSharing, AChangeThatNamesNoPagesDropsTheWholeCache) {
 // written) names no page. The reader must not take that for the whole change
 // and go on with its cached leaf, which the change rewrote.
 TEST_F(NtxSharing, AHeaderReadWhileAChangeIsWrittenIsNotTakenForTheChange) {
-    const std::string path = make_empty("T.NTX");
-    NtxIndex a = NtxIndex::open(path, kLayout, true);
-    NtxIndex b = NtxIndex::open(path, kLayout, true);
-    fill_and_cache(a, b);
+    auto [path, a, b] = two_opens("T.NTX");
     a.insert(key_of(101), 777);  // into the leaf of key 100, which b has cached
     const int fd = ::open(path.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
     unsigned char whole[1024], cut[1024];
-    ASSERT_EQ(::pread(fd, whole, sizeof whole, 0), 1024);
-    std::memcpy(cut, whole, sizeof cut);
-    const unsigned version = unsigned(whole[2]) | unsigned(whole[3]) << 8;
-    cut[568 + (version % 8) * 24 + 3] = 0;  // the entry's page count, not yet written
+    whole_and_cut(fd, whole, cut);
     // The writer holds the index lock while its header is half written.
     ASSERT_TRUE(xbase::try_lock_range(fd, xbase::ntx::kLockOffset, 1, xbase::LockKind::Exclusive));
     ASSERT_EQ(::pwrite(fd, cut, sizeof cut, 0), 1024);
@@ -173,18 +186,12 @@ TEST_F(NtxSharing, AHeaderIsTakenOnlyFromTwoReadsThatAgreeAroundAFreeLock) {
     for (const Case c : {Case{"a change that ended before the lock test", true},
                          Case{"a change that began after the lock test", false}}) {
         SCOPED_TRACE(c.what);
-        const std::string path = make_empty(c.cut_before_test ? "B.NTX" : "A.NTX");
-        NtxIndex a = NtxIndex::open(path, kLayout, true);
-        NtxIndex b = NtxIndex::open(path, kLayout, true);
-        fill_and_cache(a, b);
+        auto [path, a, b] = two_opens(c.cut_before_test ? "B.NTX" : "A.NTX");
         a.insert(key_of(101), 777);  // into the leaf of key 100, which b has cached
         const int fd = ::open(path.c_str(), O_RDWR);
         ASSERT_GE(fd, 0);
         unsigned char whole[1024], cut[1024];
-        ASSERT_EQ(::pread(fd, whole, sizeof whole, 0), 1024);
-        std::memcpy(cut, whole, sizeof cut);
-        const unsigned version = unsigned(whole[2]) | unsigned(whole[3]) << 8;
-        cut[568 + (version % 8) * 24 + 3] = 0;  // the entry's page count, not yet written
+        whole_and_cut(fd, whole, cut);
         const auto begin_change = [&] {
             ASSERT_TRUE(xbase::try_lock_range(fd, xbase::ntx::kLockOffset, 1, xbase::LockKind::Exclusive));
             ASSERT_EQ(::pwrite(fd, cut, sizeof cut, 0), 1024);
@@ -223,10 +230,7 @@ TEST_F(NtxSharing, AHeaderIsTakenOnlyFromTwoReadsThatAgreeAroundAFreeLock) {
 // after the reader read the header again: the reader must not drop the pages
 // the half-written entry names and keep the leaf the change rewrote.
 TEST_F(NtxSharing, AHeaderWriteHeldBackHalfwayInAnotherProcessIsNotTakenForTheChange) {
-    const std::string path = make_empty("H.NTX");
-    NtxIndex a = NtxIndex::open(path, kLayout, true);
-    NtxIndex b = NtxIndex::open(path, kLayout, true);
-    fill_and_cache(a, b);
+    auto [path, a, b] = two_opens("H.NTX");
     a.insert(key_of(900), 900);  // elsewhere in the tree: b finds the header moved
     xbtest::Child writer([&](xbtest::Child& self) {
         NtxIndex w = NtxIndex::open(path, kLayout, true);
@@ -300,10 +304,7 @@ TEST_F(NtxSharing, AReaderReadsAgainOnlyThePagesAChangeNamed) {
 // would meet entries twice or miss them) and so does a writer already open,
 // until an open repairs it; then both go over to the repaired file.
 TEST_F(NtxSharing, AWriterKilledBetweenThePagesOfASplitIsNoticedByOpensAlreadyOpen) {
-    const std::string path = make_empty("K.NTX");
-    NtxIndex a = NtxIndex::open(path, kLayout, true);
-    NtxIndex b = NtxIndex::open(path, kLayout, false);
-    fill_and_cache(a, b);
+    auto [path, a, b] = two_opens("K.NTX", false);
     for (auto r = b.first(); r; r = b.next()) {
     }
     xbtest::Child dying([&](xbtest::Child& self) {
