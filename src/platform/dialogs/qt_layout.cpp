@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QHeaderView>
@@ -129,7 +130,21 @@ int title_width(const QString& title) {
 }
 
 void fit_box_to_title(QMessageBox& box) {
-    if (auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) l->setWordWrap(false);
+    if (auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        l->setWordWrap(false);
+        // Each of the program's lines stays one row: Qt wraps a box's text
+        // once it is wider than half the screen, which can part a figure from
+        // its unit. The label is given its widest line, as far as the widest
+        // box Qt draws (the screen less 480 pixels, at most 1000; a screen up
+        // to 1024 wide whole) leaves beside the icon.
+        int widest = 0;
+        for (const QString& line : l->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, l->fontMetrics().horizontalAdvance(line));
+        const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+        const int screen_width = screen ? screen->availableGeometry().width() : 1024;
+        const int widest_box = screen_width <= 1024 ? screen_width : std::min(screen_width - 480, 1000);
+        l->setMinimumWidth(std::min(widest + 1, widest_box - 150));
+    }
     const int need = title_width(box.windowTitle());
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
