@@ -24,12 +24,13 @@ public:
     File& operator=(const File&) = delete;
     ~File();
 
-    // Opens an existing file. Returns nothing (and the reason in error) when it
-    // cannot be opened.
-    static std::optional<File> open(const std::string& path, Access access, std::string* error = nullptr);
+    // Opens an existing file. Returns nothing (and the reason in error, its
+    // errno in code) when it cannot be opened.
+    static std::optional<File> open(const std::string& path, Access access, std::string* error = nullptr,
+                                    int* code = nullptr);
 
     // Creates a new file, or empties an existing one, for reading and writing.
-    static std::optional<File> create(const std::string& path, std::string* error = nullptr);
+    static std::optional<File> create(const std::string& path, std::string* error = nullptr, int* code = nullptr);
 
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
@@ -94,6 +95,10 @@ private:
     std::string path_;              // the path it was opened under, for messages
     unsigned char* head_ = nullptr; // the mapped head, or nullptr
 };
+
+// Throws the error an errno code stands for: DiskFullError, NoWriteRightError,
+// ReadOnlyDiskError, else Error.
+[[noreturn]] void throw_file_error(const std::string& path, const std::string& what, int code);
 
 // Told before every File::write_at (before an injected fault) with the file,
 // the offset and the bytes, so that an operation's journal holds what is
