@@ -23,10 +23,7 @@ class OrderListOnAScreen : public PlanningTest {
 protected:
     void SetUp() override {
         PlanningTest::SetUp();
-        scoped_.reset();
-        ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
-        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
-        first_box_ = 0;
+        on_qt_ui();
         order("0001", "8f14e45f-ceea-467f-a0e6-3a1b2c3d4e5f");
         // The widest figures the value columns show, and a customer's whole name.
         with_table("CS_01.DBF", [](xbase::WorkArea& a) {

@@ -18,12 +18,7 @@ class ReadOnlyFoldersOnBothUis : public PlanningTest, public ::testing::WithPara
 protected:
     void SetUp() override {
         PlanningTest::SetUp();
-        if (GetParam()) {
-            scoped_.reset();
-            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
-            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
-            first_box_ = 0;
-        }
+        if (GetParam()) on_qt_ui();
         article("00101", 10);
         order("0001", "order-0001");
         special("0001", "order-0001");
