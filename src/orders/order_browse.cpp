@@ -250,7 +250,12 @@ std::vector<dialogs::Column> order_columns(const std::shared_ptr<OrderRowSource>
                            return s ? text::left(STATUSI(s->value(row, "STAT_").text()), 18) : std::string();
                        },
                        row_rule));
-    cols.push_back(col("[7] Status          ;    ove narudžbenice;    this purchase order", 25, text_of("ZNAK_"),
+    // Without its trailing blanks, so that a narrowed column cuts no blank.
+    cols.push_back(col("[7] Status          ;    ove narudžbenice;    this purchase order", 25,
+                       [weak](int row) -> std::string {
+                           const auto s = weak.lock();
+                           return s ? text::trim_right(s->value(row, "ZNAK_").text()) : std::string();
+                       },
                        row_rule));
     cols.back().yields_width = true;
     cols.push_back(col("[8];Val;uta", 3,
