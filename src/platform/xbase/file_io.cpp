@@ -34,15 +34,20 @@ bool g_in_watch = false;
 
 std::string errno_text() { return std::strerror(errno); }
 
-// A failed write as errno tells it: a full disk or quota is a DiskFullError.
+// A failed write as errno tells it.
 [[noreturn]] void throw_write_error(const std::string& path, const std::string& what) {
-    const bool full = errno == ENOSPC || errno == EDQUOT;
-    const std::string text = what + errno_text();
-    if (full) throw DiskFullError(path, text);
-    throw Error(path, text);
+    const int code = errno;
+    throw_file_error(path, what + std::strerror(code), code);
 }
 
 }  // namespace
+
+void throw_file_error(const std::string& path, const std::string& what, int code) {
+    if (code == ENOSPC || code == EDQUOT) throw DiskFullError(path, what);
+    if (code == EACCES || code == EPERM) throw NoWriteRightError(path, what);
+    if (code == EROFS) throw ReadOnlyDiskError(path, what);
+    throw Error(path, what);
+}
 
 int add_write_watch(WriteWatch watch) {
     g_watches.emplace_back(++g_next_watch, std::move(watch));
@@ -132,13 +137,14 @@ void File::close() {
     }
 }
 
-std::optional<File> File::open(const std::string& path, Access access, std::string* error) {
+std::optional<File> File::open(const std::string& path, Access access, std::string* error, int* code) {
     const int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     int fd;
     do {
         fd = ::open(path.c_str(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        if (code) *code = errno;
         if (error) *error = errno_text();
         return std::nullopt;
     }
@@ -148,12 +154,13 @@ std::optional<File> File::open(const std::string& path, Access access, std::stri
     return f;
 }
 
-std::optional<File> File::create(const std::string& path, std::string* error) {
+std::optional<File> File::create(const std::string& path, std::string* error, int* code) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        if (code) *code = errno;
         if (error) *error = errno_text();
         return std::nullopt;
     }

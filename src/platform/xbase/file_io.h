@@ -24,12 +24,13 @@ public:
     File& operator=(const File&) = delete;
     ~File();
 
-    // Opens an existing file. Returns nothing (and the reason in error) when it
-    // cannot be opened.
-    static std::optional<File> open(const std::string& path, Access access, std::string* error = nullptr);
+    // Opens an existing file. Returns nothing (and the reason in error, its
+    // errno in code) when it cannot be opened.
+    static std::optional<File> open(const std::string& path, Access access, std::string* error = nullptr,
+                                    int* code = nullptr);
 
     // Creates a new file, or empties an existing one, for reading and writing.
-    static std::optional<File> create(const std::string& path, std::string* error = nullptr);
+    static std::optional<File> create(const std::string& path, std::string* error = nullptr, int* code = nullptr);
 
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
@@ -102,6 +103,10 @@ private:
     unsigned char* head_ = nullptr; // the mapped head, or nullptr
     bool written_ = false;          // written since opened or last flushed
 };
+
+// Throws the error an errno code stands for: DiskFullError, NoWriteRightError,
+// ReadOnlyDiskError, else Error.
+[[noreturn]] void throw_file_error(const std::string& path, const std::string& what, int code);
 
 // Flushes a folder's entries (files created, renamed or removed in it) to
 // disk. Errors are ignored: some file systems cannot flush a folder.
