@@ -17,7 +17,6 @@ cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # after Qt loads and unloads a plugin with thread-local data ("Tracer caught
 # signal 11"); leaks are still checked without it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
-# A test that fails is run once more before the run fails: a few process tests
-# race real file reads and writes, and a machine under load can lose a race.
-ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600 \
-      --repeat until-pass:2
+# A test that fails once fails the run: a test that passes only when run again
+# has shown a fault to find.
+ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 600

@@ -52,7 +52,7 @@ double INI_READ_N(const std::string& section, const std::string& key, const std:
 bool INI_READ_L(const std::string& section, const std::string& key, const std::string& file = {});
 
 // Stores the value in its type's text form at once. The result tells whether
-// the file was written (the callers of the original ignore it).
+// the file was written (its callers ignore it).
 bool INI_WRITE(const std::string& type, const std::string& section, const std::string& key, const IniValue& value,
                const std::string& file = {});
 
@@ -203,7 +203,7 @@ void LISTAJ(const std::string& file, const std::string& unused = {}, bool flag =
 // Stores the value into the named field of the current record of the selected
 // work area. When it cannot (no table, no such field, no lock, a value that does
 // not fit), an error box names the caption and the reason and nothing is
-// written. True when stored (callers of the original ignore it).
+// written. True when stored (its callers ignore it).
 bool PLACE(const std::string& caption, const std::string& field, const xbase::Value& value);
 // PLACE's work on a given area, without the box: nothing when the value was
 // stored, otherwise the box's text (lines by ";"), so that a caller holding a

@@ -39,8 +39,10 @@ std::pair<xbase::File, xbase::RangeLock> write_atomic(const std::string& path, c
     for (int attempt = 0;; ++attempt) {
         const std::string side = path + kSide + std::to_string(::getpid()) + "-" + std::to_string(++made);
         std::string error;
-        std::optional<xbase::File> f = xbase::File::create(side, &error);
-        if (!f) throw xbase::Error(side, "cannot write the operation journal: " + error);
+        int code = 0;
+        std::optional<xbase::File> f = xbase::File::create(side, &error, &code);
+        // Named by its folder, which the user knows: the journal is ours.
+        if (!f) xbase::throw_file_error(folder_of(path), "cannot write the operation journal: " + error, code);
         // Locked before it has its name. A repair's scan may take the new file
         // for a dead writer's between its creation and the lock: then it holds
         // the file or has removed it, and the write goes to another one.

@@ -1,6 +1,7 @@
 #include "ops/outcome.h"
 
 #include "maker/tolmir.h"
+#include "platform/dialogs/guard.h"
 
 namespace ops {
 
@@ -18,7 +19,12 @@ Outcome Outcome::failed(std::string message, std::string title, std::string styl
     return {Kind::Failed, std::move(message), std::move(title), std::move(style)};
 }
 
-Outcome Outcome::of(const xbase::SetResult& unopened) { return busy(unopened.name); }
+Outcome Outcome::of(const xbase::SetResult& unopened) {
+    // No right to write or a read-only disk is no other user's doing.
+    if (std::string why = dialogs::open_refusal_text(unopened.status, unopened.path); !why.empty())
+        return failed(why);
+    return busy(unopened.name);
+}
 
 bool show(const Outcome& o) {
     switch (o.kind()) {

@@ -20,7 +20,9 @@ public:
     static Outcome refused(std::string message = {}, std::string title = {}, std::string style = {});
     static Outcome failed(std::string message, std::string title = {}, std::string style = {});
     // A set that did not open: the network message naming its table, which
-    // the documents give for any table that cannot be opened (busy or missing).
+    // the documents give for a table that cannot be opened (busy or missing);
+    // failed with the cause when there is no right to write it or its disk is
+    // read-only.
     static Outcome of(const xbase::SetResult& unopened);
 
     Kind kind() const { return kind_; }

@@ -241,14 +241,23 @@ std::vector<dialogs::Column> order_columns(const std::shared_ptr<OrderRowSource>
     }
     cols.push_back(col("[4]  ;Kupac;šifra", 4, text_of("DOBS_"), row_rule));
     cols.push_back(col("[5];Kupac;naziv", 40, text_of("DOBN_"), row_rule));
+    // On a narrow screen the name, the status and then the identity give up
+    // the room the values need.
+    cols.back().yields_width = true;
     cols.push_back(col("[6] izvedeno-derived; iz ove narudžbenice; from purchase order", 18,
                        [weak](int row) -> std::string {
                            const auto s = weak.lock();
                            return s ? text::left(STATUSI(s->value(row, "STAT_").text()), 18) : std::string();
                        },
                        row_rule));
-    cols.push_back(col("[7] Status          ;    ove narudžbenice;    this purchase order", 25, text_of("ZNAK_"),
+    // Without its trailing blanks, so that a narrowed column cuts no blank.
+    cols.push_back(col("[7] Status          ;    ove narudžbenice;    this purchase order", 25,
+                       [weak](int row) -> std::string {
+                           const auto s = weak.lock();
+                           return s ? text::trim_right(s->value(row, "ZNAK_").text()) : std::string();
+                       },
                        row_rule));
+    cols.back().yields_width = true;
     cols.push_back(col("[8];Val;uta", 3,
                        [weak](int row) -> std::string {
                            const auto s = weak.lock();
@@ -265,6 +274,8 @@ std::vector<dialogs::Column> order_columns(const std::shared_ptr<OrderRowSource>
     cols.push_back(col("[14]  ;Datum;veze", 10, date_of("DAT1_"), {}));
     cols.push_back(col("[15];Rok;isporuke", 10, date_of("VAL1_"), {}));
     cols.push_back(col("UUID", 36, text_of("UUID_"), {}));
+    cols.back().yields_width = true;
+    cols.back().yields_to = 8;  // the identity's first group
     // The money columns state the rate the list is built in.
     for (std::size_t i = 0; i + 1 < cols.size(); ++i) cols[i].message = column_message(int(i) + 1, session::session().kurs);
     return cols;

@@ -190,7 +190,7 @@ ops::Outcome write_stored_totals(xbase::WorkArea& list, const DocumentContext& d
     xbase::SelectionGuard guard;
     try {
         xbase::SetResult opened = xbase::open_set({items_table(doc)});
-        if (!opened) return ops::Outcome::busy(kItemsName);
+        if (!opened) return ops::Outcome::of(opened);
         write_totals(list, stored_totals(opened.set[0], list.str("BRJ0_"), sums_totals(doc)));
         opened.set.close();
     } catch (const xbase::Error& e) {
@@ -249,7 +249,7 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
     }
     if (!opened) {
         complete_header(list);
-        report.outcome = ops::Outcome::busy(kItemsName);
+        report.outcome = ops::Outcome::of(opened);
         return report;
     }
     xbase::WorkArea& items = opened.set[0];

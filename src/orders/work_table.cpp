@@ -132,6 +132,8 @@ bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentCont
                               std::to_string(saved.given_up) +
                               ";Morate ponovo korigovati Listu artikala;sa ponavljanjem upisa nedostajućih artikala;",
                           "STOP");
+        // And why, when a write failed.
+        if (saved.outcome.kind() == ops::Outcome::Kind::Failed) ops::show(saved.outcome);
         return false;
     }
     if (!saved.outcome.ok()) {

@@ -54,11 +54,12 @@ bool D_ODLEPI();
 // table that made rows be given up by the network message.
 // True: every work row is stored; the work table is closed (work is gone).
 // False, with the user told and nothing reported as stored that was not:
-//  - the items table could not be opened: S_NET("Stavke dokumenata");
+//  - the items table could not be opened: S_NET("Stavke dokumenata"), or
+//    the error box when there is no right to write it or its disk is read-only;
 //  - rows whose record (or reservation) was held elsewhere: those rows keep
 //    their old content, the others are stored, and the box titled "STOP"
 //    gives their number; a failed write stores none of them (the box counts
-//    them all);
+//    them all, and the error box after it tells why);
 //  - the totals could not be written: the error box (the rows are stored and
 //    the next open writes the totals).
 // In every failure the work table stays open, holding every edit, so the

@@ -306,7 +306,7 @@ TEST_F(AveragePricesTest, RowRefreshWritesStockPricesAndTheStockMark) {
     }
 }
 
-TEST_F(AveragePricesTest, RowRefreshFromTheCallersSideOfThePartsExamples) {
+TEST_F(AveragePricesTest, RowRefreshStoresStockPriceAndMarkAndLeavesAHeldRowAlone) {
     // 10 received at 1000, 4 issued at 400: ZALI_ 6, CENA_PRO_ 100, "x".
     make_object("12", {{"00001", "A", 0, 0, 0, 0, 20, 0, 0}, {"00002", "B"}},
                 {{"00001", 1, 10, 0, 1000, 0}, {"00001", 2, 0, 4, 0, 400}, {"00002", 1, 4, 0, 0, 0, 0, 0, 0, 0},

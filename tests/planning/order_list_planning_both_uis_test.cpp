@@ -16,12 +16,7 @@ class PlanningMenuOnBothUis : public PlanningTest, public ::testing::WithParamIn
 protected:
     void SetUp() override {
         PlanningTest::SetUp();
-        if (GetParam()) {
-            scoped_.reset();
-            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
-            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
-            first_box_ = 0;
-        }
+        if (GetParam()) on_qt_ui();
         report_template();
         article("00101", 10);
         article("00102", 1);

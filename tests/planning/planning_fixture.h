@@ -22,6 +22,7 @@
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
+#include "support/qt_script_ui.h"
 #include "tables/data_files.h"
 #include "tables/family_routines.h"
 
@@ -74,6 +75,14 @@ protected:
     void TearDown() override {
         xbase::close_all();
         OrderTablesTest::TearDown();
+    }
+
+    // The scripts from here on play on the Qt Ui with real events.
+    void on_qt_ui() {
+        scoped_.reset();
+        ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
+        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
+        first_box_ = 0;
     }
 
     // Runs fn on a table of the data folder opened shared in an area of its own.

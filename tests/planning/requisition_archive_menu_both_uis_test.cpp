@@ -36,12 +36,7 @@ class RequisitionArchiveMenuOnBothUis : public PlanningTest, public ::testing::W
 protected:
     void SetUp() override {
         PlanningTest::SetUp();
-        if (GetParam()) {
-            scoped_.reset();
-            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
-            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
-            first_box_ = 0;
-        }
+        if (GetParam()) on_qt_ui();
         tables::TREBOVANJE_DBF_CREATE({}, false);
         xbase::close_all();
         std::filesystem::create_directories(program_dir_ + "/REPORT");

@@ -24,12 +24,7 @@ class ReservationOnBothUis : public PlanningTest, public ::testing::WithParamInt
 protected:
     void SetUp() override {
         PlanningTest::SetUp();
-        if (GetParam()) {
-            scoped_.reset();
-            ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
-            scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
-            first_box_ = 0;
-        }
+        if (GetParam()) on_qt_ui();
         article("00101", 10);
         order("0001", "order-0001");
         special("0001", "order-0001");

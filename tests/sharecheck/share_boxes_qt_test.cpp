@@ -34,7 +34,7 @@ TEST_F(ShareBoxesOnQt, SharedThenNotShared) {
 
 using ShareBoxIcons = ShareFolders;
 
-// Box E, the enumeration's error, shows no icon; box A after it its stop icon.
+// Box E, the enumeration's error, shows no icon; box A after it the stop icon.
 TEST_F(ShareBoxIcons, TheEnumerationErrorBoxShowsNoIcon) {
     config("[full]\n   path = " + shared_ + "\n   read only = no\n");
     dialogs::QtUi qt;
@@ -54,7 +54,7 @@ TEST_F(ShareBoxIcons, TheEnumerationErrorBoxShowsNoIcon) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], std::make_pair(std::string("STOP:"), QMessageBox::NoIcon));
     EXPECT_EQ(seen[1].first, "DIRECTORY NOT SHARED");
-    EXPECT_NE(seen[1].second, QMessageBox::NoIcon);
+    EXPECT_EQ(seen[1].second, QMessageBox::Critical) << "the stop icon, not the warning's";
 }
 
 }  // namespace

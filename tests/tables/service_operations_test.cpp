@@ -59,7 +59,7 @@ TEST_F(Operations, NoToAnExplanationCancelsAndChangesNothing) {
     EXPECT_EQ(snapshot(), before);
 }
 
-TEST_F(Operations, ExplanationBoxesHoldThePartsLinesEachEndedByCrLf) {
+TEST_F(Operations, ExplanationBoxesHoldTheirCountedLinesEachEndedByCrLf) {
     const auto a = tables::boxes::explanation_lines(Explanation::Create);
     ASSERT_EQ(a.size(), 13u);
     EXPECT_EQ(a[0], "FUNCTION DATABAZE_PROIZVODNJA_CREATE() ");

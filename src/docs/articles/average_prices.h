@@ -169,7 +169,7 @@ struct PriceCheckVariables {
 
 // Shops (P6, R0, U1): the row's CENA_MPR_; kAveragePlannedTypes: the row
 // refreshed from the cards and its CENA_PRO_; others: its CENA_VPR_. Nothing
-// (the original's false) when a file is missing, busy (network message) or the
+// when a file is missing, busy (network message) or the
 // article is not in the register (error box).
 std::optional<double> PROSECNE_NABAVNE_CENE_TEST(PriceCheckVariables& caller);
 // Exported for the package's programs; does nothing.

@@ -27,7 +27,7 @@ std::string selection_printout(xbase::WorkArea& list);
 // "Preuzmi;ENTER" gives the highlighted product's DOBS_ and leaves the
 // caller's table on the first record of that code (end of file when none);
 // "Izlaz", Esc and closing give the empty text and leave it where it was; a
-// blank code counts as no choice. Nothing (the original's NIL) when the list
+// blank code counts as no choice. Nothing when the list
 // cannot be opened: the network message names it. The caller's area is
 // selected again; its table must have DOBS_. The second argument is unused.
 std::optional<std::string> PROIZVODI_SELEKCIJA_SPISAK(const std::optional<std::string>& selekcija = std::nullopt,

@@ -54,7 +54,7 @@ bool fiscal_link_window(xbase::WorkArea& list) {
     date.get_date = [&list] { return list.date("DAT1_"); };
     date.set_date = [&list](dialogs::Date v) { list.put("DAT1_", v); };
     d.add(std::move(date)).with_id("DAT1_");
-    // The window's only way out, as the invisible button of the original.
+    // The window's only way out: an invisible button on Esc.
     d.add(dialogs::hot_key(dialogs::kEsc, [](dialogs::Window& w) { w.close(); }));
     d.initial_focus = "BRJ1_";
     dialogs::read(d);

@@ -372,7 +372,7 @@ ops::Outcome make_and_store_requisition(const ops::OrderRef& order, const std::o
                 made = make_requisition_in(held.set[0], order, order.UUID_, s, st);
             } else {
                 made = ops::Outcome::of(held);
-                why = held_scratch_reason(run.scratch_file, run.mag);
+                if (made.kind() == ops::Outcome::Kind::Busy) why = held_scratch_reason(run.scratch_file, run.mag);
             }
         }
         if (made.kind() == ops::Outcome::Kind::Busy && why.empty()) why = held_table_reason(made.message());

@@ -149,11 +149,13 @@ struct Column {
     Align align = Align::Left;
     std::string message = {};  // what the window's message area says while the column is current
     // When the columns need more than the browse has, this column gives up the
-    // difference (down to twelve characters): its texts are cut with an
+    // difference (down to yields_to characters; several such columns give it up
+    // in their order): its texts are cut with an
     // ellipsis and shown whole in the cell's tooltip. When that is not enough,
     // the browse's fonts are drawn a point smaller at a time (down to 8
     // points) until every column shows.
     bool yields_width = false;
+    int yields_to = 12;  // the characters a column that yields width keeps
 };
 
 // Default look of the next browse that is defined (see set_browse_style).

@@ -34,11 +34,21 @@ bool says(const std::string& what, std::initializer_list<const char*> words) {
     return false;
 }
 
+// What a refused write tells of the file or folder it was for: no right to
+// write there, or a read-only disk.
+std::string refusal(bool read_only_disk, const std::string& path) {
+    std::error_code ec;
+    const std::string what = (std::filesystem::is_directory(path, ec) ? "FOLDER " : "FAJL ") + bare_name(path);
+    return read_only_disk ? "DISK JE SAMO ZA ČITANJE ZA " + what : "NEMA PRAVA UPISA ZA " + what;
+}
+
 // The table engine's cause, read from its message, in the program's words.
 std::string engine_text(const xbase::Error& e) {
     const std::string name = bare_name(e.path());
     if (name.empty()) return std::string("GREŠKA U RADU SA TABELOM: ") + e.what();
     if (dynamic_cast<const xbase::DiskFullError*>(&e)) return "NEMA MESTA NA DISKU ZA FAJL " + name;
+    if (dynamic_cast<const xbase::NoWriteRightError*>(&e)) return refusal(false, e.path());
+    if (dynamic_cast<const xbase::ReadOnlyDiskError*>(&e)) return refusal(true, e.path());
     if (dynamic_cast<const xbase::LockError*>(&e)) return "FAJL " + name + " JE ZAUZEO DRUGI KORISNIK";
     const std::string what = e.what();
     if (says(what, {"another program", "being rebuilt", "rebuilt on another key"}))
@@ -55,6 +65,12 @@ std::string engine_text(const xbase::Error& e) {
 }
 
 }  // namespace
+
+std::string open_refusal_text(xbase::OpenStatus status, const std::string& path) {
+    if (status == xbase::OpenStatus::NoAccess) return refusal(false, path);
+    if (status == xbase::OpenStatus::ReadOnlyDisk) return refusal(true, path);
+    return {};
+}
 
 std::string failure_text(const std::exception& error) {
     if (const auto* e = dynamic_cast<const xbase::Error*>(&error)) return engine_text(*e);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/xbase/table.h"
+
 namespace dialogs {
 
 struct Failure {
@@ -27,6 +29,11 @@ Failure failure_of(std::exception_ptr error);
 // What the user reads for an exception: the cause in the program's own words
 // and the bare name of the file it concerns, never the folder it lies in.
 std::string failure_text(const std::exception& error);
+
+// What the user reads for a table that could not be opened for writing: no
+// right to write it or a read-only disk, with its bare name; empty for any
+// other status (busy, missing).
+std::string open_refusal_text(xbase::OpenStatus status, const std::string& path);
 
 // Shows the failure through the reporter; a reporter that fails itself is
 // written to the error output, never thrown.

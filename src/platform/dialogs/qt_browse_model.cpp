@@ -101,7 +101,8 @@ QVariant BrowseModel::cell(const QModelIndex& index, int role) const {
             if (const std::optional<Font> f = cell_font(index.column())) return to_qfont(*f);
             return {};
         case Qt::ToolTipRole:
-            if (index.column() == whole_in_tooltip_ && c.text) return qs(c.text(row));
+            if (c.text && std::find(whole_in_tooltip_.begin(), whole_in_tooltip_.end(), index.column()) != whole_in_tooltip_.end())
+                return qs(c.text(row));
             return {};
         default:
             return {};

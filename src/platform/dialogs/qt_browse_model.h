@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/dialogs/dialog.h"
 
@@ -34,9 +35,9 @@ public:
     // The font a column's cells are drawn in: the column's own, else the
     // browse element's, else the browse style's; empty: the view's.
     std::optional<Font> cell_font(int section) const;
-    // The column's cells show their whole text as their tooltip (the column
-    // was made narrower than its texts).
-    void set_whole_in_tooltip(int section) { whole_in_tooltip_ = section; }
+    // The columns' cells show their whole text as their tooltip (the columns
+    // were made narrower than their texts).
+    void set_whole_in_tooltip(std::vector<int> sections) { whole_in_tooltip_ = std::move(sections); }
     // Every cell font drawn that many points smaller (a screen too narrow
     // for the columns in their own sizes).
     void set_points_cut(double points) { points_cut_ = points; }
@@ -60,7 +61,7 @@ private:
     RowChange change_;
     mutable bool failed_ = false;  // a read failed since the last reload (reported once)
     bool quiet_ = false;           // failures are not reported (see set_quiet)
-    int whole_in_tooltip_ = -1;    // see set_whole_in_tooltip
+    std::vector<int> whole_in_tooltip_;  // see set_whole_in_tooltip
     double points_cut_ = 0;        // see set_points_cut
 };
 

@@ -60,7 +60,7 @@ void fit_columns(QTableView& view, BrowseModel& model, const Element& e, int fir
     for (double cut = 1;; ++cut) {
         const int excess = columns_need(view, r.height) - r.width;
         if (excess <= 0) return;
-        if (const int section = yield_width(view, e, first, excess); section >= 0) model.set_whole_in_tooltip(section);
+        model.set_whole_in_tooltip(yield_width(view, e, first, excess));
         if (columns_need(view, r.height) <= r.width || base.pointSizeF() - cut < kSmallestPoints ||
             heading.pointSizeF() - cut < 1)
             return;
@@ -72,7 +72,7 @@ void fit_columns(QTableView& view, BrowseModel& model, const Element& e, int fir
         QHeaderView& header = *view.horizontalHeader();
         header.setStyleSheet(sheet + QStringLiteral(" QHeaderView { font-size: %1pt; }").arg(heading.pointSizeF() - cut));
         model.set_points_cut(cut);
-        model.set_whole_in_tooltip(-1);
+        model.set_whole_in_tooltip({});
         model.set_quiet(true);
         size_columns(view, e, first);
         model.set_quiet(false);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QHeaderView>
@@ -129,7 +130,19 @@ int title_width(const QString& title) {
 }
 
 void fit_box_to_title(QMessageBox& box) {
-    if (auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) l->setWordWrap(false);
+    if (auto* l = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        l->setWordWrap(false);
+        // Each of the program's lines stays one row: Qt wraps a box's text
+        // once it is wider than half the screen, which can part a figure from
+        // its unit. The label is given its widest line when the widest box
+        // Qt draws (the screen less 480 pixels, at most 1000; a screen up to
+        // 1024 wide whole) holds it beside the icon; a longer line wraps.
+        const int widest = l->sizeHint().width();  // unwrapped: its widest line
+        const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+        const int screen_width = screen ? screen->availableGeometry().width() : 1024;
+        const int widest_box = screen_width <= 1024 ? screen_width : std::min(screen_width - 480, 1000);
+        if (widest <= widest_box - 150) l->setMinimumWidth(widest);
+    }
     const int need = title_width(box.windowTitle());
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
@@ -180,18 +193,22 @@ void size_columns(QTableView& view, const Element& browse, int first_column) {
     }
 }
 
-int yield_width(QTableView& view, const Element& browse, int first_column, int excess) {
-    constexpr int kKeptChars = 12;
-    for (std::size_t c = 0; c < browse.columns.size(); ++c) {
+std::vector<int> yield_width(QTableView& view, const Element& browse, int first_column, int excess) {
+    std::vector<int> narrowed;
+    for (std::size_t c = 0; c < browse.columns.size() && excess > 0; ++c) {
         if (!browse.columns[c].yields_width) continue;
         const int section = first_column + int(c);
-        const int least = cell_metrics(view, section).horizontalAdvance(QLatin1Char('0')) * kKeptChars + cell_padding(view);
+        // Never narrower than its heading.
+        int least = cell_metrics(view, section).horizontalAdvance(QLatin1Char('0')) * browse.columns[c].yields_to + cell_padding(view);
+        if (browse.headings && view.horizontalHeader()) least = std::max(least, view.horizontalHeader()->sectionSizeHint(section));
         const int width = view.columnWidth(section);
-        if (width <= least) return -1;
-        view.setColumnWidth(section, std::max(least, width - excess));
-        return section;
+        if (width <= least) continue;
+        const int now = std::max(least, width - excess);
+        view.setColumnWidth(section, now);
+        excess -= width - now;
+        narrowed.push_back(section);
     }
-    return -1;
+    return narrowed;
 }
 
 }  // namespace dialogs

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/dialog.h"
 
@@ -67,8 +68,9 @@ namespace dialogs {
 // the first rows ask, whichever is widest, each measured in the font it is
 // drawn in.
 void size_columns(QTableView& view, const Element& browse, int first_column);
-// The first column that yields width made up to excess pixels narrower, down
-// to twelve characters of its font; its section, or -1 when none was narrowed.
-int yield_width(QTableView& view, const Element& browse, int first_column, int excess);
+// The columns that yield width made narrower, in their order, until excess
+// pixels are given up, each down to the characters it keeps in its font and never
+// below its heading; the sections narrowed.
+std::vector<int> yield_width(QTableView& view, const Element& browse, int first_column, int excess);
 
 }  // namespace dialogs

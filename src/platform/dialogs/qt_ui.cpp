@@ -352,7 +352,7 @@ namespace {
 QMessageBox::Icon icon_of(BoxKind k) {
     switch (k) {
         case BoxKind::Error: return QMessageBox::Critical;
-        case BoxKind::Stop: return QMessageBox::Warning;
+        case BoxKind::Stop: return QMessageBox::Critical;  // the stop icon
         case BoxKind::Question: return QMessageBox::Question;
         case BoxKind::ReadOnly: return QMessageBox::NoIcon;
         default: return QMessageBox::Information;

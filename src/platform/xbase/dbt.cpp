@@ -32,8 +32,9 @@ MemoFile MemoFile::open(const std::string& path, bool writable, bool shared) {
 
 MemoFile MemoFile::create(const std::string& path) {
     std::string why;
-    auto f = File::create(path, &why);
-    if (!f) throw Error(path, "cannot create memo file: " + why);
+    int code = 0;
+    auto f = File::create(path, &why, &code);
+    if (!f) throw_file_error(path, "cannot create memo file: " + why, code);
     write_empty(*f);
     MemoFile m;
     m.file_ = std::move(*f);

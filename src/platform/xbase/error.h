@@ -3,7 +3,9 @@
 // value that does not fit its field is thrown as xbase::Error, naming the file;
 // lock conflicts are results, not exceptions. A write to a record that is not
 // locked is a LockError: in a shared open that is a lock another user won. A
-// write the full disk refused is a DiskFullError.
+// write the full disk refused is a DiskFullError; one refused for want of the
+// right to write, a NoWriteRightError; one on a read-only disk, a
+// ReadOnlyDiskError.
 #include <stdexcept>
 #include <string>
 
@@ -28,6 +30,18 @@ public:
 
 // A write refused because the disk (or the user's quota) is full.
 class DiskFullError : public Error {
+public:
+    using Error::Error;
+};
+
+// A write or a new file refused because the user has no right to write there.
+class NoWriteRightError : public Error {
+public:
+    using Error::Error;
+};
+
+// A write or a new file refused because the disk is mounted read-only.
+class ReadOnlyDiskError : public Error {
 public:
     using Error::Error;
 };

@@ -24,12 +24,13 @@ public:
     File& operator=(const File&) = delete;
     ~File();
 
-    // Opens an existing file. Returns nothing (and the reason in error) when it
-    // cannot be opened.
-    static std::optional<File> open(const std::string& path, Access access, std::string* error = nullptr);
+    // Opens an existing file. Returns nothing (and the reason in error, its
+    // errno in code) when it cannot be opened.
+    static std::optional<File> open(const std::string& path, Access access, std::string* error = nullptr,
+                                    int* code = nullptr);
 
     // Creates a new file, or empties an existing one, for reading and writing.
-    static std::optional<File> create(const std::string& path, std::string* error = nullptr);
+    static std::optional<File> create(const std::string& path, std::string* error = nullptr, int* code = nullptr);
 
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
@@ -103,6 +104,10 @@ private:
     bool written_ = false;          // written since opened or last flushed
 };
 
+// Throws the error an errno code stands for: DiskFullError, NoWriteRightError,
+// ReadOnlyDiskError, else Error.
+[[noreturn]] void throw_file_error(const std::string& path, const std::string& what, int code);
+
 // Flushes a folder's entries (files created, renamed or removed in it) to
 // disk. Errors are ignored: some file systems cannot flush a folder.
 void sync_folder(const std::string& folder);
@@ -129,6 +134,13 @@ struct SystemCalls {
 SystemCalls system_calls();
 // For lock.cpp: counts one lock call.
 void count_lock_call();
+// Called after every lock test (F_OFD_GETLK) with the descriptor and the
+// range, so that a test can act between a test and what follows it. An
+// empty function switches it off.
+using AfterLockTest = std::function<void(int fd, std::uint64_t off, std::uint64_t len)>;
+void set_after_lock_test(AfterLockTest hook);
+// For lock.cpp: tells the hook of a lock test made.
+void after_lock_test(int fd, std::uint64_t off, std::uint64_t len);
 
 // Called before every File::write_at with the file's path, the offset and the
 // length; returning true makes that write fail as a full disk would. An empty
@@ -146,6 +158,14 @@ struct WriteStall {
 };
 using WriteStaller = std::function<WriteStall(const std::string& path, std::uint64_t off, std::size_t n)>;
 void set_write_stall(WriteStaller stall);
+// The same with a meeting point in place of the pause: between runs after the
+// first part is written (it may wait for another process) and before the rest.
+struct WriteHold {
+    std::size_t first = 0;
+    std::function<void()> between;
+};
+using WriteHolder = std::function<WriteHold(const std::string& path, std::uint64_t off, std::size_t n)>;
+void set_write_hold(WriteHolder hold);
 
 // Called after every pread the file layer makes, with the file's path, the
 // offset and the length, so that a test can change a file between a read and

@@ -111,8 +111,9 @@ void write_commit_mark(const std::string& mark, const std::vector<SwitchStep>& s
     const std::string side = mark + ".tmp-new";
     {
         std::string why;
-        auto f = File::create(side, &why);
-        if (!f) throw Error(mark, "cannot write the commit mark: " + why);
+        int code = 0;
+        auto f = File::create(side, &why, &code);
+        if (!f) throw_file_error(mark, "cannot write the commit mark: " + why, code);
         // Held like any side file, so that it is known for a left-over only once we are gone.
         try_lock_range(f->fd(), kOpenLockOffset, 1, LockKind::Exclusive);
         try {
@@ -184,8 +185,9 @@ bool settle_table_files(const std::string& table_path, const std::string& memo_p
 
 SideFile::SideFile(const std::string& target, const char* tag) : target_(target), path_(side_path(target, tag)) {
     std::string why;
-    auto f = File::create(path_, &why);
-    if (!f) throw Error(target, "cannot create the new file beside it: " + why);
+    int code = 0;
+    auto f = File::create(path_, &why, &code);
+    if (!f) throw_file_error(target, "cannot create the new file beside it: " + why, code);
     file_ = std::move(*f);
     if (!try_lock_range(file_.fd(), kOpenLockOffset, 1, LockKind::Exclusive)) {
         file_.close();

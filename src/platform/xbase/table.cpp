@@ -167,9 +167,12 @@ Table::Opened Table::open(const std::string& path_in, const OpenOptions& options
     std::optional<File> file;
     for (int attempt = 0; attempt < 5 && !file; ++attempt) {
         std::string why;
-        auto f = File::open(path, write_access ? File::Access::ReadWrite : File::Access::ReadOnly, &why);
+        int code = 0;
+        auto f = File::open(path, write_access ? File::Access::ReadWrite : File::Access::ReadOnly, &why, &code);
         if (!f) {
-            out.status = os::file_exists(path) ? OpenStatus::NoAccess : OpenStatus::NotFound;
+            out.status = !os::file_exists(path) ? OpenStatus::NotFound
+                         : code == EROFS        ? OpenStatus::ReadOnlyDisk
+                                                : OpenStatus::NoAccess;
             out.reason = path + ": " + why;
             return out;
         }

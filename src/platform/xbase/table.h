@@ -121,6 +121,7 @@ enum class OpenStatus {
     NotFound,    // no such file (also when matched without regard to case)
     InUse,       // another program or work area holds it in a conflicting mode
     NoAccess,    // the file cannot be opened for the access asked (permissions)
+    ReadOnlyDisk,  // the file is on a read-only disk and writing was asked
     AliasInUse,  // (work areas) the alias names an open work area already
 };
 

@@ -92,6 +92,7 @@ struct SetOpener {
                     out.status = r.status;
                     out.failed = i;
                     out.name = table_name(wanted);
+                    out.path = wanted.path;
                     out.reason = r.reason;
                     set.release();
                     select(caller);

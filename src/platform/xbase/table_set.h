@@ -67,6 +67,7 @@ struct SetResult {
     OpenStatus status = OpenStatus::Ok;
     std::optional<std::size_t> failed;  // the index of the TableSpec that could not be opened
     std::string name;                   // its name for messages
+    std::string path;                   // its file
     std::string reason;                 // why, for messages
     TableSet set;                       // every table when status is Ok, else empty
     // Not on a temporary: its tables would close at the end of the statement.

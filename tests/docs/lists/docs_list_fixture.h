@@ -35,8 +35,8 @@ namespace doclists {
 inline xbase::Date day(int y, unsigned m, unsigned d) {
     return xbase::Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
 }
-// Today as the C library's calendar reads the clock (UTC), apart from the
-// program's own reckoning.
+// Today on the computer's own calendar (local time), read through the C
+// library apart from the program's own reckoning.
 inline xbase::Date today() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};

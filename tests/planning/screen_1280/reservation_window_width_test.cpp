@@ -28,10 +28,7 @@ class ReservationWindowAt1280 : public PlanningTest {
 protected:
     void SetUp() override {
         PlanningTest::SetUp();
-        scoped_.reset();
-        ui_ = std::make_unique<testsupport::QtScriptUi>([](const std::string& m) { ADD_FAILURE() << "[QtUi] " << m; });
-        scoped_ = std::make_unique<dialogs::ScopedUi>(*ui_);
-        first_box_ = 0;
+        on_qt_ui();
         // With the variant column: all sixteen columns.
         tolmir::INI_WRITE("C", "RECEPTURA", "ON_varijanta_proizvoda", "DA", tolmir::GDE_SAM() + "\\ventorix.ini");
         article("00101", 100000.125);

@@ -115,6 +115,25 @@ TEST_F(QtLook, ABoxIsAsWideAsItsTitleAndKeepsItsEmptyLastLine) {
     EXPECT_GT(with_empty, without_empty) << "the empty last line takes its row";
 }
 
+// A line wider than half the screen is not wrapped: the figure keeps its unit.
+TEST_F(QtLook, ABoxKeepsALongLineWholeWithItsUnit) {
+    const std::string line = "Rezervisana količina proizvoda koja je upisana 9,999,999,999.00 [ kom ]";
+    QStringList shown;
+    int label_width = 0, line_px = 0, height = 0, line_height = 0;
+    when_box([&](QMessageBox* m) {
+        auto* label = m->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        label_width = label->width();
+        line_px = label->fontMetrics().horizontalAdvance(qs(line));
+        height = label->height();
+        line_height = label->fontMetrics().lineSpacing();
+        m->accept();
+    });
+    qt_.message(Box{BoxKind::Error, "RESERVED", {"R E Z E R V A C I J A  N I J E  U  R E D U", line}, "", {}});
+    EXPECT_GE(label_width, line_px) << "the line is shown whole on one row";
+    EXPECT_LT(height, 3 * line_height) << "two lines, two rows";
+}
+
 TEST_F(QtLook, EntryFieldsShowTheirPictureWholeAndTextsFromTheirStart) {
     std::string amount = "7900.00", name = "STOLICA TAPACIRANA SA NASLONOM ZA RUKE", code = "00000", quantity = "2.000", rate = "20.00";
     Dialog d;

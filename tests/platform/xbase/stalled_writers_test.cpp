@@ -130,8 +130,10 @@ protected:
     }
 
     // A reader: scans (by_scan) or goes to records at random until stopped or
-    // it has read target records; writes "reads mixed changed" to out.
-    int reader(const Case& c, bool by_scan, std::uint64_t target, const std::string& out) {
+    // it has read target records; writes "reads mixed changed" to out. It tells
+    // the parent once it has read a first round, so the writers start while it
+    // reads, and reads one round more after the stop, so it sees their last writes.
+    int reader(xbtest::Child& me, const Case& c, bool by_scan, std::uint64_t target, const std::string& out) {
         auto r = use(table(), "R", {});
         if (!r) return 1;
         WorkArea& a = *r.area;
@@ -146,7 +148,7 @@ protected:
             mixed += whole ? 0 : 1;
             changed += first != 'A' ? 1 : 0;
         };
-        while (target > 0 ? reads < target : !stopped()) {
+        const auto round = [&] {
             if (by_scan) {
                 for (a.go_top(); !a.eof(); a.skip()) check();
             } else {
@@ -156,7 +158,11 @@ protected:
                     check();
                 }
             }
-        }
+        };
+        round();
+        me.signal_parent();
+        while (target > 0 ? reads < target : !stopped()) round();
+        if (target == 0) round();
         testsupport::spit(out, std::to_string(reads) + " " + std::to_string(mixed) + " " + std::to_string(changed));
         return 0;
     }
@@ -184,15 +190,19 @@ TEST_F(StalledWriters, NoUnlockedReadSeesAHalfWrittenRecord) {
         std::filesystem::remove(stop());
         // A fixed count of writes each (in a long run: until the readers are done).
         const int rounds = target > 0 ? 0 : (c.hold > 100ms ? 4 : 12);
+        // The writers wait until every reader has read a round.
         std::vector<std::unique_ptr<xbtest::Child>> writers, readers;
         for (int i = 0; i < c.writers; ++i)
-            writers.push_back(std::make_unique<xbtest::Child>([&, i](xbtest::Child&) {
+            writers.push_back(std::make_unique<xbtest::Child>([&, i](xbtest::Child& me) {
+                me.wait_parent();
                 return c.sibling ? sibling(c, unsigned(i + 1), rounds) : ours(c, unsigned(i + 1), rounds);
             }));
         for (int i = 0; i < kReaders; ++i)
-            readers.push_back(std::make_unique<xbtest::Child>([&, i](xbtest::Child&) {
-                return reader(c, i != 1, target / kReaders, data("r" + std::to_string(i)));
+            readers.push_back(std::make_unique<xbtest::Child>([&, i](xbtest::Child& me) {
+                return reader(me, c, i != 1, target / kReaders, data("r" + std::to_string(i)));
             }));
+        for (auto& r : readers) ASSERT_TRUE(r->wait_child(60000)) << "a reader did not read its first round";
+        for (auto& w : writers) w->release_child();
         if (target > 0) {
             for (auto& r : readers) EXPECT_EQ(r->join(), 0);
             testsupport::spit(stop(), "");

@@ -1,0 +1,94 @@
+#pragma once
+// The order list opened by real events on a screen of a given width: the
+// window lies on the screen, the columns asked for show without scrolling
+// sideways, and every column is whole, its heading and every figure uncut (a
+// column narrowed to make room shows its texts whole in their tooltips).
+#include <gtest/gtest.h>
+
+#include <QAbstractItemDelegate>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+
+#include "orders/order_list.h"
+#include "planning/planning_fixture.h"
+#include "support/qt_script_ui.h"
+
+namespace plantest {
+
+class OrderListOnAScreen : public PlanningTest {
+protected:
+    void SetUp() override {
+        PlanningTest::SetUp();
+        on_qt_ui();
+        order("0001", "8f14e45f-ceea-467f-a0e6-3a1b2c3d4e5f");
+        // The widest figures the value columns show, and a customer's whole name.
+        with_table("CS_01.DBF", [](xbase::WorkArea& a) {
+            a.go_top();
+            ASSERT_TRUE(a.rlock());
+            a.put("DOBN_", std::string("STOLARSKA RADIONICA MORAVA I SINOVI DOO"));
+            for (const char* f : {"PDV2_", "PDV1_", "DKUP_", "ZBIR_"}) a.put(f, 9999999999.99);
+        });
+    }
+
+    // Pixels the cell needs to show its text uncut, as the view's delegate
+    // sizes it, and the grid line its section also holds.
+    static int needed_width(const QTableView& view, const QModelIndex& index) {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = view.font();
+        option.fontMetrics = view.fontMetrics();
+        return view.itemDelegateForIndex(index)->sizeHint(option, index).width() + (view.showGrid() ? 1 : 0);
+    }
+
+    // Every column through `shown` (all when -1) lies on the screen without
+    // scrolling sideways; every column is as wide as its heading and figures.
+    void columns_show_whole(int screen_width, int shown = -1) {
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), screen_width);
+        bool checked = false;
+        ui_->window("LOC | NARUDŽBENICE  ( 1 )")
+            .check_window([&](dialogs::Window& w) {
+                auto& window = dynamic_cast<QWidget&>(w);
+                auto* view = window.findChild<QTableView*>("oBrowse");
+                ASSERT_NE(view, nullptr);
+                EXPECT_LE(window.frameGeometry().width(), screen_width);
+                EXPECT_LE(view->mapTo(&window, QPoint(view->width(), 0)).x(), window.width());
+                const QAbstractItemModel* model = view->model();
+                const int columns = model->columnCount();
+                ASSERT_GE(columns, 16);
+                if (shown < 0) {
+                    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
+                }
+                EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+                for (int c = 0; c < columns; ++c) {
+                    const std::string heading = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+                    if (shown < 0 || c <= shown) {
+                        EXPECT_LE(view->columnViewportPosition(c) + view->columnWidth(c), view->viewport()->width())
+                            << "off the screen: " << heading;
+                    }
+                    EXPECT_GE(view->columnWidth(c), view->horizontalHeader()->sectionSizeHint(c)) << "heading cut: " << heading;
+                    for (int r = 0; r < model->rowCount(); ++r) {
+                        const QModelIndex i = model->index(r, c);
+                        if (!i.data(Qt::ToolTipRole).toString().isEmpty()) continue;  // narrowed, whole in its tooltip
+                        EXPECT_LE(needed_width(*view, i), view->columnWidth(c))
+                            << heading << " " << i.data(Qt::DisplayRole).toString().toStdString();
+                    }
+                }
+                // The value columns [9] and [10] show their figures.
+                const QModelIndex agreed = model->index(0, 8), listed = model->index(0, 9);
+                EXPECT_TRUE(model->headerData(8, Qt::Horizontal, Qt::DisplayRole).toString().contains(QStringLiteral("Ugovorena")));
+                EXPECT_EQ(agreed.data(Qt::DisplayRole).toString().trimmed(), QStringLiteral("9,999,999,999.99"));
+                EXPECT_EQ(listed.data(Qt::DisplayRole).toString().trimmed(), QStringLiteral("9,999,999,999.99"));
+                checked = true;
+            })
+            .press("Exit");
+        EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+        ui_->expect_done();
+        EXPECT_TRUE(checked);
+    }
+};
+
+}  // namespace plantest
