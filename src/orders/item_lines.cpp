@@ -90,7 +90,8 @@ struct Doomed {
 
 // What a deletion of rows came to.
 struct Blanking {
-    enum class Kind { Done, Unopened, Busy, Failed } kind = Kind::Done;
+    // Pending: a journal over the tables stays, told by its note alone.
+    enum class Kind { Done, Unopened, Busy, Failed, Pending } kind = Kind::Done;
     std::string table;    // Unopened: the table's file
     std::string message;  // Failed
     bool described = false;  // a description row was found
@@ -104,7 +105,8 @@ struct Blanking {
 // descriptions alone); every row is found and locked, then a journal records
 // the deletion as committed (a crash from here on is finished by the next
 // open, which blanks what is left), and the rows are blanked, descriptions
-// first. A failed write puts back what was blanked.
+// first. A failed write puts back what was blanked. A journal the repair
+// leaves over the tables stops it before anything is written.
 Blanking blank_lines(xbase::WorkArea* list, const DocumentContext& doc, const std::vector<Doomed>& lines,
                      const std::string& what) {
     xbase::SelectionGuard keep;  // put back after the tables are closed
@@ -120,11 +122,16 @@ Blanking blank_lines(xbase::WorkArea* list, const DocumentContext& doc, const st
     xbase::WorkArea& items = opened.set[kDeleteItems];
     xbase::WorkArea& memos = opened.set[kDeleteMemos];
     Blanking out;
+    bool pending = false;
     try {
-        out.notes = list ? settle_order_form(*list, doc, &items, &memos)
-                         : ops::repair_journals_through(specs, {&items, &memos}, order_form_finishers());
+        out.notes = list ? settle_order_form(*list, doc, &items, &memos, &pending)
+                         : ops::repair_journals_through(specs, {&items, &memos}, order_form_finishers(), &pending);
     } catch (const xbase::Error& e) {
         return {Blanking::Kind::Failed, {}, dialogs::failure_text(e), false, false, {}};
+    }
+    if (pending) {
+        out.kind = Blanking::Kind::Pending;
+        return out;
     }
     const auto ended = [&out](Blanking::Kind kind, std::string message = {}, bool stands = false) {
         out.kind = kind;
@@ -193,6 +200,7 @@ bool told_failure(const Blanking& b, const std::string& done) {
     switch (b.kind) {
         case Blanking::Kind::Unopened: tolmir::S_NET(b.table); return false;
         case Blanking::Kind::Busy: tolmir::S_NET(kRefused); return false;
+        case Blanking::Kind::Pending: return false;
         case Blanking::Kind::Failed:
             // The journal committed before the failed write: the box says so.
             tolmir::C_GRESKA(b.stands ? done + ";" + kFinishedNextOpen + b.message : b.message, "STOP");

@@ -222,14 +222,14 @@ void repair_order_form(const std::string& list_path, const DocumentContext& doc)
 }
 
 std::vector<std::string> settle_order_form(xbase::WorkArea& list, const DocumentContext& doc, xbase::WorkArea* items,
-                                           xbase::WorkArea* descriptions) {
+                                           xbase::WorkArea* descriptions, bool* pending) {
     const std::uint32_t at = list.eof() ? 0 : list.recno();
     const int order = list.order();
     // The list's own descriptor holds the form's record lock: a second one
     // of the repair's could not lock that record to finish its totals.
     std::vector<std::string> notes =
         ops::repair_journals_through(order_form_tables(list.path(), doc), {items, descriptions, &list},
-                                     order_form_finishers());
+                                     order_form_finishers(), pending);
     list.set_order(order);
     if (at) list.go_to(at);
     return notes;
@@ -254,10 +254,17 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
     }
     xbase::WorkArea& items = opened.set[0];
     // Under the form's lock of the order, before anything is read for the save.
+    bool pending = false;
     try {
-        report.notes = settle_order_form(list, doc, &items);
+        report.notes = settle_order_form(list, doc, &items, nullptr, &pending);
     } catch (const xbase::Error& e) {
         report.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
+        return report;
+    }
+    // Nothing is written over a journal left unsettled, not even the header:
+    // its note tells why, and the work table keeps every row.
+    if (pending) {
+        report.outcome = ops::Outcome::refused();
         return report;
     }
     complete_header(list, false);

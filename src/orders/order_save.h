@@ -85,9 +85,12 @@ void repair_order_form(const std::string& list_path, const DocumentContext& doc)
 // the repair with its locks (its record and index order put back after it),
 // and so are items and descriptions when the caller has them open; the other
 // tables are opened by the repair. Returns the notes, for the caller to show
-// once it holds no lock but the form's own. Throws xbase::Error.
+// once it holds no lock but the form's own; pending, when given, tells
+// whether a journal over the tables stays (nothing may then be written
+// over them). Throws xbase::Error.
 std::vector<std::string> settle_order_form(xbase::WorkArea& list, const DocumentContext& doc,
-                                           xbase::WorkArea* items = nullptr, xbase::WorkArea* descriptions = nullptr);
+                                           xbase::WorkArea* items = nullptr, xbase::WorkArea* descriptions = nullptr,
+                                           bool* pending = nullptr);
 
 // Writes the four totals of the order on which list stands, summed from its
 // live items as stored, as the save writes them after its write-back (zeros

@@ -19,6 +19,7 @@
 #include "platform/xbase/file_io.h"
 #include "support/box_probe.h"
 #include "support/kill_sweep.h"
+#include "support/pending_journal.h"
 #include "support/write_fault_sweep.h"
 
 namespace {
@@ -165,6 +166,42 @@ TEST_F(FormRepair, TheFormSettlesItsOrdersJournalUnderItsOwnLockAndNotWhileAnoth
         EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
         EXPECT_EQ(state(), c.settled);
         EXPECT_TRUE(xbase::area("oSPISAK")->is_locked(xbase::area("oSPISAK")->recno())) << "the form's lock is kept";
+    }
+}
+
+// A journal left over the order's tables that the form cannot settle (a step
+// only another part of the program finishes): the form's save and its
+// deletion of a line or of every line stop with its note under the form's
+// lock and write nothing.
+TEST_F(FormRepair, AJournalLeftPendingOverTheOrdersTablesStopsTheSaveAndTheDeletions) {
+    const orders::DocumentContext doc = orders::document_context(session::session());
+    struct Case {
+        const char* what;
+        std::function<bool(xbase::WorkArea& list, xbase::WorkArea& work)> op;
+    };
+    const Case cases[] = {
+        {"save", [&](xbase::WorkArea& list, xbase::WorkArea& work) {
+             EXPECT_TRUE(work.locate([](xbase::WorkArea& a) { return text::trim(a.str("LINK_")) == "L-2"; }));
+             work.put("VRED_FBR_", 70.0);
+             return orders::write_back(list, work, doc);
+         }},
+        {"one line", [&](xbase::WorkArea& list, xbase::WorkArea& work) {
+             work.go_top();
+             return orders::delete_line(work, &list, doc, work.str("UUID_"), work.str("LINK_"), work.str("ROBS_"), 0);
+         }},
+        {"every line", [&](xbase::WorkArea& list, xbase::WorkArea& work) {
+             return orders::delete_all_lines(work, &list, doc, 0);
+         }},
+    };
+    xbase::WorkArea& list = *xbase::area("oSPISAK");
+    testsupport::leave_pending_journal({data("CS_01.DBF"), data("CT_01.DBF"), data("CO_01.DBF")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session::FormState form;
+        xbase::AreaHandle work = orders::make_work_copy(list, doc, form);
+        ASSERT_TRUE(work);
+        ui_.answer_code("POTVRDA");  // the deletions'
+        testsupport::check_fenced(data_dir_, {"CS_01", "CT_01", "CO_01"}, ui_, [&] { return c.op(list, *work); });
     }
 }
 
