@@ -5,9 +5,13 @@
 // records and to read the browse of an archive window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "docs/archives/archive_deletion.h"
 #include "docs/archives/archive_window.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/xbase/table_ops.h"
@@ -74,6 +78,34 @@ protected:
             if (!r.area->deleted() && r.area->str("BRJ0_") == number) recno = i;
         }
         return recno;
+    }
+    // The live numbers of a book's list and lines, as a deletion's state.
+    std::string book_numbers(const docs::ArchiveBook& book) {
+        std::string s;
+        for (const std::string& file : {book.list, book.lines})
+            for (const std::string& n : numbers(file)) s += file + " " + n + "\n";
+        return s;
+    }
+    // For a full-disk sweep of a deletion from the book: what its last box
+    // says is what the archive's next open (next_open) leaves: the document
+    // gone unless the box says "NIJE OBRISAN", then the book as before.
+    std::function<bool()> deletion_told_right(const docs::ArchiveBook& book, const std::string& before,
+                                              const std::string& after, std::function<void()> next_open) {
+        return [this, book, before, after, next_open = std::move(next_open)] {
+            const dialogs::Box last = ui_->boxes().back();
+            const bool not_done = std::any_of(last.lines.begin(), last.lines.end(), [](const std::string& l) {
+                return l.find("NIJE OBRISAN") != std::string::npos;
+            });
+            try {
+                xbase::close_all();
+            } catch (const xbase::Error&) {
+            }
+            next_open();
+            const std::string now = book_numbers(book);
+            if (now == (not_done ? before : after)) return true;
+            std::fprintf(stderr, "the box: %s\nleaves:\n%s", last.lines.empty() ? "" : last.lines[0].c_str(), now.c_str());
+            return false;
+        };
     }
     // The first lines of every error box since the set-up.
     std::vector<std::string> errors() const {

@@ -312,20 +312,32 @@ TEST_F(NoteArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOp
     }
 }
 
-// A full disk at any write of a deletion from either book: a box tells it and
-// the program goes on.
-TEST_F(NoteArchives, ADeletionOnAFullDiskEndsWithABox) {
-    for (const auto& [book, number] : {std::pair{docs::goods_issue_book("11"), "I11-0012    "},
-                                       std::pair{docs::receipt_book("01"), "K01-0002    "}}) {
+// A full disk at any write of a deletion from either book: a box tells it,
+// the program goes on, and the archive's next open leaves what the box said.
+TEST_F(NoteArchives, ADeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
+    struct Case {
+        docs::ArchiveBook book;
+        const char* number;
+        docs::ArchiveWindow window;
+    };
+    const Case cases[] = {{docs::goods_issue_book("11"), "I11-0012    ", docs::goods_issue_archive("11", "Materijal", 1)},
+                          {docs::receipt_book("01"), "K01-0002    ", docs::receipt_archive("01", 1)}};
+    for (const Case& c : cases) {
+        const docs::ArchiveBook& book = c.book;
         SCOPED_TRACE(book.list);
         const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
         const auto saved = testsupport::folder_files(data_dir_, prefixes);
-        const std::string n = number;
-        const auto remove = [&, book = book] {
-            return ops::show(docs::delete_archived(book, {n, live_recno(book.list, n)}));
-        };
-        EXPECT_GT(testsupport::sweep_full_disk({"deletion", [&] { testsupport::put_back_files(data_dir_, saved, prefixes); },
-                                                remove, [&] { return ui_->boxes().size(); }}),
+        const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+        const std::string n = c.number;
+        const auto remove = [&] { return ops::show(docs::delete_archived(book, {n, live_recno(book.list, n)})); };
+        reset();
+        const std::string before = book_numbers(book);
+        ASSERT_TRUE(remove());
+        const std::string after = book_numbers(book);
+        ASSERT_NE(before, after);
+        EXPECT_GT(testsupport::sweep_full_disk(
+                      {"deletion", reset, remove, [&] { return ui_->boxes().size(); },
+                       deletion_told_right(book, before, after, [&] { (void)archtest::open_archive_alone(*ui_, c.window); })}),
                   3);
     }
 }
