@@ -3,7 +3,8 @@
 // running, and once the next open settled what was left the tables hold
 // what the box said: the deletion done where it says the next open finishes
 // it, nothing of it elsewhere; the save whole where it says its rows are
-// stored (its work table then closed), else not made (its edits kept).
+// stored (its work table then closed), else not made (its edits kept). The
+// full disk is told as one, never as a damaged file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,6 +89,7 @@ TEST_F(FormFullDisk, EveryActionOfTheFormEndsWithItsBoxAndWhatTheBoxSaysIsWhatTh
     };
     // Whether the work copy was made, and still open when the action ended: it keeps the edits not stored.
     bool work_made = false, work_kept = false;
+    std::size_t first_box = 0;  // the boxes before the run
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto reset = [&] {
@@ -100,6 +102,7 @@ TEST_F(FormFullDisk, EveryActionOfTheFormEndsWithItsBoxAndWhatTheBoxSaysIsWhatTh
             xbase::WorkArea& list = *xbase::area("oSPISAK");
             session::FormState form;
             work_made = work_kept = false;
+            first_box = ui_.boxes().size();
             xbase::AreaHandle work = orders::make_work_copy(list, doc, form);
             if (!work) return false;
             work_made = true;
@@ -123,6 +126,17 @@ TEST_F(FormFullDisk, EveryActionOfTheFormEndsWithItsBoxAndWhatTheBoxSaysIsWhatTh
         ASSERT_NE(before, after);
         const auto told_right = [&] {
             const dialogs::Box last = ui_.boxes().back();
+            // The full disk is told as one, and no file is called damaged.
+            bool full = false;
+            for (std::size_t i = first_box; i < ui_.boxes().size(); ++i) {
+                const dialogs::Box& b = ui_.boxes()[i];
+                if (formtest::mentions(b, "OŠTEĆEN")) {
+                    std::fprintf(stderr, "a box calls a file damaged: %s\n", b.lines.empty() ? "" : b.lines[0].c_str());
+                    return false;
+                }
+                full = full || formtest::mentions(b, "NEMA MESTA NA DISKU");
+            }
+            if (!full) return false;
             settle();
             const std::string now = state();
             // The deletion's box after its rows were blanked, or after its journal

@@ -4,6 +4,7 @@
 // lock conflicts are results, not exceptions. A write to a record that is not
 // locked is a LockError: in a shared open that is a lock another user won. A
 // write the full disk refused is a DiskFullError.
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,24 @@ public:
 class DiskFullError : public Error {
 public:
     using Error::Error;
+};
+
+// The first of the errors of several steps that each go on after a failure,
+// kept as thrown: a full disk or a lock stays one for the box that tells it.
+class FirstError {
+public:
+    // Called in a catch block: keeps the exception being handled unless one is kept.
+    void keep() noexcept {
+        if (!first_) first_ = std::current_exception();
+    }
+    explicit operator bool() const { return bool(first_); }
+    // Throws the kept error, if any.
+    void rethrow() const {
+        if (first_) std::rethrow_exception(first_);
+    }
+
+private:
+    std::exception_ptr first_;
 };
 
 }  // namespace xbase

@@ -203,6 +203,7 @@ struct NtxIndex::State {
     bool stale = false;                                  // header in memory may differ from the file
     bool needs_rebuild = false;                          // a writer died with a change in flight
     bool broken = false;                                 // a change of ours failed part way
+    bool broken_by_full_disk = false;                    // ... for want of disk space
     bool change_marked = false;                          // (exclusive) the in-flight count is up
     PageBytes head_page{};                               // the header page as refresh() last read it
     bool head_locked = false;                            // ... under the exclusive lock still held
@@ -366,6 +367,9 @@ struct NtxIndex::State {
     }
 
     void check_usable() const {
+        if (broken && broken_by_full_disk)
+            throw DiskFullError(path, "an index change was not written for want of disk space; it is rebuilt when the "
+                                      "table is opened again");
         if (broken)
             throw Error(path, "index no longer agrees with its table after a failed change; it is rebuilt when the table is opened again");
         if (needs_rebuild || dead_change)
@@ -1369,6 +1373,8 @@ void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
     if (s.slot >= 0) l.release();
     try {
         s.count_down(&counts);
+    } catch (const DiskFullError&) {
+        s.broken = s.broken_by_full_disk = true;
     } catch (const Error&) {
         s.broken = true;
     }
@@ -1409,8 +1415,11 @@ void NtxIndex::changes_on_disk() {
     s.change_marked = false;
 }
 
-void NtxIndex::mark_broken() {
-    if (st_) st_->broken = true;
+void NtxIndex::mark_broken(bool by_full_disk) {
+    if (!st_) return;
+    // The first failure says why.
+    if (!st_->broken) st_->broken_by_full_disk = by_full_disk;
+    st_->broken = true;
 }
 
 const KeyExpr& NtxIndex::key() const { return st_->key; }
