@@ -159,15 +159,18 @@ void IZLAZ_SIFRE_ARTIKLA(dialogs::Window& window) {
         const std::string wanted = text::trim(robsrobs);
         for (const std::string& c : codes) {
             if (c != wanted) continue;
+            // The line is left without a code and the field locked: the
+            // change-code button opens it for the next code, and the line
+            // cannot be left until it has one.
             w->gather(before);
             static_cast<session::ArticleVariables&>(s) = article_before;
+            w->put("ROBS_", std::string(5, ' '));
             s.yROBS = w->str("ROBS_");
             s.yROBN = w->str("ROBN_");
-            s.upissifre = true;
+            s.upissifre = false;
             window.refresh();
             if (s.oBrowse1) s.oBrowse1();
             tolmir::C__GRESKA(duplicate_text(robsrobs), "GREŠKA - ERROR", 0, "G3");
-            window.focus(kCodeFieldId);
             return;
         }
         ARTIKAL1_UCITAVANJE_ZALIHA_ARTIKLA();
@@ -186,10 +189,8 @@ void IZLAZ_SIFRE_ARTIKLA(dialogs::Window& window) {
     s.upissifre = false;
     s.yROBS = w->str("ROBS_");
     window.refresh();
-    if (text::is_blank(s.yROBS)) {
-        s.upissifre = true;
-        window.focus(kCodeFieldId);
-    }
+    // Still no code: open again (enabled before it can take the focus).
+    if (text::is_blank(s.yROBS)) OPEN_CODE_FIELD(window);
 }
 
 void HELP_(const std::string& key) {

@@ -18,13 +18,7 @@ std::string folder_of(const std::string& path) {
     return f.empty() ? "." : f;
 }
 
-void sync_folder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
+void sync_folder(const std::string& folder) { xbase::sync_folder(folder); }
 
 bool same_file(int fd, const std::string& path) {
     struct stat a{}, b{};

@@ -66,13 +66,11 @@ PeriodChoice period_of(const std::string& label, const Date& today, const Date& 
 void SPISAK_BROJ_TRAZI() {
     docs::find_by_number(
         {.select_list = false, .empty_moves_to_top = true, .box_with_lines = true, .tone_on_find = false});
-    dialogs::ui().drop_typeahead();
 }
 
 void SPISAK_DATUM_TRAZI() {
     docs::find_by_date(
         {.select_list = false, .empty_moves_to_top = true, .box_with_lines = true, .tone_on_find = false});
-    dialogs::ui().drop_typeahead();
 }
 
 // ---- The period pick list ----

@@ -12,6 +12,7 @@
 #include "ops/undo.h"
 #include "orders/list_operations.h"
 #include "platform/dialogs/guard.h"
+#include "platform/dialogs/ui.h"
 #include "platform/os/system.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
@@ -160,6 +161,8 @@ bool SPISAK_DODAJ_DOKUMENT() {
     const std::string number = text::trim_right(document_number(int(n)));
     xbase::select(kList);
     (void)add_and_tell(xbase::current(), number, os::new_uuid(), session::session());
+    // Keys typed while the box was up are not for the list.
+    dialogs::ui().drop_typeahead();
     return true;
 }
 

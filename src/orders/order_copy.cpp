@@ -248,6 +248,8 @@ bool SPISAK_DUPLIRANJE_DOKUMENTA() {
     xbase::SelectionGuard keep;
     const auto order = ops::OrderRef::selected();
     if (!order) return false;
+    docs::settle_before_asking(*order->list, order_copy_journal_tables(order_copy_tables(session::session()), *order->list),
+                               order_form_finishers());
     const std::optional<std::string> number = ask_copy_number(*order);
     if (!number) return false;
     const ops::Outcome copied = copy_order_of(*order, *number, session::session());

@@ -236,17 +236,24 @@ TEST_F(ArticleLookupTest, CodeNotInTheListLeavesTheLineAsItWas) {
     }
 }
 
-TEST_F(ArticleLookupTest, CodeOfAnotherLineIsRefusedAndTheLineKeepsItsArticle) {
+// The refused line keeps its article data but no code, and the field is
+// locked until the change-code button opens it.
+TEST_F(ArticleLookupTest, CodeOfAnotherLineIsRefusedAndTheLineKeepsItsDataWithoutACode) {
     radna().go_to(2);
-    const auto before = radna().scatter();
+    auto before = radna().scatter();
     int redraws = 0;
     session::session().oBrowse1 = [&] { ++redraws; };
     run_item_window([&](auto& w) {
-        w.press("Šifra;artikla").type(articles::kCodeFieldId, "20").expect_enabled(articles::kCodeFieldId, true)
-            .expect_focus(articles::kCodeFieldId).expect_value(articles::kCodeFieldId, "00000")
+        w.press("Šifra;artikla").type(articles::kCodeFieldId, "20").expect_enabled(articles::kCodeFieldId, false)
+            .expect_value(articles::kCodeFieldId, "     ")
+            .press("Šifra;artikla")
+            .expect_enabled(articles::kCodeFieldId, true)
+            .expect_focus(articles::kCodeFieldId)
             .close();
     });
-    EXPECT_EQ(radna().scatter(), before);
+    EXPECT_EQ(radna().str("ROBS_"), "     ");
+    radna().put("ROBS_", "00000");
+    EXPECT_EQ(radna().scatter(), before) << "every field but the code as it was";
     EXPECT_EQ(redraws, 1);
     const auto errors = ui_.boxes_of(BoxKind::Error);
     ASSERT_FALSE(errors.empty());

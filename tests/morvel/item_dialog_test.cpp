@@ -154,21 +154,31 @@ TEST_F(ItemDialogTest, AddedItemTakesATypedCodeAndIsPricedAndStored) {
     EXPECT_EQ(ui_.boxes_of(BoxKind::Info).size(), 1u);  // "Dokument arhiviran"
 }
 
-TEST_F(ItemDialogTest, CodesNotInTheListOrOnAnotherLineLeaveTheNewLineAsItWas) {
+// A code not in the list leaves the new line as it was; a code another line
+// carries leaves it without a code, which the dialog does not let go.
+TEST_F(ItemDialogTest, CodesNotInTheListOrOnAnotherLineTakeNoArticleIntoTheNewLine) {
     add_and_edit(ui_).key(dialogs::kEsc);
     ui_.window(kItem)
         .press("Šifra;artikla")
         .type(articles::kCodeFieldId, "77")
+        .expect_value(articles::kCodeFieldId, "00000")
         .press("Šifra;artikla")
         .type(articles::kCodeFieldId, "12")  // the order's first line has it
-        .expect_value(articles::kCodeFieldId, "00000")
+        .expect_value(articles::kCodeFieldId, "     ")
+        .press("Exit")
+        .press("Šifra;artikla")
+        .type(articles::kCodeFieldId, "31")
         .press("Exit");
     run_form();
     EXPECT_TRUE(shown(BoxKind::Error, "STOP 00077"));
     EXPECT_TRUE(shown(BoxKind::Error, "GREŠKA - ERROR"));
+    std::size_t refusals = 0;
+    for (const auto& b : ui_.boxes_of(BoxKind::Error))
+        refusals += b.title == "STOP" && b.lines == std::vector<std::string>{"Šifra artikla nije upisana"};
+    EXPECT_EQ(refusals, 1u) << "Exit refused while the line had no code";
     const FormTest::Row row = added_row();
-    EXPECT_EQ(row.code, "00000");
-    EXPECT_EQ(stored(text::trim(row.link), "ROBN_"), "* C01-0001 ARTIKAL 3 *");
+    EXPECT_EQ(row.code, "00031");
+    EXPECT_EQ(stored(text::trim(row.link), "ROBN_"), "SIR");
     EXPECT_EQ(items_on_disk()[1].code, "00012");  // the line whose code was offered stays
 }
 

@@ -301,6 +301,45 @@ TEST_P(ItemEntry, TheStockFieldTakesItsWarningColoursAfterACodeChange) {
     run_form();
 }
 
+// Two new lines carry the placeholder 00000: a code not in the list leaves the
+// first with it, which the second carries, so the code is refused as a
+// duplicate and left blank. The change-code button opens the field again and
+// the next code typed is taken.
+TEST_P(ItemEntry, AfterADuplicateRefusalTheChangeCodeButtonOpensTheFieldAgain) {
+    auto& ui = this->ui();
+    ui.window(kTitle).press("Dodaj;Add").press("Dodaj;Add").go_to_row("oBrowse", 2).press("Obradi;Edit").key(dialogs::kEsc);
+    ui.window(kItem)
+        .press("Šifra;artikla")
+        .type(articles::kCodeFieldId, "99999", Leave::Enter)
+        .expect_value(articles::kCodeFieldId, "     ")
+        .expect_enabled(articles::kCodeFieldId, false)
+        .press("Šifra;artikla")
+        .expect_focus(articles::kCodeFieldId)
+        .type(articles::kCodeFieldId, "99999", Leave::Enter)  // still no code: the field stays open
+        .expect_enabled(articles::kCodeFieldId, true)
+        .expect_focus(articles::kCodeFieldId)
+        .type(articles::kCodeFieldId, "31", Leave::Enter)
+        .expect_value(articles::kCodeFieldId, "00031")
+        .expect_enabled(articles::kCodeFieldId, false)
+        .type("CENA_FBR_", "10")
+        .type("KOLI_", "2", Leave::Enter)
+        .press("Exit");
+    run_form();
+    const auto errors = ui.boxes_of(dialogs::BoxKind::Error);
+    // After the placeholder's on opening: the code not found, the duplicate,
+    // the code not found again; the code then typed is refused no more.
+    ASSERT_EQ(errors.size(), 4u);
+    const dialogs::Box& missing = errors[1];
+    const dialogs::Box& duplicate = errors[2];
+    EXPECT_EQ(errors[3].title, "STOP 99999");
+    EXPECT_EQ(missing.title, "STOP 99999");
+    EXPECT_EQ(duplicate.title, "GREŠKA - ERROR");
+    EXPECT_EQ(duplicate.lines.at(0), "S T O P  Š I F R A 00000");
+    const Stored s = stored("00031");
+    EXPECT_DOUBLE_EQ(s.qty, 2);
+    EXPECT_DOUBLE_EQ(s.value, 20);
+}
+
 TEST_P(ItemEntry, TheDialogsHelpNamesTheRunningProgramOnItsSecondLine) {
     auto& ui = this->ui();
     ui.window(kTitle).press("Dodaj;Add").press("Obradi;Edit").key(dialogs::kEsc);

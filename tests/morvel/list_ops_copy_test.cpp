@@ -72,6 +72,22 @@ protected:
         xbase::close_area(*l.area);
         return done;
     }
+    // copy_core to C01-0012 in a child killed at its k-th write: the child's
+    // exit status (9: killed, 0: the copy was whole before it), -1 when it did not exit.
+    static int copy_killed_at(int k) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int writes = 0;
+            xbase::testing::set_write_fault([&writes, k](const std::string&, std::uint64_t, std::size_t) {
+                if (++writes == k) ::_exit(9);
+                return false;
+            });
+            ::_exit(copy_core("C01-0012").ok() ? 0 : 3);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     // Each table's live records as every one of its indexes finds them.
     static std::string tables_state() {
         std::string s;
@@ -287,6 +303,26 @@ TEST_F(ListOpsCopyTest, TheCopySettlesWhatADeadWriterLeftUnderTheNumberingLockAn
     EXPECT_EQ(probe.answers(), std::vector<bool>{true});
 }
 
+// A copy another workstation left unfinished while this one had the list
+// open is told before the next copy here asks for its number: the note first,
+// then the prompt and the question, and the copy made.
+TEST_F(ListOpsCopyTest, WhatAnEarlierCopyLeftIsToldBeforeTheNextCopyIsAskedFor) {
+    for (int k = 1; testsupport::journals_in(data_dir_) == 0; ++k) {
+        ASSERT_LT(k, 400) << "no stop left the copy's journal";
+        ASSERT_EQ(copy_killed_at(k), 9) << "the copy ended before a journal was left";
+    }
+    list().go_to(2);
+    ui_->answer_text("13").answer_yes();
+    EXPECT_TRUE(orders::SPISAK_DUPLIRANJE_DOKUMENTA());
+    ui_->expect_done();
+    std::vector<std::string> titles;
+    for (const dialogs::Box& b : boxes()) titles.push_back(b.title);
+    ASSERT_EQ(titles, (std::vector<std::string>{"NEDOVRŠENA OPERACIJA", "Dupliranje", "COPY - DUPLIKAT", "COPY - DUPLIKAT"}));
+    EXPECT_EQ(boxes()[0].lines.at(0).rfind("Nedovršena operacija je ", 0), 0u) << boxes()[0].lines.at(0);
+    EXPECT_NE(boxes()[0].lines.at(0).find("dupliranje"), std::string::npos) << boxes()[0].lines.at(0);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+}
+
 // The copy from the list on a disk that fills at each of its writes in turn:
 // it ends with its box and the program running, and once the next open
 // settled what was left nothing of the copy is there.
@@ -337,21 +373,9 @@ TEST_F(ListOpsCopyTest, ACopyTakenBackByTheRepairLeavesItsNumberFree) {
     int taken_back = 0;
     for (int k = 1; k < 400; ++k) {
         testsupport::put_back_files(data_dir_, source, prefixes);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            int writes = 0;
-            xbase::testing::set_write_fault([&writes, k](const std::string&, std::uint64_t, std::size_t) {
-                if (++writes == k) ::_exit(9);
-                return false;
-            });
-            const bool done = copy_core("C01-0012").ok();
-            ::_exit(done ? 0 : 3);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 0) break;
-        ASSERT_EQ(WEXITSTATUS(status), 9);
+        const int status = copy_killed_at(k);
+        if (status == 0) break;
+        ASSERT_EQ(status, 9);
         (void)ops::repair_journals(data_dir_, {"CS_01.DBF"});
         if (holders() != std::vector<bool>{true}) continue;
         ++taken_back;

@@ -6,11 +6,13 @@
 
 #include <filesystem>
 
+#include "docs/archives/archive_window.h"
 #include "docs/requisition_template.h"
 #include "orders/order_list.h"
 #include "planning_fixture.h"
 #include "platform/dialogs/keys.h"
 #include "platform/report/fr_output.h"
+#include "platform/text/text.h"
 #include "support/qt_script_ui.h"
 
 namespace {
@@ -98,6 +100,29 @@ TEST_P(RequisitionArchiveMenuOnBothUis, TheReportOfTheOrderThenTheArchiveByItsKe
     EXPECT_EQ(reports_.previews, 2);
     EXPECT_EQ(reports_.prints, 1);
     ASSERT_EQ(boxes_of(dialogs::BoxKind::TextView).size(), 1u);
+    EXPECT_EQ(boxes_of(dialogs::BoxKind::Error).size(), 0u);
+}
+
+// F3 takes the date as the date fields take it: digits alone or with dots.
+TEST_P(RequisitionArchiveMenuOnBothUis, TheDateSearchTakesDigitsAloneAndTheDottedDate) {
+    const auto stands_on = [](const char* number) {
+        return [number](dialogs::Window&) {
+            const xbase::WorkArea* list = xbase::area(docs::kArchiveAlias);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(text::trim(list->str("BRJ0_")), number);
+        };
+    };
+    ui_->window(kListTitle).press("Arhiva Trebovanja materijala").press("Exit");
+    ui_->window(kArchiveTitle)
+        .key(dialogs::function_key(3))
+        .check_window(stands_on("X01-0002"))
+        .key(dialogs::function_key(3))
+        .check_window(stands_on("C01-0001"))
+        .key(dialogs::kEsc);
+    ui_->answer_text("08052024");
+    ui_->answer_text("07.05.2024");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
     EXPECT_EQ(boxes_of(dialogs::BoxKind::Error).size(), 0u);
 }
 

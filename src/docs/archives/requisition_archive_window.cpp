@@ -15,6 +15,7 @@
 #include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
+#include "platform/text/typed.h"
 #include "platform/xbase/error.h"
 #include "session/session.h"
 #include "tables/data_files.h"
@@ -124,13 +125,8 @@ bool find_number(xbase::WorkArea& list, const std::string& mag, const std::strin
 }
 
 std::optional<xbase::Date> parse_date(const std::string& t) {
-    const std::string s = text::trim(t);
-    if (s.size() != 10 || s[2] != '.' || s[5] != '.') return std::nullopt;
-    for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u})
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return std::nullopt;
-    const xbase::Date d{std::chrono::year{std::stoi(s.substr(6, 4))}, std::chrono::month{unsigned(std::stoi(s.substr(3, 2)))},
-                        std::chrono::day{unsigned(std::stoi(s.substr(0, 2)))}};
-    if (!d.ok()) return std::nullopt;
+    const std::optional<xbase::Date> d = text::read_date(t);
+    if (!d || !d->ok()) return std::nullopt;  // a text of dots alone is no date to search
     return d;
 }
 

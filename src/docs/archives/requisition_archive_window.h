@@ -41,7 +41,8 @@ std::string searched_number(const std::string& mag, const std::string& answer);
 // letter, mag, "-" and the four digits of the searched number; false (the list
 // where it was) when there is none.
 bool find_number(xbase::WorkArea& list, const std::string& mag, const std::string& searched);
-// The date of a "dd.mm.yyyy" text; nothing when it is not a calendar date.
+// The date typed as a date field takes it ("dd.mm.yyyy", or digits alone:
+// ddmmyyyy); nothing when it is not a calendar date.
 std::optional<xbase::Date> parse_date(const std::string& text);
 // Moves the list to the first record of the date in its order; false (the list where it was) when none.
 bool find_date(xbase::WorkArea& list, const xbase::Date& date);

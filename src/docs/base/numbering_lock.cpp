@@ -53,6 +53,18 @@ NumberingLock::~NumberingLock() {
     }
 }
 
+void settle_before_asking(xbase::WorkArea& list, const std::vector<xbase::TableSpec>& tables,
+                          const ops::Finishers& finishers) {
+    std::vector<std::string> notes;
+    try {
+        const NumberingLock settled(list);
+        if (settled.held()) notes = ops::repair_journals_of(tables, finishers);
+    } catch (const xbase::Error&) {
+        // Settled again under the operation's own lock, which tells the failure.
+    }
+    ops::show_repair_notes(notes);
+}
+
 bool number_taken(xbase::WorkArea& list, const std::string& number) {
     const std::string wanted = text::trim(number);
     return list.locate([&](xbase::WorkArea& a) { return !a.deleted() && text::trim(a.str("BRJ0_")) == wanted; });

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ops/journal.h"
 #include "platform/xbase/workarea.h"
 
 namespace docs {
@@ -48,6 +49,15 @@ private:
     bool held_ = false;                        // whether the lock byte is ours
     std::vector<std::string> notes_;           // the repair's, shown after the release
 };
+
+// For an operation that asks the user before it takes the lock: settles,
+// under the list's numbering lock taken for that alone, what writers that are
+// gone left over the list and over the operation's tables, and tells it with
+// the lock let go, so that the user is told before being asked. Another
+// workstation holding the lock, or a table that cannot be had now, leaves it
+// to the operation's own settling under the lock.
+void settle_before_asking(xbase::WorkArea& list, const std::vector<xbase::TableSpec>& tables,
+                          const ops::Finishers& finishers = {});
 
 // True when a live record of the list carries the number (trimmed on both
 // sides, compared exactly); the list then stands on the first such record in

@@ -267,12 +267,17 @@ std::optional<std::string> ask_copy_key(const ops::OrderRef& document) {
     return key;
 }
 
+// The tables the copy's journal names: the copy's and the list.
+std::vector<xbase::TableSpec> copy_journal_tables(std::vector<xbase::TableSpec> specs, const xbase::WorkArea& list) {
+    specs.push_back(journal_list_table(list, kListName));
+    return specs;
+}
+
 // Opens the copy's tables and copies (what a stop left is settled under the numbering lock).
 ops::Outcome copy_document_of(const ops::OrderRef& document, const std::string& key, const session::Session& s) {
     try {
         const std::vector<xbase::TableSpec> specs = document_copy_tables(s);
-        std::vector<xbase::TableSpec> journaled = specs;
-        journaled.push_back(journal_list_table(*document.list, kListName));
+        const std::vector<xbase::TableSpec> journaled = copy_journal_tables(specs, *document.list);
         xbase::SetResult opened;
         try {
             opened = xbase::open_set(specs);
@@ -303,6 +308,7 @@ void DUPLIRANJE_DOKUMENTA() {
     // Without a current document there is nothing to copy.
     const auto document = ops::OrderRef::selected();
     if (!document) return;
+    settle_before_asking(*document->list, copy_journal_tables(document_copy_tables(session::session()), *document->list));
     const std::optional<std::string> key = ask_copy_key(*document);
     if (!key) return;
     const ops::Outcome copied = copy_document_of(*document, *key, session::session());

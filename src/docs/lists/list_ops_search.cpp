@@ -28,7 +28,8 @@ void tell_missing(const SearchVariant& v, const std::string& text) {
 }
 
 // The searches' edge: runs the seek on the selected list (oSPISAK selected
-// first when the variant says so); the seek takes the list.
+// first when the variant says so); the seek takes the list. The keyboard
+// buffer is emptied last.
 template <typename Seek>
 void search(const SearchVariant& v, int order, Seek&& seek_key) {
     xbase::SelectionGuard keep;
@@ -37,6 +38,8 @@ void search(const SearchVariant& v, int order, Seek&& seek_key) {
         return;
     }
     seek_key(xbase::current(), order);
+    // Keys typed while the prompt or the box was up are not for the list.
+    dialogs::ui().drop_typeahead();
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ public:
     // The file was renamed while open.
     void moved_to(const std::string& path) { file_.set_path(path); }
 
-    void sync() { file_.sync(); }
+    void sync() { file_.sync_written(); }
     void close() { file_.close(); }
 
 private:

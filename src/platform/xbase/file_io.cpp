@@ -22,6 +22,7 @@ namespace {
 testing::WriteFault g_fault;
 testing::AfterRead g_after_read;
 testing::AfterSync g_after_sync;
+testing::AfterFolderSync g_after_folder_sync;
 testing::WriteStaller g_stall;
 std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0}, g_stats{0};
 std::vector<std::pair<int, WriteWatch>> g_watches;
@@ -57,6 +58,7 @@ namespace testing {
 void set_write_fault(WriteFault fault) { g_fault = std::move(fault); }
 void set_after_read(AfterRead hook) { g_after_read = std::move(hook); }
 void set_after_sync(AfterSync hook) { g_after_sync = std::move(hook); }
+void set_after_folder_sync(AfterFolderSync hook) { g_after_folder_sync = std::move(hook); }
 void set_write_stall(WriteStaller stall) { g_stall = std::move(stall); }
 SystemCalls system_calls() {
     return {g_reads.load(std::memory_order_relaxed), g_writes.load(std::memory_order_relaxed),
@@ -66,7 +68,10 @@ void count_lock_call() { g_locks.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace testing
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), head_(std::exchange(other.head_, nullptr)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      head_(std::exchange(other.head_, nullptr)),
+      written_(std::exchange(other.written_, false)) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -74,6 +79,7 @@ File& File::operator=(File&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         path_ = std::move(other.path_);
         head_ = std::exchange(other.head_, nullptr);
+        written_ = std::exchange(other.written_, false);
     }
     return *this;
 }
@@ -102,6 +108,7 @@ void File::read_head(std::uint64_t off, void* buf, std::size_t n) const { std::m
 
 void File::write_head(std::uint64_t off, const void* buf, std::size_t n) {
     if (g_fault && g_fault(path_, off, n)) throw DiskFullError(path_, "write failed: no space left on device");
+    written_ = true;
     std::memcpy(head_ + off, buf, n);
 }
 
@@ -180,6 +187,7 @@ void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
     if (g_fault && g_fault(path_, off, n)) throw DiskFullError(path_, "write failed: no space left on device");
     const testing::WriteStall stall = g_stall ? g_stall(path_, off, n) : testing::WriteStall{};
     const std::size_t first = stall.first > 0 && stall.first < n ? stall.first : n;
+    written_ = true;
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {
@@ -226,12 +234,22 @@ bool File::stamped_before_written() const {
 
 void File::truncate(std::uint64_t size) {
     if (g_fault && g_fault(path_, size, 0)) throw DiskFullError(path_, "write failed: no space left on device");
+    written_ = true;
     if (::ftruncate(fd_, off_t(size)) != 0) throw_write_error(path_, "cannot set file size: ");
 }
 
 void File::sync() {
     if (::fsync(fd_) != 0) throw_write_error(path_, "cannot flush file: ");
+    written_ = false;
     if (g_after_sync) g_after_sync(*this);
+}
+
+void sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+    if (g_after_folder_sync) g_after_folder_sync(folder);
 }
 
 }  // namespace xbase

@@ -70,6 +70,13 @@ public:
 
     // Flushes the file's data to disk; throws Error on failure.
     void sync();
+    // Whether this File wrote (or cut) the file since it was opened or last
+    // flushed: a flush of a file nobody changed costs a disk round for nothing.
+    bool written() const { return written_; }
+    // sync() when written().
+    void sync_written() {
+        if (written_) sync();
+    }
 
     // Closes the descriptor now (also done by the destructor).
     void close();
@@ -93,7 +100,12 @@ private:
     int fd_ = -1;                   // the descriptor, -1 when closed
     std::string path_;              // the path it was opened under, for messages
     unsigned char* head_ = nullptr; // the mapped head, or nullptr
+    bool written_ = false;          // written since opened or last flushed
 };
+
+// Flushes a folder's entries (files created, renamed or removed in it) to
+// disk. Errors are ignored: some file systems cannot flush a folder.
+void sync_folder(const std::string& folder);
 
 // Told before every File::write_at (before an injected fault) with the file,
 // the offset and the bytes, so that an operation's journal holds what is
@@ -146,6 +158,9 @@ void set_after_read(AfterRead hook);
 // function switches it off.
 using AfterSync = std::function<void(const File& f)>;
 void set_after_sync(AfterSync hook);
+// Called after every sync_folder, with the folder.
+using AfterFolderSync = std::function<void(const std::string& folder)>;
+void set_after_folder_sync(AfterFolderSync hook);
 }  // namespace testing
 
 }  // namespace xbase

@@ -41,13 +41,8 @@ std::string folder_of(const std::string& path) {
     return f.empty() ? "." : f;
 }
 
-void sync_folder(const std::string& path) {
-    const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
+// The folder of the file at path.
+void sync_folder_of(const std::string& path) { sync_folder(folder_of(path)); }
 
 // Names in the mark's own folder are kept bare, so that the mark stays true
 // when the folder is reached under another path.
@@ -133,7 +128,7 @@ void write_commit_mark(const std::string& mark, const std::vector<SwitchStep>& s
         std::remove(side.c_str());
         throw Error(mark, std::string("cannot write the commit mark: ") + std::strerror(errno));
     }
-    sync_folder(mark);
+    sync_folder_of(mark);
 }
 
 void finish_commit_mark(const std::string& mark, const std::function<void(std::size_t, std::size_t)>& after) {
@@ -143,15 +138,15 @@ void finish_commit_mark(const std::string& mark, const std::function<void(std::s
         if (s.kind == SwitchStep::Kind::Move) {
             if (std::rename(s.from.c_str(), s.to.c_str()) != 0 && errno != ENOENT)
                 throw Error(s.to, std::string("cannot put the new file in place: ") + std::strerror(errno));
-            sync_folder(s.to);
+            sync_folder_of(s.to);
         } else {
             std::remove(s.to.c_str());
         }
         if (after) after(i, steps.size());
     }
-    sync_folder(mark);
+    sync_folder_of(mark);
     std::remove(mark.c_str());
-    sync_folder(mark);
+    sync_folder_of(mark);
 }
 
 void remove_abandoned_sides(const std::string& target) {

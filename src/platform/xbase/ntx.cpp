@@ -165,6 +165,11 @@ int take_slot(const File& f) {
     return -1;
 }
 
+std::string folder_of(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 bool same_file(int fd, const std::string& path) {
     struct stat a{}, b{};
     if (::fstat(fd, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
@@ -205,6 +210,7 @@ struct NtxIndex::State {
     bool broken = false;                                 // a change of ours failed part way
     bool broken_by_full_disk = false;                    // ... for want of disk space
     bool change_marked = false;                          // (exclusive) the in-flight count is up
+    bool held = false;                                   // (shared) one more count up until changes_on_disk
     PageBytes head_page{};                               // the header page as refresh() last read it
     bool head_locked = false;                            // ... under the exclusive lock still held
     int slot = -1;                                       // this writer's slot, -1 for none
@@ -254,10 +260,19 @@ struct NtxIndex::State {
     // (known: the counts as read under it).
     void count_down(const ChangeCounts* known = nullptr);
     // Counts a change up without the index lock, in the writer's own slot;
-    // false when it must be counted under the lock.
-    bool count_up_unlocked();
+    // false when it must be counted under the lock. n: by how many.
+    bool count_up_unlocked(std::uint32_t n);
     // Under the index lock, with the counts as read under it.
-    void count_up_locked(ChangeCounts c);
+    void count_up_locked(ChangeCounts c, std::uint32_t n);
+    // Either of the two.
+    void count_up(std::uint32_t n) {
+        if (count_up_unlocked(n)) return;
+        // A file replaced while we waited for the lock (a repair elsewhere) is
+        // the one to count in: begin() goes over to it and reads its counts.
+        ChangeCounts counts;
+        RangeLock l = begin(LockKind::Exclusive, &counts);
+        count_up_locked(counts, n);
+    }
 
     // Adds the entry under the index lock, which it returns still held, with
     // the change counts as it found them (counts, when given).
@@ -360,6 +375,7 @@ struct NtxIndex::State {
         own_ino = 0;
         if (writable) slot = take_slot(file);
         slot_count = 0;
+        held = false;
         counts_current = false;
         h = nh;
         seen = {h.version, h.root, h.next_free};
@@ -1126,8 +1142,10 @@ NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, b
                          const RecordSource& next) {
     const std::uint16_t version = next_version(path);
     SideFile side(path, "new");
-    // Not forced to disk: a file lost to a power cut is rebuilt from the table.
     Built b = write_built(side.file(), path, key_text, unique, s, next, version);
+    // On disk before its name is: a power cut never leaves the name on a file
+    // without its pages (a shared open refuses such a file, it cannot rebuild).
+    side.file().sync();
     // A process that still has the old file open must see a change there: it
     // then finds the file replaced and opens the new one.
     if (auto old = File::open(path, File::Access::ReadWrite)) {
@@ -1143,6 +1161,7 @@ NtxIndex NtxIndex::build(const std::string& path, const std::string& key_text, b
     if (std::rename(side.path().c_str(), path.c_str()) != 0)
         throw Error(path, std::string("cannot put the new index in place: ") + std::strerror(errno));
     side.keep();
+    sync_folder(folder_of(path));
     NtxIndex ix = make_built(side.take(), path, std::move(b.key), b.h);
     ix.switched_in();
     return ix;
@@ -1282,6 +1301,7 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
             const std::uint16_t version = std::uint16_t(st.h.version + 1);
             SideFile side(st.path, "new");
             Built b = write_built(side.file(), st.path, st.key.text(), st.h.unique, s, records, version);
+            side.file().sync();
             // The others see the version move under the lock and find the new file in place.
             unsigned char v[2];
             le::put16(v, version);
@@ -1289,6 +1309,7 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
             if (std::rename(side.path().c_str(), st.path.c_str()) != 0)
                 throw Error(st.path, std::string("cannot put the repaired index in place: ") + std::strerror(errno));
             side.keep();
+            sync_folder(folder_of(st.path));
             NtxIndex fresh = make_built(side.take(), st.path, std::move(b.key), b.h);
             fresh.set_lock_wait(st.lock_wait);
             repairing.release();
@@ -1314,18 +1335,18 @@ void NtxIndex::begin_change() {
         s.change_marked = true;
         return;
     }
-    if (s.count_up_unlocked()) return;
-    // A file replaced while we waited for the lock (a repair elsewhere) is
-    // the one to count in: begin() goes over to it and reads its counts.
-    ChangeCounts counts;
-    RangeLock l = s.begin(LockKind::Exclusive, &counts);
-    s.count_up_locked(counts);
+    // The changes' own counts go down as each is in, long before the pages
+    // are on disk: the first counts one more, which stays up until then
+    // (changes_on_disk), so that the file as the disk has it counts a change
+    // whenever its pages may lag its table's.
+    s.count_up(s.held ? 1 : 2);
+    s.held = true;
 }
 
-bool NtxIndex::State::count_up_unlocked() {
+bool NtxIndex::State::count_up_unlocked(std::uint32_t n) {
     if (slot < 0 || !counts_current) return false;
-    write_slot_count(file, slot, slot_count + 1);
-    ++slot_count;
+    write_slot_count(file, slot, slot_count + n);
+    slot_count += n;
     // The count is up; a repair that begins from now on sees it. One that
     // began before may have read the counts without it, and one that is over
     // has put a new file in place (and raised this one's version, which no
@@ -1339,12 +1360,12 @@ bool NtxIndex::State::count_up_unlocked() {
             if (c.current() && (now == seen || named_since(head.data(), now) || still_at_path())) return true;
         }
     }
-    write_slot_count(file, slot, slot_count - 1);
-    --slot_count;
+    write_slot_count(file, slot, slot_count - n);
+    slot_count -= n;
     return false;
 }
 
-void NtxIndex::State::count_up_locked(ChangeCounts c) {
+void NtxIndex::State::count_up_locked(ChangeCounts c, std::uint32_t n) {
     if (!c.current()) {
         // The first count in this file under the current tag: a file without
         // one gets its slots cleared as well, one of an earlier build keeps them.
@@ -1355,11 +1376,11 @@ void NtxIndex::State::count_up_locked(ChangeCounts c) {
     }
     counts_current = true;
     if (slot >= 0) {
-        write_slot_count(file, slot, slot_count + 1);
-        ++slot_count;
+        write_slot_count(file, slot, slot_count + n);
+        slot_count += n;
         return;
     }
-    c.set_slotless(c.slotless() + 1);
+    c.set_slotless(c.slotless() + n);
     write_counts_tail(file, c);
 }
 
@@ -1407,10 +1428,24 @@ void NtxIndex::State::count_down(const ChangeCounts* known) {
     write_counts_tail(file, c);
 }
 
+void NtxIndex::sync() {
+    if (st_ && st_->file.is_open()) st_->file.sync_written();
+}
+
 void NtxIndex::changes_on_disk() {
     if (!st_ || !st_->file.is_open()) return;
     State& s = *st_;
-    if (!s.change_marked || s.broken) return;
+    if (s.broken) return;
+    if (s.held) {
+        s.held = false;
+        if (s.slot >= 0) {
+            s.count_down();
+        } else {
+            RangeLock l = s.take_lock(LockKind::Exclusive);
+            s.count_down();
+        }
+    }
+    if (!s.change_marked) return;
     write_change_count(s.file, 0);
     s.change_marked = false;
 }

@@ -115,9 +115,16 @@ public:
     // without the index lock; one without a slot, under it. ----
     void begin_change();
     void end_change();
-    // In exclusive mode the count stays up from the first change until the
-    // caller says its table's buffered changes are on disk (also done by close()).
+    // The count stays up from the first change until the caller says its
+    // table's changes are on disk (also done by close()): in exclusive mode
+    // the one count, in shared mode one more beside the changes' own. The
+    // caller flushes the index (sync) before its table and calls this after:
+    // a power cut then leaves an index whose pages may lag its table with a
+    // count on the disk, and the next open rebuilds it.
     void changes_on_disk();
+    // Flushes the index's pages (and its count) to disk, when written since
+    // the last flush. Throws Error.
+    void sync();
     // After a failed change of table or index: refuse further use; the count
     // stays up, so the next open rebuilds the index. by_full_disk: the change
     // failed for want of disk space, which each refused use then says.

@@ -793,8 +793,9 @@ void Table::flush() {
 void Table::commit() {
     flush();
     if (!file_.is_open() || read_only_) return;
-    file_.sync();
+    // A memo's blocks before the records that point to them.
     if (memo_) memo_->sync();
+    file_.sync_written();
 }
 
 bool Table::lock_record(std::uint32_t recno) {

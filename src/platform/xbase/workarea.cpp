@@ -949,6 +949,11 @@ bool WorkArea::seek(const Value& key, std::optional<bool> soft) {
 
 void WorkArea::commit() {
     flush_record();
+    table_->flush();
+    // The indexes reach the disk with their counts still up, then the memo
+    // and the table, and only then may the counts go down: whatever a power
+    // cut keeps, an index that lacks a record of the table counts a change.
+    for (auto& ix : indexes_) ix->sync();
     table_->commit();
     for (auto& ix : indexes_) ix->changes_on_disk();
 }

@@ -295,8 +295,8 @@ TEST_F(CopyTest, TheCopyOnAFullDiskEndsWithABoxAndLeavesNoCopy) {
 // A dead rewrite's journal over the items alone (one the list's numbering
 // lock does not settle): while another workstation holds the numbering lock
 // the copy is refused and settles nothing; with the lock free it settles the
-// journal under the lock, shows the note with the lock let go and copies the
-// rows as the repair left them.
+// journal under the lock, shows the note with the lock let go before it asks
+// for the number, and copies the rows as the repair left them.
 TEST_F(CopyTest, AStopLeftOverTheItemsIsSettledOnlyUnderTheNumberingLock) {
     source_documents();
     leave_dead_rewrite(session::session().docs.Sta_dok, 1, "ROBS_", xbase::Value("99999"), true);
@@ -326,6 +326,7 @@ TEST_F(CopyTest, AStopLeftOverTheItemsIsSettledOnlyUnderTheNumberingLock) {
         EXPECT_TRUE(of(session::session().docs.Spi_dok, "X01-0007").empty());
     }
     const testsupport::BoxProbeUi& probing = probe_during_repair_notes(numbering_lock_free);
+    const std::size_t before = boxes().size();
     list_on_source();
     ui_->answer_text("7").answer_yes();
     docs::DUPLIRANJE_DOKUMENTA();
@@ -333,8 +334,9 @@ TEST_F(CopyTest, AStopLeftOverTheItemsIsSettledOnlyUnderTheNumberingLock) {
     EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
     EXPECT_EQ(probing.answers(), std::vector<bool>{true}) << "the numbering lock is free while the note is up";
     const auto b = boxes();
-    ASSERT_GE(b.size(), 2u);
-    EXPECT_EQ(b[b.size() - 2].lines.front(), "Nedovršena operacija je poništena: storno dokumenta X01-0001");
+    ASSERT_GE(b.size(), before + 3);
+    EXPECT_EQ(b[before].lines.front(), "Nedovršena operacija je poništena: storno dokumenta X01-0001");
+    EXPECT_EQ(b[before + 1].title, "Dupliranje") << "asked once told";
     EXPECT_EQ(b.back().title, "Duplirano");
     xbase::close_all();
     std::vector<std::string> articles;
