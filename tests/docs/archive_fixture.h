@@ -15,7 +15,11 @@
 #include "docs/archives/archive_window.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/xbase/table_ops.h"
+#include "archive_open.h"
 #include "requisition_fixture.h"
+#include "support/full_disk_sweep.h"
+#include "support/write_fault_sweep.h"
+#include "support/kill_sweep.h"
 
 namespace archtest {
 
@@ -86,12 +90,17 @@ protected:
             for (const std::string& n : numbers(file)) s += file + " " + n + "\n";
         return s;
     }
-    // For a full-disk sweep of a deletion from the book: what its last box
-    // says is what the archive's next open (next_open) leaves: the document
-    // gone unless the box says "NIJE OBRISAN", then the book as before.
-    std::function<bool()> deletion_told_right(const docs::ArchiveBook& book, const std::string& before,
-                                              const std::string& after, std::function<void()> next_open) {
-        return [this, book, before, after, next_open = std::move(next_open)] {
+    // A full-disk sweep of a deletion from the book (remove, from the book's
+    // files as they are now): what its last box says is what the archive's
+    // next open (the window's, alone) leaves: the document gone unless the box
+    // says "NIJE OBRISAN", then the book as before. The number of points.
+    int sweep_deletion_on_full_disk(const docs::ArchiveBook& book, const std::function<bool()>& remove,
+                                    const docs::ArchiveWindow& window) {
+        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
+        const auto saved = testsupport::folder_files(data_dir_, prefixes);
+        const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+        const auto [before, after] = testsupport::before_and_after(reset, remove, [&] { return book_numbers(book); });
+        const auto told_right = [&, before = before, after = after] {
             const dialogs::Box last = ui_->boxes().back();
             const bool not_done = std::any_of(last.lines.begin(), last.lines.end(), [](const std::string& l) {
                 return l.find("NIJE OBRISAN") != std::string::npos;
@@ -100,12 +109,13 @@ protected:
                 xbase::close_all();
             } catch (const xbase::Error&) {
             }
-            next_open();
+            (void)archtest::open_archive_alone(*ui_, window);
             const std::string now = book_numbers(book);
             if (now == (not_done ? before : after)) return true;
             std::fprintf(stderr, "the box: %s\nleaves:\n%s", last.lines.empty() ? "" : last.lines[0].c_str(), now.c_str());
             return false;
         };
+        return testsupport::sweep_full_disk({"deletion", reset, remove, [&] { return ui_->boxes().size(); }, told_right});
     }
     // The first lines of every error box since the set-up.
     std::vector<std::string> errors() const {

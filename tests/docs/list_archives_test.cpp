@@ -192,19 +192,8 @@ TEST_F(ListArchives, ADeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeav
     for (const Case& c : cases) {
         const docs::ArchiveBook& book = c.book;
         SCOPED_TRACE(book.list);
-        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
-        const auto saved = testsupport::folder_files(data_dir_, prefixes);
-        const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
         const auto remove = [&] { return ops::show(docs::delete_archived(book, {number, live_recno(book.list, number)})); };
-        reset();
-        const std::string before = book_numbers(book);
-        ASSERT_TRUE(remove());
-        const std::string after = book_numbers(book);
-        ASSERT_NE(before, after);
-        EXPECT_GT(testsupport::sweep_full_disk(
-                      {"deletion", reset, remove, [&] { return ui_->boxes().size(); },
-                       deletion_told_right(book, before, after, [&] { (void)archtest::open_archive_alone(*ui_, c.window); })}),
-                  3);
+        EXPECT_GT(sweep_deletion_on_full_disk(book, remove, c.window), 3);
     }
 }
 

@@ -371,11 +371,8 @@ TEST_F(Reservation, AReservationOrACancellationOnAFullDiskEndsWithABoxThatSaysWh
             list_.reset();
             return done;
         };
-        reset();
-        const std::string before = state();
-        ASSERT_TRUE(op());
-        const std::string after = state();
-        ASSERT_NE(before, after);
+        const auto [before, after] = testsupport::before_and_after(reset, op, state);
+        if (HasFailure()) return;
         const auto told_right = [&] {
             const dialogs::Box last = ui_->boxes().back();
             const bool not_done = std::any_of(last.lines.begin(), last.lines.end(), [](const std::string& l) {

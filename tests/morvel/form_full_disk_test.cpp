@@ -119,11 +119,8 @@ TEST_F(FormFullDisk, EveryActionOfTheFormEndsWithItsBoxAndWhatTheBoxSaysIsWhatTh
             }
             return done;
         };
-        reset();
-        const std::string before = state();
-        ASSERT_TRUE(op());
-        const std::string after = state();
-        ASSERT_NE(before, after);
+        const auto [before, after] = testsupport::before_and_after(reset, op, [&] { return state(); });
+        if (HasFailure()) return;
         const auto told_right = [&] {
             const dialogs::Box last = ui_.boxes().back();
             // The full disk is told as one, and no file is called damaged.

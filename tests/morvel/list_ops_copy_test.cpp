@@ -72,14 +72,15 @@ protected:
         xbase::close_area(*l.area);
         return done;
     }
-    // copy_core to C01-0012 in a child killed at its k-th write: the child's
-    // exit status (9: killed, 0: the copy was whole before it), -1 when it did not exit.
-    static int copy_killed_at(int k) {
+    // copy_core to C01-0012 in a child killed at its k-th write (of the file
+    // whose name ends with only, when given): the child's exit status (9:
+    // killed, 0: the copy was whole before it), -1 when it did not exit.
+    static int copy_killed_at(int k, const std::string& only = {}) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             int writes = 0;
-            xbase::testing::set_write_fault([&writes, k](const std::string&, std::uint64_t, std::size_t) {
-                if (++writes == k) ::_exit(9);
+            xbase::testing::set_write_fault([&writes, k, only](const std::string& path, std::uint64_t, std::size_t) {
+                if (path.ends_with(only) && ++writes == k) ::_exit(9);
                 return false;
             });
             ::_exit(copy_core("C01-0012").ok() ? 0 : 3);
@@ -423,16 +424,7 @@ TEST_F(ListOpsCopyTest, ACopyKilledAfterItsAppendShowsInNoListAndLeavingItsRowSt
     for (const auto& [kill_at, number] : {std::pair{3, ""}, std::pair{4, "C01-0012"}}) {
         SCOPED_TRACE(kill_at);
         testsupport::put_back_files(data_dir_, source, prefixes);
-        const int k = kill_at;
-        const int code = testsupport::run_in_child([k] {
-            int list_writes = 0;
-            xbase::testing::set_write_fault([&list_writes, k](const std::string& path, std::uint64_t, std::size_t) {
-                if (path.ends_with("CS_01.DBF") && ++list_writes == k) ::_exit(9);
-                return false;
-            });
-            (void)copy_core("C01-0012");
-        });
-        ASSERT_EQ(code, 9) << "the copy was not killed";
+        ASSERT_EQ(copy_killed_at(kill_at, "CS_01.DBF"), 9) << "the copy was not killed";
         (void)ops::repair_journals(data_dir_, {"CS_01.DBF"});
         const std::pair<bool, std::string> taken_back{true, number};
         ASSERT_EQ(list_record(3), taken_back) << "the copy's record taken back";
