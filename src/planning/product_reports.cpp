@@ -94,7 +94,7 @@ void write_and_hand_off(const std::vector<std::string>& lines, const HandoffOrde
     if (!written) {
         std::error_code ec;
         std::filesystem::remove(file, ec);
-        tolmir::C_GRESKA("Nije upisan fajl " + file, "STOP");
+        tolmir::C_GRESKA(printouts::not_written(file), "STOP");
         return;
     }
     printouts::hand_off(file, order.number, order.uuid, title, 1, "Consolas", 10);

@@ -154,10 +154,11 @@ AcceptResult store_cancellation(xbase::WorkArea& list, const std::string& items_
 // ---- Routines on CSTAVKE (the work list open on the row) ----
 
 // The product dialog's check of line 5, against the free quantity read again
-// from the shared list.
-void KONTROLA_REZERVACIJE();
-// Mode 1 tells the outcome in a box; true when both tables were written.
-bool PRIHVATI_REZERVACIJU(int mode = 1);
+// from the shared list; refresh redisplays the dialog's fields, before any box.
+void KONTROLA_REZERVACIJE(const std::function<void()>& refresh = {});
+// Mode 1 tells the outcome in a box; true when both tables were written. The
+// dialog is redisplayed (refresh) with the stored figures before any box.
+bool PRIHVATI_REZERVACIJU(int mode = 1, const std::function<void()>& refresh = {});
 // Always tells its outcome.
 bool UKINI_REZERVACIJU();
 

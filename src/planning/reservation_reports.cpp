@@ -109,7 +109,7 @@ std::optional<std::string> tidied_copy(const Order& order, const std::string& bu
             std::filesystem::path(e.path()).parent_path() == std::filesystem::path(copy).parent_path()) {
             std::error_code ec;
             std::filesystem::remove(copy, ec);
-            tolmir::C_GRESKA("Nije upisan fajl " + copy, "STOP");
+            tolmir::C_GRESKA(printouts::not_written(copy), "STOP");
         } else {
             tolmir::S_NET("* " + busy_name);
         }
@@ -160,7 +160,7 @@ bool write_and_hand_off(const xbase::WorkArea* caller, const std::vector<std::st
         if (!out.close()) {
             std::error_code ec;
             std::filesystem::remove(file, ec);
-            tolmir::C_GRESKA("Nije upisan fajl " + file, "STOP");
+            tolmir::C_GRESKA(printouts::not_written(file), "STOP");
             return false;
         }
     }

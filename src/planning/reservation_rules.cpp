@@ -334,7 +334,7 @@ AcceptResult store_cancellation(xbase::WorkArea& list, const std::string& items_
     });
 }
 
-void KONTROLA_REZERVACIJE() {
+void KONTROLA_REZERVACIJE(const std::function<void()>& refresh) {
     xbase::SelectionGuard keep;
     xbase::WorkArea* list = xbase::area(kWorkListAlias);
     if (!list || list->eof()) return;
@@ -343,10 +343,12 @@ void KONTROLA_REZERVACIJE() {
     // read leaves the row's figure.
     (void)read_free_stock(*list, session::session().object.MAG);
     const std::optional<Correction> c = check_reservation(*list, opening);
+    // The dialog shows the corrected figures before the box tells of them.
+    if (refresh) refresh();
     if (c) tolmir::C_GRESKA(correction_text(*c, list->str("MERA_")), "RESERVED");
 }
 
-bool PRIHVATI_REZERVACIJU(int mode) {
+bool PRIHVATI_REZERVACIJU(int mode, const std::function<void()>& refresh) {
     xbase::SelectionGuard keep;
     xbase::WorkArea* list = xbase::area(kWorkListAlias);
     if (!list || list->eof()) return false;
@@ -354,6 +356,7 @@ bool PRIHVATI_REZERVACIJU(int mode) {
     const AcceptState st = accept_state();
     std::optional<Correction> corrected;
     const AcceptResult r = store_reservation(*list, session::session().docs.Sta_dok, st, &corrected);
+    if (refresh) refresh();
     tell_busy(r);
     // Another workstation reserved part of the free stock since the list was built.
     if (corrected) tolmir::C_GRESKA(correction_text(*corrected, row.unit), "RESERVED");

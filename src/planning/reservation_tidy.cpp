@@ -88,6 +88,8 @@ bool tidy_file(const std::string& path, const std::string& number, TidyScope sco
         // Read again: the file may have changed before it was ours alone.
         for (std::uint32_t recno : stale_reservations(*area, links, st)) {
             area->go_to(recno);
+            // Should the pack not come, a reader of marked records finds nothing reserved.
+            docs::blank_reservation(*area);
             area->delete_record();
         }
         area->pack();

@@ -181,10 +181,7 @@ bool NAPRAVI_REZERVACIJU() {
                                                if (w->eof()) return;
                                                w->put("PPUD_", articles::R2(text::leading_number(t)));
                                            }))
-                          .with_action([](Window& w) {
-                              KONTROLA_REZERVACIJE();
-                              w.refresh();
-                          })
+                          .with_action([](Window& w) { KONTROLA_REZERVACIJE([&w] { w.refresh(); }); })
                           .with_colors(kBlue, dialogs::rgb(255, 127, 35))
                     : d.add(dialogs::entry(dialogs::grid(r + 1, 56, 20, 1), get, [](const std::string&) {}))
                           .as_read_only();
@@ -207,7 +204,7 @@ bool NAPRAVI_REZERVACIJU() {
             .with_pointer(dialogs::Pointer::Hand);
     };
     button(1, 14, "bOK", "OK;PRIHVATI;ACCEPT", [](Window& w) {
-        PRIHVATI_REZERVACIJU(1);
+        PRIHVATI_REZERVACIJU(1, [&w] { w.refresh(); });
         w.close();
     });
     button(15, 8, "bHelp", "Help", [](Window&) {

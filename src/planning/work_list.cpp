@@ -162,7 +162,9 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st,
         const Article* article = art == articles.end() ? nullptr : &art->second;
         const double stock = store(list, "RABD_", article ? article->stock : 0.0);
 
-        // The item's reservation record: refreshed, or made with zero quantities.
+        // The item's reservation record: refreshed, or made with zero
+        // quantities; held locked until its figure is settled below.
+        std::optional<std::uint32_t> kept;
         if (!text::is_blank(link)) {
             const std::optional<std::uint32_t> recno = reserved.product_record(link);
             if (!recno) {
@@ -177,8 +179,8 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st,
                     refresh_record(rez, list, st.MAG, article, issuer, st.user);
                     // The record as it is written: nothing to read back.
                     const docs::ReservationRecord made = docs::reservation_record(rez);
-                    rez.unlock();
                     reserved.changed(rez.recno(), std::nullopt, made);
+                    kept = rez.recno();
                 } else {
                     busy(list);
                 }
@@ -188,26 +190,44 @@ WorkListOutcome fill_work_list(const WorkListTables& t, const WorkListState& st,
                     const docs::ReservationRecord before = docs::reservation_record(rez);
                     refresh_record(rez, list, st.MAG, article, issuer, st.user);
                     const docs::ReservationRecord after = docs::reservation_record(rez);
-                    rez.unlock();
                     reserved.changed(*recno, before, after);
+                    kept = *recno;
                 } else {
                     busy(list);
                 }
             }
         }
 
+        // What the shared list holds for the item is its reservation: the
+        // item's own figure is only what its last acceptance wrote there.
         const double own = text::is_blank(link) ? 0.0 : reserved.product_quantity(link);
         double& before = held_before[code];
         const double others = store(list, "RUCD_", reserved.reserved(st.MAG, code) - own + before);
         const double free = store(list, "PPZD_", stock - others);
         const double ordered = list.num("KOLI_");
-        const double asked = list.num("PPUD_");
-        const double allowed = std::max(0.0, std::min({asked, free, ordered}));
+        const double allowed = std::max(0.0, std::min({own, free, ordered}));
         const double mine = store(list, "PPUD_", allowed);
-        if (mine != articles::R2(asked)) outcome.corrections.push_back(mine);
+        if (mine != articles::R2(own)) outcome.corrections.push_back(mine);
+        if (mine == 0 && list.str("TARI_") == "R") list.put("TARI_", std::string(" "));
         store(list, "INTD_", std::max(0.0, free - mine));
         store(list, "EXTD_", ordered - mine);
-        before += mine - own;
+        // A correction is written into the shared list under the check lock,
+        // so that everyone counts it; a record held elsewhere keeps its figure.
+        double recorded = own;
+        if (kept && locked && mine != own) {
+            rez.go_to(*kept);
+            const docs::ReservationRecord was = docs::reservation_record(rez);
+            rez.put("KOLI_", mine);
+            rez.put("KOLP_", ordered - mine);
+            if (mine == 0) rez.put("FLAG_", false);
+            const docs::ReservationRecord now = docs::reservation_record(rez);
+            reserved.changed(*kept, was, now);
+            recorded = now.quantity;
+        } else if (mine != own) {
+            busy(list);  // the correction is the work list's alone: told with the busy records
+        }
+        if (kept) rez.unlock();
+        before += mine - recorded;
     }
     rez.commit();
     // The list is the user's temporary table: its writes need not be forced

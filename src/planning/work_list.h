@@ -11,14 +11,17 @@
 //
 // Rules the figures keep:
 //  - stock and reservations are those of the working object's warehouse only;
-//  - the reservation for an item is never below 0, above the free quantity or
-//    above the ordered quantity (a stored one that is, is corrected in the list
-//    and told in a "KOREKCIJA" box);
+//  - the reservation for an item is what its product record in the shared
+//    list holds (the item's own figure is only its last acceptance's), never
+//    below 0, above the free quantity or above the ordered quantity: one that
+//    is, is corrected in the list and in the record (under the check lock,
+//    the record locked; KOLI_, KOLP_ and, at 0, FLAG_) and told in a
+//    "KOREKCIJA" box;
 //  - two items of one article share the free quantity: an item counts what the
 //    items before it in this build hold for it, not what their records said.
 // The list becomes the user's work list only when the build has completed; a
 // failed build leaves no work list behind. One busy reservation record does not
-// fail the build.
+// fail the build; a correction its record could not take names its item as busy.
 #include <cstddef>
 #include <functional>
 #include <optional>

@@ -231,7 +231,7 @@ void STAMPAJ(const std::string& text, const std::vector<std::string>& lines) {
     ReportFile out(file, 0);
     for (const std::string& l : check_printout_lines(text, lines)) out.line(l);
     if (!out.close()) {
-        tolmir::C_GRESKA("Nije upisan fajl " + file, "STOP");
+        tolmir::C_GRESKA(not_written(file), "STOP");
         return;
     }
     tolmir::LISTAJ(file, {}, false);
@@ -374,7 +374,7 @@ ops::Outcome write_order_printout(const ops::OrderRef& order, const std::string&
     for (const std::string& l : _NASLOV_DOKUMENTA(order, data, ctx)) out.line(l);
     for (const std::string& l : FK_TABELA_DOKUMENTA3(*copy.area, descriptions, order.str("RSD_"), ctx)) out.line(l);
     for (const std::string& l : _KRAJ_DOKUMENTA(data)) out.line(l);
-    if (!out.close()) return ops::Outcome::failed("Nije upisan fajl " + text_file);
+    if (!out.close()) return ops::Outcome::failed(not_written(text_file));
     return ops::Outcome::done();
 }
 

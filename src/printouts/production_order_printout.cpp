@@ -246,7 +246,7 @@ ops::Outcome write_production_order(const ops::OrderRef& order, const std::strin
     for (const std::string& l : RN_DEO1(order, parties, c)) out.line(l);
     for (const std::string& l : RN_DEO2(lines.set[0], order.BRJ0_, c)) out.line(l);
     for (const std::string& l : RN_DEO3(parties, c)) out.line(l);
-    if (!out.close()) return ops::Outcome::failed("Nije upisan fajl " + text_file);
+    if (!out.close()) return ops::Outcome::failed(not_written(text_file));
     return ops::Outcome::done();
 }
 

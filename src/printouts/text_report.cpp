@@ -1,5 +1,6 @@
 #include "printouts/text_report.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "maker/tolmir.h"
@@ -13,6 +14,10 @@ namespace printouts {
 ReportHandoff& report_handoff() {
     static ReportHandoff values;
     return values;
+}
+
+std::string not_written(const std::string& path) {
+    return "Nije upisan fajl " + std::filesystem::path(path).filename().string();
 }
 
 std::string orders_template() { return tolmir::GDE_EXE() + "\\REPORT\\NARUDZBENICA1.FR3"; }

@@ -34,6 +34,10 @@ std::string orders_template();
 bool hand_off(const std::string& text_file, const std::string& number, const std::string& uuid,
               const std::string& title, int mode, const std::string& font_name, double font_size);
 
+// The box text of a report file that could not be written: the file's bare
+// name, not its temporary folder ("Nije upisan fajl <name>").
+std::string not_written(const std::string& path);
+
 // Word wrap for the text printouts. A text no longer than the width is
 // returned unchanged. A longer one has every "|" turned into a blank and is
 // split into lines at the separator characters (each of them ends a line, a run

@@ -66,8 +66,22 @@ protected:
         static const std::map<std::string, std::string> keys = {
             {"CS_01_B.NTX", "BRJ0_"}, {"CS_01_D.NTX", "DAT0_"}, {"CT_01_B.NTX", "BRJ0_"},
             {"CT_01_L.NTX", "LINK_"}, {"CO_01.NTX", "LINK_"},   {"CC_01.NTX", "UUID_"}};
+        // Every record of the shared list, marked ones too, with what it reserves.
         std::string s = "0T_REZ.DBF\n";
-        for (const Fields& f : rows('R')) s += trimmed(f, "BRJ0_") + "|" + trimmed(f, "UUID_") + "\n";
+        {
+            xbase::SelectionGuard keep;
+            auto r = xbase::use(tables::data_path("0T_REZ.DBF"), "PEEK");
+            EXPECT_TRUE(r) << r.reason;
+            if (!r) return s + "UNUSABLE\n";
+            for (std::uint32_t n = 1; n <= r.area->reccount(); ++n) {
+                xbase::WorkArea& a = *r.area;
+                a.go_to(n);
+                s += std::string(a.deleted() ? "* " : "  ") + text::trim(a.str("BRJ0_")) + "|" +
+                     text::trim(a.str("UUID_")) + "|" + std::to_string(a.num("KOLI_")) +
+                     (a.logical("FLAG_") ? "|R\n" : "|\n");
+            }
+            xbase::close_area(*r.area);
+        }
         for (const char t : {'S', 'T', 'O', 'C'}) {
             const std::size_t live = rows(t).size();
             for (const std::string& ix : files(t).indexes) {
@@ -486,6 +500,12 @@ TEST_F(ListOpsDeleteTest, DeletingAllIsFinishedByTheNextOpenWhereverItStops) {
         testsupport::put_back_files(data_dir_, saved, prefixes);
     };
     const auto op = [] { return docs::delete_all_documents(std::nullopt).done; };
+    {
+        reset();
+        ASSERT_TRUE(op());
+        EXPECT_EQ(column('R', "UUID_"), (std::vector<std::string>{"uuid-0001"}))
+            << "every order's product reservation goes, the material reservation stays";
+    }
     EXPECT_GT(testsupport::sweep_kills({"deleting all", data_dir_, reset, tables_state, op, [&] { return reopened(); },
                                         op}),
               4);

@@ -14,11 +14,13 @@
 #include <algorithm>
 
 #include "database/document_names.h"
+#include "docs/lists/list_ops_delete.h"
 #include "docs/requisitions/reservation_records.h"
 #include "orders/order_copy.h"
 #include "ops/order_ref.h"
 #include "orders/item_dialog.h"
 #include "orders/item_lines.h"
+#include "orders/list_operations.h"
 #include "orders/order_list.h"
 #include "orders/order_save.h"
 #include "orders/work_table.h"
@@ -159,6 +161,30 @@ protected:
             }
         });
         return s;
+    }
+    // Every record of the shared list, marked ones too: number, identity,
+    // whether it is marked, its KOLI_ and FLAG_.
+    struct Record {
+        std::string number, identity;
+        bool deleted = false;
+        double quantity = 0;
+        bool accepted = false;
+        bool operator==(const Record&) const = default;
+        friend std::ostream& operator<<(std::ostream& o, const Record& r) {
+            return o << r.number << " " << r.identity << (r.deleted ? " marked " : " live ") << r.quantity
+                     << (r.accepted ? " R" : " -");
+        }
+    };
+    static std::vector<Record> reservation_records() {
+        std::vector<Record> out;
+        with_table(docs::kReservationsFile, [&](xbase::WorkArea& a) {
+            for (std::uint32_t r = 1; r <= a.reccount(); ++r) {
+                a.go_to(r);
+                out.push_back({text::trim(a.str("BRJ0_")), text::trim(a.str("UUID_")), a.deleted(), a.num("KOLI_"),
+                               a.logical("FLAG_")});
+            }
+        });
+        return out;
     }
     static double list_total(const char* number, const char* field) {
         double v = -1;
@@ -313,6 +339,43 @@ protected:
         special("0001", "order-0001");
         special("0002", "order-0002");
     }
+
+    // From the list on C01-0002: its form opened `forms` times (edits scripts
+    // what is done in them), then the production order made, "Dostupni i
+    // Nedostajući" and the reservation window, whose row of item b is read
+    // into window_row (ordered, reserved, PROIZVESTI) before the
+    // ordered-products list.
+    void plan_everything(int forms, const std::function<void()>& edits, std::vector<double>& window_row) {
+        dialogs::TestUi::WindowScript& list = ui_->window("LOC | NARUDŽBENICE  ( 2 )").go_to_row("oBrowse", 1);
+        for (int i = 0; i < forms; ++i) list.press("ARTIKLI;ARTICLES");
+        list.press("Napravi Proizvodni nalog")
+            .press("Dostupni i Nedostajući Proizvodi")
+            .press("Napravi rezervaciju dostupnih proizvoda")
+            .press("Exit");
+        edits();
+        ui_->answer_yes().answer_yes();  // both questions of the production order
+        ui_->answer_yes();               // the report's explanation
+        ui_->answer_yes();               // the reservation entry's question
+        ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024")
+            .go_to_row("oBrowse", 0)
+            .check_window(row_figures(window_row, {"KOLI_", "PPUD_", "EXTD_"}))
+            .press("Poručeni proizvodi;Ordered products")
+            .press("Exit");
+        EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+        ui_->expect_done();
+    }
+    // After the list's reservation entry on the order of that number: its
+    // window's REZERVIŠI, the product dialog's stock, reserved by others and
+    // free read into free_seen, then the list run with every script played.
+    void free_in_dialog(const std::string& number, std::vector<double>& free_seen) {
+        ui_->answer_yes();  // the work list's question of the reservation entry
+        ui_->window("LOC | NARUDŽBENICA " + number + " od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
+        ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
+            .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
+            .press("Exit");
+        EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+        ui_->expect_done();
+    }
 };
 
 TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) {
@@ -325,13 +388,7 @@ TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) 
         .press("Exit");
     ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024").go_to_row("oBrowse", 0).press("Obradi;Edit").key(dialogs::kEsc);
     ui_->window(orders::kItemDialogTitle).type("KOLI_", "1", dialogs::Leave::Enter).press("Exit");
-    ui_->answer_yes();  // the work list's question of the reservation entry
-    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
-    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
-        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
-        .press("Exit");
-    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
-    ui_->expect_done();
+    free_in_dialog("C01-0001", free_seen);
 
     const Stored b = stored("b");
     EXPECT_DOUBLE_EQ(b.ordered, 1);
@@ -354,35 +411,17 @@ TEST_P(LoweredQuantityOnBothUis, ALoweredQuantityGivesBackItsReservationAtOnce) 
 // what is ordered less what is reserved now: 5 ordered, 1 reserved, 4.
 TEST_P(LoweredQuantityOnBothUis, RaisedLoweredAndRaisedAgainEveryPlanAsksTheSameMissingQuantity) {
     report_template();
-    const char* list = "LOC | NARUDŽBENICE  ( 2 )";
     const char* form = "LOC | NARUDŽBENICA C01-0002 od 07.05.2024";
     const auto edit_b = [&](const char* quantity) {
         ui_->window(form).go_to_row("oBrowse", 0).press("Obradi;Edit").key(dialogs::kEsc);
         ui_->window(orders::kItemDialogTitle).type("KOLI_", quantity, dialogs::Leave::Enter).press("Exit");
     };
     std::vector<double> window_row;
-    ui_->window(list)
-        .go_to_row("oBrowse", 1)
-        .press("ARTIKLI;ARTICLES")
-        .press("ARTIKLI;ARTICLES")
-        .press("ARTIKLI;ARTICLES")
-        .press("Napravi Proizvodni nalog")
-        .press("Dostupni i Nedostajući Proizvodi")
-        .press("Napravi rezervaciju dostupnih proizvoda")
-        .press("Exit");
-    edit_b("6");
-    edit_b("1");
-    edit_b("5");
-    ui_->answer_yes().answer_yes();  // both questions of the production order
-    ui_->answer_yes();               // the report's explanation
-    ui_->answer_yes();               // the reservation entry's question
-    ui_->window("LOC | NARUDŽBENICA C01-0002 od 07.05.2024")
-        .go_to_row("oBrowse", 0)
-        .check_window(row_figures(window_row, {"KOLI_", "PPUD_", "EXTD_"}))
-        .press("Poručeni proizvodi;Ordered products")
-        .press("Exit");
-    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
-    ui_->expect_done();
+    plan_everything(3, [&] {
+        edit_b("6");
+        edit_b("1");
+        edit_b("5");
+    }, window_row);
 
     const Stored b = stored("b");
     EXPECT_DOUBLE_EQ(b.ordered, 5);
@@ -420,13 +459,7 @@ TEST_P(LoweredQuantityOnBothUis, ADeletedOrderGivesItsReservedStockBack) {
         .go_to_row("oBrowse", 0)
         .press("Napravi rezervaciju dostupnih proizvoda")
         .press("Exit");
-    ui_->answer_yes();  // the work list's question of the reservation entry
-    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
-    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
-        .check_window(row_figures(free_seen, {"RABD_", "RUCD_", "PPZD_"}))
-        .press("Exit");
-    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
-    ui_->expect_done();
+    free_in_dialog("C01-0001", free_seen);
 
     EXPECT_EQ(free_seen, (std::vector<double>{4, 0, 4})) << "stock, reserved by others, free for C01-0001";
     std::vector<std::string> left;
@@ -435,7 +468,168 @@ TEST_P(LoweredQuantityOnBothUis, ADeletedOrderGivesItsReservedStockBack) {
     });
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"C01-0001 a", "C01-0002 material-of-0002"}));
+    // Marked only after it is blanked: a program reading marked records sees nothing reserved by it.
+    for (const Record& r : reservation_records()) {
+        if (r.identity == "b") {
+            EXPECT_EQ(r, (Record{"C01-0002", "b", true, 0, false}));
+        }
+    }
     EXPECT_TRUE(boxes_of(dialogs::BoxKind::Error).empty()) << boxes_of(dialogs::BoxKind::Error)[0].lines[0];
+}
+
+// The storno of the whole order C01-0002 frees what its items hold reserved
+// (the record stays, blanked, for an acceptance to come; a material
+// reservation of its number is left alone); lifting the storno leaves it free.
+TEST_F(OrderFormSave, TheStornoOfAnOrderFreesItsProductReservationsAndItsLiftingLeavesThemFree) {
+    reservation("02", "00103", "material-of-0002", 3, "C01-0002");
+    stand_on("0002");
+    const std::vector<Record> freed = {{"C01-0002", "b", false, 0, false},
+                                       {"C01-0002", "material-of-0002", false, 3, false}};
+    EXPECT_TRUE(orders::STORNOD());
+    EXPECT_DOUBLE_EQ(stored("b").ordered, -4);
+    EXPECT_EQ(reservation_records(), freed);
+    EXPECT_TRUE(orders::STORNOD());
+    EXPECT_DOUBLE_EQ(stored("b").ordered, 4);
+    EXPECT_EQ(reservation_records(), freed);
+    const auto infos = boxes_of(dialogs::BoxKind::Info);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].title, "STORNO IZVRŠEN");
+    EXPECT_EQ(infos[1].title, "STORNO UKINUT");
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+}
+
+// A product record another workstation holds locked: the storno is done and
+// told, then the network message names the reservation list, whose record
+// keeps its figure (the next work list of the order corrects it).
+TEST_F(OrderFormSave, AStornoWhoseReservationIsHeldElsewhereIsDoneAndSaysSo) {
+    stand_on("0002");
+    testsupport::OtherProcess other([] {
+        auto r = xbase::use(tables::data_path(docs::kReservationsFile), "HOLD", {});
+        if (!r || !r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == "b"; })) return false;
+        return r.area.keep().rlock();
+    });
+    ASSERT_TRUE(other.holding());
+    EXPECT_TRUE(orders::STORNOD());
+    other.end();
+    EXPECT_DOUBLE_EQ(stored("b").ordered, -4);
+    EXPECT_DOUBLE_EQ(stored("b").reserved, 4);
+    const std::vector<dialogs::Box>& all = boxes();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].title, "STORNO IZVRŠEN");
+    EXPECT_EQ(all[1].kind, dialogs::BoxKind::Error);
+    EXPECT_TRUE(std::any_of(all[1].lines.begin(), all[1].lines.end(),
+                            [](const std::string& l) { return l.find("LISTA REZERVACIJA") != std::string::npos; }))
+        << all[1].lines.at(0);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+}
+
+// The maintenance's "Brisanje svih dokumenata" takes the same way: the
+// orders' product records are blanked and marked, the material one stays.
+TEST_F(OrderFormSave, DeletingAllDocumentsFreesTheOrdersProductReservations) {
+    reservation("02", "00103", "material-of-0002", 3, "C01-0002");
+    const docs::DeleteResult r = docs::delete_all_documents(std::nullopt);
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(reservation_records(), (std::vector<Record>{{"C01-0002", "b", true, 0, false},
+                                                          {"C01-0002", "material-of-0002", false, 3, false}}));
+    EXPECT_EQ(count("CT_01.DBF"), 0);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+}
+
+// The corrections the boxes told, in order.
+std::vector<std::string> corrections_told(const std::vector<dialogs::Box>& errors) {
+    std::vector<std::string> out;
+    for (const dialogs::Box& x : errors)
+        if (x.title == "KOREKCIJA") out.insert(out.end(), x.lines.begin(), x.lines.end());
+    return out;
+}
+
+// A sibling program's goods-issue note took 3 of the 4 units of 00103 that
+// C01-0002's item b holds reserved and accepted. The production order's work
+// list corrects the reservation to the 1 left, in the shared list too, and
+// then the production order, "Dostupni i Nedostajući", the reservation
+// window and the ordered-products list all ask 3 of production.
+TEST_P(LoweredQuantityOnBothUis, StockFallenBelowAnAcceptedReservationIsCorrectedForEveryPlan) {
+    report_template();
+    with_table("OS_01.DBF", [](xbase::WorkArea& a) {
+        ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return text::trim(r.str("ROBS_")) == "00103"; }));
+        ASSERT_TRUE(a.rlock());
+        a.put("ZALI_", 1.0);
+    });
+    std::vector<double> window_row;
+    plan_everything(0, [] {}, window_row);
+
+    EXPECT_DOUBLE_EQ(stored("b").reserved, 1) << "0T_REZ.DBF KOLI_ corrected to the stock left";
+    std::vector<std::pair<std::string, double>> made;
+    each("XT_01.DBF", [&](xbase::WorkArea& a) { made.emplace_back(text::trim(a.str("LINK_")), a.num("KOLI_")); });
+    EXPECT_EQ(made, (std::vector<std::pair<std::string, double>>{{"b", 3}, {"c", 2}})) << "the production order";
+    EXPECT_EQ(window_row, (std::vector<double>{4, 1, 3})) << "the reservation window: ordered, reserved, PROIZVESTI";
+    ASSERT_EQ(presenter_.files.size(), 2u);
+    const std::string missing = text::from_cp1250(testsupport::slurp(presenter_.files[0]));
+    const std::size_t p7 = missing.find("[P7]");
+    ASSERT_NE(p7, std::string::npos);
+    EXPECT_NE(missing.find("00103 PROIZVOD                  kom         3.00", p7), std::string::npos)
+        << missing.substr(p7);
+    EXPECT_EQ(ordered_list_rows(presenter_.files[1]),
+              (std::vector<std::pair<std::string, std::string>>{{"00103", "3.00"}, {"00104", "2.00"}}))
+        << "the ordered-products list";
+    // Told once: the later builds find the record corrected.
+    EXPECT_EQ(corrections_told(boxes_of(dialogs::BoxKind::Error)),
+              std::vector<std::string>{"KOREKCIJA REZERVACIJE NA IZNOS 1.00"});
+}
+
+// C01-0002's item b, holding all 4 units, is cancelled in its form (storno)
+// and the form left: its reservation is freed, and C01-0001's product dialog
+// finds the 4 free. Its storno lifted again, b asks 4 once more and holds
+// nothing until a reservation is accepted again.
+TEST_P(LoweredQuantityOnBothUis, AStornoGivesTheReservedStockBackAndItsLiftingLeavesItFree) {
+    const char* form = "LOC | NARUDŽBENICA C01-0002 od 07.05.2024";
+    std::vector<double> free_seen;
+    ui_->window("LOC | NARUDŽBENICE  ( 2 )")
+        .go_to_row("oBrowse", 1)
+        .press("ARTIKLI;ARTICLES")
+        .check_window([](dialogs::Window&) {
+            const Stored b = stored("b");
+            EXPECT_DOUBLE_EQ(b.ordered, -4) << "the storno is stored";
+            EXPECT_DOUBLE_EQ(b.reserved, 0) << "and its reservation freed";
+        })
+        .press("ARTIKLI;ARTICLES")
+        .go_to_row("oBrowse", 0)
+        .press("Napravi rezervaciju dostupnih proizvoda")
+        .press("Exit");
+    ui_->window(form).go_to_row("oBrowse", 0).press("Storno;Cancel").key(dialogs::kEsc);
+    ui_->window(form).go_to_row("oBrowse", 0).press("Storno;Cancel").key(dialogs::kEsc);
+    free_in_dialog("C01-0001", free_seen);
+
+    EXPECT_EQ(free_seen, (std::vector<double>{4, 0, 4})) << "stock, reserved by others, free for C01-0001";
+    const Stored b = stored("b");
+    EXPECT_DOUBLE_EQ(b.ordered, 4) << "the storno lifted";
+    EXPECT_DOUBLE_EQ(b.reserved, 0) << "nothing reserved until accepted again";
+    EXPECT_DOUBLE_EQ(b.ppud, 0);
+}
+
+// Alt+Delete empties the order list: the orders' product records in the
+// shared list are blanked and marked with them (a material reservation of
+// C01-0002 stays), and a new order's product dialog finds all 4 units free.
+TEST_P(LoweredQuantityOnBothUis, DeletingEveryOrderGivesTheirReservedStockBack) {
+    reservation("02", "00103", "material-of-0002", 3, "C01-0002");
+    ui_->window("LOC | NARUDŽBENICE  ( 2 )").key(dialogs::alt_key(dialogs::vk::Delete));
+    ui_->answer_code("POTVRDA").answer_yes();
+    ui_->window("LOC | NARUDŽBENICE  ( 0 )").press("Exit");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+    EXPECT_EQ(count("CS_01.DBF"), 0);
+    EXPECT_EQ(count("CT_01.DBF"), 0);
+
+    order("0003", "order-0003");
+    items("0003", "order-0003", {{"00103", 3, 0, 3, 100, "d"}});
+    std::vector<double> free_seen;
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )").press("Napravi rezervaciju dostupnih proizvoda").press("Exit");
+    free_in_dialog("C01-0003", free_seen);
+
+    EXPECT_EQ(free_seen, (std::vector<double>{4, 0, 4})) << "stock, reserved by others, free for C01-0003";
+    EXPECT_EQ(reservation_records(), (std::vector<Record>{{"C01-0002", "b", true, 0, false},
+                                                          {"C01-0002", "material-of-0002", false, 3, false},
+                                                          {"C01-0003", "d", false, 0, false}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Uis, LoweredQuantityOnBothUis, ::testing::Values(false, true),

@@ -240,6 +240,16 @@ protected:
         return out;
     }
 
+    // A box line that names a report file not written: its bare name, with
+    // neither the temporary folder nor any other.
+    static void expect_bare_name(const std::string& line) {
+        const std::string lead = "Nije upisan fajl ";
+        ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+        const std::string name = line.substr(lead.size());
+        EXPECT_FALSE(name.empty()) << line;
+        EXPECT_EQ(name.find('/'), std::string::npos) << "the file's bare name, not its folder: " << line;
+    }
+
     std::vector<dialogs::Box> boxes_of(dialogs::BoxKind kind) const {
         std::vector<dialogs::Box> out;
         for (const dialogs::Box& b : boxes()) {

@@ -224,7 +224,7 @@ TEST_F(ProductReportsTest, AReportWhoseFileCannotBeWrittenIsNotHandedOff) {
         const auto errors = boxes_of(dialogs::BoxKind::Error);
         ASSERT_EQ(errors.size(), 1u);
         ASSERT_FALSE(errors[0].lines.empty());
-        EXPECT_EQ(errors[0].lines[0].rfind("Nije upisan fajl " + temp_dir_, 0), 0u) << errors[0].lines[0];
+        expect_bare_name(errors[0].lines[0]);
     }
 }
 

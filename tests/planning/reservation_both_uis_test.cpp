@@ -8,9 +8,12 @@
 #include "planning_fixture.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/text/codepage.h"
+#include "platform/text/decimal.h"
 #include "platform/text/picture.h"
 #include "support/qt_script_ui.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -165,6 +168,50 @@ TEST_P(ReservationOnBothUis, TheHelpViewerIsTitledByTheHelpsHeading) {
         EXPECT_EQ(shown_title, heading);
     }
 }
+
+// What the product dialog shows while a box is up, on the Qt Ui: line 5's
+// text as a number (none when the dialog is not up).
+std::optional<double> shown_reservation() {
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (e && e->objectName() == "PPUD_" && e->isVisible())
+            return text::leading_number(e->text().toStdString());
+    }
+    return std::nullopt;
+}
+
+using ReservationDialogOnQt = ReservationOnBothUis;
+
+// A box that tells of a correction comes over the corrected figures: the
+// check's box when line 5 is left (2 free of 10, 8 held by another order),
+// and the acceptance's two boxes when another order took the rest since.
+TEST_P(ReservationDialogOnQt, TheDialogShowsTheCorrectedFiguresBeforeItsBox) {
+    auto* qt = dynamic_cast<testsupport::QtScriptUi*>(ui_.get());
+    ASSERT_NE(qt, nullptr);
+    std::vector<std::pair<std::string, std::optional<double>>> under_boxes;
+    qt->in_boxes([&](const dialogs::Box& b) { under_boxes.emplace_back(b.title, shown_reservation()); });
+    ui_->window("LOC | NARUDŽBENICE  ( 1 )").press("Napravi rezervaciju dostupnih proizvoda").press("Exit");
+    ui_->answer_yes();
+    ui_->window("LOC | NARUDŽBENICA C01-0001 od 07.05.2024").press("REZERVIŠI;RESERVATION").press("Exit");
+    ui_->window("REZERVISANJE PROIZVODA | PRODUCT RESERVATION")
+        .type("PPUD_", "4", dialogs::Leave::Enter)
+        .check_window([](dialogs::Window&) {
+            with_table(docs::kReservationsFile, [](xbase::WorkArea& a) {
+                ASSERT_TRUE(a.locate([](xbase::WorkArea& r) { return text::trim(r.str("UUID_")) == "another-order"; }));
+                ASSERT_TRUE(a.rlock());
+                a.put("KOLI_", 10.0);
+            });
+        })
+        .press("OK;PRIHVATI;ACCEPT");
+    EXPECT_TRUE(orders::SPISAK(orders::default_list_operations()));
+    ui_->expect_done();
+
+    using Seen = std::vector<std::pair<std::string, std::optional<double>>>;
+    EXPECT_EQ(under_boxes, (Seen{{"RESERVED", 2.0}, {"RESERVED", 0.0}, {"OK", 0.0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Qt, ReservationDialogOnQt, ::testing::Values(true),
+                         [](const auto&) { return std::string("QtUi"); });
 
 INSTANTIATE_TEST_SUITE_P(Uis, ReservationOnBothUis, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("QtUi") : std::string("TestUi"); });

@@ -960,7 +960,7 @@ TEST_F(ReservationTest, AListWhoseFileCannotBeWrittenIsNotHandedOff) {
         const auto errors = boxes_of(dialogs::BoxKind::Error);
         ASSERT_EQ(errors.size(), 1u);
         ASSERT_FALSE(errors[0].lines.empty());
-        EXPECT_EQ(errors[0].lines[0].rfind("Nije upisan fajl " + temp_dir_, 0), 0u) << errors[0].lines[0];
+        expect_bare_name(errors[0].lines[0]);
     }
 }
 
@@ -983,7 +983,8 @@ TEST_F(ReservationTest, TheOrderedProductsListNamesWhatStoppedIt) {
         EXPECT_EQ(errors[0].title, "STOP");
         ASSERT_EQ(errors[0].lines.size(), 1u);
         const std::string& line = errors[0].lines[0];
-        EXPECT_EQ(line.rfind("Nije upisan fajl " + temp_dir_ + "/TT", 0), 0u) << line;
+        EXPECT_EQ(line.rfind("Nije upisan fajl TT", 0), 0u) << line;
+        expect_bare_name(line);
         EXPECT_TRUE(line.ends_with(".DBF")) << line;
     }
     {

@@ -42,6 +42,15 @@ protected:
         return out;
     }
     static bool list_exists() { return std::filesystem::exists(planning::work_list_file()); }
+    // What another workstation runs to hold the item's record of the shared list locked.
+    static std::function<bool()> holding_record(std::string link) {
+        return [link] {
+            auto r = xbase::use(tables::data_path(docs::kReservationsFile), "hold", {xbase::OpenMode::Shared, false, {}});
+            if (!r || !r.area->locate([&](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == link; }))
+                return false;
+            return r.area.keep().rlock();
+        };
+    }
 };
 
 void expect_figures(const std::vector<Figures>& got, const std::vector<Figures>& want) {
@@ -65,12 +74,17 @@ TEST_F(WorkListTest, FiguresCountOnlyTheWarehousesReservationsAndNeverGoNegative
     article("00105", 20.456);  // a third decimal is rounded when stored
     const std::string uuid = order("0001", "order-0001");
     items("0001", uuid,
-          {{"00101", 5, 0}, {"00102", 5, 3, 0, 0, "link-00102"}, {"00103", 2, 0}, {"00104", 4, 0}, {"00105", 5, 8}});
+          {{"00101", 5, 0},
+           {"00102", 5, 3, 0, 0, "link-00102"},
+           {"00103", 2, 0},
+           {"00104", 4, 0},
+           {"00105", 5, 8, 0, 0, "link-00105"}});
     reservation("01", "00101", "item-of-another-order", 4);
     reservation("11", "00101", "material-list", 100);  // a material warehouse's record does not count
     reservation("01", "00102", "link-00102", 3, "C01-0001");
     reservation("01", "00104", "another-item", 1);      // others hold more than the stock
     reservation("01", "00103", "flag-false-counts", 0.5);
+    reservation("01", "00105", "link-00105", 8, "C01-0001");  // above the order
     stand_on("0001");
 
     EXPECT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
@@ -87,14 +101,23 @@ TEST_F(WorkListTest, FiguresCountOnlyTheWarehousesReservationsAndNeverGoNegative
     EXPECT_EQ(errors[0].title, "KOREKCIJA");
     EXPECT_EQ(errors[0].lines, (std::vector<std::string>{"KOREKCIJA REZERVACIJE NA IZNOS 5.00"}));
     EXPECT_EQ(xbase::current().alias(), "OSPISAK");
+    // The correction is the shared list's too.
+    double stored = -1;
+    each(docs::kReservationsFile, [&](xbase::WorkArea& a) {
+        if (text::trim(a.str("UUID_")) == "link-00105") stored = a.num("KOLI_");
+    });
+    EXPECT_DOUBLE_EQ(stored, 5);
 }
 
-TEST_F(WorkListTest, EveryItemGetsOneReservationRecordWhoseQuantitiesTheBuildNeverRewrites) {
+TEST_F(WorkListTest, EveryItemGetsOneReservationRecordWhoseQuantityOnlyACorrectionRewrites) {
     article("00101", 10, "POLICA 3", "KAT-77");
+    article("00103", 1);
     const std::string uuid = order("0001", "order-0001");
     special("0001", uuid);
-    items("0001", uuid, {{"00101", 5, 0, 0, 1500, "link-a"}, {"00102", 1, 0, 0, 10, "link-b"}});
+    items("0001", uuid,
+          {{"00101", 5, 0, 0, 1500, "link-a"}, {"00102", 1, 0, 0, 10, "link-b"}, {"00103", 1, 0, 0, 10, "link-c"}});
     reservation("01", "00102", "link-b", 0.75, "C01-0001");
+    reservation("01", "00103", "link-c", 0.75, "C01-0001");
     stand_on("0001");
     ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
     ASSERT_TRUE(planning::RADNA_LISTA_PROIZVODA__());  // a second build appends nothing
@@ -110,7 +133,7 @@ TEST_F(WorkListTest, EveryItemGetsOneReservationRecordWhoseQuantitiesTheBuildNev
         r["CENA_"] = std::to_string(a.num("CENA_"));
         r["FLAG_"] = std::string(a.raw(a.field_index("FLAG_")));
     });
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 3u);
     const auto& a = records["link-a"];
     EXPECT_EQ(a.at("BRJ0_"), "C01-0001");
     EXPECT_EQ(a.at("MAGS_"), "01");
@@ -126,8 +149,9 @@ TEST_F(WorkListTest, EveryItemGetsOneReservationRecordWhoseQuantitiesTheBuildNev
     EXPECT_EQ(a.at("DATETIME_").size(), 19u);
     EXPECT_EQ(a.at("FLAG_"), "F") << "a new record is not accepted: false, not blank";
     const auto& b = records["link-b"];
-    EXPECT_EQ(b.at("KOLI_"), std::to_string(0.75)) << "the reserved quantity belongs to the reservations";
+    EXPECT_EQ(b.at("KOLI_"), std::to_string(0.0)) << "nothing in stock: the reservation is corrected in the record";
     EXPECT_EQ(b.at("DATETIME_"), "01.01.2024 10:00:00");
+    EXPECT_EQ(records["link-c"].at("KOLI_"), std::to_string(0.75)) << "one that fits is the reservations' own";
     EXPECT_EQ(b.at("VEZA_"), "") << "an article missing from the list has no link";
     EXPECT_EQ(b.at("ROBN_"), "PROIZVOD");
 }
@@ -175,12 +199,7 @@ TEST_F(WorkListTest, ABusyReservationRecordStillBuildsTheListAndNamesItsItemOnce
     items("0001", uuid, {{"00101", 5, 2, 0, 0, "held"}, {"00102", 3, 0, 0, 0, "new"}});
     reservation("01", "00101", "held", 2, "C01-0001");
     {
-        testsupport::OtherProcess other([] {
-            auto r = xbase::use(tables::data_path(docs::kReservationsFile), "hold", {xbase::OpenMode::Shared, false, {}});
-            if (!r || !r.area->locate([](xbase::WorkArea& a) { return text::trim(a.str("UUID_")) == "held"; }))
-                return false;
-            return r.area.keep().rlock();
-        });
+        testsupport::OtherProcess other(holding_record("held"));
         ASSERT_TRUE(other.holding());
         stand_on("0001");
         EXPECT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
@@ -224,6 +243,32 @@ TEST_F(WorkListTest, ABusyReservationRecordStillBuildsTheListAndNamesItsItemOnce
     EXPECT_EQ(errors[0].lines[1], "5.REZERVISANO: 00101 PROIZVOD");
     EXPECT_EQ(ui.open_at_box, (std::vector<bool>{false, false}));
     EXPECT_EQ(count(docs::kReservationsFile), 2) << "nothing appended";
+}
+
+// A reservation above the stock whose record another workstation holds: the
+// work list shows it corrected, the record keeps its figure, and the item is
+// named as busy, so that no one takes the list's figure for the shared one.
+TEST_F(WorkListTest, ACorrectionThatCannotBeWrittenNamesItsItem) {
+    article("00101", 1);
+    const std::string uuid = order("0001", "order-0001");
+    items("0001", uuid, {{"00101", 5, 3, 0, 0, "held"}});
+    reservation("01", "00101", "held", 3, "C01-0001");
+    {
+        testsupport::OtherProcess other(holding_record("held"));
+        ASSERT_TRUE(other.holding());
+        stand_on("0001");
+        EXPECT_TRUE(planning::RADNA_LISTA_PROIZVODA__());
+        xbase::close_area("oSPISAK");
+    }
+    expect_figures(figures(), {{"00101", 1, 0, 1, 1, 0, 4}});
+    double stored = -1;
+    each(docs::kReservationsFile, [&](xbase::WorkArea& a) { stored = a.num("KOLI_"); });
+    EXPECT_DOUBLE_EQ(stored, 3);
+    const auto errors = boxes_of(dialogs::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].lines, (std::vector<std::string>{"KOREKCIJA REZERVACIJE NA IZNOS 1.00"}));
+    EXPECT_EQ(errors[1].title, "MREŽA");
+    EXPECT_EQ(errors[1].lines.at(1), "5.REZERVISANO: 00101 PROIZVOD");
 }
 
 // The build's core on its tables: with the reservation list locked by another
@@ -358,6 +403,7 @@ protected:
         reservation("01", "00104", "link-4", 6, "C01-0001");   // moves to 00101 when refreshed
         reservation("01", "00101", "link-1", 1.5, "C01-0001"); // a later record of link-1 only counts
         reservation("01", "Šč1", "other-item", 0.25);
+        reservation("01", "Šč1", "link-2", 4.5, "C01-0001");
         reservation("01", "00101", "link-6", 3, "C01-0001");
         with_table(docs::kReservationsFile, [](xbase::WorkArea& a) {
             a.go_bottom();
@@ -459,11 +505,22 @@ void scanned_build(const std::string& items, const std::string& list_file, const
         list.put("RUCD_", articles::R2(total - own + held[code]));
         list.put("PPZD_", articles::R2(list.num("RABD_") - list.num("RUCD_")));
         const double free = list.num("PPZD_");
-        list.put("PPUD_", articles::R2(std::max(0.0, std::min({list.num("PPUD_"), free, list.num("KOLI_")}))));
+        list.put("PPUD_", articles::R2(std::max(0.0, std::min({own, free, list.num("KOLI_")}))));
         const double mine = list.num("PPUD_");
+        if (mine == 0 && list.str("TARI_") == "R") list.put("TARI_", std::string(" "));
         list.put("INTD_", articles::R2(std::max(0.0, free - mine)));
         list.put("EXTD_", articles::R2(list.num("KOLI_") - mine));
-        held[code] += mine - own;
+        double recorded = own;
+        if (own_record && mine != own) {
+            rez.go_to(own_record);
+            ASSERT_TRUE(rez.rlock());
+            rez.put("KOLI_", mine);
+            rez.put("KOLP_", list.num("KOLI_") - mine);
+            if (mine == 0) rez.put("FLAG_", false);
+            rez.unlock();
+            recorded = rez.num("KOLI_");
+        }
+        held[code] += mine - recorded;
     }
     rez.commit();
     list.commit();

@@ -9,6 +9,7 @@
 #include "platform/report/render.h"
 #include "platform/report/text_report.h"
 #include "printout_fixture.h"
+#include "support/file_size_limit.h"
 #include "maker/tolmirx.h"
 #include "printouts/order_printout.h"
 #include "printouts/text_report.h"
@@ -408,6 +409,23 @@ TEST_F(Descriptions, TheCheckPrintoutShowsTheSourceTextAndThePreparedLines) {
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[1].lines, (std::vector<std::string>{"\r", "Izvorni tekst iz memo polja:\r", "\r",
                                                           "--------------------------\r", "Array tekst 0\r", " "}));
+}
+
+// A check printout whose file the disk does not take names the file by its
+// bare name, not by the temporary folder it lies in.
+TEST_F(Descriptions, ACheckPrintoutNotWrittenNamesItsFileByItsBareName) {
+    {
+        testsupport::FileSizeLimit cap(1);
+        ASSERT_TRUE(cap.active());
+        printouts::STAMPAJ("prvi red", {"prvi red"});
+    }
+    const std::vector<dialogs::Box> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "STOP");
+    const std::string line = shown[0].lines.at(0);
+    EXPECT_EQ(line.rfind("Nije upisan fajl ", 0), 0u) << line;
+    EXPECT_GT(line.size(), std::string("Nije upisan fajl ").size()) << line;
+    EXPECT_EQ(line.find('/'), std::string::npos) << line;
 }
 
 TEST_F(OrderPrintout, ThePdfOfThePrintoutReadsBackAsTheText) {

@@ -457,7 +457,10 @@ void QtScriptUi::step(QtWindow& w, const ScriptStep& s) {
 void QtScriptUi::message(const Box& box) {
     TestUi::message(box);
     when_up([](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
-            [](QWidget* m) { QTest::keyClick(m, Qt::Key_Return); },
+            [this, box](QWidget* m) {
+                if (box_hook_) box_hook_(box);
+                QTest::keyClick(m, Qt::Key_Return);
+            },
             [this, box] { fail("the box \"" + box.title + "\" did not come up"); });
     qt_.message(box);
 }

@@ -19,6 +19,9 @@ public:
     // its Close button (a test types into the viewer there); a viewer the hook
     // closes itself is left alone.
     void in_viewers(std::function<void(QWidget* viewer)> hook) { viewer_hook_ = std::move(hook); }
+    // Runs while each message box is up, before it is answered (a test reads
+    // there what the windows under the box show).
+    void in_boxes(std::function<void(const dialogs::Box& box)> hook) { box_hook_ = std::move(hook); }
 
     void read(dialogs::Dialog& dialog) override;
     void message(const dialogs::Box& box) override;
@@ -47,6 +50,7 @@ private:
 
     dialogs::QtUi qt_;
     std::function<void(QWidget*)> viewer_hook_;  // see in_viewers
+    std::function<void(const dialogs::Box&)> box_hook_;  // see in_boxes
 };
 
 }  // namespace testsupport

@@ -1,8 +1,15 @@
 #include "docs/base/reservation_records.h"
 
+#include "docs/base/data_tables.h"
+#include "docs/base/numbering_lock.h"
+#include "ops/journal.h"
+#include "ops/undo.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/table_set.h"
 #include "platform/xbase/workarea.h"
+#include "tables/data_files.h"
 
 namespace docs {
 
@@ -182,6 +189,87 @@ void ReservationIndex::changed(std::uint32_t recno, const std::optional<Reservat
     const std::string warehouse = text::to_cp1250(r.warehouse), article = text::to_cp1250(r.article),
                       identity = text::to_cp1250(r.identity);
     add(recno, trimmed(warehouse), trimmed(article), trimmed(identity), r.quantity, key);
+}
+
+const std::vector<std::string>& freed_fields() {
+    static const std::vector<std::string> fields = {"KOLI_", "FLAG_"};
+    return fields;
+}
+
+void blank_reservation(xbase::WorkArea& list) {
+    list.put("KOLI_", 0.0);
+    list.put("FLAG_", false);
+}
+
+std::vector<std::uint32_t> held_product_records(xbase::WorkArea& list, const std::unordered_set<std::string>& links,
+                                                std::string_view finished_goods) {
+    std::vector<std::uint32_t> out;
+    if (links.empty()) return out;
+    for (list.go_top(); !list.eof(); list.skip()) {
+        if (list.deleted()) continue;
+        const ReservationRecord r = reservation_record(list);
+        if (!links.count(r.identity) || !is_product_record_of(r, r.identity, finished_goods)) continue;
+        if (r.quantity != 0 || list.logical("FLAG_")) out.push_back(list.recno());
+    }
+    return out;
+}
+
+FreeResult free_reservations(xbase::WorkArea& list, const std::unordered_set<std::string>& links,
+                             std::string_view finished_goods, ops::Journal& journal) {
+    const std::vector<std::uint32_t> records = held_product_records(list, links, finished_goods);
+    if (records.empty()) return FreeResult::Freed;
+    struct Unlock {
+        xbase::WorkArea& a;
+        ~Unlock() {
+            try {
+                a.unlock();
+            } catch (const xbase::Error&) {
+            }
+        }
+    } unlock{list};
+    for (const std::uint32_t r : records)
+        if (!list.lock_record(r)) return FreeResult::Busy;
+    for (const std::uint32_t r : records) {
+        list.go_to(r);
+        journal.overwriting(0, list, "UUID_", freed_fields());
+    }
+    journal.write();
+    ops::UndoList undo;
+    try {
+        for (const std::uint32_t r : records) {
+            undo.replacing(list, r);
+            list.go_to(r);
+            blank_reservation(list);
+            list.commit();
+        }
+    } catch (const xbase::Error&) {
+        // Put back whole, or the journal is left for the next check lock.
+        if (undo.undo()) journal.close();
+        throw;
+    }
+    undo.commit();
+    journal.commit();
+    journal.close();
+    return FreeResult::Freed;
+}
+
+FreeResult free_order_reservations(const std::unordered_set<std::string>& links, const std::string& finished_goods,
+                                   const std::string& what) {
+    if (links.empty() || !tables::data_file_exists(kReservationsFile)) return FreeResult::Freed;
+    const std::vector<xbase::TableSpec> specs = {
+        data_table(kReservationsFile, "REZFREE", xbase::OpenMode::Shared, {}, "LISTA REZERVACIJA")};
+    xbase::SetResult opened = xbase::open_set(specs);
+    if (!opened) return FreeResult::Busy;
+    FreeResult freed = FreeResult::Busy;
+    {
+        // Under the acceptances' check lock: no acceptance reads the freed stock half written.
+        const NumberingLock check(opened.set[0]);
+        if (!check.held()) return FreeResult::Busy;
+        ops::Journal journal("reservation-free", what, specs);
+        freed = free_reservations(opened.set[0], links, finished_goods, journal);
+    }
+    opened.set.close();
+    return freed;
 }
 
 }  // namespace docs

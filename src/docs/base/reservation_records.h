@@ -25,6 +25,9 @@
 namespace xbase {
 class WorkArea;
 }
+namespace ops {
+class Journal;
+}
 
 namespace docs {
 
@@ -143,5 +146,40 @@ private:
     std::unordered_map<std::string, double> reserved_;     // warehouse + "\x1f" + article -> sum of KOLI_
     std::unordered_map<std::string, Product> products_;    // item LINK_ -> its first product record
 };
+
+// ---- Freeing a product reservation ----
+//
+// A product record that no longer reserves anything is blanked (KOLI_ 0,
+// FLAG_ false) before it is marked as deleted: a program reading marked
+// records sees no stock reserved by it. A storno frees its order's records
+// the same way and leaves them live, to be accepted again.
+
+// The fields a freed record is blanked in, as journals note them.
+const std::vector<std::string>& freed_fields();
+// Blanks the area's current record (locked, or the table exclusive).
+void blank_reservation(xbase::WorkArea& list);
+
+// The live product records of the finished-goods warehouse whose item is one
+// of links (trimmed) and that still reserve something (KOLI_ not 0 or FLAG_
+// true), in record order. Reads the area from its first record to its last.
+std::vector<std::uint32_t> held_product_records(xbase::WorkArea& list, const std::unordered_set<std::string>& links,
+                                                std::string_view finished_goods);
+
+enum class FreeResult { Freed, Busy };
+// Frees the reservations of the items (their LINK_) in the list, whose check
+// lock (NumberingLock) the caller holds: each held record locked, then its
+// fields noted in the journal (over the list alone) before any is blanked,
+// then blanked and committed; the journal closes once all are written. A
+// record another user holds gives Busy with nothing written; a failed write
+// puts back what was written (the journal stays when that fails too) and
+// throws xbase::Error.
+FreeResult free_reservations(xbase::WorkArea& list, const std::unordered_set<std::string>& links,
+                             std::string_view finished_goods, ops::Journal& journal);
+
+// The same over the shared list opened shared from the data folder (what a
+// stop left settled under its check lock): Busy when the list or its lock
+// cannot be had; Freed when the folder has no list. Throws xbase::Error.
+FreeResult free_order_reservations(const std::unordered_set<std::string>& links, const std::string& finished_goods,
+                                   const std::string& what);
 
 }  // namespace docs

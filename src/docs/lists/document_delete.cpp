@@ -2,12 +2,14 @@
 
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "docs/base/data_tables.h"
 #include "docs/lists/edit_permissions.h"
 #include "docs/base/reservation_records.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
+#include "ops/undo.h"
 #include "platform/dialogs/guard.h"
 #include "platform/dialogs/ui.h"
 #include "platform/text/text.h"
@@ -22,6 +24,9 @@ constexpr const char* kList = "oSPISAK";
 constexpr const char* kTitle = "BRISANJE";
 // The journal step of emptying the tables: the zaps run again by the next open.
 constexpr const char* kEmptyStep = "document-delete-all";
+// The journal step that blanks the doomed items' product records, marked or
+// not, once the deletion committed: table, finished-goods warehouse, links.
+constexpr const char* kFreeStep = "document-delete-reservations";
 
 // The field of table i whose blank value takes a row with the documents; empty: none.
 std::string blank_field(const DocumentDeletion& d, std::size_t i) {
@@ -59,29 +64,6 @@ DeletionRun taken_back(bool whole, bool committed, ops::Journal& journal, const 
         journal.close();
     else
         run.left_to_finish = committed;
-    return run;
-}
-
-DeletionRun empty_tables(xbase::TableSet& t, ops::Journal& journal) {
-    DeletionRun run;
-    bool changed = false, committed = false;
-    try {
-        run.documents = t[0].reccount();
-        journal.finishing(kEmptyStep);
-        journal.commit();
-        committed = true;
-        // The list first: rows left in the other tables by a stop belong to no
-        // document until the next open empties them too.
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            t[i].zap();
-            changed = true;
-        }
-        t.close();
-    } catch (const xbase::Error& e) {
-        // A zap that failed left its table whole: with none done nothing changed.
-        return taken_back(!changed && closed(t), committed, journal, e);
-    }
-    journal.close();
     return run;
 }
 
@@ -137,18 +119,19 @@ struct DoomedReservations {
     std::vector<std::uint32_t> records;   // those records, locked
 };
 
-// The product records of the items that go (by key), each locked; a record
-// held by another user stops the deletion before anything is marked.
+// The product records of the items that go (by key, or every item when
+// everything goes), each locked; a record held by another user stops the
+// deletion before anything is marked.
 DoomedReservations doomed_reservations(xbase::TableSet& t, const DocumentDeletion& d) {
     DoomedReservations out;
     xbase::WorkArea& items = t[kDocItems];
     const int field = items.field_index(d.field);
-    if (field < 0 || items.field_index("LINK_") < 0) return out;
+    if ((field < 0 && !d.everything) || items.field_index("LINK_") < 0) return out;
     std::set<std::string> links;
     for (std::uint32_t r = 1; r <= items.reccount(); ++r) {
         items.go_to(r);
         bool by_key = false;
-        if (items.eof() || items.deleted() || !is_doomed(items, d, field, {}, by_key)) continue;
+        if (items.eof() || items.deleted() || (!d.everything && !is_doomed(items, d, field, {}, by_key))) continue;
         if (!text::is_blank(items.str("LINK_"))) links.insert(text::trim(items.str("LINK_")));
     }
     if (links.empty()) return out;
@@ -167,6 +150,75 @@ DoomedReservations doomed_reservations(xbase::TableSet& t, const DocumentDeletio
     return out;
 }
 
+// The journal's steps for the doomed product records: marked with the rest,
+// and blanked by the next open should a stop come between.
+void journal_reservations(ops::Journal& journal, const DocumentDeletion& d, const DoomedReservations& reserved) {
+    if (reserved.links.empty()) return;
+    const int table = int(d.reservations->table);
+    std::vector<std::string> args = {std::to_string(table), d.reservations->finished_goods};
+    for (const std::string& link : reserved.links) {
+        journal.removing(table, 0, "UUID_", link, ops::KeyMatch::Exact);
+        args.push_back(link);
+    }
+    journal.finishing(kFreeStep, std::move(args));
+}
+
+// The doomed product records blanked before they are marked, each step noted
+// so that a failure before the deletion's first pack or zap takes it back.
+class FreedReservations {
+public:
+    void free(xbase::WorkArea& list, const std::vector<std::uint32_t>& records) {
+        for (const std::uint32_t r : records) {
+            list.go_to(r);
+            undo_.replacing(list, r);
+            blank_reservation(list);
+            undo_.deleting(list, r);
+            list.delete_record();
+        }
+        list.commit();
+    }
+    bool take_back() noexcept { return undo_.undo(); }
+    // Past the point where the deletion can be taken back.
+    void keep() noexcept { undo_.commit(); }
+
+private:
+    ops::UndoList undo_;
+};
+
+DeletionRun empty_tables(xbase::TableSet& t, const DocumentDeletion& d, ops::Journal& journal) {
+    DeletionRun run;
+    bool changed = false, committed = false;
+    FreedReservations freed;
+    const auto is_reservations = [&d](std::size_t i) { return d.reservations && d.reservations->table == i; };
+    try {
+        run.documents = t[0].reccount();
+        // Every item's product records go with the documents; the list's others stay.
+        const DoomedReservations reserved = d.reservations ? doomed_reservations(t, d) : DoomedReservations{};
+        journal_reservations(journal, d, reserved);
+        journal.finishing(kEmptyStep, d.reservations ? std::vector<std::string>{std::to_string(d.reservations->table)}
+                                                     : std::vector<std::string>{});
+        journal.commit();
+        committed = true;
+        if (!reserved.records.empty()) freed.free(t[d.reservations->table], reserved.records);
+        // The list first: rows left in the other tables by a stop belong to no
+        // document until the next open empties them too.
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (is_reservations(i)) continue;
+            t[i].zap();
+            changed = true;
+        }
+        freed.keep();
+        t.close();
+    } catch (const xbase::Error& e) {
+        // A zap that failed left its table whole: with none done nothing changed.
+        const bool whole = !changed && freed.take_back() && closed(t);
+        freed.keep();
+        return taken_back(whole, committed, journal, e);
+    }
+    journal.close();
+    return run;
+}
+
 }  // namespace
 
 std::vector<xbase::TableSpec> document_tables(const session::Session& s) {
@@ -179,7 +231,7 @@ std::vector<xbase::TableSpec> document_tables(const session::Session& s) {
 }
 
 DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, ops::Journal& journal) {
-    if (what.everything) return empty_tables(t, journal);
+    if (what.everything) return empty_tables(t, what, journal);
     DeletionRun run;
     DocumentDeletion d = what;
     // A blank identity singles out no document.
@@ -202,8 +254,9 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
     };
     std::vector<Named> named;
     bool committed = false;
+    FreedReservations freed;
     const auto take_back = [&]() noexcept {
-        bool whole = true;
+        bool whole = freed.take_back();
         for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
             try {
                 xbase::WorkArea& a = t[it->first];
@@ -255,8 +308,7 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
         }
         // The product records of the doomed items, locked until the set closes.
         const DoomedReservations reserved = d.reservations ? doomed_reservations(t, d) : DoomedReservations{};
-        for (const std::string& link : reserved.links)
-            journal.removing(int(d.reservations->table), 0, "UUID_", link, ops::KeyMatch::Exact);
+        journal_reservations(journal, d, reserved);
         // Asked for by the user: a deletion begun is finished by the next open.
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (is_reservations(i)) continue;
@@ -267,17 +319,9 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
         }
         journal.commit();
         committed = true;
-        for (const std::uint32_t r : reserved.records) {
-            xbase::WorkArea& a = t[d.reservations->table];
-            a.go_to(r);
-            marked.emplace_back(d.reservations->table, r);
-            a.delete_record();
-        }
+        if (!reserved.records.empty()) freed.free(t[d.reservations->table], reserved.records);
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (is_reservations(i)) {
-                t[i].commit();
-                continue;
-            }
+            if (is_reservations(i)) continue;
             xbase::WorkArea& a = t[i];
             const int field = a.field_index(d.field);
             const std::string blank = blank_field(d, i);
@@ -305,17 +349,39 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
         // The shared reservation list keeps its marked records: others have it open.
         for (; packed < t.size(); ++packed)
             if (!is_reservations(packed)) t[packed].pack();
+        freed.keep();
         t.close();
     } catch (const xbase::Error& e) {
-        return taken_back(packed == 0 && take_back() && closed(t), committed, journal, e);
+        const bool whole = packed == 0 && take_back() && closed(t);
+        freed.keep();
+        return taken_back(whole, committed, journal, e);
     }
     journal.close();
     return run;
 }
 
 ops::Finishers document_delete_finishers() {
-    return {{kEmptyStep, [](ops::RepairTables& t, const std::vector<std::string>&) {
-                 for (std::size_t i = 0; i < t.size(); ++i) t[i].zap();
+    return {{kEmptyStep,
+             [](ops::RepairTables& t, const std::vector<std::string>& args) {
+                 // The shared reservation list, when named, is not emptied: its product records are marked.
+                 const std::size_t kept = args.empty() ? t.size() : std::size_t(std::stoul(args[0]));
+                 for (std::size_t i = 0; i < t.size(); ++i)
+                     if (i != kept) t[i].zap();
+             }},
+            {kFreeStep, [](ops::RepairTables& t, const std::vector<std::string>& args) {
+                 if (args.size() < 2) return;
+                 xbase::WorkArea& list = t[std::size_t(std::stoul(args[0]))];
+                 std::unordered_set<std::string> links;
+                 for (auto it = args.begin() + 2; it != args.end(); ++it) links.insert(text::trim(*it));
+                 for (std::uint32_t r = 1; r <= list.reccount(); ++r) {
+                     list.go_to(r);
+                     const ReservationRecord rec = reservation_record(list);
+                     if (!links.count(rec.identity) || !is_product_record_of(rec, rec.identity, args[1])) continue;
+                     if (rec.quantity == 0 && !list.logical("FLAG_")) continue;
+                     const ops::StepLock lock(list, r);
+                     blank_reservation(list);
+                     list.commit();
+                 }
              }}};
 }
 

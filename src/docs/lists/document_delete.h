@@ -55,10 +55,11 @@ struct DocumentDeletion {
     bool blank_numbers = true;
     std::vector<std::string> blank_fields;
     // The shared reservation list 0T_REZ.DBF when it is one of the set's
-    // tables (shared, never packed): the product records of the doomed items
-    // (their UUID_ an item's LINK_, in the finished-goods warehouse) are
-    // marked as deleted with the rest; its other records, material
-    // reservations among them, stay. The items are the set's kDocItems.
+    // tables (shared, never packed, never emptied): the product records of
+    // the doomed items (their UUID_ an item's LINK_, in the finished-goods
+    // warehouse; every item's when everything goes) are blanked and marked
+    // as deleted with the rest; its other records, material reservations
+    // among them, stay. The items are the set's kDocItems.
     struct Reservations {
         std::size_t table = 0;
         std::string finished_goods;
@@ -84,8 +85,8 @@ struct DeletionRun {
 // not be written back (a full disk), leaves the journal for the next open,
 // which finishes the deletion once the journal committed (left_to_finish)
 // and takes it back before. Emptying records its own step
-// (document_delete_finishers) and empties the list first; it takes no
-// reservation list. A list record without identity (Unnamed) takes with it
+// (document_delete_finishers) and empties the list first; a reservation
+// list of the set keeps its other records. A list record without identity (Unnamed) takes with it
 // the rows of the other tables that carry its number and no identity of a
 // list record: they are given its identity under the journal as it is.
 DeletionRun delete_documents(xbase::TableSet& tables, const DocumentDeletion& what, ops::Journal& journal);

@@ -155,7 +155,7 @@ DeleteResult delete_all_documents(const std::optional<std::string>& wait, const 
             c.deletion.everything = true;
             return c;
         },
-        wait, before_box);
+        wait, before_box, true);
 }
 
 DeleteResult delete_documents_of_period(const xbase::Date& first, const xbase::Date& last,
