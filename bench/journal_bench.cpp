@@ -1,7 +1,9 @@
 // The operation journal's cost, each case with it and without it (Arg 1 / 0):
 //  - Save: the order form's save of 400 new lines to the shared items table
-//    (20,000 records of other orders), journaled as the save journals them
-//    (an appending step per new line, then the appends, the commit);
+//    (20,000 records of other orders, its two indexes), journaled as the save
+//    journals them (an appending step per new line, then the appends, one
+//    commit of the table, the journal's commit); its counters also give the
+//    other files' flushes (table and indexes) and how many files they were;
 //  - Replace: a document of 32,000 lines replaced in exclusive tables through
 //    docs::replace_document (the new lines appended, the old ones marked and
 //    packed away);
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "docs/requisitions/requisition_common.h"
@@ -98,18 +101,32 @@ std::vector<TableSpec> specs(const std::vector<std::string>& files, OpenMode mod
     return out;
 }
 
-// The journal's flushes since the last report (its side file's included).
-int g_flushes = 0;
+// The journal's flushes since the last report (its side file's included),
+// and every file's: tables, memos and indexes too, and how many files.
+int g_flushes = 0, g_all_flushes = 0;
+std::set<std::string> g_flushed;
+bool g_setting_up = false;  // the other files' flushes of a case's setup are not counted
 
 void count_flushes() {
     xbase::testing::set_after_sync([](const xbase::File& f) {
         if (f.path().find("/OP-") != std::string::npos) ++g_flushes;
+        if (g_setting_up) return;
+        ++g_all_flushes;
+        g_flushed.insert(f.path());
     });
 }
 
-void report(benchmark::State& state, std::uint64_t journal, std::uint64_t records) {
-    state.counters["journal_flushes"] = double(g_flushes) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    g_flushes = 0;
+void report(benchmark::State& state, std::uint64_t journal, std::uint64_t records, bool others_counted = false) {
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["journal_flushes"] = double(g_flushes) / runs;
+    if (others_counted) {
+        state.counters["other_flushes"] = double(g_all_flushes - g_flushes) / runs;
+        int others = 0;
+        for (const std::string& p : g_flushed) others += p.find("/OP-") == std::string::npos;
+        state.counters["other_files_flushed"] = double(others);
+    }
+    g_flushes = g_all_flushes = 0;
+    g_flushed.clear();
     state.counters["journal_bytes"] = double(journal);
     state.counters["record_bytes"] = double(records);
     if (records > 0) state.counters["journal_per_record_byte"] = double(journal) / double(records);
@@ -122,8 +139,22 @@ void Save(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // Other orders' lines, 10 each.
+        g_setting_up = true;
         make_items("CT_S.DBF", others / 10, 10);
-        WorkArea& items = open("CT_S.DBF", OpenMode::Shared);
+        // The items' two indexes, as the order's items have them.
+        const std::vector<std::string> indexes = {folder() + "/CT_S_B.NTX", folder() + "/CT_S_L.NTX"};
+        {
+            WorkArea& x = open("CT_S.DBF", OpenMode::Exclusive);
+            x.create_index(indexes[0], "BRJ0_");
+            x.create_index(indexes[1], "LINK_");
+            close_area(x);
+        }
+        UseOptions shared;
+        shared.indexes = indexes;
+        auto opened = use(folder() + "/CT_S.DBF", "", shared);
+        if (!opened) throw Error("CT_S.DBF", opened.reason);
+        WorkArea& items = opened.area.keep();
+        g_setting_up = false;
         state.ResumeTiming();
         ops::Journal journal("order-form-save", "upis stavki", specs({"CT_S.DBF"}, OpenMode::Shared));
         if (journaled) {
@@ -133,8 +164,9 @@ void Save(benchmark::State& state) {
         for (int l = 0; l < lines; ++l) {
             if (!items.append_blank()) throw Error("CT_S.DBF", "append refused");
             put_line(items, number(99999), 99999, l);
-            items.commit();
+            items.write_changes();
         }
+        items.commit();
         if (journaled) {
             journal.commit();
             journal_bytes = size_of(journal.path());
@@ -146,7 +178,7 @@ void Save(benchmark::State& state) {
         close_area(items);
         state.ResumeTiming();
     }
-    report(state, journal_bytes, record_bytes);
+    report(state, journal_bytes, record_bytes, true);
 }
 
 void Replace(benchmark::State& state) {

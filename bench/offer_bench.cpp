@@ -3,13 +3,16 @@
 // description, and its special data, among 20,000 items and descriptions of
 // other orders; and the offer's deletion (orders::delete_offer) from offer
 // tables holding 40 other offers of 500 items. Goal for the making: 1 s. The
-// tables go to a folder of their own in the temporary folder. --short: 50
-// items among 1,000.
+// making's counters: the journal's flushes (fsyncs), the other files'
+// (tables, memos, indexes) and how many files those were. The tables go to a folder
+// of their own in the temporary folder. --short: 50 items among 1,000.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "database/offer_names.h"
@@ -17,6 +20,7 @@
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/folders.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "startup/offer_tables.h"
@@ -173,10 +177,29 @@ Fixture& fixture() {
     return f;
 }
 
+// Flushes (fsyncs) while counting, and the files they were of.
+bool g_counting = false;
+int g_flushes = 0, g_journal_flushes = 0;
+std::set<std::string> g_flushed;
+
 void MakeOffer(benchmark::State& state) {
     Fixture& f = fixture();
+    xbase::testing::set_after_sync([](const xbase::File& file) {
+        if (!g_counting) return;
+        if (file.path().find("/OP-") != std::string::npos) {
+            ++g_journal_flushes;
+            return;
+        }
+        ++g_flushes;
+        g_flushed.insert(file.path());
+    });
+    g_flushes = g_journal_flushes = 0;
+    g_flushed.clear();
     for (auto _ : state) {
-        if (!bench::check(state, f.make(), "no offer made")) break;
+        g_counting = true;
+        const bool made = f.make();
+        g_counting = false;
+        if (!bench::check(state, made, "no offer made")) break;
         state.PauseTiming();
         const auto [made_items, made_descriptions] = f.offer_records();
         bench::check_eq(state, made_items, items(), "offer items");
@@ -185,6 +208,11 @@ void MakeOffer(benchmark::State& state) {
         state.ResumeTiming();
         if (!bench::check(state, removed, "the offer not deleted")) break;
     }
+    xbase::testing::set_after_sync({});
+    const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["journal_flushes"] = double(g_journal_flushes) / runs;
+    state.counters["other_flushes"] = double(g_flushes) / runs;
+    state.counters["other_files_flushed"] = double(g_flushed.size());
 }
 
 void DeleteOffer(benchmark::State& state) {

@@ -1,10 +1,13 @@
 #include "database/maintenance.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "database/document_names.h"
+#include "docs/lists/document_delete.h"
 #include "docs/lists/list_ops_delete.h"
+#include "ops/journal.h"
 #include "maker/tolmir.h"
 #include "maker/tolmirx.h"
 #include "platform/dialogs/ui.h"
@@ -78,6 +81,19 @@ std::vector<std::string> reindex_production_tables() {
     return passed.tables();
 }
 
+namespace {
+
+// Settles every journal of the data folder, before the hold takes its
+// tables and again under it; false when one stays, its note shown.
+bool journals_settled() {
+    const std::string folder = std::filesystem::path(tables::data_path("X.DBF")).parent_path().string();
+    bool pending = false;
+    ops::show_repair_notes(ops::repair_journals(folder, {}, docs::document_delete_finishers(), &pending));
+    return !pending;
+}
+
+}  // namespace
+
 void DBF_INIT() {
     auto& s = session::session();
     if (const auto names = DBF_NTX_NAME(s.REFERAT, s.object.MAG)) set_session_names(*names);
@@ -93,6 +109,10 @@ void DBF_INIT() {
                                      kReplacementTitle);
     if (!yes || !tolmir::C__SIFRA(3)) return;
     xbase::close_all();
+    if (!journals_settled()) {
+        tolmir::C__PORUKA("ZAMENA BAZE PODATAKA NIJE IZVRŠENA", kReplacementTitle);
+        return;
+    }
     tolmir::C__PORUKA("OK I SAČEKAJ PORUKU ZA KRAJ");
     const tables::PassedOver passed;
     {
@@ -103,6 +123,14 @@ void DBF_INIT() {
         const tables::HeldTables held(tables::database_tables());
         if (!held.busy().empty()) {
             tables::boxes::passed_over("ZAMENA BAZE PODATAKA NIJE IZVRŠENA", held.busy(), kReplacementTitle);
+            return;
+        }
+        // The replacement copies the live records only: a journal a crash
+        // left would no longer find its own. Every table is held here, so one
+        // left now (a step only another part of the program can finish, or a
+        // table held elsewhere) stops it, its note shown.
+        if (!journals_settled()) {
+            tolmir::C__PORUKA("ZAMENA BAZE PODATAKA NIJE IZVRŠENA", kReplacementTitle);
             return;
         }
         tables::DATABAZE_PROIZVODNJA_UPDATE();

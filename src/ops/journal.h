@@ -29,8 +29,9 @@
 //
 // The repair's rules (journal_repair.cpp): a record is the operation's only
 // when it is at the place the journal recorded and holds what the operation
-// wrote there; only after a pack it can tell (the file is another one, or
-// holds fewer records than before the operation) does it look for the
+// wrote there; only after a pack it can tell (the file is another one, it
+// holds fewer records than before the operation, or its last record then is
+// no longer there) does it look for the
 // records by what they hold, past those the operation's removals hold and in
 // their order, and only where that is unambiguous. Where the journal cannot
 // say what reached a table the repair says so and sets the journal aside. A
@@ -175,6 +176,9 @@ public:
         int table = -1;
         std::uint64_t device = 0, inode = 0;
         std::uint32_t count = 0;  // records
+        // Its last record then (none in an empty table or a journal of the
+        // third version): a pack in place that keeps the file moves it.
+        std::string last;
         bool operator==(const Shape&) const = default;
     };
     struct Content {
@@ -184,8 +188,9 @@ public:
         std::vector<Shape> shapes;
         std::vector<Step> steps;
         // 1: records told by key and number only; 2: records' contents kept,
-        // but not written ahead; 3: written ahead, with the tables' shapes.
-        int version = 3;
+        // but not written ahead; 3: written ahead, with the tables' shapes;
+        // 4: each shape with the table's last record.
+        int version = 4;
     };
     static std::string encode(const Content& c);
     static std::optional<Content> decode(const std::string& text);
@@ -226,8 +231,15 @@ private:
 // tables cannot be had now, or whose own step has no finisher here, stays;
 // one that cannot be settled under these rules (of an older program, or not
 // telling which records are the operation's) is set aside with a note.
+//
+// pending, when given, tells whether a journal of a writer that is gone and
+// naming one of the tables is left after the call (its tables busy, a step
+// with no finisher here, a write that failed): nothing may then write those
+// tables; each such journal has its note. A journal set aside is not pending.
+// A note is one line of at most kNoteWidth characters.
+inline constexpr std::size_t kNoteWidth = 80;
 std::vector<std::string> repair_journals(const std::string& folder, const std::vector<std::string>& tables,
-                                         const Finishers& finishers = {});
+                                         const Finishers& finishers = {}, bool* pending = nullptr);
 // The same for the tables of an operation about to open them; the notes are
 // shown in the maker's message box. An operation whose check and write are
 // serialised by a lock settles them again once it holds it: the numbering
@@ -243,11 +255,18 @@ void repair_before(const std::vector<xbase::TableSpec>& tables, const Finishers&
 // write, before the check, showing the notes once it let the lock go.
 std::vector<std::string> repair_journals_through(const std::vector<xbase::TableSpec>& tables,
                                                  const std::vector<xbase::WorkArea*>& open,
-                                                 const Finishers& finishers = {});
+                                                 const Finishers& finishers = {}, bool* pending = nullptr);
 void repair_through(const std::vector<xbase::TableSpec>& tables, const std::vector<xbase::WorkArea*>& open,
                     const Finishers& finishers = {});
 // What repair_before does, its notes returned instead of shown.
-std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers = {});
+std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers = {},
+                                            bool* pending = nullptr);
+// The same for the journals only whose writer held every table alone: their
+// repair's exclusive opens shut everyone else out, so they need no lock of
+// the operation's, and are settled before the operation opens any of the
+// tables (its own shared opens would refuse the repair's).
+std::vector<std::string> repair_exclusive_journals_of(const std::vector<xbase::TableSpec>& tables,
+                                                      const Finishers& finishers = {}, bool* pending = nullptr);
 // Shows repair notes in the box repair_before shows them in (none: no box),
 // for a caller that gathered them under its lock and let it go first.
 void show_repair_notes(const std::vector<std::string>& notes);

@@ -15,6 +15,10 @@ namespace {
 constexpr const char* kMagic1 = "MORVEL OPERATION JOURNAL 1";
 constexpr const char* kMagic2 = "MORVEL OPERATION JOURNAL 2";
 constexpr const char* kMagic3 = "MORVEL OPERATION JOURNAL 3";
+constexpr const char* kMagic4 = "MORVEL OPERATION JOURNAL 4";
+// No operation writes more tables, nor a table of a longer name.
+constexpr std::size_t kMaxTables = 64;
+constexpr std::size_t kMaxName = 64;
 
 using Step = Journal::Step;
 using Content = Journal::Content;
@@ -125,7 +129,16 @@ std::optional<std::uint64_t> big_number(const std::string& s) {
     return v;
 }
 
-bool bare(const std::string& name) { return !name.empty() && name.find('/') == std::string::npos; }
+// A bare file name of printable characters and of a file name's length: a
+// journal never reaches outside its folder, nor puts a line or a box's line
+// break into a note.
+bool bare(const std::string& name) {
+    if (name.empty() || name.size() > kMaxName || name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u < 0x20 || u == 0x7F || ch == '/' || ch == ';';
+    });
+}
 
 // The field of an overwrite's step that a value is for, when it has its width.
 std::optional<std::size_t> after_field(const Step& s, const std::string& name, const std::string& value) {
@@ -155,8 +168,7 @@ bool read_line(Content& c, const std::vector<std::string>& v, bool log) {
                (v[2] == "X" || v[2] == "S")) {
         Journal::Table t{v[1], v[2] == "X", {}};
         for (std::size_t i = 3; i + 1 < v.size(); i += 2) t.indexes.emplace_back(v[i], v[i + 1]);
-        // Bare names only: a journal never reaches outside its folder.
-        if (!bare(t.file)) return false;
+        if (!bare(t.file) || c.tables.size() >= kMaxTables) return false;
         for (const auto& ix : t.indexes)
             if (!bare(ix.first)) return false;
         c.tables.push_back(std::move(t));
@@ -166,7 +178,13 @@ bool read_line(Content& c, const std::vector<std::string>& v, bool log) {
         const auto count = number(v[4]);
         if (!t || *t >= tables || !dev || !ino || !count) return false;
         if (std::any_of(c.shapes.begin(), c.shapes.end(), [&](const auto& s) { return s.table == int(*t); })) return false;
-        c.shapes.push_back({int(*t), *dev, *ino, *count});
+        c.shapes.push_back({int(*t), *dev, *ino, *count, {}});
+    } else if (tag == "last" && !log && version >= 4 && v.size() == 3 && !v[2].empty()) {
+        const auto t = number(v[1]);
+        if (!t) return false;
+        const auto s = std::find_if(c.shapes.begin(), c.shapes.end(), [&](const auto& x) { return x.table == int(*t); });
+        if (s == c.shapes.end() || s->count == 0 || !s->last.empty()) return false;
+        s->last = v[2];
     } else if ((tag == "appended" && v.size() == 5) || (tag == "removing" && v.size() == 6)) {
         if (log && version < 3) return false;
         const auto table = number(v[1]);
@@ -332,8 +350,8 @@ std::string more_after_line(std::size_t step, std::size_t field, std::string_vie
 }  // namespace journal_files
 
 std::string Journal::encode(const Content& c) {
-    const int version = std::clamp(c.version, 1, 3);
-    std::string o = version == 1 ? kMagic1 : version == 2 ? kMagic2 : kMagic3;
+    const int version = std::clamp(c.version, 1, 4);
+    std::string o = version == 1 ? kMagic1 : version == 2 ? kMagic2 : version == 3 ? kMagic3 : kMagic4;
     o += "\noperation\t" + escaped(c.operation) + "\n";
     o += "what\t" + escaped(c.what) + "\n";
     o += journal_files::phase_line(c.phase);
@@ -343,9 +361,11 @@ std::string Journal::encode(const Content& c) {
         o += "\n";
     }
     if (version >= 3)
-        for (const Shape& s : c.shapes)
+        for (const Shape& s : c.shapes) {
             o += "shape\t" + std::to_string(s.table) + "\t" + std::to_string(s.device) + "\t" + std::to_string(s.inode) +
                  "\t" + std::to_string(s.count) + "\n";
+            if (version >= 4 && !s.last.empty()) o += "last\t" + std::to_string(s.table) + "\t" + escaped(s.last) + "\n";
+        }
     for (const Step& s : c.steps) journal_files::add_step_lines(o, s, version);
     o += "end\n";
     return o;
@@ -367,6 +387,7 @@ std::optional<Journal::Content> Journal::decode(const std::string& text) {
     if (*first == kMagic1) c.version = 1;
     else if (*first == kMagic2) c.version = 2;
     else if (*first == kMagic3) c.version = 3;
+    else if (*first == kMagic4) c.version = 4;
     else return std::nullopt;
     bool ended = false;
     while (const auto line = next()) {

@@ -95,14 +95,23 @@ std::string record(xbase::WorkArea& t, std::uint32_t r) {
 }
 
 // Whether the table was packed (or its file put anew) since the journal's
-// first write: then records are no longer where the journal saw them.
+// first write: then records are no longer where the journal saw them. A pack
+// in place keeps the file: it shows as fewer records than the table had then,
+// or as its last record then moved away. (A record the journal tells of past
+// the end is no sign of one: its write may never have come.)
 bool packed_since(const Content& c, int table, xbase::WorkArea& t) {
     if (c.version < 3) return false;
     for (const Journal::Shape& s : c.shapes) {
         if (s.table != table) continue;
         std::uint64_t device = 0, inode = 0;
         if (!identity(t.path(), device, inode)) return true;
-        return device != s.device || inode != s.inode || t.reccount() < s.count;
+        const std::uint32_t now = t.reccount();
+        if (device != s.device || inode != s.inode || now < s.count) return true;
+        // A record the operation wrote over is told by its own step.
+        const bool overwritten = std::any_of(c.steps.begin(), c.steps.end(), [&](const Step& x) {
+            return x.kind == Step::Kind::Overwritten && x.table == table && x.recno == s.count;
+        });
+        return !s.last.empty() && !overwritten && !same_fields(record(t, s.count), s.last);
     }
     return false;
 }
@@ -240,7 +249,8 @@ Found find_after_pack(xbase::WorkArea& t, const std::vector<std::pair<std::uint3
     return f;
 }
 
-// Takes back the records a table's appending steps wrote; whether any went.
+// Takes back the records a table's appending steps wrote; whether any is
+// marked now (by this run or by one stopped before its packs).
 bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
     const std::vector<Ours> ours = ours_of(c, table);
     std::vector<Doomed> take;
@@ -251,11 +261,19 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
             first = first == 0 ? s.recno : std::min(first, s.recno);
             if (!s.field.empty() && !s.key.empty() && t.field_index(s.field) >= 0) keys.emplace_back(s.field, s.key);
         }
+    bool marked = false;
     if (packed_since(c, table, t)) {
         const Found f = find_after_pack(t, held_of(c, table), ours);
-        if (!f.clear) out.unclear.push_back(base_name(t.path()));
+        // Where it cannot tell which are its own it takes none.
+        if (!f.clear) {
+            out.unclear.push_back(base_name(t.path()));
+            return false;
+        }
         for (std::size_t k = 0; k < f.ours.size(); ++k)
             if (f.ours[k] != 0) take.push_back({f.ours[k], ours[k].versions});
+        // Marked ones a run stopped before its packs left are not looked
+        // for: any deleted record makes the pack worth it.
+        for (std::uint32_t r = 1; r <= t.reccount() && !marked; ++r) marked = t.table().record_at(r)[0] == '*';
     } else {
         const std::uint32_t last = t.reccount();
         std::set<std::uint32_t> mine;
@@ -267,6 +285,7 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
             if (held) {
                 mine.insert(o.recno);
                 if (now[0] != '*') take.push_back({o.recno, o.versions});
+                else marked = true;
                 continue;
             }
             if (now[0] == '*') continue;
@@ -288,7 +307,7 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
                 }
     }
     delete_records(t, take, out);
-    return !take.empty();
+    return marked || !take.empty();
 }
 
 // Marks the records a committed journal's removals of the table take: those
@@ -473,26 +492,34 @@ std::optional<std::string> set_aside(const std::string& folder, const std::strin
 
 }  // namespace
 
-// Settles one journal the caller holds locked; the note, or nothing when it
-// is left for another time.
+// What became of one journal: its note, and whether it is still there for
+// a later repair.
+struct Settling {
+    std::string note, why;  // the note, and why (when told)
+    bool left = false;
+};
+
+// Settles one journal the caller holds locked.
 struct JournalRepair {
-    static std::optional<std::string> settle(const std::string& folder, const std::string& path, xbase::File file,
-                                             xbase::RangeLock lock, Content c, const Finishers& finishers,
-                                             const Lent& open) {
+    static Settling settle(const std::string& folder, const std::string& path, xbase::File file, xbase::RangeLock lock,
+                           Content c, const Finishers& finishers, const Lent& open) {
         const std::string what = journal_files::quoted(c.what);
         const std::string not_settled = "Nedovršena operacija nije popravljena: " + what;
+        const auto left = [&](const std::string& why) { return Settling{not_settled, why, true}; };
         if (c.version < 2) {
             // Its records are told by key and number only, which a pack or
             // another workstation's append since makes wrong.
             const auto aside = set_aside(folder, path);
-            if (!aside) return std::nullopt;
-            return not_settled + " (zapis starije verzije programa ne kaže koji su zapisi njeni; sklonjen kao " +
-                   *aside + ")";
+            if (!aside) return left("zapis se ne može skloniti");
+            return {not_settled, "zapis starije verzije programa, sklonjen kao " + *aside, false};
         }
         const bool committed = c.phase == Journal::Phase::Committed || c.phase == Journal::Phase::Marked;
+        // Its own step is finished only where it is known: elsewhere the
+        // journal stays, and so do its tables.
         if (committed)
             for (const Step& s : c.steps)
-                if (s.kind == Step::Kind::Finish && !finishers.count(s.name)) return std::nullopt;
+                if (s.kind == Step::Kind::Finish && !finishers.count(s.name))
+                    return left("ne može se završiti odavde");
         std::vector<xbase::TableSpec> specs;
         std::vector<int> own(c.tables.size(), -1);
         Areas areas(c.tables.size(), nullptr);
@@ -504,7 +531,7 @@ struct JournalRepair {
             // An operation over tables it held alone is settled by an exclusive
             // open; a shared one lent here can neither pack nor tell that no
             // one else reads them: left for that open.
-            if (areas[i] && t.exclusive && areas[i]->shared()) return std::nullopt;
+            if (areas[i] && t.exclusive && areas[i]->shared()) return left(t.file + " je zauzeta");
             if (areas[i]) continue;
             xbase::TableSpec s;
             s.path = folder + "/" + t.file;
@@ -522,7 +549,7 @@ struct JournalRepair {
         Findings found;
         try {
             xbase::SetResult r = xbase::open_set(specs);
-            if (!r) return not_settled + " (" + r.name + " je zauzeta)";
+            if (!r) return left(r.name + " je zauzeta");
             std::vector<std::unique_ptr<Borrowed>> borrowed;
             for (std::size_t i = 0; i < c.tables.size(); ++i) {
                 if (own[i] >= 0) {
@@ -569,26 +596,72 @@ struct JournalRepair {
             borrowed.clear();
             r.set.close();
         } catch (const xbase::Error& e) {
-            return not_settled + " (" + e.what() + ")";
+            return left(e.what());
         }
         if (!found.unclear.empty()) {
             const auto aside = set_aside(folder, path);
-            return not_settled + " (ne može se utvrditi šta je od nje upisano: " + listed(found.unclear) +
-                   (aside ? "; zapis sklonjen kao " + *aside : std::string()) + ")";
+            return {not_settled,
+                    "ne zna se šta je upisano: " + listed(found.unclear) +
+                        (aside ? ", zapis sklonjen kao " + *aside : std::string()),
+                    !aside};
         }
         ::unlink(path.c_str());
         sync_folder(folder);
         std::string note =
             (committed ? "Nedovršena operacija je završena: " : "Nedovršena operacija je poništena: ") + what;
-        if (!found.left.empty()) note += " (ostavljeno jer je posle prekida promenjeno: " + listed(found.left) + ")";
-        return note;
+        return {note, found.left.empty() ? std::string() : "promenjeno posle prekida, ostavljeno: " + listed(found.left),
+                false};
     }
 };
 
 namespace {
 
+// A note as the box shows it: one line (a ';' would break the box's line) of
+// at most kNoteWidth characters.
+std::string one_line(std::string note) {
+    for (char& ch : note)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == ';' || ch == 0x7F) ch = ' ';
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < note.size(); ++i)
+        if ((static_cast<unsigned char>(note[i]) & 0xC0) != 0x80 && chars++ == kNoteWidth - 1) {
+            // The last place is the mark that something was left out, unless
+            // the rest fits in it.
+            std::size_t rest = 0;
+            for (std::size_t j = i; j < note.size(); ++j) rest += (static_cast<unsigned char>(note[j]) & 0xC0) != 0x80;
+            if (rest > 1) return note.substr(0, i) + "…";
+            break;
+        }
+    return note;
+}
+
+std::size_t width(const std::string& s) {
+    return std::size_t(std::count_if(s.begin(), s.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+}
+
+// The note and why, in brackets behind it when the line holds both, else
+// on a line of its own.
+void tell(std::vector<std::string>& notes, const std::string& note, const std::string& why) {
+    std::string first = one_line(note);
+    if (!why.empty()) {
+        std::string behind = one_line("(" + why + ")");
+        if (width(first) + 1 + width(behind) <= kNoteWidth) {
+            first += " " + behind;
+        } else {
+            notes.push_back(std::move(first));
+            first = std::move(behind);
+        }
+    }
+    notes.push_back(std::move(first));
+}
+
+// A journal no operation writes at that size is not read: its bytes would
+// be read whole before its tables are looked at.
+constexpr std::uint64_t kMaxJournal = std::uint64_t(256) << 20;
+
+// alone: only the journals whose writer held every table alone.
 std::vector<std::string> repair_in(const std::string& folder, const std::vector<std::string>& tables,
-                                   const Finishers& finishers, const Lent& open) {
+                                   const Finishers& finishers, const Lent& open, bool* pending, bool alone = false) {
+    if (pending) *pending = false;
     std::vector<std::string> notes;
     std::vector<std::string> names;
     std::error_code ec;
@@ -615,30 +688,42 @@ std::vector<std::string> repair_in(const std::string& folder, const std::vector<
             ::unlink(path.c_str());
             continue;
         }
-        std::string bytes(std::size_t(f->size()), '\0');
+        std::string bytes;
+        std::optional<Content> c;
         try {
-            f->read_at(0, bytes.data(), bytes.size());
+            if (f->size() <= kMaxJournal) {
+                bytes.resize(std::size_t(f->size()));
+                f->read_at(0, bytes.data(), bytes.size());
+                c = Journal::decode(bytes);
+            }
         } catch (const xbase::Error&) {
+            // Unread, it is still there: its tables are not to be written.
+            if (pending) *pending = true;
+            tell(notes, "Zapis nedovršene operacije se ne može pročitati: " + name, {});
             continue;
         }
-        std::optional<Content> c = Journal::decode(bytes);
         if (!c) {
             // Told once, to the operations over the tables it names as far as
             // that can be read, and set aside.
             const std::vector<std::string> named = Journal::tables_named(bytes);
             if (!named.empty() && !concerns(named)) continue;
             const auto aside = set_aside(folder, path);
-            if (!aside) continue;
-            notes.push_back("Oštećen zapis nedovršene operacije nije upotrebljen: " + name + " (sklonjen kao " + *aside +
-                            ")");
+            if (!aside) {
+                if (pending) *pending = true;
+                tell(notes, "Oštećen zapis nedovršene operacije: " + name, "ne može se skloniti");
+                continue;
+            }
+            tell(notes, "Oštećen zapis nedovršene operacije: " + name, "nije upotrebljen, sklonjen kao " + *aside);
             continue;
         }
         std::vector<std::string> files;
         for (const auto& t : c->tables) files.push_back(t.file);
         if (!concerns(files)) continue;
-        if (auto note =
-                JournalRepair::settle(folder, path, std::move(*f), std::move(lock), std::move(*c), finishers, open))
-            notes.push_back(std::move(*note));
+        if (alone && std::any_of(c->tables.begin(), c->tables.end(), [](const Journal::Table& t) { return !t.exclusive; }))
+            continue;
+        Settling s = JournalRepair::settle(folder, path, std::move(*f), std::move(lock), std::move(*c), finishers, open);
+        if (s.left && pending) *pending = true;
+        tell(notes, s.note, s.why);
     }
     return notes;
 }
@@ -686,23 +771,33 @@ void StepLock::release() {
 }
 
 std::vector<std::string> repair_journals(const std::string& folder, const std::vector<std::string>& tables,
-                                         const Finishers& finishers) {
-    return repair_in(folder, tables, finishers, {});
+                                         const Finishers& finishers, bool* pending) {
+    return repair_in(folder, tables, finishers, {}, pending);
 }
 
 std::vector<std::string> repair_journals_through(const std::vector<xbase::TableSpec>& tables,
                                                  const std::vector<xbase::WorkArea*>& open,
-                                                 const Finishers& finishers) {
+                                                 const Finishers& finishers, bool* pending) {
+    if (pending) *pending = false;
     if (tables.empty()) return {};
     Lent lent_areas;
     for (std::size_t i = 0; i < tables.size() && i < open.size(); ++i)
         if (open[i]) lent_areas.emplace_back(base_name(tables[i].path), open[i]);
-    return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, lent_areas);
+    return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, lent_areas, pending);
 }
 
-std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers) {
+std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers,
+                                            bool* pending) {
+    if (pending) *pending = false;
     if (tables.empty()) return {};
-    return repair_journals(folder_of(tables.front().path), bare_names(tables), finishers);
+    return repair_journals(folder_of(tables.front().path), bare_names(tables), finishers, pending);
+}
+
+std::vector<std::string> repair_exclusive_journals_of(const std::vector<xbase::TableSpec>& tables,
+                                                      const Finishers& finishers, bool* pending) {
+    if (pending) *pending = false;
+    if (tables.empty()) return {};
+    return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, {}, pending, true);
 }
 
 void repair_before(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers) {

@@ -106,11 +106,18 @@ void Journal::write() {
             Shape s;
             s.table = int(i);
             std::optional<xbase::File> f = xbase::File::open(paths_[i], xbase::File::Access::ReadOnly);
-            unsigned char head[8];
+            unsigned char head[12];
             if (!f || !identity(paths_[i], s.device, s.inode) || f->read_some_at(0, head, sizeof head) != sizeof head)
                 continue;  // not there yet: its records are told by their places only
             s.count = std::uint32_t(head[4] | (head[5] << 8) | (head[6] << 16) | (std::uint32_t(head[7]) << 24));
-            content_.shapes.push_back(s);
+            // The last record, by which a repair sees a pack in place.
+            const std::uint32_t len = le16(head + 10);
+            if (s.count > 0 && len > 0) {
+                std::string last(len, '\0');
+                if (f->read_some_at(le16(head + 8) + std::uint64_t(s.count - 1) * len, last.data(), len) == len)
+                    s.last = std::move(last);
+            }
+            content_.shapes.push_back(std::move(s));
         }
         const std::string text = encode(content_);
         auto [file, lock] = write_atomic(path_, text);

@@ -138,7 +138,7 @@ ops::Outcome copy_under_lock(xbase::TableSet& t, const ops::OrderRef& order, con
     // Another workstation's add or copy waits here: what a writer that died
     // left over the copy's tables is settled, and the source read, under the
     // lock, through the copy's own areas.
-    const docs::NumberingLock lock(list);
+    const docs::NumberingLock lock(list, docs::NumberingLock::Settle::ByTaker);
     const auto back = [&](ops::Outcome o) {
         list.go_to(order.recno);
         return o;
@@ -152,8 +152,11 @@ ops::Outcome copy_under_lock(xbase::TableSet& t, const ops::OrderRef& order, con
         orders.push_back(a->order());
     }
     // The form's own steps too: a dead save's or line deletion's journal names these tables.
-    notes = ops::repair_journals_through(tables, areas, order_form_finishers());
+    bool pending = false;
+    notes = ops::repair_journals_through(tables, areas, order_form_finishers(), &pending);
     for (std::size_t i = 0; i < areas.size(); ++i) areas[i]->set_order(orders[i]);
+    // Nothing is written over a journal left unsettled: its note tells why.
+    if (pending) return back(ops::Outcome::busy(kListName));
 
     list.go_to(order.recno);
     Row head = list.scatter();

@@ -482,11 +482,26 @@ namespace {
 // Before the list shows: what a stop left of an operation on the order's
 // tables is settled, and an index file a stop left unusable is built again
 // (a shared open never builds one). An index still unusable (the tables held
-// elsewhere) is named when the list's open fails on it.
-void settle_order_tables(const session::Session& s) {
+// elsewhere) is named when the list's open fails on it. False when a journal
+// stays unsettled: the list is not opened over it (its note was shown).
+bool settle_order_tables(const session::Session& s) {
+    // Every step that a journal over these tables may hold, so that none is
+    // left for want of its finisher.
+    ops::Finishers finishers = order_form_finishers();
+    finishers.merge(special_data_finishers());
+    finishers.merge(docs::document_delete_finishers());
+    std::vector<std::string> notes;
+    bool pending = false;
+    // The form's tables first, before the list's own open holds a lock.
+    for (std::string& n : ops::repair_journals_of(
+             order_form_tables(tables::data_path(s.docs.Spi_dok), document_context(s)), finishers, &pending))
+        notes.push_back(std::move(n));
     try {
         const std::vector<xbase::TableSpec> specs = docs::document_tables(s);
-        docs::settle_document_tables(specs, special_data_finishers());
+        bool left = false;
+        for (std::string& n : docs::settle_document_tables(specs, finishers, left))
+            if (std::find(notes.begin(), notes.end(), n) == notes.end()) notes.push_back(std::move(n));
+        pending = pending || left;
         (void)docs::ensure_indexes(specs, [&specs] {
             xbase::SetResult r = xbase::open_set(specs);
             if (!r) return false;
@@ -496,6 +511,8 @@ void settle_order_tables(const session::Session& s) {
     } catch (const xbase::Error&) {
         // A damaged table: the open below says so.
     }
+    ops::show_repair_notes(notes);
+    return !pending;
 }
 
 }  // namespace
@@ -506,8 +523,7 @@ bool START___DBF_OSPISAK(const std::string& cReferat, const std::string& cMag) {
     const auto& s = session::session();
     // An order form's save or line deletion, or a deletion from the list, that
     // a crash left half done is settled first.
-    repair_order_form(tables::data_path(s.docs.Spi_dok), document_context(s));
-    settle_order_tables(s);
+    if (!settle_order_tables(s)) return false;
     xbase::UseResult r;
     try {
         r = xbase::use(tables::data_path(s.docs.Spi_dok), kListAlias, {});

@@ -173,7 +173,7 @@ void add_to_totals(OrderTotals& t, const xbase::WorkArea& row) {
     t.PDV2_ += row.num("VRED_FBR_");
 }
 
-void complete_header(xbase::WorkArea& list) {
+void complete_header(xbase::WorkArea& list, bool committed) {
     auto blank = [&](const char* f) { return text::is_blank(list.str(f)); };
     if (blank("BRJ0_")) list.put("BRJ0_", "PONISTENO");
     if (empty_date(list.date("DAT0_"))) list.put("DAT0_", today());
@@ -182,7 +182,8 @@ void complete_header(xbase::WorkArea& list) {
     if (empty_date(list.date("VAL1_"))) list.put("VAL1_", list.date("DAT0_"));
     if (blank("DOBS_")) list.put("DOBS_", "0000");
     if (blank("MAGS_")) list.put("MAGS_", "00");
-    list.commit();
+    if (committed) list.commit();
+    else list.write_changes();
 }
 
 ops::Outcome write_stored_totals(xbase::WorkArea& list, const DocumentContext& doc) {
@@ -260,7 +261,7 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
         report.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
         return report;
     }
-    complete_header(list);
+    complete_header(list, false);
     const std::string number = list.str("BRJ0_");
     const bool sums = sums_totals(doc);
     items.set_order(2);  // by item identity
@@ -386,17 +387,20 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
                     undo.replacing(items, r.stored);
                     copy_row(work, items, over);
                 }
-                items.commit();
+                items.write_changes();
                 if (lowered) report.corrections.push_back(work.num("PPUD_"));
             }
         }
+        // One flush of each file for all the rows.
+        items.commit();
         for (const docs::ReservationCut& c : cuts) {
             xbase::WorkArea& rez = reservations.set[0];
             rez.go_to(c.record);
             undo.replacing(rez, c.record);
             docs::lower_reservation(rez, c);
-            rez.commit();
+            rez.write_changes();
         }
+        if (!cuts.empty()) reservations.set[0].commit();
         // From here the save finishes: the rows and the reservations are stored.
         journal.commit();
     } catch (const xbase::Error& e) {

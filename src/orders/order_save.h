@@ -107,6 +107,8 @@ std::optional<std::uint32_t> record_number(const std::string& s);
 // Completes the blank fields of the list's current record: BRJ0_ "PONISTENO",
 // DAT0_ today, BRJ1_ "*", DAT1_ and VAL1_ the DAT0_, DOBS_ "0000", MAGS_ "00".
 // Precondition: the record is locked.
-void complete_header(xbase::WorkArea& list);
+// committed: flushed to the disk at once; else only written, for the save's
+// commit of the totals to flush with them.
+void complete_header(xbase::WorkArea& list, bool committed = true);
 
 }  // namespace orders

@@ -394,6 +394,14 @@ void PN1_NAPRAVI() {
 
 bool settle_production_order_tables(const std::vector<xbase::TableSpec>& specs, const std::string& MAG) {
     const std::vector<xbase::TableSpec> journaled = {specs.at(kPoList), specs.at(kPoLines), specs.at(kPoIssuer)};
+    // A deletion's journal holds these tables alone: it is settled before the
+    // making opens any of them, or its own open would refuse the repair's.
+    // One left unsettled stops the making, its note shown.
+    {
+        bool pending = false;
+        ops::show_repair_notes(ops::repair_exclusive_journals_of(journaled, {}, &pending));
+        if (pending) return false;
+    }
     // A production order a crash left half made goes first, under the lock of
     // the making's check and write: it is not one that exists. The list is
     // opened without its indexes, which the crash may have left unusable.

@@ -123,8 +123,10 @@ bool wholly_reserved(double ordered, const std::optional<docs::ProductReservatio
 // unfinished is settled, its box shown once the lock is let go; then an index
 // file of the production order's tables that a crash left unusable for a
 // shared open is built again (the family's rebuild; one that stays unusable
-// is named by the open). False, with nothing settled, while another
-// workstation holds the lock (or the list cannot be opened).
+// is named by the open). A deletion's journal, over tables it held alone,
+// is settled before any of them is opened. False, with nothing settled,
+// while another workstation holds the lock (or the list cannot be opened),
+// and false while a journal over the tables stays unsettled, its note shown.
 bool settle_production_order_tables(const std::vector<xbase::TableSpec>& specs, const std::string& MAG);
 
 // Opens the making's tables (items_file: the order items), settled first, checks as

@@ -3,6 +3,7 @@
 // object library it relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -13,12 +14,16 @@
 #include "database/update_flag.h"
 #include "maker/tolmir.h"
 #include "maker/ventorixo.h"
+#include "ops/journal.h"
 #include "platform/dialogs/test_ui.h"
 #include "platform/os/files.h"
+#include "platform/text/text.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 #include "support/folders_fixture.h"
+#include "support/kill_sweep.h"
+#include "support/other_process.h"
 #include "tables/layouts.h"
 #include "tables/table_routines.h"
 
@@ -37,6 +42,15 @@ protected:
         scoped_.reset();
         ui_.reset();
         FoldersTest::TearDown();
+    }
+    // The number of fields of the table.
+    static std::size_t fields_of(const std::string& path) {
+        xbase::UseOptions o;
+        o.read_only = true;
+        const xbase::UseResult r = xbase::use(path, "L", o);
+        const std::size_t n = r ? r.area->structure().size() : 0;
+        if (r) xbase::close_area(*r.area);
+        return n;
     }
     std::vector<std::string> boxes() const {
         std::vector<std::string> out;
@@ -215,14 +229,7 @@ TEST_F(Database, ManualReplacementAsksTwiceThenConvertsEverythingAndEnds) {
     session::session().REFERAT = "NARUDZBENICA KUPCA";
     const std::string list = data_dir_ + "/CS_01.DBF";
     xbase::create_table(list, {{"BRJ0_", 'C', 12, 0}});
-    const auto fields = [&] {
-        xbase::UseOptions o;
-        o.read_only = true;
-        const xbase::UseResult r = xbase::use(list, "L", o);
-        const std::size_t n = r ? r.area->structure().size() : 0;
-        if (r) xbase::close_area(*r.area);
-        return n;
-    };
+    const auto fields = [&] { return fields_of(list); };
     // No, then a refused code: nothing changes.
     ui_->answer_no();
     database::DBF_INIT();
@@ -236,6 +243,76 @@ TEST_F(Database, ManualReplacementAsksTwiceThenConvertsEverythingAndEnds) {
     ui_->answer_yes().answer_code(tolmir::kConfirmationWord);
     EXPECT_EXIT(database::DBF_INIT(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(fields(), tables::NARU_SPISAK1().size());
+}
+
+// The replacement copies the live records only: a journal a dead
+// workstation left over the tables is settled before it, and one that cannot
+// be settled here (a step only another part of the program finishes) stops
+// it before anything changes, its note shown.
+TEST_F(Database, ManualReplacementSettlesAJournalLeftOverItsTablesFirstOrStops) {
+    session::session().REFERAT = "NARUDZBENICA KUPCA";
+    const std::string list = data_dir_ + "/CS_01.DBF";
+    xbase::create_table(list, {{"BRJ0_", 'C', 12, 0}});
+    const auto append = [&](const char* number) {
+        const xbase::UseResult r = xbase::use(list, "A", {});
+        if (!r || !r.area->append_blank()) return false;
+        r.area->put("BRJ0_", xbase::Value(number));
+        r.area->unlock();
+        xbase::close_area(*r.area);
+        return true;
+    };
+    const auto fields = [&] { return fields_of(list); };
+    const auto numbers = [&] {
+        std::string out;
+        const xbase::UseResult r = xbase::use(list, "L", {});
+        for (r.area->go_top(); !r.area->eof(); r.area->skip())
+            out += std::string(r.area->deleted() ? "*" : "") + text::trim(r.area->str("BRJ0_")) + " ";
+        xbase::close_area(*r.area);
+        return out;
+    };
+    ASSERT_TRUE(append("C01-0001"));
+    const std::vector<xbase::TableSpec> tables = {{list, "L", xbase::OpenMode::Exclusive, {}, {}}};
+    ASSERT_EQ(testsupport::run_in_child([&] {
+                  ops::Journal j("test", "zbir", tables);
+                  j.finishing("order-form-totals");
+                  j.commit();
+                  ::_exit(9);
+              }),
+              9);
+    // In a process of its own: a replacement that went on would end it.
+    ui_->answer_yes().answer_code(tolmir::kConfirmationWord);
+    EXPECT_EQ(testsupport::run_in_child([&] {
+                  database::DBF_INIT();
+                  const auto shown = boxes();
+                  const bool told =
+                      std::find(shown.begin(), shown.end(),
+                                "NEDOVRŠENA OPERACIJA|Nedovršena operacija nije popravljena: zbir (ne može se završiti "
+                                "odavde)|") != shown.end() &&
+                      shown.back() == "Nova verzija databaze PROGRAMA|ZAMENA BAZE PODATAKA NIJE IZVRŠENA";
+                  ::_exit(told ? 5 : 6);
+              }),
+              5);
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
+    EXPECT_EQ(fields(), 1u);
+    EXPECT_EQ(numbers(), "C01-0001 ");
+
+    // One that can be settled here: an append a dead workstation began is
+    // taken back, then the tables are replaced.
+    for (const auto& e : std::filesystem::directory_iterator(data_dir_))
+        if (e.path().filename().string().rfind("OP-", 0) == 0) std::filesystem::remove(e.path());
+    ASSERT_EQ(testsupport::run_in_child([&] {
+                  ops::Journal j("test", "dodavanje", tables);
+                  j.appending(0, 2);
+                  j.write();
+                  if (!append("C01-0009")) ::_exit(3);
+                  ::_exit(9);
+              }),
+              9);
+    EXPECT_EQ(numbers(), "C01-0001 C01-0009 ");
+    ui_->answer_yes().answer_code(tolmir::kConfirmationWord);
+    EXPECT_EXIT(database::DBF_INIT(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(fields(), tables::NARU_SPISAK1().size());
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "tables/layouts.h"
 
 namespace {
@@ -273,6 +274,9 @@ TEST_F(RequisitionCores, ReplacingAStoredRequisitionLeavesTheOldOneOrTheNewOneWh
 // The order's "TM" mark is the archive's last write in its journal: a kill
 // before any write leaves the requisition stored with the order marked, or
 // neither, once the archive window's open has settled it.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(RequisitionCores, AnArchiveWithItsMarkOrADeletionKilledBeforeEachWriteIsWholeOrNotAtAllAfterTheNextOpen) {
     ASSERT_TRUE(make().ok());
     ASSERT_TRUE(store().ok());
@@ -301,7 +305,9 @@ TEST_F(RequisitionCores, AnArchiveWithItsMarkOrADeletionKilledBeforeEachWriteIsW
     const auto stored_and_marked = [] { return requisition_state() + "status " + stored_status() + "\n"; };
     reset();
     ASSERT_EQ(text::trim(stored_status()), "PP");
-    EXPECT_GT(testsupport::sweep_kills({"archive", data_dir_, reset, stored_and_marked, archive, repair, archive}), 6);
+    const testsupport::KillSweep archive_sweep{"archive", data_dir_, reset, stored_and_marked, archive, repair, archive};
+    EXPECT_GT(testsupport::sweep_kills(archive_sweep), 6);
+    EXPECT_GT(testsupport::sweep_power_cuts(archive_sweep), 3);
     ASSERT_TRUE(archive());
     EXPECT_EQ(text::trim(stored_status()), "PP-TM") << "the whole run marks the order";
     // The deletion of the stored one from the archive, its tables and every index whole or not at all.

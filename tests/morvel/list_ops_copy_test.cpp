@@ -20,6 +20,7 @@
 #include "support/box_probe.h"
 #include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "support/other_process.h"
 #include "support/write_fault_sweep.h"
 
@@ -247,6 +248,9 @@ TEST_F(ListOpsCopyTest, TheCoreRefusesATakenNumberAndOtherwiseCopiesUnderTheGive
 // Each write of the copy made to fail in turn, then the copy killed before
 // each write and the tables opened again: every table and index shows the
 // copy whole or not at all, and the copy can be made again.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(ListOpsCopyTest, TheCopyIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKilled) {
     xbase::close_area("oSPISAK");
     const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
@@ -254,10 +258,11 @@ TEST_F(ListOpsCopyTest, TheCopyIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsK
     const auto reset = [&] { testsupport::put_back_files(data_dir_, source, prefixes); };
     const auto op = [] { return copy_core("C01-0012").ok(); };
     EXPECT_GT(testsupport::sweep_write_faults({"copy", reset, tables_state, op}), 8);
-    EXPECT_GT(testsupport::sweep_kills({"copy", data_dir_, reset, tables_state, op,
-                                        [&] { return ops::repair_journals(data_dir_, {"CS_01.DBF"}); },
-                                        [&] { return copy_core("C01-0013").ok(); }}),
-              4);
+    const testsupport::KillSweep copy_sweep{"copy", data_dir_, reset, tables_state, op,
+                                            [&] { return ops::repair_journals(data_dir_, {"CS_01.DBF"}); },
+                                            [&] { return copy_core("C01-0013").ok(); }};
+    EXPECT_GT(testsupport::sweep_kills(copy_sweep), 4);
+    EXPECT_GT(testsupport::sweep_power_cuts(copy_sweep), 3);
 }
 
 // A deletion of another order's line that a writer left half done: the copy

@@ -16,6 +16,7 @@
 #include "ops/journal.h"
 #include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "support/workstation.h"
 #include "support/write_fault_sweep.h"
 
@@ -179,6 +180,9 @@ TEST_F(ListOpsTest, AddWithoutTheSpecialDataTableKeepsTheListRecordAndSaysNothin
 // them: the list record and its special-data record are both there or
 // neither once the next numbering lock settled what was left, and a full
 // disk ends with a box.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(ListOpsTest, AnAddIsBothRecordsOrNeitherAfterAKillOrAFullDisk) {
     order("0001");
     put('C', {{"BRJ0_", "C01-0001"}, {"UUID_", "uuid-0001"}});
@@ -215,7 +219,9 @@ TEST_F(ListOpsTest, AnAddIsBothRecordsOrNeitherAfterAKillOrAFullDisk) {
     const auto next_open = [&] {
         return ops::repair_journals(data_dir_, {"CS_01.DBF", "CC_01.DBF"});
     };
-    EXPECT_GT(testsupport::sweep_kills({"add", data_dir_, reset, state, add, next_open, add}), 3);
+    const testsupport::KillSweep add_sweep{"add", data_dir_, reset, state, add, next_open, add};
+    EXPECT_GT(testsupport::sweep_kills(add_sweep), 3);
+    EXPECT_GT(testsupport::sweep_power_cuts(add_sweep), 3);
 
     reset();
     const auto told_right =

@@ -26,6 +26,7 @@
 #include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "support/other_process.h"
 #include "support/qt_script_ui.h"
 #include "support/when_modal.h"
@@ -719,6 +720,9 @@ TEST_F(OfferTest, OnAFullDiskTheMakingAndTheDeletionEndWithTheBoxThatSaysWhatIsL
 // Both operations killed before each of their writes (the journal's, the
 // records', the indexes'): the next settling of the offer tables, with its
 // note box, leaves the offer whole or absent, and the operation runs again.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(OfferTest, TheMakingAndTheDeletionKilledBeforeEachWriteAreWholeOrAbsentAfterTheNextOpen) {
     on_order(1);
     const auto order = *ops::OrderRef::at(list());
@@ -742,10 +746,11 @@ TEST_F(OfferTest, TheMakingAndTheDeletionKilledBeforeEachWriteAreWholeOrAbsentAf
     };
 
     const auto empty = testsupport::folder_files(data_dir_, kOfferFiles);
-    EXPECT_GT(testsupport::sweep_kills({"making", data_dir_,
-                                        [&] { testsupport::put_back_files(data_dir_, empty, kOfferFiles); },
-                                        offer_state, make, settle, [&] { return offered() || make(); }}),
-              6);
+    const testsupport::KillSweep making_sweep{"making", data_dir_,
+                                              [&] { testsupport::put_back_files(data_dir_, empty, kOfferFiles); },
+                                              offer_state, make, settle, [&] { return offered() || make(); }};
+    EXPECT_GT(testsupport::sweep_kills(making_sweep), 6);
+    EXPECT_GT(testsupport::sweep_power_cuts(making_sweep), 3);
     ASSERT_TRUE(make());
     // A keyless item, which only the deletion removes.
     put_offer_item({{"ROBS_", "00006"}, {"UUID_", "uuid-0005"}, {"LINK_", "F2"}});

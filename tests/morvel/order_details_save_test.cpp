@@ -12,6 +12,7 @@
 #include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "support/write_fault_sweep.h"
 
 namespace {
@@ -169,6 +170,9 @@ TEST_F(SpecialDataSave, AListRecordHeldElsewhereGetsNothingWhileTheSpecialDataIs
     EXPECT_FALSE(list().is_locked(order_.recno));
 }
 
+// The save killed before each write, and the power cut after each of its
+// flushes: the next open leaves the record and the list's summary whole, a
+// record never pointing past its memo file's end.
 TEST_F(SpecialDataSave, ASaveKilledBeforeEachWriteLeavesTheSummaryOfTheRecordAfterTheNextOpen) {
     const orders::WorkingObject object{"01", "Magacin gotovih proizvoda"};
     {
@@ -182,18 +186,20 @@ TEST_F(SpecialDataSave, ASaveKilledBeforeEachWriteLeavesTheSummaryOfTheRecordAft
         for (const char* f : kSummary) list_before_[f] = std::string(list().raw(list().field_index(f)));
     }
     const auto files = testsupport::folder_files(data_dir_, {"CC_01", "OP-"});
-    const int kills = testsupport::sweep_kills(
-        {"special-data save", data_dir_, [&] { reset(files); }, state,
-         [&] {
-             // The child's own list: a lock through the parent's would outlive it.
-             auto own = xbase::use(tables::data_path("CS_01.DBF"), "KLIST", {});
-             if (!own) return false;
-             own.area->go_to(order_.recno);
-             const auto order = ops::OrderRef::at(*own.area);
-             return order && save(*order).ok();
-         },
-         [&] { return ops::repair_journals(data_dir_, {"CC_01.DBF"}, orders::special_data_finishers()); },
-         [&] { return save().ok(); }});
+    const testsupport::KillSweep save_sweep{
+        "special-data save", data_dir_, [&] { reset(files); }, state,
+        [&] {
+            // The child's own list: a lock through the parent's would outlive it.
+            auto own = xbase::use(tables::data_path("CS_01.DBF"), "KLIST", {});
+            if (!own) return false;
+            own.area->go_to(order_.recno);
+            const auto order = ops::OrderRef::at(*own.area);
+            return order && save(*order).ok();
+        },
+        [&] { return ops::repair_journals(data_dir_, {"CC_01.DBF"}, orders::special_data_finishers()); },
+        [&] { return save().ok(); }};
+    const int kills = testsupport::sweep_kills(save_sweep);
+    EXPECT_GT(testsupport::sweep_power_cuts(save_sweep), 3);
     EXPECT_GE(kills, 4) << "the journal, two texts, the record and the list record";
 }
 
@@ -359,9 +365,10 @@ TEST_F(SpecialDataSave, AMalformedRecordNumberInTheJournalIsToldAsAJournalNotSet
         } catch (const std::exception& e) {
             ADD_FAILURE() << "escaped the repair: " << e.what();
         }
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0].rfind("Nedovršena operacija nije popravljena: posebni podaci porudžbine C01-0001 (", 0), 0u)
-            << notes[0];
+        // Why, on a line of its own: both do not fit in one.
+        ASSERT_EQ(notes.size(), 2u);
+        EXPECT_EQ(notes[0], "Nedovršena operacija nije popravljena: posebni podaci porudžbine C01-0001");
+        EXPECT_EQ(notes[1].rfind("(", 0), 0u) << notes[1];
         EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
         EXPECT_EQ(state(), before);
     }

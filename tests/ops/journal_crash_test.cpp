@@ -88,19 +88,7 @@ TEST_F(JournalCrash, ARepairStoppedAndRunAgainDoesWhatTheFirstWould) {
             make_tables();
             ASSERT_TRUE(replace(mode, "K", 2));
             // Dead with the new document written, before its commit.
-            ASSERT_EQ(elsewhere([&] {
-                          auto written = std::make_shared<bool>(false);
-                          xbase::add_write_watch([written](const xbase::File& f, std::uint64_t, const char* b, std::size_t n) {
-                              *written = *written || (f.path().find("B.DBF") != std::string::npos &&
-                                                      std::string_view(b, n).find("K       ") != std::string_view::npos);
-                          });
-                          xbase::testing::set_write_fault([written](const std::string& path, std::uint64_t, std::size_t) {
-                              if (*written && path.find(".JRN") != std::string::npos) ::_exit(9);
-                              return false;
-                          });
-                          (void)replace(mode, "K", 2);
-                      }),
-                      9);
+            ASSERT_EQ(elsewhere([&] { die_replacing(mode); }), 9);
             const int repairer = elsewhere([&] {
                 auto writes = std::make_shared<int>(0);
                 xbase::testing::set_write_fault([writes, k](const std::string&, std::uint64_t, std::size_t) {
@@ -342,13 +330,11 @@ TEST_F(JournalCrash, ASharedAppendedRecordCostsTheJournalOneFlush) {
 TEST_F(JournalCrash, AnOlderProgramsJournalIsLeftWithANoteThatSaysSo) {
     struct Case {
         int version;
-        const char* note;
+        const char* why;  // the note's second line
     };
     const Case cases[] = {
-        {1, "Nedovršena operacija nije popravljena: dokument K (zapis starije verzije programa ne kaže koji su "
-            "zapisi njeni; sklonjen kao OP-1.BAD)"},
-        {2, "Nedovršena operacija nije popravljena: dokument K (ne može se utvrditi šta je od nje upisano: A.DBF "
-            "zapis 2; zapis sklonjen kao OP-1.BAD)"},
+        {1, "(zapis starije verzije programa, sklonjen kao OP-1.BAD)"},
+        {2, "(ne zna se šta je upisano: A.DBF zapis 2, zapis sklonjen kao OP-1.BAD)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -373,15 +359,17 @@ TEST_F(JournalCrash, AnOlderProgramsJournalIsLeftWithANoteThatSaysSo) {
                   }),
                   9);
         ASSERT_EQ(elsewhere([&] { add("A.DBF", {"M"}, 7); }), 0);
-        EXPECT_EQ(ops::repair_journals(data_dir_, {"A.DBF"}), std::vector<std::string>{c.note});
+        EXPECT_EQ(ops::repair_journals(data_dir_, {"A.DBF"}),
+                  (std::vector<std::string>{"Nedovršena operacija nije popravljena: dokument K", c.why}));
         EXPECT_EQ(held("A.DBF"), "A/1 K/11 M/7 ");
         EXPECT_TRUE(std::filesystem::exists(data_dir_ + "/OP-1.BAD"));
         EXPECT_TRUE(ops::repair_journals(data_dir_, {"A.DBF"}).empty());
     }
 }
 
-// What a journal says is bounded before it is used: a note quotes the first
-// line of its description, at most a line's width; a record number past the
+// What a journal says is bounded before it is used: a note is one line of at
+// most 80 characters, quoting the first line of the description, and why it
+// is so on a line of its own when both do not fit; a record number past the
 // table's end, with no pack to explain it, is not acted on.
 TEST_F(JournalCrash, AJournalsNumbersAndTextsAreBoundedBeforeUse) {
     add("B.DBF", {"K1", "K2"});
@@ -389,16 +377,16 @@ TEST_F(JournalCrash, AJournalsNumbersAndTextsAreBoundedBeforeUse) {
         const char* what;
         std::string description;
         std::uint32_t overwritten;  // the record an overwrite step names, 0: none
-        const char* note;
+        std::vector<std::string> notes;
     };
-    const std::string eighty(80, 'x');
     const Case cases[] = {
         {"a description of many lines", "izdatnica 7\n" + std::string(10 << 20, 'y'), 0,
-         "Nedovršena operacija je poništena: izdatnica 7"},
-        {"a line longer than a line", eighty + "zzz", 0, ""},
+         {"Nedovršena operacija je poništena: izdatnica 7"}},
+        {"a line longer than a line", std::string(80, 'x') + "zzz", 0,
+         {"Nedovršena operacija je poništena: " + std::string(44, 'x') + "…"}},
         {"a record past the table's end", "prepis", 99,
-         "Nedovršena operacija nije popravljena: prepis (ne može se utvrditi šta je od nje upisano: B.DBF zapis 99; "
-         "zapis sklonjen kao OP-1.BAD)"},
+         {"Nedovršena operacija nije popravljena: prepis",
+          "(ne zna se šta je upisano: B.DBF zapis 99, zapis sklonjen kao OP-1.BAD)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -422,8 +410,7 @@ TEST_F(JournalCrash, AJournalsNumbersAndTextsAreBoundedBeforeUse) {
                   }),
                   9);
         const auto notes = ops::repair_journals(data_dir_, {"B.DBF"});
-        ASSERT_EQ(notes.size(), 1u);
-        EXPECT_EQ(notes[0], *c.note ? std::string(c.note) : "Nedovršena operacija je poništena: " + eighty + "…");
+        EXPECT_EQ(notes, c.notes);
         EXPECT_EQ(held("B.DBF"), "K1/1 K2/2 ");
         EXPECT_EQ(journals(), 0);
     }

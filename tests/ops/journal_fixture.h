@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ops/journal.h"
 #include "ops/undo.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 #include "support/folders_fixture.h"
@@ -92,6 +95,27 @@ protected:
         r.area->put("N_", xbase::Value(9.0));
         r.area->unlock();
         xbase::close_area(*r.area);
+    }
+    // In a child: replaces document K (two lines) as replace() does and dies
+    // before its commit, the new document written, or (committed) at its
+    // first table write after the commit.
+    void die_replacing(xbase::OpenMode mode, bool committed = false) {
+        auto written = std::make_shared<bool>(false);
+        auto commit = std::make_shared<bool>(false);
+        xbase::add_write_watch([=](const xbase::File& f, std::uint64_t, const char* b, std::size_t n) {
+            const std::string_view bytes(b, n);
+            *written = *written ||
+                       (f.path().find("B.DBF") != std::string::npos && bytes.find("K       ") != std::string_view::npos);
+            *commit = *commit || bytes.find("phase\tcommitted") != std::string_view::npos;
+        });
+        xbase::testing::set_write_fault([=](const std::string& path, std::uint64_t, std::size_t) {
+            const bool journal = path.find(".JRN") != std::string::npos;
+            if (!committed && *written && journal) ::_exit(9);
+            if (committed && *commit && !journal) ::_exit(9);
+            return false;
+        });
+        (void)replace(mode, "K", 2);
+        ::_exit(3);
     }
     int journals() const {
         int n = 0;

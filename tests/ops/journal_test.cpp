@@ -208,10 +208,9 @@ TEST_F(OperationJournal, ARecordChangedAfterTheCrashIsLeftAndTheNoteSaysSo) {
                   b.area->commit();
               }),
               0);
-    const auto notes = ops::repair_journals(data_dir_, {"B.DBF"});
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], "Nedovršena operacija je poništena: prepis (ostavljeno jer je posle prekida promenjeno: "
-                        "B.DBF zapis 2)");
+    EXPECT_EQ(ops::repair_journals(data_dir_, {"B.DBF"}),
+              (std::vector<std::string>{"Nedovršena operacija je poništena: prepis",
+                                        "(promenjeno posle prekida, ostavljeno: B.DBF zapis 2)"}));
     EXPECT_EQ(held("B.DBF"), "K1/1 K2/8 ");
 }
 
@@ -296,8 +295,8 @@ TEST_F(OperationJournal, ADamagedJournalIsToldOnceAndSetAside) {
     // Another workstation's operation over it is told.
     EXPECT_EQ(elsewhere([&] {
                   const auto notes = ops::repair_journals(data_dir_, {"B.DBF"});
-                  ::_exit(notes == std::vector<std::string>{"Oštećen zapis nedovršene operacije nije upotrebljen: "
-                                                            "OP-1.JRN (sklonjen kao OP-1.BAD)"}
+                  ::_exit(notes == std::vector<std::string>{"Oštećen zapis nedovršene operacije: OP-1.JRN",
+                                                            "(nije upotrebljen, sklonjen kao OP-1.BAD)"}
                               ? 0
                               : 1);
               }),
@@ -361,14 +360,19 @@ TEST_F(OperationJournal, TheCallersOwnStepRunsByNameOrTheJournalWaitsForIt) {
         j.finishing("copy", {"1", "zbir\tdva"});
         j.commit();
     }
-    EXPECT_TRUE(ops::repair_journals(data_dir_, {}).empty());
+    // Where its step is not known the journal stays, told, and fences its tables.
+    bool pending = false;
+    EXPECT_EQ(ops::repair_journals(data_dir_, {}, {}, &pending),
+              (std::vector<std::string>{"Nedovršena operacija nije popravljena: zbir (ne može se završiti odavde)"}));
+    EXPECT_TRUE(pending);
     EXPECT_EQ(journals(), 1);
     std::vector<std::string> got;
     ops::Finishers f{{"copy", [&](ops::RepairTables& t, const std::vector<std::string>& args) {
                           got = args;
                           got.push_back(t[1].str("BRJ0_"));
                       }}};
-    EXPECT_EQ(ops::repair_journals(data_dir_, {}, f).size(), 1u);
+    EXPECT_EQ(ops::repair_journals(data_dir_, {}, f, &pending).size(), 1u);
+    EXPECT_FALSE(pending);
     EXPECT_EQ(got, (std::vector<std::string>{"1", "zbir\tdva", "K1      "}));
     EXPECT_EQ(journals(), 0);
 }
@@ -390,9 +394,11 @@ TEST_F(OperationJournal, ARepairThroughLentSharedAreasKeepsTheCallersLocks) {
     ASSERT_TRUE(own);
     ASSERT_TRUE(own.area->lock_record(2));
     ASSERT_TRUE(own.area->lock_record(3));
-    const auto busy = ops::repair_journals_of(shared);
-    ASSERT_EQ(busy.size(), 1u);
+    bool pending = false;
+    const auto busy = ops::repair_journals_of(shared, {}, &pending);
+    ASSERT_FALSE(busy.empty());
     EXPECT_EQ(busy[0].rfind("Nedovršena operacija nije popravljena: prepis", 0), 0u) << busy[0];
+    EXPECT_TRUE(pending);
     EXPECT_EQ(journals(), 1);
     EXPECT_EQ(ops::repair_journals_through({shared[1]}, {&*own.area}),
               std::vector<std::string>{"Nedovršena operacija je poništena: prepis"});
@@ -442,7 +448,10 @@ TEST_F(OperationJournal, ARepairThroughLentSharedAreasKeepsTheCallersLocks) {
     }
     auto items = xbase::use(data_dir_ + "/A.DBF", "ITEMS", {});
     ASSERT_TRUE(items);
-    EXPECT_TRUE(ops::repair_journals_through({specs()[0]}, {&*items.area}).empty());
+    pending = false;
+    EXPECT_EQ(ops::repair_journals_through({specs()[0]}, {&*items.area}, {}, &pending),
+              std::vector<std::string>{"Nedovršena operacija nije popravljena: brisanje (A.DBF je zauzeta)"});
+    EXPECT_TRUE(pending);
     EXPECT_EQ(journals(), 1);
     EXPECT_EQ(held("A.DBF"), "K1/1 ");
 }
@@ -453,7 +462,7 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     c.what = "100% posla\r\nu\tredu";
     c.phase = ops::Journal::Phase::Committed;
     c.tables = {{"A.DBF", true, {{"A_B.NTX", "BRJ0_+N_"}}}, {"B.DBF", false, {}}};
-    c.shapes = {{1, 2049, 18446744073709551615ull, 4294967295u}};
+    c.shapes = {{1, 2049, 18446744073709551615ull, 4294967295u, std::string(" K2  \0\n   1", 11)}};
     // The records as written, control bytes and all.
     c.steps = {{ops::Journal::Step::Kind::Appended, 0, 7, "BRJ0_", "K 1", ops::KeyMatch::Exact, {}, {}, {}, {},
                 {{7, std::string(" K 1     \0\x01\t%", 13)}, {9, " K 1        2"}}},
@@ -494,8 +503,20 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
         replaced("shape\t1", "shape\t2"),            // a table it does not list
         replaced("after\tN_", "after\tBRJ0_"),      // not the fields it kept
         replaced("\nwritten\t7", "\nfinish\tx\nwritten\t7"),  // records of a step that has none
+        replaced("last\t1", "last\t0"),            // the last record of a table it has no shape of
+        // Names that would make a note two lines, or of a file name's length no table has.
+        replaced("table\tA.DBF", "table\tA%0A.DBF"),
+        replaced("table\tA.DBF", "table\tA;B.DBF"),
+        replaced("table\tA.DBF", "table\t" + std::string(65, 'A')),
+        replaced("\tA_B.NTX", "\tA%0D_B.NTX"),
     };
     for (const std::string& t : refused) EXPECT_FALSE(ops::Journal::decode(t)) << t;
+    // No operation writes more than 64 tables.
+    std::string many = text;
+    for (int i = 0; i < 62; ++i) many.insert(many.find("shape\t"), "table\tT" + std::to_string(i) + ".DBF\tS\n");
+    EXPECT_TRUE(ops::Journal::decode(many));
+    many.insert(many.find("shape\t"), "table\tT.DBF\tS\n");
+    EXPECT_FALSE(ops::Journal::decode(many));
 
     // What the writer learnt after the body is added behind it, a line
     // each: a version of an appended record, a value an overwritten field got,

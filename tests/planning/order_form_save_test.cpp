@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include <algorithm>
 
@@ -31,6 +33,7 @@
 #include "support/kill_sweep.h"
 #include "morvel/dead_journal.h"
 #include "docs/base/data_tables.h"
+#include "support/power_cut.h"
 #include "support/other_process.h"
 #include "platform/text/codepage.h"
 #include "support/qt_script_ui.h"
@@ -198,6 +201,9 @@ protected:
 // Each write of the save made to fail in turn, then the save killed before
 // each write and the order list opened again: items, totals and the
 // reservation through every index as before or as saved, never a part.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(OrderFormSave, TheSaveIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKilled) {
     const std::vector<std::string> prefixes = {"CS_01", "CT_01", "0T_REZ", "OP-"};
     const auto saved = testsupport::folder_files(data_dir_, prefixes);
@@ -222,8 +228,27 @@ TEST_F(OrderFormSave, TheSaveIsWholeOrAbsentWhicheverWriteFailsOrWhereverItIsKil
     EXPECT_NE(after.find("C01-0002|920.000000|1029.000000"), std::string::npos) << after;
 
     EXPECT_GE(testsupport::sweep_write_faults({"save", reset, opened_again, saved_whole}), 20);
-    EXPECT_GE(testsupport::sweep_kills({"save", data_dir_, reset, tables_state, saved_whole, open_list, saved_whole}),
-              20);
+    const testsupport::KillSweep sweep{"save", data_dir_, reset, tables_state, saved_whole, open_list, saved_whole};
+    EXPECT_GE(testsupport::sweep_kills(sweep), 20);
+    EXPECT_GE(testsupport::sweep_power_cuts(sweep), 8);
+}
+
+// The save flushes each file it wrote once, the items' indexes among them;
+// only the journal is flushed more often (once a line it keeps).
+TEST_F(OrderFormSave, TheSaveFlushesEachFileItWroteOnce) {
+    auto flushed = std::make_shared<std::map<std::string, int>>();
+    const std::string dir = data_dir_;
+    xbase::testing::set_after_sync([flushed, dir](const xbase::File& f) {
+        const std::filesystem::path p(f.path());
+        if (p.parent_path() == std::filesystem::path(dir) && p.filename().string().rfind("OP-", 0) != 0)
+            ++(*flushed)[p.filename().string()];
+    });
+    const bool saved = saved_whole();
+    xbase::testing::set_after_sync({});
+    ASSERT_TRUE(saved);
+    for (const char* written : {"CT_01.DBF", "CT_01_B.NTX", "CT_01_L.NTX", "CS_01.DBF"})
+        EXPECT_TRUE(flushed->count(written)) << written;
+    for (const auto& [file, n] : *flushed) EXPECT_EQ(n, 1) << file;
 }
 
 // A writer killed between its write of the order items and their two

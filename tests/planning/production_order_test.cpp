@@ -15,6 +15,7 @@
 #include "support/full_disk_sweep.h"
 #include "support/held_table.h"
 #include "support/kill_sweep.h"
+#include "support/power_cut.h"
 #include "support/repair_under_lock.h"
 #include "support/write_fault_sweep.h"
 
@@ -344,6 +345,9 @@ TEST_F(ProductionOrderTest, TheMakingAndTheDeletionLeaveTheProductionOrderWholeO
 
 // The deletion killed before each of its writes: after the next open's repair
 // the tables hold the production order whole or not at all.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(ProductionOrderTest, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
     two_orders();
     const std::vector<std::string> files = {"XS_01", "XT_01", "XX_01"};
@@ -380,9 +384,11 @@ TEST_F(ProductionOrderTest, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTh
     const auto made = testsupport::folder_files(data_dir_, files);
     // Again after the repair: unless the repair finished the deletion already.
     const auto again = [&] { return count("XS_01.DBF") == 1 || delete_core(); };
-    EXPECT_GT(testsupport::sweep_kills({"deletion", data_dir_, [&] { testsupport::put_back_files(data_dir_, made, files); },
-                                        tables_state, delete_core, repair, again}),
-              2);
+    const testsupport::KillSweep deletion_sweep{"deletion", data_dir_,
+                                                [&] { testsupport::put_back_files(data_dir_, made, files); },
+                                                tables_state, delete_core, repair, again};
+    EXPECT_GT(testsupport::sweep_kills(deletion_sweep), 2);
+    EXPECT_GT(testsupport::sweep_power_cuts(deletion_sweep), 3);
     xbase::close_area("oSPISAK");
 }
 
@@ -429,6 +435,9 @@ TEST_F(ProductionOrderTest, ADeletionFailingAfterItsMarksSaysTheNextOpenFinishes
 // their indexes'): the making's next open puts the tables back whole or
 // without it, naming the repair in its box, and builds again an index the
 // kill left unusable for a shared open, so that making it again works.
+// A power cut after each flush of the run leaves the same after the next
+// open (the run whole once it said so), and every index it changed agrees
+// with its table.
 TEST_F(ProductionOrderTest, AMakingKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
     two_orders();
     const std::vector<std::string> files = {"XS_01", "XT_01", "XX_01"};
@@ -459,9 +468,11 @@ TEST_F(ProductionOrderTest, AMakingKilledBeforeEachWriteIsWholeOrAbsentAfterTheN
             EXPECT_TRUE(docs::index_usable(tables::data_path(ix))) << ix;
         return notes;
     };
-    const int kills = testsupport::sweep_kills({"making", data_dir_,
-                                                [&] { testsupport::put_back_files(data_dir_, empty, files); },
-                                                tables_state, make, repair, make});
+    const testsupport::KillSweep making_sweep{"making", data_dir_,
+                                              [&] { testsupport::put_back_files(data_dir_, empty, files); },
+                                              tables_state, make, repair, make};
+    const int kills = testsupport::sweep_kills(making_sweep);
+    EXPECT_GT(testsupport::sweep_power_cuts(making_sweep), 3);
     EXPECT_GT(kills, 5);
     EXPECT_TRUE(unusable_seen) << "no kill left an index unusable: the rebuild went untried";
     xbase::close_area("oSPISAK");
@@ -721,6 +732,51 @@ TEST_F(ProductionOrderTest, DeletingWithTheLinesInUseDeletesNothing) {
     xbase::close_area("OTHER");
     EXPECT_EQ(count("XS_01.DBF"), 1);
     EXPECT_EQ(count("XT_01.DBF"), 2);
+}
+
+// "Ukini Proizvodni nalog" killed at its first XT_01.DBF write on one
+// workstation; on another the order's production order is made: the making
+// settles the deletion first, its own shared opens not yet there to refuse
+// the repair's exclusive ones, and then makes the one production order.
+TEST_F(ProductionOrderTest, AMakingOverADeletionKilledHalfWaySettlesItFirstAndMakesOne) {
+    two_orders();
+    const ops::OrderRef first = reference("0001");
+    {
+        xbase::SetResult r = xbase::open_set(planning::production_order_tables("01", "CT_01.DBF"));
+        ASSERT_TRUE(r);
+        ASSERT_TRUE(planning::write_production_order(r.set, first, state()).changed);
+        r.set.close();
+    }
+    const int lines = count("XT_01.DBF"), issuers = count("XX_01.DBF");
+    ASSERT_GT(lines, 0);
+    ASSERT_EQ(testsupport::run_in_child([&] {
+                  xbase::testing::set_write_fault([](const std::string& path, std::uint64_t, std::size_t) {
+                      if (path.find("XT_01.DBF") != std::string::npos) ::_exit(9);
+                      return false;
+                  });
+                  const auto specs = planning::production_order_deletion_tables("01");
+                  xbase::SetResult r = xbase::open_set(specs);
+                  if (!r) ::_exit(3);
+                  ops::Journal journal("production-order-delete", "brisanje proizvodnog naloga C01-0001", specs);
+                  (void)planning::delete_production_order(r.set, first, &journal);
+                  ::_exit(4);
+              }),
+              9);
+    ASSERT_EQ(testsupport::journals_in(data_dir_), 1);
+    const std::size_t from = boxes().size();
+    ui_->answer_yes();
+    const planning::ProductionResult made = planning::make_production_order(first, state(), "CT_01.DBF");
+    EXPECT_TRUE(made.outcome.ok()) << made.outcome.message();
+    EXPECT_TRUE(made.changed);
+    // The repair's note first, then the making's question.
+    ASSERT_GT(boxes().size(), from + 1);
+    EXPECT_EQ(testsupport::repair_notes({boxes()[from]}, 0),
+              std::vector<std::string>{"Nedovršena operacija je završena: brisanje proizvodnog naloga C01-0001"});
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_EQ(count("XS_01.DBF"), 1);
+    EXPECT_EQ(count("XT_01.DBF"), lines);
+    EXPECT_EQ(count("XX_01.DBF"), issuers);
+    xbase::close_area("oSPISAK");
 }
 
 }  // namespace

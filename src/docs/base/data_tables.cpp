@@ -18,6 +18,19 @@ xbase::TableSpec data_table(const std::string& name, const std::string& alias, x
     return t;
 }
 
+namespace {
+
+// The open refused while a journal over the tables stays unsettled.
+xbase::SetResult unsettled(const std::vector<xbase::TableSpec>& specs) {
+    xbase::SetResult r;
+    r.status = xbase::OpenStatus::InUse;
+    r.failed = 0;
+    r.name = specs.empty() ? std::string() : specs.front().name;
+    return r;
+}
+
+}  // namespace
+
 xbase::SetResult open_settled(const std::vector<xbase::TableSpec>& specs, std::size_t journaled,
                               const ops::Finishers& finishers) {
     const std::vector<xbase::TableSpec> settled(specs.begin(), specs.begin() + std::ptrdiff_t(journaled));
@@ -30,11 +43,14 @@ xbase::SetResult open_settled(const std::vector<xbase::TableSpec>& specs, std::s
         // Each round settles a journal, or tells one it could not settle (a
         // full disk, a table another holds): told once, it stays for a later open.
         std::vector<std::string> notes;
-        for (std::string& n : ops::repair_journals_through(settled, open, finishers))
+        bool pending = false;
+        for (std::string& n : ops::repair_journals_through(settled, open, finishers, &pending))
             if (told.insert(n).second) notes.push_back(std::move(n));
-        if (notes.empty()) return r;
+        if (notes.empty() && !pending) return r;
         r.set.close();
         ops::show_repair_notes(notes);
+        // Told and still there: nothing is written over it.
+        if (notes.empty()) return unsettled(specs);
     }
 }
 

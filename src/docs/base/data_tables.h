@@ -26,8 +26,9 @@ xbase::TableSpec data_table(const std::string& name, const std::string& alias, x
 // what a crash left over its first `journaled` tables; the repair's notes are
 // shown with the set let go (a box under the open would keep every other
 // workstation out), then it is opened again; a journal it cannot settle is
-// told once. The journals' own steps are the finishers'. The open's result
-// as open_set gives it.
+// told once, and the open is then refused as busy (nothing may write over
+// it). The journals' own steps are the finishers'. The open's result as
+// open_set gives it.
 xbase::SetResult open_settled(const std::vector<xbase::TableSpec>& specs, std::size_t journaled,
                               const ops::Finishers& finishers = {});
 

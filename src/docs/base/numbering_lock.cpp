@@ -12,7 +12,7 @@
 
 namespace docs {
 
-NumberingLock::NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait) {
+NumberingLock::NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait, Settle settle) {
     xbase::UseOptions o;
     o.mode = xbase::OpenMode::Shared;
     // A write lock needs a handle opened for writing; nothing is written through it.
@@ -27,14 +27,22 @@ NumberingLock::NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wa
     const auto until = std::chrono::steady_clock::now() + wait;
     while (!(held_ = handle_->lock_record(kRecord)) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!held_) return;
+    if (!held_ || settle == Settle::ByTaker) return;
     // What a writer that died under this lock left is settled before the
     // taker's check: from here on no other workstation works on the list.
     // The notes wait for the lock to go: a box under it would hold up every
     // other workstation's add.
     xbase::TableSpec list_table;
     list_table.path = list.path();
-    notes_ = ops::repair_journals_of({list_table});
+    bool pending = false;
+    notes_ = ops::repair_journals_of({list_table}, {}, &pending);
+    if (!pending) return;
+    try {
+        handle_->unlock();
+    } catch (const xbase::Error&) {
+        // The handle writes nothing.
+    }
+    held_ = false;
 }
 
 NumberingLock::~NumberingLock() {

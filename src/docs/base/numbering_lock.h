@@ -30,7 +30,15 @@ public:
     // did. Once held, the operation journals over the list left by writers
     // that are gone are settled; their notes are shown once the lock is let
     // go, when it ends.
-    explicit NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait = kWait);
+    //
+    // A journal over the list that stays unsettled (its tables busy, a step
+    // this lock cannot finish) fences the list: the lock is let go again and
+    // held() is false, its note shown. A taker that settles the list's
+    // tables itself, through its own areas and with its own steps, right
+    // after the lock asks for Settle::ByTaker and refuses on what is left.
+    enum class Settle { Here, ByTaker };
+    explicit NumberingLock(xbase::WorkArea& list, std::chrono::milliseconds wait = kWait, Settle settle = Settle::Here);
+    NumberingLock(xbase::WorkArea& list, Settle settle) : NumberingLock(list, kWait, settle) {}
     ~NumberingLock();
     NumberingLock(const NumberingLock&) = delete;
     NumberingLock& operator=(const NumberingLock&) = delete;

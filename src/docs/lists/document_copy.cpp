@@ -126,7 +126,7 @@ namespace {
 
 // Settles what a stop left over the copy's tables (the list's journals the
 // numbering lock settled already) through the copy's own areas; the notes.
-std::vector<std::string> settle_copy_tables(xbase::TableSet& t, xbase::WorkArea& list) {
+std::vector<std::string> settle_copy_tables(xbase::TableSet& t, xbase::WorkArea& list, bool& pending) {
     std::vector<xbase::TableSpec> tables;
     std::vector<xbase::WorkArea*> open;
     for (std::size_t i = 0; i < t.size(); ++i) {
@@ -138,7 +138,7 @@ std::vector<std::string> settle_copy_tables(xbase::TableSet& t, xbase::WorkArea&
     tables.push_back(journal_list_table(list, kListName));
     open.push_back(&list);
     const int order = list.order();
-    std::vector<std::string> notes = ops::repair_journals_through(tables, open);
+    std::vector<std::string> notes = ops::repair_journals_through(tables, open, {}, &pending);
     list.set_order(order);
     return notes;
 }
@@ -153,7 +153,10 @@ ops::Outcome copy_locked(xbase::TableSet& t, const ops::OrderRef& document, cons
     const std::string source = text::trim(document.BRJ0_);
     const NumberingLock lock(list);
     if (!lock.held()) return ops::Outcome::busy(kListName);
-    repaired = settle_copy_tables(t, list);
+    bool pending = false;
+    repaired = settle_copy_tables(t, list, pending);
+    // Nothing is written over a journal left unsettled: its note tells why.
+    if (pending) return ops::Outcome::busy(kListName);
     if (!claim_number(list, state.key)) return ops::Outcome::refused("Postoji Dokument sa brojem " + state.key);
     Rows head = rows_of(list, source);
     for (Row& r : head.rows) {

@@ -195,8 +195,17 @@ DeletionRun empty_tables(xbase::TableSet& t, const DocumentDeletion& d, ops::Jou
         // Every item's product records go with the documents; the list's others stay.
         const DoomedReservations reserved = d.reservations ? doomed_reservations(t, d) : DoomedReservations{};
         journal_reservations(journal, d, reserved);
-        journal.finishing(kEmptyStep, d.reservations ? std::vector<std::string>{std::to_string(d.reservations->table)}
-                                                     : std::vector<std::string>{});
+        // The table kept ("-": none), then what each table holds now, and
+        // nothing after, for the next open to remove should this stop: its
+        // count and its last record.
+        std::vector<std::string> held = {d.reservations ? std::to_string(d.reservations->table) : std::string("-")};
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const std::uint32_t n = t[i].reccount();
+            held.push_back(std::to_string(n));
+            held.push_back(n == 0 ? std::string()
+                                  : std::string(t[i].table().record_at(n), std::size_t(t[i].table().record_length())));
+        }
+        journal.finishing(kEmptyStep, std::move(held));
         journal.commit();
         committed = true;
         if (!reserved.records.empty()) freed.free(t[d.reservations->table], reserved.records);
@@ -360,13 +369,50 @@ DeletionRun delete_documents(xbase::TableSet& t, const DocumentDeletion& what, o
     return run;
 }
 
+namespace {
+
+// Removes from an exclusive table the records it held when the deletion
+// began: the first n, while the nth still holds its fields of then (a table
+// emptied already, or emptied and added to since, is left as it is).
+void remove_first(xbase::WorkArea& t, const std::string& count, const std::string& last) {
+    std::uint32_t n = 0;
+    try {
+        n = std::uint32_t(std::stoul(count));
+    } catch (const std::exception&) {
+        throw xbase::Error(t.path(), "the journal's record count is not a number");
+    }
+    if (n == 0 || t.reccount() < n) return;
+    const std::string now(t.table().record_at(n), std::size_t(t.table().record_length()));
+    if (now.size() != last.size() || now.substr(1) != last.substr(1)) return;
+    if (t.reccount() == n) {
+        t.zap();
+        return;
+    }
+    for (std::uint32_t r = 1; r <= n; ++r) {
+        t.go_to(r);
+        if (!t.deleted()) t.delete_record();
+    }
+    t.pack();
+}
+
+}  // namespace
+
 ops::Finishers document_delete_finishers() {
     return {{kEmptyStep,
              [](ops::RepairTables& t, const std::vector<std::string>& args) {
                  // The shared reservation list, when named, is not emptied: its product records are marked.
-                 const std::size_t kept = args.empty() ? t.size() : std::size_t(std::stoul(args[0]));
+                 const std::size_t kept =
+                     args.empty() || args[0] == "-" ? t.size() : std::size_t(std::stoul(args[0]));
+                 // A journal without the counts empties the other tables whole.
+                 if (args.size() <= 1) {
+                     for (std::size_t i = 0; i < t.size(); ++i)
+                         if (i != kept) t[i].zap();
+                     return;
+                 }
+                 if (args.size() != 1 + 2 * t.size())
+                     throw xbase::Error("brisanje svih dokumenata", "the journal does not tell every table");
                  for (std::size_t i = 0; i < t.size(); ++i)
-                     if (i != kept) t[i].zap();
+                     if (i != kept) remove_first(t[i], args[1 + 2 * i], args[2 + 2 * i]);
              }},
             {kFreeStep, [](ops::RepairTables& t, const std::vector<std::string>& args) {
                  if (args.size() < 2) return;
@@ -385,10 +431,11 @@ ops::Finishers document_delete_finishers() {
              }}};
 }
 
-void settle_document_tables(const std::vector<xbase::TableSpec>& tables, const ops::Finishers& extra) {
+std::vector<std::string> settle_document_tables(const std::vector<xbase::TableSpec>& tables,
+                                                const ops::Finishers& extra, bool& pending) {
     ops::Finishers all = document_delete_finishers();
     all.insert(extra.begin(), extra.end());
-    ops::repair_before(tables, all);
+    return ops::repair_journals_of(tables, all, &pending);
 }
 
 std::vector<xbase::TableSpec> document_delete_tables(const session::Session& s) {

@@ -101,8 +101,11 @@ ops::Finishers document_delete_finishers();
 // Settles a deletion a crash left (and any other operation of these tables
 // whose steps the journal or the extra finishers know) before the tables
 // are opened: the order list's open. A deletion settles them under its own
-// exclusive open (open_settled with document_delete_finishers).
-void settle_document_tables(const std::vector<xbase::TableSpec>& tables, const ops::Finishers& extra = {});
+// exclusive open (open_settled with document_delete_finishers). Returns the
+// notes, for the caller to show; pending tells whether a journal over the
+// tables stays unsettled (then nothing may write them).
+std::vector<std::string> settle_document_tables(const std::vector<xbase::TableSpec>& tables,
+                                                const ops::Finishers& extra, bool& pending);
 
 // SPISAK_BRISI's two tables, exclusive: the list (its number and date
 // indexes) and the items (the number index, and the item-identity index where

@@ -21,6 +21,7 @@ namespace {
 
 testing::WriteFault g_fault;
 testing::AfterRead g_after_read;
+testing::AfterRecordLock g_after_record_lock;
 testing::AfterSync g_after_sync;
 testing::AfterFolderSync g_after_folder_sync;
 testing::WriteStaller g_stall;
@@ -60,6 +61,10 @@ void set_after_read(AfterRead hook) { g_after_read = std::move(hook); }
 void set_after_sync(AfterSync hook) { g_after_sync = std::move(hook); }
 void set_after_folder_sync(AfterFolderSync hook) { g_after_folder_sync = std::move(hook); }
 void set_write_stall(WriteStaller stall) { g_stall = std::move(stall); }
+void set_after_record_lock(AfterRecordLock hook) { g_after_record_lock = std::move(hook); }
+void record_locked(const std::string& path, std::uint32_t recno) {
+    if (g_after_record_lock) g_after_record_lock(path, recno);
+}
 SystemCalls system_calls() {
     return {g_reads.load(std::memory_order_relaxed), g_writes.load(std::memory_order_relaxed),
             g_locks.load(std::memory_order_relaxed), g_stats.load(std::memory_order_relaxed)};

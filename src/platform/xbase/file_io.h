@@ -161,6 +161,15 @@ void set_after_sync(AfterSync hook);
 // Called after every sync_folder, with the folder.
 using AfterFolderSync = std::function<void(const std::string& folder)>;
 void set_after_folder_sync(AfterFolderSync hook);
+
+// Called once a shared table's record lock is taken, before the table reads
+// the record again, with the table's path and the record number, so that a
+// test can change the record as another workstation's write just before the
+// lock would. An empty function switches it off.
+using AfterRecordLock = std::function<void(const std::string& path, std::uint32_t recno)>;
+void set_after_record_lock(AfterRecordLock hook);
+// For table.cpp: tells the hook of a lock taken.
+void record_locked(const std::string& path, std::uint32_t recno);
 }  // namespace testing
 
 }  // namespace xbase

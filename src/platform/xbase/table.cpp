@@ -804,6 +804,7 @@ bool Table::lock_record(std::uint32_t recno) {
     // Held, not being written: readers need not wait for it.
     try_lock_range(file_.fd(), kIdleBase + recno, 1, LockKind::Exclusive);
     locked_.insert(recno);
+    testing::record_locked(file_.path(), recno);
     drop_cache();  // the record is read again now that nobody else can change it
     return true;
 }

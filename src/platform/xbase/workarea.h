@@ -236,6 +236,9 @@ public:
     // ---- Whole table. ----
     // Writes pending changes, buffered appends and the header, and forces them to disk.
     void commit();
+    // Writes the current record's changes and its keys, as a move does, without
+    // forcing them to disk: an operation writing many records commits once.
+    void write_changes() { flush_record(); }
     // Drops deleted records and rebuilds the open indexes; goes to the top.
     // Precondition: exclusive open. Throws Error (the table stays whole).
     void pack();

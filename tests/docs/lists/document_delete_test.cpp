@@ -205,8 +205,9 @@ TEST_F(DeleteTest, AStopLeftOverTheTablesIsSettledOnlyUnderTheExclusiveOpen) {
 
 // A journal over the items and a table another workstation holds alone
 // cannot be settled now: the deletion tells it once, without asking the
-// tables again and again, and deletes; the journal stays for a later open.
-TEST_F(DeleteTest, AJournalThatCannotBeSettledNowIsToldOnceAndTheDeletionGoesOn) {
+// tables again and again, and deletes nothing over it, the tables told as
+// busy; the journal stays for a later open.
+TEST_F(DeleteTest, AJournalThatCannotBeSettledNowIsToldOnceAndTheDeletionWaitsForIt) {
     const std::string other_table = tables::data_path("ZZ_01.DBF");
     xbase::create_table(other_table, {{"BRJ0_", 'C', 12, 0}, {"N_", 'N', 4, 0}});
     const std::string items = tables::data_path(session::session().docs.Sta_dok);
@@ -227,8 +228,8 @@ TEST_F(DeleteTest, AJournalThatCannotBeSettledNowIsToldOnceAndTheDeletionGoesOn)
     ASSERT_EQ(b.size(), 4u);
     EXPECT_EQ(b[2].title, "NEDOVRŠENA OPERACIJA");
     EXPECT_EQ(b[2].lines.front(), "Nedovršena operacija nije popravljena: prepis (ZZ_01.DBF je zauzeta)");
-    EXPECT_EQ(b[3].title, "OBRISANO");
-    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0003"}));
+    EXPECT_EQ(b[3].title, "MREŽA");
+    EXPECT_EQ(numbers_left(), (std::vector<std::string>{"X01-0001", "X01-0002", "X01-0002", "X01-0003"}));
     EXPECT_EQ(testsupport::journals_in(data_dir_), 1);
 }
 
