@@ -9,9 +9,14 @@
 //    values (append lock, index lock), a replace of a record under its lock,
 //    a seek. Reports the total rounds per second of all of them; checks the
 //    table and the index after. Aim: with 4 processes at least 1.3 times the
-//    figure of one (the medians of the repetitions).
+//    figure of one (the medians of the repetitions), and 8 processes at least
+//    the rounds of 4 with no more processor time a round. Also reports, per
+//    round of one process, the engine's lock calls and its system calls in
+//    all (reads, writes, lock calls, fstat) as the file layer counts them,
+//    and the processor time (user and system) in microseconds.
 // The files go to a folder of their own in the temporary folder, removed at the end.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
 #include "platform/xbase/ntx.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
@@ -107,13 +113,20 @@ constexpr std::uint32_t kStartRecords = 200;
 // each process count runs this often, and the median is the figure.
 constexpr int kRepetitions = 5;
 
-// One process's rounds; its exit status is 0 when every round was done.
-int rounds_process(int who, std::int64_t rounds, int start_fd) {
+// What one process's rounds cost, as the file layer counts it.
+struct RoundCalls {
+    std::uint64_t locks = 0, all = 0;
+};
+
+// One process's rounds; its exit status is 0 when every round was done. Its
+// system calls during the rounds go to calls_fd.
+int rounds_process(int who, std::int64_t rounds, int start_fd, int calls_fd) {
     WorkArea& a = open_shared(rounds_table(), "R", {rounds_index()});
     a.table().set_lock_wait(std::chrono::seconds(20));
     for (int i = 1; i <= a.index_count(); ++i) a.index(i).set_lock_wait(std::chrono::seconds(20));
     char go = 0;
     if (::read(start_fd, &go, 1) != 1) return 3;
+    const auto before = xbase::testing::system_calls();
 
     unsigned state = 12345u + unsigned(who) * 7919u;
     const auto next = [&] { return state = state * 1103515245u + 12345u; };
@@ -132,6 +145,10 @@ int rounds_process(int who, std::int64_t rounds, int start_fd) {
         }
         if (!a.seek(Value(key_of(1 + (next() >> 8) % kStartRecords)))) return 5;
     }
+    const auto after = xbase::testing::system_calls();
+    const RoundCalls calls{after.locks - before.locks, (after.reads - before.reads) + (after.writes - before.writes) +
+                                                           (after.locks - before.locks) + (after.stats - before.stats)};
+    if (::write(calls_fd, &calls, sizeof calls) != ssize_t(sizeof calls)) return 7;
     close_all();
     return 0;
 }
@@ -141,16 +158,17 @@ void locked_rounds(benchmark::State& state) {
     const std::int64_t each = bench::size(5000, 100);
     for (auto _ : state) {
         make_table(rounds_table(), kStartRecords, false, rounds_index());
-        int start[2];
-        if (::pipe(start) != 0) throw Error(rounds_table(), "no pipe");
+        int start[2], calls[2];
+        if (::pipe(start) != 0 || ::pipe(calls) != 0) throw Error(rounds_table(), "no pipe");
         std::vector<pid_t> pids;
         for (int p = 0; p < processes; ++p) {
             const pid_t pid = ::fork();
             if (pid == 0) {
                 ::close(start[1]);
+                ::close(calls[0]);
                 int status = 6;
                 try {
-                    status = rounds_process(p, each, start[0]);
+                    status = rounds_process(p, each, start[0], calls[1]);
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "process %d: %s\n", p, e.what());
                 }
@@ -159,22 +177,37 @@ void locked_rounds(benchmark::State& state) {
             pids.push_back(pid);
         }
         ::close(start[0]);
+        ::close(calls[1]);
         // Every process has opened the table; they start together.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const auto t0 = Clock::now();
         const std::string go(std::size_t(processes), 'g');
         if (::write(start[1], go.data(), go.size()) != ssize_t(go.size())) throw Error(rounds_table(), "no start");
         int failed = 0;
+        double cpu_us = 0;
         for (const pid_t pid : pids) {
             int st = 0;
-            while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+            struct rusage ru{};
+            while (::wait4(pid, &st, 0, &ru) < 0 && errno == EINTR) {
             }
             failed += WIFEXITED(st) && WEXITSTATUS(st) == 0 ? 0 : 1;
+            cpu_us += double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e6 + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         ::close(start[1]);
+        RoundCalls sum, one;
+        while (::read(calls[0], &one, sizeof one) == ssize_t(sizeof one)) {
+            sum.locks += one.locks;
+            sum.all += one.all;
+        }
+        ::close(calls[0]);
+        const double rounds = double(processes * each);
         state.SetIterationTime(seconds);
-        state.counters["rounds/s"] = double(processes * each) / seconds;
+        state.counters["rounds/s"] = rounds / seconds;
+        state.counters["locks/round"] = double(sum.locks) / rounds;
+        state.counters["syscalls/round"] = double(sum.all) / rounds;
+        // The whole process, its open and close included (small beside the rounds).
+        state.counters["cpu_us/round"] = cpu_us / rounds;
         bench::check_eq(state, failed, 0, "processes that failed");
         WorkArea& a = open_shared(rounds_table(), "CHECK", {rounds_index()});
         bench::check_eq(state, a.reccount(), std::uint32_t(kStartRecords + processes * each), "records");

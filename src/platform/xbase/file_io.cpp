@@ -25,6 +25,8 @@ testing::AfterRecordLock g_after_record_lock;
 testing::AfterSync g_after_sync;
 testing::AfterFolderSync g_after_folder_sync;
 testing::WriteStaller g_stall;
+testing::AfterLockTest g_after_lock_test;
+testing::WriteHolder g_hold;
 std::atomic<std::uint64_t> g_reads{0}, g_writes{0}, g_locks{0}, g_stats{0};
 std::vector<std::pair<int, WriteWatch>> g_watches;
 int g_next_watch = 0;
@@ -64,6 +66,11 @@ void set_write_stall(WriteStaller stall) { g_stall = std::move(stall); }
 void set_after_record_lock(AfterRecordLock hook) { g_after_record_lock = std::move(hook); }
 void record_locked(const std::string& path, std::uint32_t recno) {
     if (g_after_record_lock) g_after_record_lock(path, recno);
+}
+void set_write_hold(WriteHolder hold) { g_hold = std::move(hold); }
+void set_after_lock_test(AfterLockTest hook) { g_after_lock_test = std::move(hook); }
+void after_lock_test(int fd, std::uint64_t off, std::uint64_t len) {
+    if (g_after_lock_test) g_after_lock_test(fd, off, len);
 }
 SystemCalls system_calls() {
     return {g_reads.load(std::memory_order_relaxed), g_writes.load(std::memory_order_relaxed),
@@ -191,12 +198,17 @@ void File::write_at(std::uint64_t off, const void* buf, std::size_t n) {
     }
     if (g_fault && g_fault(path_, off, n)) throw DiskFullError(path_, "write failed: no space left on device");
     const testing::WriteStall stall = g_stall ? g_stall(path_, off, n) : testing::WriteStall{};
-    const std::size_t first = stall.first > 0 && stall.first < n ? stall.first : n;
+    const testing::WriteHold hold = g_hold ? g_hold(path_, off, n) : testing::WriteHold{};
+    const std::size_t cut = stall.first > 0 ? stall.first : hold.first;
+    const std::size_t first = cut > 0 && cut < n ? cut : n;
     written_ = true;
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {
-        if (done == first) std::this_thread::sleep_for(stall.pause);
+        if (done == first) {
+            if (hold.between) hold.between();
+            else std::this_thread::sleep_for(stall.pause);
+        }
         const std::size_t upto = done < first ? first : n;
         g_writes.fetch_add(1, std::memory_order_relaxed);
         const ssize_t r = ::pwrite(fd_, p + done, upto - done, off_t(off + done));

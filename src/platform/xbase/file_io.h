@@ -129,6 +129,13 @@ struct SystemCalls {
 SystemCalls system_calls();
 // For lock.cpp: counts one lock call.
 void count_lock_call();
+// Called after every lock test (F_OFD_GETLK) with the descriptor and the
+// range, so that a test can act between a test and what follows it. An
+// empty function switches it off.
+using AfterLockTest = std::function<void(int fd, std::uint64_t off, std::uint64_t len)>;
+void set_after_lock_test(AfterLockTest hook);
+// For lock.cpp: tells the hook of a lock test made.
+void after_lock_test(int fd, std::uint64_t off, std::uint64_t len);
 
 // Called before every File::write_at with the file's path, the offset and the
 // length; returning true makes that write fail as a full disk would. An empty
@@ -146,6 +153,14 @@ struct WriteStall {
 };
 using WriteStaller = std::function<WriteStall(const std::string& path, std::uint64_t off, std::size_t n)>;
 void set_write_stall(WriteStaller stall);
+// The same with a meeting point in place of the pause: between runs after the
+// first part is written (it may wait for another process) and before the rest.
+struct WriteHold {
+    std::size_t first = 0;
+    std::function<void()> between;
+};
+using WriteHolder = std::function<WriteHold(const std::string& path, std::uint64_t off, std::size_t n)>;
+void set_write_hold(WriteHolder hold);
 
 // Called after every pread the file layer makes, with the file's path, the
 // offset and the length, so that a test can change a file between a read and

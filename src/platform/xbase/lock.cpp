@@ -1,11 +1,8 @@
 #include "platform/xbase/lock.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/vfs.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,10 +37,14 @@ bool set_lock(int fd, short type, std::uint64_t off, std::uint64_t len) {
     return r == 0;
 }
 
-// How long a wait tries again before it sleeps in the kernel, and the
-// pause between tries.
-constexpr std::chrono::microseconds kSpin{200};
+// How long a wait tries again before it sleeps, the pause between tries,
+// and the longest sleep between the tries after that.
+constexpr std::chrono::microseconds kSpin{20};
 constexpr int kSpinPauses = 32;
+constexpr std::chrono::microseconds kFirstSleep{20};
+constexpr std::chrono::microseconds kLongestSleep{1000};
+// How often hopeless is asked during a wait.
+constexpr std::chrono::milliseconds kHopelessEvery{5};
 
 inline void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -53,108 +54,41 @@ inline void pause() {
 #endif
 }
 
-// A blocking lock wait ends at its deadline through a timer that sends this
-// thread a real-time signal (no SA_RESTART), which ends the wait with EINTR.
-extern "C" void on_wake_signal(int) {}
-
-int wake_signal() {
-    static const int sig = [] {
-        const int s = SIGRTMIN + 5;
-        struct sigaction old{};
-        if (::sigaction(s, nullptr, &old) != 0) return -1;
-        if (old.sa_handler == on_wake_signal) return s;
-        // Someone else's signal: the waits poll instead.
-        if (old.sa_handler != SIG_DFL) return -1;
-        struct sigaction sa{};
-        sa.sa_handler = on_wake_signal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = 0;
-        return ::sigaction(s, &sa, nullptr) == 0 ? s : -1;
-    }();
-    return sig;
-}
-
-class WakeTimer {
-public:
-    WakeTimer() {
-        const int sig = wake_signal();
-        if (sig < 0) return;
-        struct sigevent ev{};
-        ev.sigev_notify = SIGEV_THREAD_ID;
-        ev.sigev_signo = sig;
-        ev._sigev_un._tid = ::gettid();
-        ok_ = ::timer_create(CLOCK_MONOTONIC, &ev, &id_) == 0;
-    }
-    ~WakeTimer() {
-        if (ok_) ::timer_delete(id_);
-    }
-    WakeTimer(const WakeTimer&) = delete;
-    WakeTimer& operator=(const WakeTimer&) = delete;
-    // Usable in this thread now: created, and its signal not blocked here.
-    bool usable() const {
-        if (!ok_) return false;
-        sigset_t now;
-        return ::pthread_sigmask(SIG_BLOCK, nullptr, &now) == 0 && sigismember(&now, wake_signal()) == 0;
-    }
-    // Fires after first and then every millisecond until disarmed, so that a
-    // tick that comes just before the wait begins still ends it soon.
-    void arm(std::chrono::nanoseconds first) {
-        const auto ts = [](std::chrono::nanoseconds d) {
-            const auto n = std::max<std::int64_t>(d.count(), 1000);
-            return timespec{time_t(n / 1000000000), long(n % 1000000000)};
-        };
-        const struct itimerspec it{ts(std::chrono::milliseconds(1)), ts(first)};
-        ::timer_settime(id_, 0, &it, nullptr);
-    }
-    void disarm() {
-        const struct itimerspec off{};
-        ::timer_settime(id_, 0, &off, nullptr);
-    }
-
-private:
-    timer_t id_{};
-    bool ok_ = false;
-};
-
 }  // namespace
 
+// A wait never blocks in the kernel: a blocked F_OFD_SETLKW ends only at the
+// holder's release or at a signal, and any signal of ours could be caught,
+// ignored or restarted by the program, or lost to a child forked after the
+// first wait. Instead it tries again: for a short while at once (the
+// engine's own locks are held for a few system calls, and a sleeping waiter
+// takes longer to wake than that), then after sleeps that double up to a
+// millisecond, so that waiters behind a busy holder leave the cores and the
+// kernel's lock list to it; each sleep ends at the deadline at the latest.
 bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind,
                      std::chrono::steady_clock::time_point deadline, const std::function<bool()>& hopeless) {
     using namespace std::chrono;
     if (try_lock_range(fd, off, len, kind)) return true;
     if (hopeless && hopeless()) return false;
-    // The engine's own locks are held for a few system calls: trying again
-    // for a short while takes one the moment it is free, where a sleeping
-    // waiter would first have to be woken and scheduled (several times the
-    // hold on a loaded machine). The tries are spaced so as not to crowd the
-    // holder out of the kernel's lock list.
-    const auto spin_end = steady_clock::now() + kSpin;
-    while (steady_clock::now() < std::min(spin_end, deadline)) {
+    auto now = steady_clock::now();
+    const auto spin_end = std::min(now + kSpin, deadline);
+    while (now < spin_end) {
         for (int i = 0; i < kSpinPauses; ++i) pause();
         if (try_lock_range(fd, off, len, kind)) return true;
+        now = steady_clock::now();
     }
-    thread_local WakeTimer timer;
-    const bool blocking = timer.usable();
-    for (bool asked = true;; asked = false) {
-        if (!asked && hopeless && hopeless()) return false;
-        const auto now = steady_clock::now();
-        if (now >= deadline) return false;
-        // hopeless is asked again every few milliseconds.
-        const auto slice = hopeless ? std::min<steady_clock::duration>(deadline - now, milliseconds(5)) : deadline - now;
-        if (!blocking) {
-            std::this_thread::sleep_for(std::min<steady_clock::duration>(slice, microseconds(200)));
-            if (try_lock_range(fd, off, len, kind)) return true;
-            continue;
+    auto ask_at = now + kHopelessEvery;
+    steady_clock::duration sleep = kFirstSleep;
+    while (now < deadline) {
+        std::this_thread::sleep_for(std::min(sleep, deadline - now));
+        if (try_lock_range(fd, off, len, kind)) return true;
+        now = steady_clock::now();
+        sleep = std::min<steady_clock::duration>(sleep * 2, kLongestSleep);
+        if (hopeless && now >= ask_at) {
+            if (hopeless()) return false;
+            ask_at = now + kHopelessEvery;
         }
-        struct flock fl = range_of(type_of(kind), off, len);
-        timer.arm(duration_cast<nanoseconds>(slice));
-        testing::count_lock_call();
-        const int r = ::fcntl(fd, F_OFD_SETLKW, &fl);
-        const int err = errno;
-        timer.disarm();
-        if (r == 0) return true;
-        if (err != EINTR) return false;
     }
+    return false;
 }
 
 bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
@@ -166,8 +100,10 @@ void unlock_range(int fd, std::uint64_t off, std::uint64_t len) { set_lock(fd, F
 std::optional<HeldRange> held_lock(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
     struct flock fl = range_of(type_of(kind), off, len);
     testing::count_lock_call();
+    const int r = ::fcntl(fd, F_OFD_GETLK, &fl);
+    testing::after_lock_test(fd, off, len);
     // A failed test counts as a lock held over the whole range.
-    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return HeldRange{off, len};
+    if (r != 0) return HeldRange{off, len};
     if (fl.l_type == F_UNLCK) return std::nullopt;
     return HeldRange{std::uint64_t(fl.l_start), std::uint64_t(fl.l_len)};
 }

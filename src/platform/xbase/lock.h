@@ -16,9 +16,9 @@ enum class LockKind { Shared, Exclusive };
 // Takes the lock at once or fails; never waits.
 bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
 
-// Takes the lock, trying again for a fraction of a millisecond and then
-// waiting in the kernel until its holder releases it (the wait ends the
-// moment it does), but not past deadline; false when not taken.
+// Takes the lock, trying again at once for a few microseconds and then
+// after sleeps of up to a millisecond, but not past deadline, whatever the
+// program does with signals; false when not taken.
 // hopeless, asked before the wait and every few milliseconds during it, ends
 // the wait at once (a lock that will not go soon).
 bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind,

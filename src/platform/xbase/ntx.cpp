@@ -21,6 +21,7 @@
 #include "platform/xbase/lock_wait.h"
 #include "platform/xbase/ntx_build.h"
 #include "platform/xbase/ntx_format.h"
+#include "platform/xbase/ntx_share.h"
 
 namespace xbase {
 
@@ -30,6 +31,7 @@ using ntx::Item;
 using ntx::kPageSize;
 using ntx::Page;
 using ntx::PageView;
+using namespace ntx_share;
 
 namespace {
 
@@ -49,122 +51,6 @@ constexpr std::chrono::microseconds kWriterSpin{200};
 
 using PageBytes = std::array<unsigned char, kPageSize>;
 
-// Changes in flight: a tag and counts in the header page's last bytes, which
-// the format leaves unused and other programs neither read nor write. A writer
-// counts a change up before it touches the table and down when its index
-// entries are in; a count above zero with no writer alive (nobody holds the
-// writers' lock below) means one died in the middle and the index is rebuilt.
-constexpr std::uint64_t kChangeOffset = kPageSize - 8;
-constexpr unsigned char kChangeTag[4] = {'C', 'H', 'G', '2'};
-// Files counted by earlier builds, whose total also counted the slots' changes.
-constexpr unsigned char kOldChangeTag[4] = {'C', 'H', 'G', '1'};
-// Every writable open holds a shared lock on this byte of the index; a
-// builder holds it exclusively while the file is new.
-constexpr std::uint64_t kWritersOffset = kOpenLockOffset;
-// Each writer's own count: a writable shared open takes a slot (an exclusive
-// lock on its byte below the writers' byte) and counts its changes in flight
-// there, so that a count left by a writer that died is told from those of
-// writers still alive. Only the slot's owner writes its four bytes, so it
-// needs no index lock for them; the total after the tag counts the changes of
-// writers without a slot, under the index lock. The counts lie in the unused
-// header bytes before the tag.
-constexpr int kSlots = 64;
-constexpr std::uint64_t kSlotLockBase = kWritersOffset - kSlots;
-constexpr std::uint64_t kCountsOffset = kChangeOffset - 4 * kSlots;
-constexpr std::size_t kCountsBytes = 4 * kSlots + 8;
-// A repair holds this byte exclusively from before it reads the counts until
-// its new file is in place: a writer that counted its change up without the
-// index lock looks at it to know that no repair missed the count.
-constexpr std::uint64_t kRepairOffset = kSlotLockBase - 1;
-
-// The header's change counts: each slot's, then the tag and the total.
-struct ChangeCounts {
-    unsigned char b[kCountsBytes] = {};
-    bool current() const { return std::memcmp(b + 4 * kSlots, kChangeTag, 4) == 0; }
-    bool tagged() const { return current() || std::memcmp(b + 4 * kSlots, kOldChangeTag, 4) == 0; }
-    std::uint32_t slot(int k) const { return tagged() ? le::get32(b + 4 * k) : 0; }
-    std::uint32_t slotted() const {
-        std::uint32_t n = 0;
-        for (int k = 0; k < kSlots; ++k) n += slot(k);
-        return n;
-    }
-    // Changes of writers without a slot.
-    std::uint32_t slotless() const {
-        if (!tagged()) return 0;
-        const std::uint32_t t = le::get32(b + 4 * kSlots + 4);
-        if (current()) return t;
-        const std::uint32_t s = slotted();
-        return t > s ? t - s : 0;
-    }
-    std::uint32_t in_flight() const { return slotless() + slotted(); }
-    // Puts the current tag (slots all 0 on a file that had none) and the total.
-    void set_slotless(std::uint32_t n) {
-        if (!tagged()) std::memset(b, 0, sizeof b);
-        std::memcpy(b + 4 * kSlots, kChangeTag, 4);
-        le::put32(b + 4 * kSlots + 4, n);
-    }
-};
-
-ChangeCounts read_counts(const File& f) {
-    ChangeCounts c;
-    if (f.read_some_at(kCountsOffset, c.b, sizeof c.b) != sizeof c.b) return {};
-    return c;
-}
-
-void write_counts(File& f, const ChangeCounts& c) { f.write_at(kCountsOffset, c.b, sizeof c.b); }
-
-// The tag and the total alone, leaving the slots to their owners.
-void write_counts_tail(File& f, const ChangeCounts& c) { f.write_at(kChangeOffset, c.b + 4 * kSlots, 8); }
-
-// One slot's count, written by the slot's owner alone.
-void write_slot_count(File& f, int k, std::uint32_t n) {
-    unsigned char b[4];
-    le::put32(b, n);
-    f.write_at(kCountsOffset + 4 * std::uint64_t(k), b, sizeof b);
-}
-
-// Which pages the last changes of our writers wrote: a ring of entries in
-// unused header bytes before the counts, the entry of the change that raised
-// the version to v at v % kLogEntries, written after the version and before
-// the pages. A reader that last saw version v and finds v + d, with the
-// entries of v + 1 .. v + d all there, drops only those pages from its cache;
-// a change of another program, which writes no entry, or of more pages than
-// an entry holds, leaves a gap and the whole cache goes.
-constexpr int kLogEntries = 8;
-constexpr int kLogPages = 5;
-constexpr std::size_t kLogEntryBytes = 4 + 4 * kLogPages;  // u16 version, mark, count, u32 pages
-constexpr std::uint64_t kLogOffset = kCountsOffset - kLogEntries * kLogEntryBytes;
-constexpr unsigned char kLogMark = 'P';
-static_assert(kLogOffset >= 552, "the log must stay clear of the key and FOR expressions and the tag name");
-
-// The pages changed from version from to version to, when every change
-// between left its entry in head (the header page); false when one did not.
-bool logged_pages(const unsigned char* head, std::uint16_t from, std::uint16_t to, std::vector<std::uint32_t>& pages) {
-    const std::uint16_t d = std::uint16_t(to - from);
-    if (d == 0 || d > kLogEntries) return false;
-    for (std::uint16_t k = 1; k <= d; ++k) {
-        const std::uint16_t v = std::uint16_t(from + k);
-        const unsigned char* e = head + kLogOffset + (v % kLogEntries) * kLogEntryBytes;
-        if (le::get16(e) != v || e[2] != kLogMark || e[3] > kLogPages) return false;
-        for (int i = 0; i < e[3]; ++i) pages.push_back(le::get32(e + 4 + 4 * i));
-    }
-    return true;
-}
-
-// Whether a slot's count was left by a writer that is gone.
-bool left_by_dead_writer(const File& f, const ChangeCounts& c, int k) {
-    return c.slot(k) > 0 && range_is_free(f.fd(), kSlotLockBase + std::uint64_t(k), 1, LockKind::Exclusive);
-}
-
-// Takes a free slot (its count 0, nobody holding it); -1 when all are in use.
-int take_slot(const File& f) {
-    const ChangeCounts c = read_counts(f);
-    for (int k = 0; k < kSlots; ++k)
-        if (c.slot(k) == 0 && try_lock_range(f.fd(), kSlotLockBase + std::uint64_t(k), 1, LockKind::Exclusive))
-            return k;
-    return -1;
-}
-
 std::string folder_of(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -174,13 +60,6 @@ bool same_file(int fd, const std::string& path) {
     struct stat a{}, b{};
     if (::fstat(fd, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The exclusive open's mark: nobody else has the file, so every slot is 0.
-void write_change_count(File& f, std::uint32_t n) {
-    ChangeCounts c;
-    c.set_slotless(n);
-    write_counts(f, c);
 }
 
 // One step of the path from the root: the page and, above the current page,
@@ -213,8 +92,14 @@ struct NtxIndex::State {
     bool held = false;                                   // (shared) one more count up until changes_on_disk
     PageBytes head_page{};                               // the header page as refresh() last read it
     bool head_locked = false;                            // ... under the exclusive lock still held
+    bool others_writing = true;                          // the last header looked at was moved by another
     int slot = -1;                                       // this writer's slot, -1 for none
     std::uint32_t slot_count = 0;                        // the count in it, which only we write
+    std::uint32_t own_in_flight = 0;                     // (shared) our changes counted and not ended
+    // Of those, the ones begun in a file a repair has replaced since: the
+    // repair counted them in the new file's total, and each of our changes
+    // first takes out whatever entries the rebuild made of its record.
+    std::uint32_t carried = 0;
     bool counts_current = false;                         // the file's counts carry the current tag
     bool dead_change = false;                            // a dead writer's change is in flight, others alive
     // A read runs without the lock (read()): on cached pages while the header
@@ -259,6 +144,8 @@ struct NtxIndex::State {
     // lock for it; one without counts down the total under the index lock
     // (known: the counts as read under it).
     void count_down(const ChangeCounts* known = nullptr);
+    // The same, taking the lock when it needs it.
+    void count_down_anywhere();
     // Counts a change up without the index lock, in the writer's own slot;
     // false when it must be counted under the lock. n: by how many.
     bool count_up_unlocked(std::uint32_t n);
@@ -281,16 +168,21 @@ struct NtxIndex::State {
         const std::string k = pad_key(key);
         warm(k, recno);
         RangeLock l = begin(LockKind::Exclusive, counts);
-        update([&] { insert_locked(k, recno); });
+        update([&] {
+            if (carried) purge_locked(recno);
+            insert_locked(k, recno);
+        });
         return l;
     }
 
     // Reads the pages of the way to (k, recno) before the lock is taken, so
     // that unless another change comes first the change under the lock reads
-    // none; a change under way is not waited for.
+    // none; a change under way is not waited for. Only while others write
+    // (the last look under the lock found their change): alone, its header
+    // read would find nothing new.
     void warm(const std::string& k, std::uint32_t recno) {
-        if (exclusive || stale) return;
-        check_usable();
+        if (exclusive || stale || !others_writing) return;
+        ensure_usable();
         trim_cache();
         read_unlocked([&] { seek_entry_order(k, recno); }, 1);
     }
@@ -305,7 +197,15 @@ struct NtxIndex::State {
         if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) damaged("header cut short");
         if (counts) std::memcpy(counts->b, head.data() + kCountsOffset, sizeof counts->b);
         const HeaderState now = ntx::decode_header_state(head.data());
-        if (now == seen) return false;
+        if (now == seen) {
+            others_writing = false;
+            return false;
+        }
+        // Read under the index lock: a change begun is one whose writer died.
+        if (change_begun(head.data())) {
+            dead_change = true;
+            return false;
+        }
         const auto named = named_since(head.data(), now);
         if (!named && !still_at_path()) {
             reopen();
@@ -334,6 +234,7 @@ struct NtxIndex::State {
     // Takes another process's header state; of the pages cached, those the
     // change log named (changed) go, or all when it did not name them.
     void adopt(const HeaderState& now, const std::optional<std::vector<std::uint32_t>>& changed) {
+        others_writing = true;
         seen = now;
         h.version = now.version;
         h.root = now.root;
@@ -375,11 +276,19 @@ struct NtxIndex::State {
         own_ino = 0;
         if (writable) slot = take_slot(file);
         slot_count = 0;
-        held = false;
         counts_current = false;
+        dead_change = false;
+        carried = own_in_flight;
         h = nh;
         seen = {h.version, h.root, h.next_free};
         drop_cache();
+    }
+
+    // check_usable(), after going over to the file a repair elsewhere put in
+    // place of one left half changed.
+    void ensure_usable() {
+        if (dead_change && !exclusive && !still_at_path()) reopen();
+        check_usable();
     }
 
     void check_usable() const {
@@ -441,7 +350,7 @@ struct NtxIndex::State {
     // shared, the header read again and the read run under it.
     template <typename F>
     auto read(F f) -> decltype(f()) {
-        check_usable();
+        ensure_usable();
         trim_cache();
         if (exclusive) {
             if (stale) refresh();
@@ -452,6 +361,7 @@ struct NtxIndex::State {
         if (read_unlocked([&] { r.emplace(f()); }, kUnlockedTries)) return std::move(*r);
         RangeLock l = take_lock(LockKind::Shared);
         if (refresh()) l = take_lock(LockKind::Shared);
+        check_usable();
         return f();
     }
 
@@ -473,9 +383,17 @@ struct NtxIndex::State {
             // under the lock.
             bool adopted = false;
             if (!(now == seen)) {
+                // The first read counts when nobody held the lock after it
+                // (a write it overlapped had ended) and a second read, begun
+                // after that, shows the same bytes: a change begun since would
+                // have moved the counter there. The change counts are left
+                // out: their owners write them without the lock.
                 if (!no_writer()) continue;
-                if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) break;
-                now = ntx::decode_header_state(head.data());
+                PageBytes again;
+                if (file.read_some_at(0, again.data(), kPageSize) != kPageSize) break;
+                if (std::memcmp(head.data(), again.data(), kCountsOffset) != 0) continue;
+                // A change begun and left so: the locked read tells.
+                if (change_begun(head.data())) break;
             }
             if (!(now == seen)) {
                 const auto named = named_since(head.data(), now);
@@ -521,7 +439,7 @@ struct NtxIndex::State {
     // Starts a change: the index lock (unless the caller has the table to
     // itself) and a look at the header for other programs' changes.
     RangeLock begin(LockKind kind, ChangeCounts* counts = nullptr) {
-        check_usable();
+        ensure_usable();
         trim_cache();
         if (exclusive) {
             if (stale) refresh();
@@ -536,6 +454,7 @@ struct NtxIndex::State {
         } else {
             head_locked = kind == LockKind::Exclusive;
         }
+        check_usable();
         return l;
     }
 
@@ -794,11 +713,18 @@ struct NtxIndex::State {
 
     // Writes the change: the version counter first (so that a failed update
     // is still seen as a change by everyone) with the change log's entry,
-    // then new pages, then changed ones, then the root and free list.
-    // Afterwards our cache holds the new pages; on failure it is dropped.
+    // marked begun in a shared open, then new pages, then changed ones, then
+    // the root and free list with the entry marked ended. Afterwards our
+    // cache holds the new pages; on failure it is dropped.
     void commit(Change& c) {
         const bool whole_head = head_locked;
         head_locked = false;
+        // Pages of the tree written so far (a failed write writes none); the
+        // new pages come first and are outside the tree until a page of it
+        // names them.
+        std::size_t tree_written = 0, out_tree = 0;
+        bool begun = false;
+        std::uint64_t entry_at = 0;
         try {
             HeaderState next{std::uint16_t(seen.version + 1), seen.root, seen.next_free};
             std::vector<std::pair<std::uint32_t, std::string>> out;
@@ -813,9 +739,18 @@ struct NtxIndex::State {
                 out.emplace_back(off, ntx::encode_free_page(free_head, h));
                 free_head = off;
             }
+            for (auto& [off, bytes] : out) out_tree += c.fresh.count(off) ? 0 : 1;
+            const HeaderState fin{next.version, h.root, free_head};
+            // A change of one page and no new root or free list is whole or
+            // not made at all, and so is any change alone with the file (one
+            // that stops half way leaves its count up, and the next open
+            // rebuilds): only the others are marked begun until they end.
+            const bool marked = !exclusive && (out.size() > 1 || !(fin == next));
             unsigned char entry[kLogEntryBytes];
             log_entry(next.version, out, entry);
-            const std::uint64_t entry_at = kLogOffset + (next.version % kLogEntries) * kLogEntryBytes;
+            if (marked) entry[2] = kLogBegun;
+            entry_at = kLogOffset + (next.version % kLogEntries) * kLogEntryBytes;
+            const std::size_t head_run = std::size_t(entry_at + sizeof entry - 2);
             unsigned char head[12] = {};
             if (whole_head) {
                 // The header page as read under this lock, with the new
@@ -823,28 +758,49 @@ struct NtxIndex::State {
                 // the counter moved finds the entry with it.
                 ntx::encode_header_state(next, head_page.data());
                 std::memcpy(head_page.data() + entry_at, entry, sizeof entry);
-                file.write_at(2, head_page.data() + 2, std::size_t(entry_at + sizeof entry - 2));
+                file.write_at(2, head_page.data() + 2, head_run);
             } else {
                 le::put16(head, h.signature);
                 ntx::encode_header_state(next, head);
                 file.write_at(2, head + 2, 10);
                 file.write_at(entry_at, entry, sizeof entry);
             }
+            begun = marked;
             seen = next;
             h.version = next.version;
             h.next_free = free_head;
-            for (auto& [off, bytes] : out) file.write_at(off, bytes.data(), bytes.size());
-            const HeaderState fin{next.version, h.root, h.next_free};
-            if (!(fin == next)) {
-                le::put16(head, h.signature);
-                ntx::encode_header_state(fin, head);
-                file.write_at(2, head + 2, 10);
+            for (auto& [off, bytes] : out) {
+                file.write_at(off, bytes.data(), bytes.size());
+                if (!c.fresh.count(off)) ++tree_written;
+            }
+            if (whole_head && marked) {
+                // The root, the free list and the entry's end in one write.
+                ntx::encode_header_state(fin, head_page.data());
+                head_page[std::size_t(entry_at) + 2] = kLogMark;
+                file.write_at(2, head_page.data() + 2, std::size_t(entry_at + 3 - 2));
+            } else {
+                if (!(fin == next)) {
+                    le::put16(head, h.signature);
+                    ntx::encode_header_state(fin, head);
+                    file.write_at(2, head + 2, 10);
+                }
+                if (marked) file.write_at(entry_at + 2, &kLogMark, 1);
             }
             seen = fin;
             // The tree changed under the cursor; it finds its place again.
             ++epoch;
             for (auto& [off, bytes] : out) std::memcpy(cache[off].data(), bytes.data(), kPageSize);
         } catch (...) {
+            // A change that failed before it wrote into the tree, or after
+            // it wrote all of it, left it whole: its mark is ended, so that
+            // nobody takes it for half written.
+            if (begun && (tree_written == 0 || tree_written == out_tree)) {
+                try {
+                    file.write_at(entry_at + 2, &kLogMark, 1);
+                } catch (const Error&) {
+                    // The mark stays: others repair the index.
+                }
+            }
             forget();
             throw;
         }
@@ -959,6 +915,24 @@ struct NtxIndex::State {
         }
         rebalance(c, path);
         commit(c);
+    }
+
+    // Takes out every entry of the record (under the exclusive lock): a
+    // change begun before a repair rebuilt the index from the table may find
+    // its record there under any key the record had meanwhile.
+    void purge_locked(std::uint32_t recno) {
+        for (;;) {
+            std::optional<std::string> k;
+            if (go_first()) {
+                do {
+                    const PageView v = top_view();
+                    const int i = stack.back().idx;
+                    if (v.recno(i) == recno) k.emplace(v.key(i), h.key_size);
+                } while (!k && step_next());
+            }
+            if (!k) return;
+            remove_locked(*k, recno);
+        }
     }
 
     // Restores the fewest-items rule from the bottom of path upwards by
@@ -1210,11 +1184,16 @@ NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writab
         if (st->file.read_some_at(0, head.data(), kPageSize) != kPageSize)
             throw Error(path, "index damaged: header cut short");
         st->h = ntx::decode_header(head.data(), path);
-        const ChangeCounts c = read_counts(st->file);
+        ChangeCounts c;
+        std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
         in_flight = c.in_flight();
         st->counts_current = c.current();
         // With other writers alive a count of theirs is a change still going
-        // on; one whose writer is gone is not, and the index lacks it.
+        // on; one whose writer is gone is not, and the index lacks it. A
+        // change begun in the tree, found under the lock, was left half written.
+        const bool begun = change_begun(head.data());
+        if (begun && alone) in_flight = std::max<std::uint32_t>(in_flight, 1);
+        st->dead_change = begun && !alone;
         if (in_flight > 0 && !alone)
             for (int k = 0; k < kSlots && !st->dead_change; ++k)
                 st->dead_change = left_by_dead_writer(st->file, c, k);
@@ -1251,7 +1230,7 @@ bool index_file_sound(const std::string& path, bool with_changes) {
         PageBytes root;
         if (f->read_some_at(h.root, root.data(), kPageSize) != kPageSize) return false;
         if (!ntx::check_page(root.data(), h).empty()) return false;
-        if (with_changes && read_counts(*f).in_flight() > 0 &&
+        if (with_changes && (read_counts(*f).in_flight() > 0 || change_begun(head.data())) &&
             range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive))
             return false;
     } catch (const Error&) {
@@ -1279,40 +1258,62 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
         const LockKind kind = st.writable ? LockKind::Exclusive : LockKind::Shared;
         RangeLock l = st.take_lock(kind);
         if (st.refresh()) l = st.take_lock(kind);  // another process repaired it meanwhile
-        // Writers count up in their slots without the index lock: from here
-        // on they see the repair and count under the lock instead.
-        RangeLock repairing = RangeLock::try_take(st.file.fd(), kRepairOffset, 1, LockKind::Exclusive);
-        const ChangeCounts c = read_counts(st.file);
-        bool dead = false, busy = false;
-        for (int k = 0; k < kSlots; ++k) {
-            if (c.slot(k) == 0) continue;
-            if (left_by_dead_writer(st.file, c, k)) dead = true;
-            else busy = true;
+        PageBytes head;
+        ChangeCounts c;
+        const auto read_head = [&] {
+            if (st.file.read_some_at(0, head.data(), kPageSize) != kPageSize) st.damaged("header cut short");
+            std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
+        };
+        read_head();
+        const auto any_dead = [&] {
+            for (int k = 0; k < kSlots; ++k)
+                if (left_by_dead_writer(st.file, c, k)) return true;
+            return false;
+        };
+        // A change begun in the tree and not ended, under this lock: its writer died.
+        bool dead = change_begun(head.data()) || any_dead();
+        std::uint16_t version = ntx::decode_header_state(head.data()).version;
+        const auto raise_version = [&] {
+            unsigned char v[2];
+            le::put16(v, ++version);
+            st.file.write_at(2, v, sizeof v);
+        };
+        if (dead && st.writable) {
+            // Writers count up in their slots without the index lock and then
+            // look at the version: from here on they find it moved by no
+            // change of theirs and count under the lock instead. The counts
+            // are read again after it.
+            raise_version();
+            read_head();
         }
+        // The changes still going on are not waited for: they go on in the
+        // new file, counted in its total (those of writers without a slot,
+        // whose liveness nobody can tell, too), and each of their writers
+        // takes out what the rebuild made of its record before its change.
+        std::uint32_t going_on = c.slotless();
+        for (int k = 0; k < kSlots; ++k)
+            if (c.slot(k) > 0 && !left_by_dead_writer(st.file, c, k)) going_on += c.slot(k);
         if (!dead) {
             st.dead_change = false;
             return true;
         }
-        // A change still going on must end first: its keys are not in the
-        // table yet, or not yet in the index.
-        busy = busy || c.slotless() > 0;
-        if (!busy && st.writable) {
+        if (st.writable) {
             prepare();
-            const std::uint16_t version = std::uint16_t(st.h.version + 1);
             SideFile side(st.path, "new");
-            Built b = write_built(side.file(), st.path, st.key.text(), st.h.unique, s, records, version);
+            Built b = write_built(side.file(), st.path, st.key.text(), st.h.unique, s, records,
+                                  std::uint16_t(version + 1));
+            if (going_on > 0) write_change_count(side.file(), going_on);
             side.file().sync();
-            // The others see the version move under the lock and find the new file in place.
-            unsigned char v[2];
-            le::put16(v, version);
-            st.file.write_at(2, v, sizeof v);
+            // The others, who may have taken the first move for another
+            // program's change, see the version move again under the lock
+            // and find the new file in place.
+            raise_version();
             if (std::rename(side.path().c_str(), st.path.c_str()) != 0)
                 throw Error(st.path, std::string("cannot put the repaired index in place: ") + std::strerror(errno));
             side.keep();
             sync_folder(folder_of(st.path));
             NtxIndex fresh = make_built(side.take(), st.path, std::move(b.key), b.h);
             fresh.set_lock_wait(st.lock_wait);
-            repairing.release();
             l.release();
             fresh.switched_in();
             *this = std::move(fresh);
@@ -1339,26 +1340,26 @@ void NtxIndex::begin_change() {
     // are on disk: the first counts one more, which stays up until then
     // (changes_on_disk), so that the file as the disk has it counts a change
     // whenever its pages may lag its table's.
-    s.count_up(s.held ? 1 : 2);
+    const std::uint32_t n = s.held ? 1 : 2;
+    s.count_up(n);
     s.held = true;
+    s.own_in_flight += n;
 }
 
 bool NtxIndex::State::count_up_unlocked(std::uint32_t n) {
     if (slot < 0 || !counts_current) return false;
     write_slot_count(file, slot, slot_count + n);
     slot_count += n;
-    // The count is up; a repair that begins from now on sees it. One that
-    // began before may have read the counts without it, and one that is over
-    // has put a new file in place (and raised this one's version, which no
-    // log entry names): either way the count goes under the lock.
-    if (range_is_free(file.fd(), kRepairOffset, 1, LockKind::Exclusive)) {
-        PageBytes head;
-        if (file.read_some_at(0, head.data(), kPageSize) == kPageSize) {
-            ChangeCounts c;
-            std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
-            const HeaderState now = ntx::decode_header_state(head.data());
-            if (c.current() && (now == seen || named_since(head.data(), now) || still_at_path())) return true;
-        }
+    // The count is up; a repair that raises the version from now on reads
+    // the counts after, and sees it. One that began before left the version
+    // raised with no log entry (as another program's change does) and no
+    // change after it in this file: either way the count goes under the lock.
+    PageBytes head;
+    if (file.read_some_at(0, head.data(), kPageSize) == kPageSize) {
+        ChangeCounts c;
+        std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
+        const HeaderState now = ntx::decode_header_state(head.data());
+        if (c.current() && latest_change_ours(head.data(), now.version)) return true;
     }
     write_slot_count(file, slot, slot_count - n);
     slot_count -= n;
@@ -1391,7 +1392,7 @@ void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
     RangeLock l = s.insert_entry(key, recno, &counts);
     if (s.exclusive || s.broken) return;
     // A writer's own slot is counted down once the entry is in and the lock let go.
-    if (s.slot >= 0) l.release();
+    if (s.slot >= 0 && s.carried == 0) l.release();
     try {
         s.count_down(&counts);
     } catch (const DiskFullError&) {
@@ -1405,15 +1406,37 @@ void NtxIndex::end_change() {
     require_open(st_.get());
     State& s = *st_;
     if (s.exclusive || s.broken || !s.writable) return;
-    if (s.slot >= 0) {
-        s.count_down();
+    s.count_down_anywhere();
+}
+
+void NtxIndex::State::count_down_anywhere() {
+    if (slot >= 0 && carried == 0) {
+        count_down();
         return;
     }
-    RangeLock l = s.take_lock(LockKind::Exclusive);
-    s.count_down();
+    // Under the lock, in the file that is current (a repair carried a change
+    // begun before it into the new file's total).
+    RangeLock l = take_lock(LockKind::Exclusive);
+    ChangeCounts counts;
+    if (refresh(&counts)) {
+        l = take_lock(LockKind::Exclusive);
+        counts = read_counts(file);
+    }
+    count_down(&counts);
 }
 
 void NtxIndex::State::count_down(const ChangeCounts* known) {
+    if (own_in_flight > 0) --own_in_flight;
+    if (carried > 0) {
+        // Counted in the total by the repair; known: the counts read under the lock.
+        --carried;
+        ChangeCounts c = known ? *known : read_counts(file);
+        const std::uint32_t n = c.slotless();
+        if (!c.tagged() || n == 0) return;
+        c.set_slotless(n - 1);
+        write_counts_tail(file, c);
+        return;
+    }
     if (slot >= 0) {
         // 0 when the file was replaced since the change began: the new one counts nothing.
         if (slot_count == 0) return;
@@ -1438,12 +1461,7 @@ void NtxIndex::changes_on_disk() {
     if (s.broken) return;
     if (s.held) {
         s.held = false;
-        if (s.slot >= 0) {
-            s.count_down();
-        } else {
-            RangeLock l = s.take_lock(LockKind::Exclusive);
-            s.count_down();
-        }
+        s.count_down_anywhere();
     }
     if (!s.change_marked) return;
     write_change_count(s.file, 0);
@@ -1489,7 +1507,10 @@ void NtxIndex::remove(std::string_view key, std::uint32_t recno) {
     State& s = *st_;
     if (!s.writable) throw Error(s.path, "index is open read-only");
     RangeLock l = s.begin(LockKind::Exclusive);
-    s.update([&] { s.remove_locked(s.pad_key(key), recno); });
+    s.update([&] {
+        if (s.carried) s.purge_locked(recno);
+        else s.remove_locked(s.pad_key(key), recno);
+    });
 }
 
 void NtxIndex::replace(std::string_view old_key, std::string_view new_key, std::uint32_t recno) {
@@ -1500,7 +1521,8 @@ void NtxIndex::replace(std::string_view old_key, std::string_view new_key, std::
     if (!s.writable) throw Error(s.path, "index is open read-only");
     RangeLock l = s.begin(LockKind::Exclusive);
     s.update([&] {
-        s.remove_locked(o, recno);
+        if (s.carried) s.purge_locked(recno);
+        else s.remove_locked(o, recno);
         s.insert_locked(n, recno);
     });
 }

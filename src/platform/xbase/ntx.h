@@ -17,9 +17,15 @@
 //    when after the read nobody does and the counter has not moved (a
 //    change under way is waited out a moment, then the read runs under the
 //    shared lock);
+//    A header found moved is taken only from two reads that agree with a
+//    look at the lock between them that found nobody holding it;
 //  - our writers name the pages each change writes in a ring of entries in
 //    header bytes the format leaves unused (between the tag name and the
-//    change counts below), written after the counter and before the pages;
+//    change counts below), written with the counter and before the pages; a
+//    change of several pages marks its entry begun there and ended after
+//    its pages, so that one found begun with nobody holding the lock is a
+//    writer stopped half way, and every open refuses the index until it is
+//    repaired (left_half_changed, at open and at every operation);
 //  - every write goes through File::write_at.
 // A damaged file (page offsets outside the file or misaligned, impossible item
 // counts, a cycle, a key length of 0 or over 256) gives Error naming the file.
@@ -102,12 +108,12 @@ public:
     bool left_half_changed() const;
 
     // Repairs such an index while the others keep it open: under the index
-    // lock, once no writer alive has a change of its own in flight, it is
-    // rebuilt from records (prepare runs first, under the lock, so that the
-    // caller reads its table afresh) and put in place; the others go over to
-    // the new file at their next operation. Waits at most wait for the others'
-    // changes to end and returns false when they did not. A read-only open
-    // only waits for another program's repair.
+    // lock it is rebuilt from records (prepare runs first, under the lock, so
+    // that the caller reads its table afresh) and put in place; the others go
+    // over to the new file at their next operation, where their changes in
+    // flight go on (each first takes out what the rebuild made of its
+    // record). A read-only open only waits, at most wait, for another
+    // program's repair, and returns false when there was none.
     bool repair(const Structure& s, const std::function<void()>& prepare, const RecordSource& records,
                 std::chrono::milliseconds wait);
 

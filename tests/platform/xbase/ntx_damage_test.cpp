@@ -183,9 +183,10 @@ TEST_F(NtxDamage, FailedSplitLeavesAValidIndex) {
             std::uint64_t count = start;
             int failed = 0;
             for (std::uint32_t r = 2000; r < 2400; ++r) {
-                int writes = 0;
-                xbase::testing::set_write_fault([&](const std::string& p, std::uint64_t, std::size_t) {
-                    return p == path && ++writes == 3;  // only updates that split write three times
+                int page_writes = 0;
+                xbase::testing::set_write_fault([&](const std::string& p, std::uint64_t off, std::size_t n) {
+                    // Only updates that split write a second page.
+                    return p == path && n == 1024 && off % 1024 == 0 && ++page_writes == 2;
                 });
                 bool threw = false;
                 try {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dbf_test_support.h"
 #include "platform/xbase/error.h"
@@ -106,44 +108,72 @@ TEST_F(DeadWriters, AFreshOpenRepairsTheIndexWhileAnotherWriterKeepsItOpen) {
     expect_whole(b, "after the others closed");
 }
 
-TEST_F(DeadWriters, AFreshOpenWaitsForTheOthersChangeInFlight) {
+// Another writer's change in flight (a record appended and its values not
+// yet written, as an open form leaves it) does not keep the repair away: a
+// fresh open repairs at once, and the other's change goes on in the repaired
+// file, where its record's blank key from the rebuild gives way to its own.
+TEST_F(DeadWriters, AFreshOpenRepairsBesideAnotherWritersChangeInFlight) {
     xbtest::Child busy([&](xbtest::Child& self) {
         WorkArea& a = open();
         if (!a.append_blank()) return 4;  // its own change in flight until the commit
         self.signal_parent();
         self.wait_parent();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         a.put("ID_", 500);
         a.commit();
         a.unlock();
         self.signal_parent();
         self.wait_parent();
-        return seek_status(a, kLost);
+        return seek_status(a, kLost) + seek_status(a, 500);
     });
     ASSERT_TRUE(busy.wait_child());
     kill_a_writer_mid_append();
-    {
-        // Not trusted for seeks while the other's change goes on, and not repaired.
-        NtxIndex ix = NtxIndex::open(index(), kLayout, true);
-        EXPECT_TRUE(ix.left_half_changed());
-        bool found = false;
-        EXPECT_THROW(ix.seek("999", found), Error);
-        EXPECT_FALSE(ix.repair(
-            kLayout, [] {}, [](std::uint32_t&, const char*&) { return false; }, std::chrono::milliseconds(100)));
-        EXPECT_TRUE(ix.left_half_changed());
-        NtxIndex read_only = NtxIndex::open(index(), kLayout, false);
-        EXPECT_TRUE(read_only.left_half_changed());
-    }
-    // The open waits until the other's change is done, then repairs.
-    busy.release_child();
-    const auto start = Clock::now();
     WorkArea& a = open();
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250));
-    ASSERT_TRUE(busy.wait_child());
     EXPECT_EQ(a.reccount(), std::uint32_t(kRecords + 2));
-    expect_whole(a, "after the wait");
+    a.set_order(1);
+    EXPECT_TRUE(a.seek(Value(double(kLost)))) << "repaired beside the change in flight";
+    busy.release_child();
+    ASSERT_TRUE(busy.wait_child());
+    expect_whole(a, "after the other's change");
     busy.release_child();
     EXPECT_EQ(busy.join(), 0);
+}
+
+// Beyond the 64 slots a writer counts in the total, where a writer that is
+// gone cannot be told from one alive: such a count never keeps a repair
+// away, and once nobody has the index open it has the index rebuilt.
+TEST_F(DeadWriters, AWriterBeyondTheSlotsGoneWithItsChangeInFlightDoesNotKeepTheRepairAway) {
+    std::vector<NtxIndex> writers;
+    for (int i = 0; i < 65; ++i) writers.push_back(NtxIndex::open(index(), kLayout, true));
+    writers[64].begin_change();  // without a slot
+    writers[64].close();
+    writers[3].begin_change();  // in its slot
+    writers[3].close();
+    NtxIndex fresh = NtxIndex::open(index(), kLayout, true);
+    ASSERT_TRUE(fresh.left_half_changed());
+    std::vector<std::string> records;
+    for (int id = 1; id <= kRecords; ++id) {
+        char r[32];
+        std::snprintf(r, sizeof r, " %6d%-10s", id, "");
+        records.push_back(r);
+    }
+    std::size_t next = 0;
+    EXPECT_TRUE(fresh.repair(
+        kLayout, [] {},
+        [&](std::uint32_t& recno, const char*& record) {
+            if (next == records.size()) return false;
+            recno = std::uint32_t(next + 1);
+            record = records[next++].data();
+            return true;
+        },
+        std::chrono::milliseconds(500)));
+    EXPECT_FALSE(fresh.left_half_changed());
+    bool found = false;
+    EXPECT_EQ(fresh.seek(fresh.key().evaluate(records[4].data()), found), 5u);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(writers[10].verify(), std::uint64_t(kRecords));  // gone over to the repaired file
+    writers.clear();
+    fresh.close();
+    EXPECT_TRUE(NtxIndex::open(index(), kLayout, true).needs_rebuild());
 }
 
 TEST_F(DeadWriters, AChangeBegunAfterTheFileWasReplacedIsCountedInTheNewFile) {
