@@ -18,7 +18,8 @@ namespace {
 // the window's routines and callbacks, which may close and reopen it.
 std::string current_field(const char* field) {
     xbase::WorkArea* a = xbase::area(kListAlias);
-    return a && !a->eof() ? a->str(field) : std::string();
+    // A record marked as deleted is no order.
+    return a && !a->eof() && !a->deleted() ? a->str(field) : std::string();
 }
 
 // Releases the list's locks when the order form returns, also by an exception.
@@ -95,7 +96,9 @@ void DOKUMENT_OBRAZAC_TABELA(const std::function<bool()>& form) {
     if (a && !a->eof()) {
         if (a->rlock()) {
             ListLockRelease release;
-            form();
+            // Read again under the lock: a record marked as deleted (an append
+            // taken back) is no order, and leaving a form would store into it.
+            if (!a->deleted()) form();
         } else {
             tolmir::S_NET("Dokument broj " + text::trim(a->str("BRJ0_")));
         }

@@ -120,8 +120,9 @@ std::optional<std::string> SPISAK_FILTER_LISTA(const std::string& period_label, 
         case PeriodChoice::Kind::All:
             s.DATUM1 = p.first;
             s.DATUM2 = p.last;
-            fl.clear_filter();
-            count = fl.count();
+            // A record marked as deleted (an append taken back) is no document.
+            fl.set_filter([](xbase::WorkArea& a) { return !a.deleted(); });
+            count = fl.count(xbase::Scope::all().where([](xbase::WorkArea& a) { return !a.deleted(); }));
             break;
         case PeriodChoice::Kind::Condition: {
             s.DATUM1 = p.first;
@@ -130,7 +131,7 @@ std::optional<std::string> SPISAK_FILTER_LISTA(const std::string& period_label, 
             // period variables are.
             const auto in_period = [&s](xbase::WorkArea& a) {
                 const Date d = a.date("DAT0_");
-                return d.ok() && s.DATUM1.ok() && s.DATUM2.ok() && sys_days{s.DATUM1} <= sys_days{d} &&
+                return !a.deleted() && d.ok() && s.DATUM1.ok() && s.DATUM2.ok() && sys_days{s.DATUM1} <= sys_days{d} &&
                        sys_days{d} <= sys_days{s.DATUM2};
             };
             count = fl.count(xbase::Scope::all().where(in_period));

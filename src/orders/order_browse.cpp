@@ -9,6 +9,7 @@
 #include "orders/currency_view.h"
 #include "platform/text/picture.h"
 #include "platform/text/text.h"
+#include "platform/xbase/dbf_format.h"
 #include "platform/xbase/workarea.h"
 #include "session/session.h"
 
@@ -35,9 +36,29 @@ std::int64_t now_seconds() { return std::int64_t(::time(nullptr)); }
 
 // ---------------------------------------------------------------- rows
 
-OrderRowSource::OrderRowSource(std::string alias) : WorkAreaSource(std::move(alias)) {
+OrderRowSource::OrderRowSource(std::string alias) : WorkAreaSource(std::move(alias), true) {
     seen_data_ = data_state();
     read_at_ = now_seconds();
+}
+
+std::uint32_t OrderRowSource::live_count() {
+    xbase::WorkArea* a = area();
+    if (!a) return 0;
+    // Our own pending change first, and other programs' records as they stand, as the rows' refresh reads them.
+    a->skip(0);
+    if (a->shared()) a->table().drop_cache();
+    const std::string state = data_state();
+    const std::uint32_t records = a->reccount();
+    const bool recent = written_at(a->table().path()) + 1 >= counted_at_;
+    if (state == counted_data_ && records == counted_records_ && !recent) return live_;
+    std::uint32_t live = 0;
+    for (std::uint32_t r = 1; r <= records; ++r)
+        if (a->table().record_at(r)[0] != xbase::dbf::kDeletedFlag) ++live;
+    counted_data_ = state;
+    counted_records_ = records;
+    counted_at_ = now_seconds();
+    live_ = live;
+    return live_;
 }
 
 std::string OrderRowSource::data_state() const {

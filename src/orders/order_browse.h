@@ -18,11 +18,18 @@ class WorkArea;
 
 namespace orders {
 
-// The order list's rows: the platform's browse over the list table, and the
-// idle check for other users' changes the window's timer runs.
+// The order list's rows: the platform's browse over the list table, its
+// records marked as deleted left out (an append a failed write or a repair
+// took back is no order), and the idle check for other users' changes the
+// window's timer runs.
 class OrderRowSource : public dialogs::WorkAreaSource {
 public:
     explicit OrderRowSource(std::string alias);
+
+    // The list's records not marked as deleted, for the window's title;
+    // counted again only when the table file changed (or was written within
+    // a second of the last count).
+    std::uint32_t live_count();
 
     void refresh() override;
     // The idle check: compares the record count, the controlling index's
@@ -40,6 +47,10 @@ private:
 
     std::string seen_data_;    // the table file's state when last refreshed
     std::int64_t read_at_ = 0; // when that was (seconds)
+    std::string counted_data_;    // the table file's state at the last live count
+    std::int64_t counted_at_ = 0; // when that was (seconds)
+    std::uint32_t counted_records_ = 0;
+    std::uint32_t live_ = 0;
 };
 
 // Colour pair of the blue rows (text 1 on background 0 of the palette).

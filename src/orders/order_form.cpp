@@ -340,7 +340,7 @@ void order_form(xbase::WorkArea& list, const std::string& title, const DocumentC
         xbase::commit_all();
         // The header, the items and the totals as one save; one that succeeds
         // closes the work table.
-        const bool rezultat = write_back(list, *work, doc);
+        const bool rezultat = write_back(list, *work, doc, &form);
         if (rezultat) {
             tolmir::C_PORUKA("Dokument arhiviran", "OK");
             break;

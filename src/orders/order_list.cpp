@@ -171,11 +171,11 @@ void add_header(Dialog& d, const Look& look, const ListOperations& ops) {
 }
 
 // The browse; the column the user is in, 0-based, for the message box.
-std::shared_ptr<int> add_browse(Dialog& d, const Look& look, const ListOperations& ops) {
+std::shared_ptr<int> add_browse(Dialog& d, const Look& look, const ListOperations& ops,
+                                const std::shared_ptr<OrderRowSource>& source) {
     const double xx = 3;
     tolmirx::BROWSER_COLOR();
     d.add(dialogs::group_box(dialogs::grid(xx, 2, kHor, kVer), "")).with_id(kBrowseBoxId);
-    auto source = std::make_shared<OrderRowSource>(kListAlias);
     // Every build starts in the home-currency view, which the columns' messages state.
     session::session().kurs = 1;
     std::vector<dialogs::Column> columns = order_columns(source);
@@ -376,15 +376,19 @@ Run run_once(const ListOperations& ops) {
     xbase::select(kListAlias);
     xbase::WorkArea& list = xbase::current();
     list.go_top();
-    // The count follows additions and deletions at every refresh.
-    d.title = [] {
-        xbase::WorkArea* a = xbase::area(kListAlias);
-        return session::session().APLIKACIJA + " | NARUDŽBENICE  ( " + std::to_string(a ? a->reccount() : 0) + " )";
+    // A record marked as deleted is no order: the list stands on the first live one.
+    while (!list.eof() && list.deleted()) list.skip();
+    const auto rows = std::make_shared<OrderRowSource>(kListAlias);
+    // The count follows additions and deletions at every refresh; it counts
+    // the orders, as the rows show them.
+    d.title = [weak = std::weak_ptr<OrderRowSource>(rows)] {
+        const std::shared_ptr<OrderRowSource> r = weak.lock();
+        return session::session().APLIKACIJA + " | NARUDŽBENICE  ( " + std::to_string(r ? r->live_count() : 0) + " )";
     };
     d.font = look.of1;
 
     add_header(d, look, ops);
-    const std::shared_ptr<int> current_column = add_browse(d, look, ops);
+    const std::shared_ptr<int> current_column = add_browse(d, look, ops, rows);
     add_toolbars(d, look, ops);
     auto running = std::make_shared<Window*>(nullptr);
     add_message_box(d, look, running, current_column);

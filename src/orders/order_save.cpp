@@ -235,7 +235,8 @@ std::vector<std::string> settle_order_form(xbase::WorkArea& list, const Document
     return notes;
 }
 
-SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
+SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc,
+                      const std::set<std::string>* copied) {
     // Opening selects nothing, but the caller's selection is kept all the same.
     xbase::SelectionGuard guard;
     SaveReport report;
@@ -275,6 +276,8 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
     // Each work row's item row, locked before anything is written.
     std::vector<Row> rows;
     for (work.go_top(); !work.eof(); work.skip()) {
+        // A deleted line whose removal from the work table failed.
+        if (work.deleted()) continue;
         Row r{work.recno(), 0, work.str("LINK_"), work.num("KOLI_"), work.num("PPUD_"), false};
         if (text::is_blank(r.link)) {
             // A row without an identity would meet a blanked row of the table.
@@ -289,6 +292,9 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
             items.go_to(at);
             r.stored = at;
             r.reserved = std::max(r.reserved, items.num("PPUD_"));
+        } else if (copied && copied->count(r.link)) {
+            // Copied from a stored row that a deletion blanked since.
+            continue;
         }
         rows.push_back(std::move(r));
     }
@@ -322,6 +328,8 @@ SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const Docume
             // Read and written under the lock acceptances take, so that the
             // freed stock and an acceptance never pass each other.
             reservations_lock.emplace(rez);
+            // Shown with the save's other notes, once its item rows are let go too.
+            for (std::string& n : reservations_lock->take_notes()) report.notes.push_back(std::move(n));
             if (!reservations_lock->held()) {
                 for (const docs::ItemAsk& a : asks) give_up(a.link, kReservationsName);
             } else {

@@ -8,6 +8,7 @@
 // journal; after that the totals are summed and written by whoever settles it.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,10 @@ struct SaveReport {
 //  - Each work row is matched by its LINK_ (a row without one gets a new one)
 //    with a live row of the items table: written over (its BRJ0_ and LINK_ as
 //    stored) or appended. A row whose record is locked elsewhere is given up
-//    and keeps its old content.
+//    and keeps its old content. A row marked as deleted, and one the work copy
+//    took from the items table (its LINK_ among copied) whose stored row is
+//    gone, is a deleted line whose removal from the work table failed: it is
+//    not stored.
 //  - A row whose ordered quantity is below its reserved one (the stored row's
 //    or the work row's PPUD_) gets PPUD_ lowered to the ordered quantity (not
 //    below 0; TARI_ "R" cleared with nothing left) and its product record in
@@ -66,7 +70,8 @@ struct SaveReport {
 //    the writes, so that a row given up counts as it is stored.
 // Every write goes under one journal; a failed write takes the rows and the
 // reservations back (the journal stays when that fails too).
-SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc);
+SaveReport save_order(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc,
+                      const std::set<std::string>* copied = nullptr);
 
 // The tables an item deletion of the form writes: the items (by number, by
 // LINK_) and the descriptions (by LINK_), shared, in this order.

@@ -23,6 +23,8 @@
 namespace orders {
 namespace {
 
+constexpr const char* kTotalsLeft = "Artikli su upisani;zbirove upisuje sledeće otvaranje narudžbenice;";
+
 xbase::UseResult open_items(const DocumentContext& doc, const std::vector<std::string>& indexes) {
     xbase::UseOptions o;
     o.mode = xbase::OpenMode::Shared;
@@ -81,12 +83,14 @@ xbase::AreaHandle make_work_copy(xbase::WorkArea& list, const DocumentContext& d
         xbase::WorkArea& w = *work.area;
         xbase::WorkArea& r = *items.area;
         const std::vector<int> map = field_map(r, w);
+        form.copied.clear();
         if (r.seek(xbase::Value(number), false)) {
             // Rows a repair took back stay as deleted records: they are no items.
             for (; !r.eof() && r.str("BRJ0_") == number; r.skip()) {
                 if (r.deleted()) continue;
                 w.append_blank();
                 copy_row(r, w, map);
+                form.copied.insert(r.str("LINK_"));
             }
         }
         if (w.reccount() == 0) open_new_line(w, list);
@@ -112,11 +116,12 @@ bool D_ODLEPI() {
     return true;
 }
 
-bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc) {
+bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc,
+                const session::FormState* form) {
     tolmir::EC_P("Upis u Databazu");
     SaveReport saved;
     try {
-        saved = save_order(list, work, doc);
+        saved = save_order(list, work, doc, form ? &form->copied : nullptr);
     } catch (const xbase::Error& e) {
         saved.outcome = ops::Outcome::failed(dialogs::failure_text(e), "STOP");
     }
@@ -128,12 +133,18 @@ bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentCont
     if (saved.given_up > 0) {
         // The work table keeps every row, so the write-back can be run again.
         work.go_top();
+        // A failed write gave them all up: its cause first.
+        if (!saved.outcome.ok()) ops::show(saved.outcome);
         tolmir::C__GRESKA("S T O P;Upis Liste artikala u dokument nije uspeo;Nije uspešno upisano artikala = " +
                               std::to_string(saved.given_up) +
                               ";Morate ponovo korigovati Listu artikala;sa ponavljanjem upisa nedostajućih artikala;",
                           "STOP");
-        // And why, when a write failed.
-        if (saved.outcome.kind() == ops::Outcome::Kind::Failed) ops::show(saved.outcome);
+        return false;
+    }
+    if (saved.totals_left) {
+        // The rows are stored: the work table has nothing left to write back.
+        tolmir::C_GRESKA(std::string(kTotalsLeft) + saved.outcome.message(), "STOP");
+        xbase::close_area(work);
         return false;
     }
     if (!saved.outcome.ok()) {
@@ -148,7 +159,7 @@ bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentCont
 bool D_ZALEPI() {
     xbase::WorkArea* list = xbase::area(kListAlias);
     xbase::WorkArea* work = xbase::area(kWorkAlias);
-    return list && work && write_back(*list, *work, document_context(session::session()));
+    return list && work && write_back(*list, *work, document_context(session::session()), &session::session());
 }
 
 OrderTotals sum_totals(xbase::WorkArea& items, const DocumentContext& doc,

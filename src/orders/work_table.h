@@ -58,13 +58,15 @@ bool D_ODLEPI();
 //    the error box when there is no right to write it or its disk is read-only;
 //  - rows whose record (or reservation) was held elsewhere: those rows keep
 //    their old content, the others are stored, and the box titled "STOP"
-//    gives their number; a failed write stores none of them (the box counts
-//    them all, and the error box after it tells why);
-//  - the totals could not be written: the error box (the rows are stored and
-//    the next open writes the totals).
-// In every failure the work table stays open, holding every edit, so the
-// write-back can be run again.
-bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc);
+//    gives their number; a failed write stores none of them (its cause's
+//    box first, then that box counting them all);
+//  - the totals could not be written: the error box says the rows are stored
+//    and the next open writes the totals; the work table is closed, as it
+//    holds nothing left to store.
+// In every other failure the work table stays open, holding every edit, so
+// the write-back can be run again. form: the work copy's (its copied rows).
+bool write_back(xbase::WorkArea& list, xbase::WorkArea& work, const DocumentContext& doc,
+                const session::FormState* form = nullptr);
 // D_ZALEPI: write_back of oSPISAK and oRADNA with the session's tables; false
 // when either is not open.
 bool D_ZALEPI();

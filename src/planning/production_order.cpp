@@ -293,6 +293,17 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
     const auto failed = [](const xbase::Error& e) {
         return ops::Outcome::failed(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + dialogs::failure_text(e), kTitle);
     };
+    // The journal says the deletion goes on: the next open of the tables finishes it.
+    const auto left_to_finish = [&found](const xbase::Error& e) {
+        return ProductionResult{ops::Outcome::failed(lines_text({"Proizvodni nalog broj " + *found +
+                                                                     " je obrisan; brisanje završava sledeće otvaranje naloga",
+                                                                 "Production order " + *found +
+                                                                     " is deleted; the next open of the orders finishes the deletion"}) +
+                                                         "\r" + dialogs::failure_text(e),
+                                                     kTitle),
+                                true};
+    };
+    bool committed = false;
     ops::UndoList undo;
     try {
         if (journal) {
@@ -300,6 +311,7 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
             for (const std::size_t i : {kPoList, kPoLines, kPoIssuer})
                 journal->removing(int(i), 0, "UUID_", uuid, ops::KeyMatch::Exact);
             journal->commit();
+            committed = true;
         }
         for (const std::size_t i : {kPoList, kPoLines, kPoIssuer}) {
             xbase::WorkArea& a = t[i];
@@ -311,7 +323,12 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
             a.commit();
         }
     } catch (const xbase::Error& e) {
-        if (undo.undo() && journal) journal->close();
+        if (undo.undo()) {
+            if (journal) journal->close();
+            return {failed(e)};
+        }
+        // Not all put back: a committed journal stays and the next open finishes the deletion.
+        if (committed) return left_to_finish(e);
         return {failed(e)};
     }
     // Every record is marked: the packs finish the deletion.
@@ -323,15 +340,8 @@ ProductionResult delete_production_order(xbase::TableSet& t, const ops::OrderRef
             t[i].commit();
         }
     } catch (const xbase::Error& e) {
-        // The records are marked and the journal says the deletion goes on:
-        // the next open of the tables finishes it.
-        return {ops::Outcome::failed(lines_text({"Proizvodni nalog broj " + *found +
-                                                     " je obrisan; brisanje završava sledeće otvaranje naloga",
-                                                 "Production order " + *found +
-                                                     " is deleted; the next open of the orders finishes the deletion"}) +
-                                         "\r" + dialogs::failure_text(e),
-                                     kTitle),
-                true};
+        // The records are marked: the next open of the tables finishes the deletion.
+        return left_to_finish(e);
     }
     if (journal) journal->close();
     return {ops::Outcome::done(lines_text({"Obrisan je Proizvodni nalog broj: " + *found,
@@ -483,7 +493,13 @@ bool PN1_OBRISI() {
         if (!opened) return ops::show(ops::Outcome::of(opened));
         ops::Journal journal("production-order-delete", "brisanje proizvodnog naloga " + text::trim(order->BRJ0_), specs);
         deleted = delete_production_order(opened.set, *order, &journal);
-        opened.set.close();
+        try {
+            opened.set.close();
+        } catch (const xbase::Error&) {
+            // A failed deletion's write the close could not make either: its box
+            // already tells what the next open finds (taken back, or finished).
+            if (deleted.outcome.ok()) throw;
+        }
     } catch (const xbase::Error& e) {
         deleted = {ops::Outcome::failed(std::string("PROIZVODNI NALOG NIJE OBRISAN\r") + dialogs::failure_text(e),
                                         "BRISANJE PROIZVODNOG NALOGA")};

@@ -5,13 +5,21 @@
 // records and to read the browse of an archive window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "docs/archives/archive_deletion.h"
 #include "docs/archives/archive_window.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/xbase/table_ops.h"
+#include "archive_open.h"
 #include "requisition_fixture.h"
+#include "support/full_disk_sweep.h"
+#include "support/write_fault_sweep.h"
+#include "support/kill_sweep.h"
 
 namespace archtest {
 
@@ -74,6 +82,40 @@ protected:
             if (!r.area->deleted() && r.area->str("BRJ0_") == number) recno = i;
         }
         return recno;
+    }
+    // The live numbers of a book's list and lines, as a deletion's state.
+    std::string book_numbers(const docs::ArchiveBook& book) {
+        std::string s;
+        for (const std::string& file : {book.list, book.lines})
+            for (const std::string& n : numbers(file)) s += file + " " + n + "\n";
+        return s;
+    }
+    // A full-disk sweep of a deletion from the book (remove, from the book's
+    // files as they are now): what its last box says is what the archive's
+    // next open (the window's, alone) leaves: the document gone unless the box
+    // says "NIJE OBRISAN", then the book as before. The number of points.
+    int sweep_deletion_on_full_disk(const docs::ArchiveBook& book, const std::function<bool()>& remove,
+                                    const docs::ArchiveWindow& window) {
+        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
+        const auto saved = testsupport::folder_files(data_dir_, prefixes);
+        const auto reset = [&] { testsupport::put_back_files(data_dir_, saved, prefixes); };
+        const auto [before, after] = testsupport::before_and_after(reset, remove, [&] { return book_numbers(book); });
+        const auto told_right = [&, before = before, after = after] {
+            const dialogs::Box last = ui_->boxes().back();
+            const bool not_done = std::any_of(last.lines.begin(), last.lines.end(), [](const std::string& l) {
+                return l.find("NIJE OBRISAN") != std::string::npos;
+            });
+            try {
+                xbase::close_all();
+            } catch (const xbase::Error&) {
+            }
+            (void)archtest::open_archive_alone(*ui_, window);
+            const std::string now = book_numbers(book);
+            if (now == (not_done ? before : after)) return true;
+            std::fprintf(stderr, "the box: %s\nleaves:\n%s", last.lines.empty() ? "" : last.lines[0].c_str(), now.c_str());
+            return false;
+        };
+        return testsupport::sweep_full_disk({"deletion", reset, remove, [&] { return ui_->boxes().size(); }, told_right});
     }
     // The first lines of every error box since the set-up.
     std::vector<std::string> errors() const {

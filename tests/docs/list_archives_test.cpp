@@ -179,17 +179,21 @@ TEST_F(ListArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOp
 }
 
 // A full disk at any write of a list's deletion from either archive: a box
-// tells it and the program goes on.
-TEST_F(ListArchives, ADeletionOnAFullDiskEndsWithABox) {
+// tells it, the program goes on, and the archive's next open leaves what the
+// box said.
+TEST_F(ListArchives, ADeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
     const std::string number = "C01-0003    ";
-    for (const docs::ArchiveBook& book : {docs::reservation_list_book("01"), docs::order_list_book("01")}) {
+    struct Case {
+        docs::ArchiveBook book;
+        docs::ArchiveWindow window;
+    };
+    const Case cases[] = {{docs::reservation_list_book("01"), docs::reservation_list_archive("01", 1)},
+                          {docs::order_list_book("01"), docs::order_list_archive("01", 1)}};
+    for (const Case& c : cases) {
+        const docs::ArchiveBook& book = c.book;
         SCOPED_TRACE(book.list);
-        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
-        const auto saved = testsupport::folder_files(data_dir_, prefixes);
         const auto remove = [&] { return ops::show(docs::delete_archived(book, {number, live_recno(book.list, number)})); };
-        EXPECT_GT(testsupport::sweep_full_disk({"deletion", [&] { testsupport::put_back_files(data_dir_, saved, prefixes); },
-                                                remove, [&] { return ui_->boxes().size(); }}),
-                  3);
+        EXPECT_GT(sweep_deletion_on_full_disk(book, remove, c.window), 3);
     }
 }
 

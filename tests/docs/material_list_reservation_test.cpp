@@ -352,18 +352,48 @@ TEST_F(Reservation, AReservationOrACancellationKilledBeforeEachWriteIsWholeOrNot
 
 // A full disk at any write of a reservation or its cancellation: a box tells
 // it and the program goes on (the header's mark is written under its record
-// lock, whose release writes it).
-TEST_F(Reservation, AReservationOrACancellationOnAFullDiskEndsWithABox) {
+// lock, whose release writes it), and what the last box says is what the
+// next open leaves: the run whole where it says it is done (or finished by
+// that open), else the shared list and the mark as they were.
+TEST_F(Reservation, AReservationOrACancellationOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
     auto reset = reserved_then_changed();
     reset.save();
+    const auto state = [&] {
+        std::string s;
+        for (const std::string& r : shared_list()) s += r + "\n";
+        return s + "mark " + flag(kList) + "\n";
+    };
     for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancellation" : "reservation");
         const auto op = [&] {
             stand_on(kList);
             ui_->answer_yes();
-            return cancel ? docs::OT_RESERVED_DELETE() : docs::OT_RESERVED_INSERT();
+            const bool done = cancel ? docs::OT_RESERVED_DELETE() : docs::OT_RESERVED_INSERT();
+            list_.reset();
+            return done;
+        };
+        const auto [before, after] = testsupport::before_and_after(reset, op, state);
+        if (HasFailure()) return;
+        const auto told_right = [&] {
+            const dialogs::Box last = ui_->boxes().back();
+            const bool not_done = std::any_of(last.lines.begin(), last.lines.end(), [](const std::string& l) {
+                return l.find("NIJE") != std::string::npos;
+            });
+            list_.reset();
+            try {
+                xbase::close_all();
+            } catch (const xbase::Error&) {
+            }
+            stand_on(kList);
+            docs::repair_reservation(*ops::OrderRef::at(*list_));
+            list_.reset();
+            const std::string now = state();
+            if (now == (not_done ? before : after)) return true;
+            std::fprintf(stderr, "the box: %s\nleaves:\n%s", last.lines.empty() ? "" : last.lines[0].c_str(), now.c_str());
+            return false;
         };
         EXPECT_GT(testsupport::sweep_full_disk({cancel ? "cancellation" : "reservation", reset, op,
-                                                [&] { return ui_->boxes().size(); }}),
+                                                [&] { return ui_->boxes().size(); }, told_right}),
                   4);
     }
 }

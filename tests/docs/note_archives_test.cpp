@@ -271,20 +271,24 @@ TEST_F(NoteArchives, TheGoodsReceivedArchiveDeletesAndOpensAgainWithoutAPrompt) 
     EXPECT_EQ(found_by_index("KS_01.DBF", "KS_01_B.NTX", "K01-0002    "), 0);
 }
 
+// A note of either book to delete, and its archive window.
+struct DeletionCase {
+    docs::ArchiveBook book;
+    const char* number;
+    docs::ArchiveWindow window;
+};
+std::vector<DeletionCase> deletion_cases() {
+    return {{docs::goods_issue_book("11"), "I11-0012    ", docs::goods_issue_archive("11", "Materijal", 1)},
+            {docs::receipt_book("01"), "K01-0002    ", docs::receipt_archive("01", 1)}};
+}
+
 // A deletion from either book killed before each of its writes (the
 // journal's, the marks', the packs'): the archive window's next open alone
 // finishes it with its note,
 // so that the list, the lines and their indexes hold the note whole or not at
 // all, and the other notes stay.
 TEST_F(NoteArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOpen) {
-    struct Case {
-        docs::ArchiveBook book;
-        const char* number;
-        docs::ArchiveWindow window;
-    };
-    const Case cases[] = {{docs::goods_issue_book("11"), "I11-0012    ", docs::goods_issue_archive("11", "Materijal", 1)},
-                          {docs::receipt_book("01"), "K01-0002    ", docs::receipt_archive("01", 1)}};
-    for (const Case& c : cases) {
+    for (const DeletionCase& c : deletion_cases()) {
         SCOPED_TRACE(c.book.list);
         const docs::ArchiveBook& book = c.book;
         const std::string number = c.number;
@@ -312,21 +316,15 @@ TEST_F(NoteArchives, ADeletionKilledBeforeEachWriteIsWholeOrAbsentAfterTheNextOp
     }
 }
 
-// A full disk at any write of a deletion from either book: a box tells it and
-// the program goes on.
-TEST_F(NoteArchives, ADeletionOnAFullDiskEndsWithABox) {
-    for (const auto& [book, number] : {std::pair{docs::goods_issue_book("11"), "I11-0012    "},
-                                       std::pair{docs::receipt_book("01"), "K01-0002    "}}) {
+// A full disk at any write of a deletion from either book: a box tells it,
+// the program goes on, and the archive's next open leaves what the box said.
+TEST_F(NoteArchives, ADeletionOnAFullDiskEndsWithABoxThatSaysWhatTheNextOpenLeaves) {
+    for (const DeletionCase& c : deletion_cases()) {
+        const docs::ArchiveBook& book = c.book;
         SCOPED_TRACE(book.list);
-        const std::vector<std::string> prefixes = {book.list.substr(0, 2), book.lines.substr(0, 2), "OP-"};
-        const auto saved = testsupport::folder_files(data_dir_, prefixes);
-        const std::string n = number;
-        const auto remove = [&, book = book] {
-            return ops::show(docs::delete_archived(book, {n, live_recno(book.list, n)}));
-        };
-        EXPECT_GT(testsupport::sweep_full_disk({"deletion", [&] { testsupport::put_back_files(data_dir_, saved, prefixes); },
-                                                remove, [&] { return ui_->boxes().size(); }}),
-                  3);
+        const std::string n = c.number;
+        const auto remove = [&] { return ops::show(docs::delete_archived(book, {n, live_recno(book.list, n)})); };
+        EXPECT_GT(sweep_deletion_on_full_disk(book, remove, c.window), 3);
     }
 }
 

@@ -2,6 +2,8 @@
 // under a new number and new identities.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 #include "docs/base/list_ops_common.h"
@@ -12,7 +14,9 @@
 #include "dead_journal.h"
 #include "docs/base/numbering_lock.h"
 #include "orders/item_lines.h"
+#include "orders/order_form.h"
 #include "orders/order_save.h"
+#include "platform/dialogs/keys.h"
 #include "support/box_probe.h"
 #include "support/full_disk_sweep.h"
 #include "support/kill_sweep.h"
@@ -69,14 +73,15 @@ protected:
         xbase::close_area(*l.area);
         return done;
     }
-    // copy_core to C01-0012 in a child killed at its k-th write: the child's
-    // exit status (9: killed, 0: the copy was whole before it), -1 when it did not exit.
-    static int copy_killed_at(int k) {
+    // copy_core to C01-0012 in a child killed at its k-th write (of the file
+    // whose name ends with only, when given): the child's exit status (9:
+    // killed, 0: the copy was whole before it), -1 when it did not exit.
+    static int copy_killed_at(int k, const std::string& only = {}) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             int writes = 0;
-            xbase::testing::set_write_fault([&writes, k](const std::string&, std::uint64_t, std::size_t) {
-                if (++writes == k) ::_exit(9);
+            xbase::testing::set_write_fault([&writes, k, only](const std::string& path, std::uint64_t, std::size_t) {
+                if (path.ends_with(only) && ++writes == k) ::_exit(9);
                 return false;
             });
             ::_exit(copy_core("C01-0012").ok() ? 0 : 3);
@@ -393,6 +398,68 @@ TEST_F(ListOpsCopyTest, ACopyTakenBackByTheRepairLeavesItsNumberFree) {
         if (HasFailure()) break;
     }
     EXPECT_GT(taken_back, 0) << "no stop left a copy taken back";
+    testsupport::put_back_files(data_dir_, source, prefixes);
+}
+
+
+// Another workstation's copy killed after its append to the list (before
+// its number is written, or after): the repair takes the record back, marked
+// as deleted, and the next rebuild of the list's indexes takes it in. The
+// order list shows the orders alone and counts them in its title, and the
+// form, asked for on that record, opens nothing and stores nothing into it.
+TEST_F(ListOpsCopyTest, ACopyKilledAfterItsAppendShowsInNoListAndLeavingItsRowStoresNothing) {
+    xbase::close_area("oSPISAK");
+    const std::vector<std::string> prefixes = {"CS_01", "CT_01", "CO_01", "CC_01", "OP-"};
+    const auto source = testsupport::folder_files(data_dir_, prefixes);
+    // The list's record 3 through a work area of its own: deleted, number; nullopt when there is none.
+    const auto list_record = [](std::uint32_t n) -> std::optional<std::pair<bool, std::string>> {
+        auto r = xbase::use(tables::data_path("CS_01.DBF"), "PEEK", {});
+        EXPECT_TRUE(r);
+        if (!r) return std::nullopt;
+        std::optional<std::pair<bool, std::string>> out;
+        if (n <= r.area->reccount()) {
+            r.area->go_to(n);
+            out.emplace(r.area->deleted(), text::trim(r.area->str("BRJ0_")));
+        }
+        xbase::close_area(*r.area);
+        return out;
+    };
+    // Killed before the list's third write (the append is its record and its
+    // count) and before its fourth (the number written too).
+    for (const auto& [kill_at, number] : {std::pair{3, ""}, std::pair{4, "C01-0012"}}) {
+        SCOPED_TRACE(kill_at);
+        testsupport::put_back_files(data_dir_, source, prefixes);
+        ASSERT_EQ(copy_killed_at(kill_at, "CS_01.DBF"), 9) << "the copy was not killed";
+        (void)ops::repair_journals(data_dir_, {"CS_01.DBF"});
+        const std::pair<bool, std::string> taken_back{true, number};
+        ASSERT_EQ(list_record(3), taken_back) << "the copy's record taken back";
+        const std::size_t items = rows('T').size(), descriptions = rows('O').size();
+        // The next rebuild of the list's indexes: the list's open builds those it misses.
+        for (const auto& ix : files('S').indexes) std::filesystem::remove(tables::data_path(ix));
+
+        orders::ListOperations ops;
+        ops._DOKUMENT_OBRAZAC_TABELA = [] { return orders::_DOKUMENT_OBRAZAC_TABELA(); };
+        ui_->window("LOC | NARUDŽBENICE  ( 2 )")
+            .inspect([](dialogs::TestWindow& w) {
+                const dialogs::Element* b = w.find("oBrowse");
+                ASSERT_TRUE(b && b->source);
+                ASSERT_EQ(b->source->row_count(), 2);
+                EXPECT_EQ(text::trim(b->columns[0].text(0)), "C01-0001");
+                EXPECT_EQ(text::trim(b->columns[0].text(1)), "C01-0005");
+                EXPECT_FALSE(xbase::current().deleted()) << "the list stands on an order";
+                EXPECT_EQ(w.current_row("oBrowse"), 0);
+                // As a search by number could leave it: on the taken-back record.
+                xbase::current().go_to(3);
+            })
+            .key(dialogs::vk::Tab)
+            .key(dialogs::kEsc);
+        EXPECT_TRUE(orders::SPISAK(ops));
+        ui_->expect_done();
+        EXPECT_EQ(list_record(3), taken_back) << "nothing stored into it";
+        EXPECT_EQ(rows('T').size(), items) << "no item stored for it";
+        EXPECT_EQ(rows('O').size(), descriptions);
+        if (HasFailure()) break;
+    }
     testsupport::put_back_files(data_dir_, source, prefixes);
 }
 

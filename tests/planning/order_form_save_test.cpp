@@ -29,7 +29,10 @@
 #include "planning/work_list.h"
 #include "planning_fixture.h"
 #include "platform/dialogs/keys.h"
+#include "support/box_probe.h"
 #include "support/kill_sweep.h"
+#include "morvel/dead_journal.h"
+#include "docs/base/data_tables.h"
 #include "support/power_cut.h"
 #include "support/other_process.h"
 #include "platform/text/codepage.h"
@@ -73,8 +76,11 @@ protected:
     }
 
     // The form's save of C01-0002 as leaving the form runs it: item b lowered
-    // to 1, item c's value changed, a new line L-NEW (once). Returns the report.
-    static orders::SaveReport save_order_0002() {
+    // to 1, item c's value changed, a new line L-NEW (once; unless
+    // no_new_line). Returns the report; through_form: the form's write-back,
+    // which tells the report, runs it (its outcome then says only whether it
+    // stored every row).
+    static orders::SaveReport save_order_0002(bool through_form = false, bool no_new_line = false) {
         struct Closer {
             ~Closer() { xbase::close_all(); }
         } closer;
@@ -92,7 +98,7 @@ protected:
                 work->put("VRED_VPR_", 900.0);
                 work->put("VRED_FBR_", 999.0);
             }
-            if (!work->locate([](xbase::WorkArea& a) { return link_is(a, "L-NEW"); })) {
+            if (!no_new_line && !work->locate([](xbase::WorkArea& a) { return link_is(a, "L-NEW"); })) {
                 orders::open_new_line(*work, list);
                 work->put("LINK_", "L-NEW");
                 work->put("ROBS_", "00104");
@@ -100,7 +106,11 @@ protected:
                 work->put("VRED_VPR_", 20.0);
                 work->put("VRED_FBR_", 30.0);
             }
-            report = orders::save_order(list, *work, doc);
+            if (through_form)
+                report.outcome = orders::write_back(list, *work, doc, &form) ? ops::Outcome::done()
+                                                                             : ops::Outcome::failed("not stored");
+            else
+                report = orders::save_order(list, *work, doc);
         }
         return report;
     }
@@ -649,5 +659,32 @@ TEST_P(LoweredQuantityOnBothUis, DeletingEveryOrderGivesTheirReservedStockBack) 
 
 INSTANTIATE_TEST_SUITE_P(Uis, LoweredQuantityOnBothUis, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("QtUi") : std::string("TestUi"); });
+
+// A reservation list's operation that a writer left half done is settled
+// under the list's lock by the save that lowers a reservation; its note shows
+// once the save let go of every table it wrote, its item rows too (another
+// workstation locks them while the note is on the screen).
+TEST_F(OrderFormSave, TheReservationListsRepairNoteShowsWithTheItemRowsLetGo) {
+    testsupport::leave_dead_journal([] {
+        const xbase::TableSpec reservations =
+            docs::data_table(docs::kReservationsFile, "REZ", xbase::OpenMode::Shared, {}, "LISTA REZERVACIJA");
+        ops::Journal j("reservation-test", "proba rezervacija", {reservations});
+        j.write();
+    });
+    const auto lock_b = [] {
+        auto r = xbase::use(tables::data_path("CT_01.DBF"), "HOLD", {xbase::OpenMode::Shared, false, {}});
+        if (!r || !r.area->locate([](xbase::WorkArea& a) { return link_is(a, "b"); })) return false;
+        return r.area.keep().rlock();
+    };
+    testsupport::BoxProbeUi probe("NEDOVRŠENA OPERACIJA", lock_b);
+    {
+        const dialogs::ScopedUi scoped(probe);
+        // No line appended: an append would let go of the rows' locks before the end.
+        EXPECT_TRUE(save_order_0002(true, true).outcome.ok());
+    }
+    EXPECT_EQ(testsupport::journals_in(data_dir_), 0);
+    EXPECT_DOUBLE_EQ(stored("b").ppud, 1);
+    EXPECT_EQ(probe.answers(), std::vector<bool>{true}) << "the note came under the save's item rows";
+}
 
 }  // namespace

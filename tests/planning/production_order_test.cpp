@@ -1,6 +1,8 @@
 // The production order made from a customer order, and its deletion.
 #include <gtest/gtest.h>
 
+#include "docs/base/data_tables.h"
+
 #include <optional>
 #include <unordered_map>
 
@@ -526,14 +528,46 @@ TEST_F(ProductionOrderTest, AStoppedMakingIsSettledOnlyUnderTheNextOperationsLoc
     EXPECT_EQ(count("XS_01.DBF"), 0);
 
     const auto boxes = [&] { return ui_->boxes().size(); };
+    // What the last box said is what the next open of the tables leaves:
+    // the production order as made (deleted) where it says so, else as before.
+    const auto told = [&](const char* not_done, std::string before, std::string after) {
+        return [&, not_done, before, after] {
+            const dialogs::Box last = ui_->boxes().back();
+            const bool done = std::none_of(last.lines.begin(), last.lines.end(), [&](const std::string& l) {
+                return l.find(not_done) != std::string::npos;
+            });
+            try {
+                xbase::close_all();
+            } catch (const xbase::Error&) {
+            }
+            // The next open: the deletion's exclusive one, then the making's under the list's lock.
+            {
+                const std::vector<xbase::TableSpec> specs = planning::production_order_deletion_tables("01");
+                xbase::SetResult settled = docs::open_settled(specs, specs.size());
+                if (settled) settled.set.close();
+            }
+            planning::settle_production_order_tables(planning::production_order_tables("01", "CT_01.DBF"), "01");
+            const std::string now = tables_state();
+            if (now == (done ? after : before)) return true;
+            std::fprintf(stderr, "the box: %s\nleaves:\n%s", last.lines.empty() ? "" : last.lines[0].c_str(),
+                         now.c_str());
+            return false;
+        };
+    };
+    back(empty)();
+    const std::string none = tables_state();
+    back(made)();
+    const std::string one = tables_state();
     EXPECT_GT(testsupport::sweep_full_disk({"making", back(empty), [&] {
                                                 ui_->answer_yes();
                                                 return ops::show(
                                                     planning::make_production_order(first, st, "CT_01.DBF").outcome);
                                             },
-                                            boxes}),
+                                            boxes, told("NIJE NAPRAVLJEN", none, one)}),
               5);
-    EXPECT_GT(testsupport::sweep_full_disk({"deletion", back(made), [&] { return deletion(*ui_); }, boxes}), 3);
+    EXPECT_GT(testsupport::sweep_full_disk(
+                  {"deletion", back(made), [&] { return deletion(*ui_); }, boxes, told("NIJE OBRISAN", one, none)}),
+              3);
     xbase::close_area("oSPISAK");
 }
 

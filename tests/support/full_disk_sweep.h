@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
@@ -47,6 +48,19 @@ inline std::function<bool()> as_before_once_settled(std::string before, std::fun
         settle();
         return state() == before;
     };
+}
+
+// What the files hold before and after a faultless run of the operation
+// (from reset), the two a box may leave: the run must succeed and change them.
+inline std::pair<std::string, std::string> before_and_after(const std::function<void()>& reset,
+                                                            const std::function<bool()>& op,
+                                                            const std::function<std::string()>& state) {
+    reset();
+    std::string before = state();
+    EXPECT_TRUE(op()) << "the faultless run";
+    std::string after = state();
+    EXPECT_NE(before, after) << "the faultless run changes nothing";
+    return {std::move(before), std::move(after)};
 }
 
 // Counts the operation's writes in a faultless run, then sweeps them. Returns

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ops/journal.h"
@@ -43,6 +44,9 @@ public:
     NumberingLock& operator=(const NumberingLock&) = delete;
 
     bool held() const { return held_; }
+    // The repair's notes, handed to a caller that shows them itself once it
+    // let go of its other tables too; the lock then shows none.
+    std::vector<std::string> take_notes() { return std::exchange(notes_, {}); }
 
     // The record number whose lock byte serves as the numbering lock.
     static constexpr std::uint32_t kRecord = 999999999U;

@@ -20,6 +20,10 @@ namespace docs {
 namespace {
 
 constexpr const char* kSharedName = "Lista Rezervacija";
+// A run whose write failed after its commit: done, and the next open finishes it.
+constexpr const char* kReservedToFinish = "REZERVISANO;rezervisanje završava sledeće otvaranje liste materijala";
+constexpr const char* kCancelledToFinish =
+    "REZERVACIJA PONIŠTENA;poništenje završava sledeće otvaranje liste materijala";
 
 xbase::TableSpec reserved_spec(xbase::OpenMode mode) { return data_table(kReservationsFile, "RESERVED", mode, {}, kSharedName); }
 
@@ -95,7 +99,9 @@ bool reserve_and_tell(const ops::OrderRef& list, const std::vector<ReservedLine>
         out = ops::Outcome::failed(std::string("NIJE REZERVISANO;") + dialogs::failure_text(e), kSharedName);
     }
     const bool done = ops::show(out);
-    tolmir::C__PORUKA(done ? "REZERVISANO" : "NIJE REZERVISANO");
+    // A run the next open finishes is a reservation made.
+    const bool stands = out.message().rfind(kReservedToFinish, 0) == 0;
+    tolmir::C__PORUKA(done || stands ? "REZERVISANO" : "NIJE REZERVISANO");
     return done;
 }
 
@@ -148,7 +154,7 @@ bool has_list_records(xbase::WorkArea& reserved, const ListHeader& header, const
 }
 
 std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& list,
-                              const std::vector<ReservedLine>& merged, const std::string& mag) {
+                              const std::vector<ReservedLine>& merged, const std::string& mag, bool* left_to_finish) {
     const ListHeader header = list_header(list);
     xbase::WorkArea& head = header_record(list);
     ops::Journal journal(merged.empty() ? "material-reservation-cancel" : "material-reservation",
@@ -222,6 +228,7 @@ std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& li
         // Taken back here: nothing is left to settle. Past the commit, or a
         // step that could not be taken back: the next open settles it.
         if (!committed && undo.undo()) journal.close();
+        if (left_to_finish) *left_to_finish = committed;
         throw;
     }
     journal.close();
@@ -271,11 +278,14 @@ Checked check_reservation(const ops::OrderRef& list, const std::string& mag) {
 namespace {
 
 // The list's records replaced by the lines (none: taken off reserve) under
-// the header's record lock and the shared list held alone.
+// the header's record lock and the shared list held alone. A failed write
+// after the run's commit is told with stands first: the run is done, the
+// next open finishes it.
 ops::Outcome store_under_lock(const ops::OrderRef& list, const std::vector<ReservedLine>& merged,
-                              const std::string& mag, const std::string& failed) {
+                              const std::string& mag, const std::string& failed, const std::string& stands) {
     std::vector<std::string> notes;
     ops::Outcome out = ops::Outcome::done();
+    bool left_to_finish = false;
     {
         RecordLock lock(header_record(list));
         if (!lock.held()) return busy_header(list_header(list));
@@ -286,12 +296,17 @@ ops::Outcome store_under_lock(const ops::OrderRef& list, const std::vector<Reser
             // nothing is written over one left unsettled (its note tells why).
             bool pending = false;
             notes = settle_under(list, &r.set[0], &pending);
-            if (pending) out = ops::Outcome::refused();
-            else (void)store_reservation(r.set[0], list, merged, mag);
+            if (pending) {
+                out = ops::Outcome::refused();
+            } else {
+                (void)store_reservation(r.set[0], list, merged, mag, &left_to_finish);
+                // Stored whole: a failed write from here leaves nothing undone.
+                left_to_finish = true;
+            }
             r.set.close();
             lock.release();
         } catch (const xbase::Error& e) {
-            out = ops::Outcome::failed(failed + ";" + dialogs::failure_text(e), kSharedName);
+            out = ops::Outcome::failed((left_to_finish ? stands : failed) + ";" + dialogs::failure_text(e), kSharedName);
         }
     }
     // The notes once the lock and the shared list are let go.
@@ -315,7 +330,7 @@ ops::Outcome reserve_list(const ops::OrderRef& list, const std::vector<ReservedL
     if (!tolmir::C__NEDA(question("Napravi Rezervaciju materijala po Listi materijala", h))) return ops::Outcome::refused();
     // No line to write: the list's records stay as they are.
     if (merged.empty()) return ops::Outcome::done();
-    return store_under_lock(list, merged, mag, "NIJE REZERVISANO");
+    return store_under_lock(list, merged, mag, "NIJE REZERVISANO", kReservedToFinish);
 }
 
 ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::string& mag) {
@@ -332,7 +347,7 @@ ops::Outcome cancel_reservation(const ops::OrderRef& list, const std::string& ma
     ops::Outcome out = ops::Outcome::done();
     {
         Wait wait;
-        out = store_under_lock(list, {}, mag, "REZERVACIJA NIJE PONIŠTENA");
+        out = store_under_lock(list, {}, mag, "REZERVACIJA NIJE PONIŠTENA", kCancelledToFinish);
     }
     return out.ok() ? ops::Outcome::done("REZERVACIJA PONIŠTENA") : out;
 }

@@ -65,10 +65,11 @@ bool has_list_records(xbase::WorkArea& reserved, const ListHeader& header, const
 // journaled, the list's records first marked by this run in UUID_, the new
 // ones appended, the flag written, then the old ones marked deleted and
 // packed. A failed write before the flag is taken back whole and throws; one
-// after it throws and leaves the rest to the next open. Returns the records
-// written (or removed).
+// after it throws and leaves the rest to the next open (left_to_finish then
+// says so). Returns the records written (or removed).
 std::size_t store_reservation(xbase::WorkArea& reserved, const ops::OrderRef& list,
-                              const std::vector<ReservedLine>& merged, const std::string& mag);
+                              const std::vector<ReservedLine>& merged, const std::string& mag,
+                              bool* left_to_finish = nullptr);
 // Settles a reservation or cancellation over the list's table that a stopped
 // program left, under the header's record lock (nothing while another
 // workstation holds it), the note shown once the lock is let go.

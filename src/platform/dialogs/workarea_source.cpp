@@ -76,7 +76,8 @@ std::string display(const xbase::Value& v) {
 
 }  // namespace
 
-WorkAreaSource::WorkAreaSource(std::string alias) : alias_(std::move(alias)) {
+WorkAreaSource::WorkAreaSource(std::string alias, bool deleted_hidden)
+    : alias_(std::move(alias)), deleted_hidden_(deleted_hidden) {
     refresh();
     change_.reset();
 }
@@ -137,6 +138,13 @@ void WorkAreaSource::walk() {
             for (a->go_top(); !a->eof(); a->skip(1)) records_.push_back(a->recno());
         }
         restore_position(*a, was_eof, saved);
+    }
+    if (deleted_hidden_ && !xbase::deleted_hidden()) {
+        // The marks in record order, where the table reads ahead; then the rows without them.
+        const std::uint32_t n = a->reccount();
+        std::vector<bool> gone(std::size_t(n) + 1, false);
+        for (std::uint32_t r = 1; r <= n; ++r) gone[r] = a->table().record_at(r)[0] == xbase::dbf::kDeletedFlag;
+        std::erase_if(records_, [&](std::uint32_t r) { return r <= n && gone[r]; });
     }
     std::uint32_t highest = 0;
     for (const std::uint32_t r : records_) highest = std::max(highest, r);

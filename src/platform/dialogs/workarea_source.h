@@ -2,8 +2,9 @@
 // A browse over a work area, made for tables of a hundred thousand records:
 //  - the rows are the record numbers visible in the area's controlling order
 //    (record order without one; its filter and the deleted-records setting
-//    apply), kept with a map back from record to row, so the current row is
-//    found without a search;
+//    apply; a source made to hide them leaves records marked as deleted out
+//    whatever that setting), kept with a map back from record to row, so the
+//    current row is found without a search;
 //  - refresh() walks the rows again only when the table or that index has
 //    changed since the last walk (the record count, the index header's change
 //    counter, root, free list and size, the area or order switched), by this
@@ -33,7 +34,9 @@ namespace dialogs {
 
 class WorkAreaSource : public RowSource {
 public:
-    explicit WorkAreaSource(std::string alias);
+    // deleted_hidden: records marked as deleted are no rows (their marks are
+    // read in one pass over the table at each walk).
+    explicit WorkAreaSource(std::string alias, bool deleted_hidden = false);
 
     int row_count() const override { return int(records_.size()); }
     // The row of the area's current record; -1 at the end or when it is not a row.
@@ -78,6 +81,7 @@ private:
     const std::string* record_bytes(std::uint32_t recno) const;
 
     std::string alias_;                    // the work area's alias
+    bool deleted_hidden_ = false;          // records marked as deleted are no rows
     std::vector<std::uint32_t> records_;   // record numbers, row by row
     std::vector<int> row_of_;              // record number -> row, -1 for none
     Signature seen_;                       // the state the rows were walked in

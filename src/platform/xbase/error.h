@@ -6,6 +6,7 @@
 // write the full disk refused is a DiskFullError; one refused for want of the
 // right to write, a NoWriteRightError; one on a read-only disk, a
 // ReadOnlyDiskError.
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -44,6 +45,24 @@ public:
 class ReadOnlyDiskError : public Error {
 public:
     using Error::Error;
+};
+
+// The first of the errors of several steps that each go on after a failure,
+// kept as thrown: a full disk or a lock stays one for the box that tells it.
+class FirstError {
+public:
+    // Called in a catch block: keeps the exception being handled unless one is kept.
+    void keep() noexcept {
+        if (!first_) first_ = std::current_exception();
+    }
+    explicit operator bool() const { return bool(first_); }
+    // Throws the kept error, if any.
+    void rethrow() const {
+        if (first_) std::rethrow_exception(first_);
+    }
+
+private:
+    std::exception_ptr first_;
 };
 
 }  // namespace xbase

@@ -87,6 +87,7 @@ struct NtxIndex::State {
     bool stale = false;                                  // header in memory may differ from the file
     bool needs_rebuild = false;                          // a writer died with a change in flight
     bool broken = false;                                 // a change of ours failed part way
+    bool broken_by_full_disk = false;                    // ... for want of disk space
     bool change_marked = false;                          // (exclusive) the in-flight count is up
     bool held = false;                                   // (shared) one more count up until changes_on_disk
     PageBytes head_page{};                               // the header page as refresh() last read it
@@ -291,6 +292,9 @@ struct NtxIndex::State {
     }
 
     void check_usable() const {
+        if (broken && broken_by_full_disk)
+            throw DiskFullError(path, "an index change was not written for want of disk space; it is rebuilt when the "
+                                      "table is opened again");
         if (broken)
             throw Error(path, "index no longer agrees with its table after a failed change; it is rebuilt when the table is opened again");
         if (needs_rebuild || dead_change)
@@ -1391,6 +1395,8 @@ void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
     if (s.slot >= 0 && s.carried == 0) l.release();
     try {
         s.count_down(&counts);
+    } catch (const DiskFullError&) {
+        s.broken = s.broken_by_full_disk = true;
     } catch (const Error&) {
         s.broken = true;
     }
@@ -1462,8 +1468,11 @@ void NtxIndex::changes_on_disk() {
     s.change_marked = false;
 }
 
-void NtxIndex::mark_broken() {
-    if (st_) st_->broken = true;
+void NtxIndex::mark_broken(bool by_full_disk) {
+    if (!st_) return;
+    // The first failure says why.
+    if (!st_->broken) st_->broken_by_full_disk = by_full_disk;
+    st_->broken = true;
 }
 
 const KeyExpr& NtxIndex::key() const { return st_->key; }

@@ -132,8 +132,9 @@ public:
     // the last flush. Throws Error.
     void sync();
     // After a failed change of table or index: refuse further use; the count
-    // stays up, so the next open rebuilds the index.
-    void mark_broken();
+    // stays up, so the next open rebuilds the index. by_full_disk: the change
+    // failed for want of disk space, which each refused use then says.
+    void mark_broken(bool by_full_disk = false);
 
     const KeyExpr& key() const;
     bool unique() const;

@@ -39,17 +39,17 @@ void TableSet::release() noexcept {
 }
 
 void TableSet::close() {
-    std::optional<Error> first;
+    FirstError first;
     while (!areas_.empty()) {
         try {
             areas_.back().close();
-        } catch (const Error& e) {
-            if (!first) first = e;
+        } catch (const Error&) {
+            first.keep();
         }
         areas_.pop_back();
     }
     if (restore_) select(*std::exchange(restore_, std::nullopt));
-    if (first) throw *first;
+    first.rethrow();
 }
 
 std::string table_name(const TableSpec& wanted) {

@@ -15,6 +15,9 @@
 namespace xbase {
 namespace {
 
+// Whether a failed write was refused for want of disk space.
+bool by_full_disk(const Error& e) { return dynamic_cast<const DiskFullError*>(&e) != nullptr; }
+
 struct Registry {
     std::map<int, std::unique_ptr<WorkArea>> areas;  // open numbered areas
     std::uint64_t openings = 0;                      // areas opened so far (serial numbers)
@@ -209,8 +212,8 @@ void WorkArea::end_changes(std::size_t n) {
     for (std::size_t i = 0; i < n && i < indexes_.size(); ++i) {
         try {
             indexes_[i]->end_change();
-        } catch (const Error&) {
-            indexes_[i]->mark_broken();
+        } catch (const Error& e) {
+            indexes_[i]->mark_broken(by_full_disk(e));
         }
     }
 }
@@ -233,8 +236,8 @@ void WorkArea::flush_record() {
     const auto end_one = [&](std::size_t i) {
         try {
             indexes_[i]->end_change();
-        } catch (const Error&) {
-            indexes_[i]->mark_broken();
+        } catch (const Error& e) {
+            indexes_[i]->mark_broken(by_full_disk(e));
         }
     };
     // The indexes whose entries change count the change in flight before the
@@ -270,7 +273,7 @@ void WorkArea::flush_record() {
     keys_pending_ = false;
     appended_ = false;
     bool moved = false;
-    std::optional<Error> failed;
+    FirstError failed;
     std::size_t failed_at = n;
     std::vector<std::size_t> done;
     for (std::size_t i = 0; i < n; ++i) {
@@ -282,9 +285,9 @@ void WorkArea::flush_record() {
             else ix.replace(before[i], now[i], recno_);
         } catch (const Error& e) {
             // Its count stays up: the next open rebuilds it.
-            ix.mark_broken();
+            ix.mark_broken(by_full_disk(e));
             if (!failed) {
-                failed = e;
+                failed.keep();
                 failed_at = i;
             }
             if (!was_new) break;
@@ -297,23 +300,24 @@ void WorkArea::flush_record() {
     if (failed && !was_new) {
         // A failed replace leaves the record as it was: the old record is
         // written again and the indexes changed already are changed back.
-        bool restored = true;
+        bool restored = true, full = false;
         try {
             for (std::size_t i : done) indexes_[i]->begin_change();
             table_->write_record(recno_, orig_.data());
             for (std::size_t i : done) indexes_[i]->replace(now[i], before[i], recno_);
-        } catch (const Error&) {
+        } catch (const Error& e) {
             restored = false;
+            full = by_full_disk(e);
         }
         for (std::size_t i : done) {
             if (restored) end_one(i);
-            else indexes_[i]->mark_broken();
+            else indexes_[i]->mark_broken(full);
         }
         // Those after the failed one were counted but not touched.
         for (std::size_t i = failed_at + 1; i < n; ++i) {
             if (!changes[i]) continue;
             if (restored) end_one(i);
-            else indexes_[i]->mark_broken();
+            else indexes_[i]->mark_broken(full);
         }
         buf_ = orig_;
         moved = true;
@@ -325,7 +329,7 @@ void WorkArea::flush_record() {
             if (!failed) throw;
         }
     }
-    if (failed) throw *failed;
+    failed.rethrow();
 }
 
 void WorkArea::begin_move() {
@@ -975,37 +979,38 @@ void WorkArea::zap() {
 
 void WorkArea::close() {
     if (!table_ || !table_->is_open()) return;
-    std::optional<Error> err;
+    FirstError err;
     try {
         flush_record();
-    } catch (const Error& e) {
-        err = e;
+    } catch (const Error&) {
+        err.keep();
     }
     // The table's buffered appends go to disk before the indexes say their
     // changes are complete.
-    bool table_written = false;
+    bool table_written = false, full = false;
     try {
         table_->flush();
         table_written = true;
     } catch (const Error& e) {
-        if (!err) err = e;
+        err.keep();
+        full = by_full_disk(e);
     }
     for (auto& ix : indexes_) {
-        if (!table_written) ix->mark_broken();
+        if (!table_written) ix->mark_broken(full);
         try {
             ix->close();
-        } catch (const Error& e) {
-            if (!err) err = e;
+        } catch (const Error&) {
+            err.keep();
         }
     }
     indexes_.clear();
     order_ = 0;
     try {
         table_->close();
-    } catch (const Error& e) {
-        if (!err) err = e;
+    } catch (const Error&) {
+        err.keep();
     }
-    if (err) throw *err;
+    err.rethrow();
 }
 
 // ---------------------------------------------------------------- the process's areas
@@ -1155,16 +1160,16 @@ void close_area(int number) {
 }
 
 void close_all() {
-    std::optional<Error> err;
+    FirstError err;
     auto& m = reg().areas;
     while (!m.empty()) {
         try {
             close_area(*m.begin()->second);
-        } catch (const Error& e) {
-            if (!err) err = e;
+        } catch (const Error&) {
+            err.keep();
         }
     }
-    if (err) throw *err;
+    err.rethrow();
 }
 
 void commit_all() {
