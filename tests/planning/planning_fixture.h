@@ -85,6 +85,15 @@ protected:
         first_box_ = 0;
     }
 
+    // Order C01-0001 with its special data and one item: 4 of article 00101, of
+    // which the stock holds 10.
+    static void one_order_of_four() {
+        article("00101", 10);
+        order("0001", "order-0001");
+        special("0001", "order-0001");
+        items("0001", "order-0001", {{"00101", 4, 0, 0, 100, "a"}});
+    }
+
     // Runs fn on a table of the data folder opened shared in an area of its own.
     template <class F>
     static void with_table(const std::string& name, F fn, std::vector<std::string> indexes = {}) {

@@ -25,10 +25,7 @@ protected:
     void SetUp() override {
         PlanningTest::SetUp();
         if (GetParam()) on_qt_ui();
-        article("00101", 10);
-        order("0001", "order-0001");
-        special("0001", "order-0001");
-        items("0001", "order-0001", {{"00101", 4, 0, 0, 100, "a"}});
+        one_order_of_four();
         reservation("01", "00101", "another-order", 8);
     }
 };
