@@ -56,12 +56,16 @@ Journal::Journal(std::string operation, std::string what, const std::vector<xbas
     for (const xbase::TableSpec& t : tables) {
         paths_.push_back(t.path);
         Table j{base_name(t.path), t.mode == xbase::OpenMode::Exclusive, {}};
-        for (const xbase::IndexSpec& ix : t.indexes) j.indexes.emplace_back(base_name(ix.path), ix.key);
+        for (const xbase::IndexSpec& ix : t.indexes) {
+            j.indexes.emplace_back(base_name(ix.path), ix.key);
+            index_paths_.push_back(ix.path);
+        }
         content_.tables.push_back(std::move(j));
     }
 }
 
 Journal::~Journal() {
+    cover_.reset();
     if (watch_ != 0) xbase::remove_write_watch(watch_);
     lock_.release();
     file_.reset();
@@ -125,6 +129,7 @@ void Journal::write() {
         // The new file is locked already.
         lock_ = std::move(lock);
         file_ = std::move(file);
+        cover_.emplace(index_paths_);
     } else {
         std::string lines;
         for (std::size_t i = from; i < content_.steps.size(); ++i) add_step_lines(lines, content_.steps[i], content_.version);
@@ -309,6 +314,7 @@ void Journal::close() noexcept {
         ::unlink(path_.c_str());
         sync_folder(folder_);
     }
+    cover_.reset();
     lock_.release();
     file_.reset();
 }

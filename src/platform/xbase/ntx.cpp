@@ -1250,7 +1250,7 @@ bool NtxIndex::needs_rebuild() const { return st_ && st_->needs_rebuild; }
 bool NtxIndex::left_half_changed() const { return st_ && st_->dead_change; }
 
 bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, const RecordSource& records,
-                      std::chrono::milliseconds wait) {
+                      std::chrono::milliseconds wait, bool lagging) {
     require_open(st_.get());
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
@@ -1271,7 +1271,7 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
             return false;
         };
         // A change begun in the tree and not ended, under this lock: its writer died.
-        bool dead = change_begun(head.data()) || any_dead();
+        bool dead = lagging || change_begun(head.data()) || any_dead();
         std::uint16_t version = ntx::decode_header_state(head.data()).version;
         const auto raise_version = [&] {
             unsigned char v[2];

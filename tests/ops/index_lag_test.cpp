@@ -1,0 +1,128 @@
+// An index's change count on the disk before its table's change can be: a
+// write outside any journal flushes it at the index's first change, one under
+// a journal leaves that to the journal's repair.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "ops/journal_fixture.h"
+#include "support/power_cut.h"
+
+namespace {
+
+class IndexLag : public testsupport::JournalTables {
+protected:
+    std::string table() const { return data_dir_ + "/A.DBF"; }
+    std::vector<std::string> index_files() const { return {data_dir_ + "/A_B.NTX", data_dir_ + "/A_N.NTX"}; }
+    // A.DBF with records a/1 and b/2, indexed by number and by line.
+    void reset() {
+        std::filesystem::remove_all(data_dir_);
+        std::filesystem::create_directories(data_dir_);
+        make_tables();
+        add("A.DBF", {"a", "b"});
+        xbase::UseOptions o;
+        o.mode = xbase::OpenMode::Exclusive;
+        auto r = xbase::use(table(), "MAKE", o);
+        ASSERT_TRUE(r);
+        r.area->create_index(index_files()[0], "BRJ0_");
+        r.area->create_index(index_files()[1], "N_");
+        xbase::close_area(*r.area);
+    }
+    xbase::UseResult open(xbase::OpenMode mode) {
+        xbase::UseOptions o;
+        o.mode = mode;
+        o.indexes = index_files();
+        return xbase::use(table(), "LAG", o);
+    }
+    // The records with a number: a shared append's claim of its slot, still
+    // blank, is no record of anyone's yet.
+    std::string numbered() {
+        const std::string all = held("A.DBF");
+        std::string s;
+        for (std::size_t at = 0, end; (end = all.find(' ', at)) != std::string::npos; at = end + 1)
+            if (all[at] != '/') s += all.substr(at, end - at + 1);
+        return s;
+    }
+};
+
+// One record appended, or one record's keys changed, through a work area and
+// committed, shared and exclusive: wherever the power fails, the kernel
+// having written the table's pages back early or not, every index the next
+// open trusts holds its table's keys.
+TEST_F(IndexLag, AWriteOutsideAJournalLeavesNoIndexBehindItsTableWhereverThePowerFails) {
+    struct Case {
+        const char* what;
+        xbase::OpenMode mode;
+        bool append;
+    };
+    const Case cases[] = {
+        {"a shared append", xbase::OpenMode::Shared, true},
+        {"a shared change of keys", xbase::OpenMode::Shared, false},
+        {"an exclusive append", xbase::OpenMode::Exclusive, true},
+        {"an exclusive change of keys", xbase::OpenMode::Exclusive, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto op = [&] {
+            auto r = open(c.mode);
+            if (!r) return false;
+            if (c.append) {
+                if (!r.area->append_blank()) return false;
+            } else {
+                r.area->set_order(0);
+                r.area->go_to(1);
+                if (c.mode == xbase::OpenMode::Shared && !r.area->rlock()) return false;
+            }
+            r.area->put("BRJ0_", xbase::Value("c"));
+            r.area->put("N_", xbase::Value(7.0));
+            r.area->commit();
+            r.area->unlock();
+            xbase::close_area(*r.area);
+            return true;
+        };
+        const testsupport::KillSweep sweep{c.what, data_dir_, [&] { reset(); }, [&] { return numbered(); }, op,
+                                           [] { return std::vector<std::string>{}; }, op};
+        EXPECT_GE(testsupport::sweep_power_cuts(sweep), 3);
+    }
+}
+
+// What that costs: a write outside a journal flushes each index it changed
+// twice (its first change, its commit), the table once; under a journal over
+// the table and its indexes each of them once.
+TEST_F(IndexLag, AnIndexChangedOutsideAJournalCostsOneMoreFlush) {
+    auto flushed = std::make_shared<std::map<std::string, int>>();
+    xbase::testing::set_after_sync([flushed](const xbase::File& f) {
+        ++(*flushed)[std::filesystem::path(f.path()).filename().string()];
+    });
+    const auto appending = [&](bool journaled) {
+        reset();
+        flushed->clear();
+        std::optional<ops::Journal> j;
+        if (journaled) {
+            j.emplace("LAG", "A",
+                      std::vector<xbase::TableSpec>{
+                          {table(), "A", xbase::OpenMode::Shared, {{index_files()[0], "BRJ0_"}, {index_files()[1], "N_"}}, {}}});
+            j->appending(0, 3);
+            j->write();
+        }
+        auto r = open(xbase::OpenMode::Shared);
+        for (int n = 0; n < 20; ++n) {
+            EXPECT_TRUE(r.area->append_blank());
+            r.area->put("BRJ0_", xbase::Value("k" + std::to_string(n)));
+            r.area->put("N_", xbase::Value(double(10 + n)));
+        }
+        r.area->commit();
+        r.area->unlock();
+        xbase::close_area(*r.area);
+        if (j) j->close();
+        return std::map<std::string, int>{{"A.DBF", (*flushed)["A.DBF"]},
+                                          {"A_B.NTX", (*flushed)["A_B.NTX"]},
+                                          {"A_N.NTX", (*flushed)["A_N.NTX"]}};
+    };
+    EXPECT_EQ(appending(false), (std::map<std::string, int>{{"A.DBF", 1}, {"A_B.NTX", 2}, {"A_N.NTX", 2}}));
+    EXPECT_EQ(appending(true), (std::map<std::string, int>{{"A.DBF", 1}, {"A_B.NTX", 1}, {"A_N.NTX", 1}}));
+    xbase::testing::set_after_sync({});
+}
+
+}  // namespace
