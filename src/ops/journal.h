@@ -187,10 +187,18 @@ public:
         std::vector<Table> tables;
         std::vector<Shape> shapes;
         std::vector<Step> steps;
+        // The highest record count the writer saw in each table's file as it
+        // wrote (table: count). Only a pack lowers it: a table holding fewer
+        // records at the repair was packed since, wherever it was packed.
+        std::map<int, std::uint32_t> seen;
+        // Who wrote it: the machine's boot id (36 characters) and its host
+        // name, empty when not known (or in a journal before the fifth version).
+        std::string writer_boot, writer_host;
         // 1: records told by key and number only; 2: records' contents kept,
         // but not written ahead; 3: written ahead, with the tables' shapes;
-        // 4: each shape with the table's last record.
-        int version = 4;
+        // 4: each shape with the table's last record; 5: the writer, and the
+        // record counts it saw.
+        int version = 5;
     };
     static std::string encode(const Content& c);
     static std::optional<Content> decode(const std::string& text);
@@ -203,6 +211,7 @@ private:
     void watch(const xbase::File& f, std::uint64_t off, const char* bytes, std::size_t n);
     void add_to_log(const std::string& lines, bool flush = true);
     void hold_removed(std::size_t from);
+    void note_seen(const xbase::File& f, int table);
     int table_of(const xbase::File& f);
     struct Versions;
 
@@ -223,6 +232,7 @@ private:
     std::vector<std::vector<std::pair<int, int>>> spans_;  // Overwritten steps: offset, width of each field
     std::map<std::string, int> seen_;  // a written file's path: its table, or -1
     std::map<int, std::pair<std::uint32_t, std::uint32_t>> shape_;  // table: header length, record length
+    std::map<int, std::uint32_t> logged_seen_;  // table: the record count the file has
     std::shared_ptr<Versions> versions_;  // what the watch has added, for news only
 };
 
