@@ -503,7 +503,9 @@ std::optional<std::string> index_file(const std::string& folder, const std::stri
 // writer in the same boot of this host. Otherwise what the writer's system
 // had not yet written back may be lost, an index's pages behind its table's
 // with no count on the disk telling it.
-bool writer_cache_kept(const Content&) { return false; }
+bool writer_cache_kept(const Content& c) {
+    return !c.writer_boot.empty() && c.writer_boot == this_boot() && c.writer_host == this_host();
+}
 
 // The journal's indexes of each of its tables, rebuilt from the table before
 // anything trusts them (open in the table's area meanwhile, as its own).

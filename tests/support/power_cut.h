@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "ops/journal_files.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
 #include "platform/xbase/ntx.h"
@@ -247,6 +248,8 @@ inline int sweep_power_cuts(const KillSweep& s) {
     fs::create_directories(events);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The run's boot, which the power cut ends: the next open is another's.
+        ops::journal_files::pretend_boot("00000000-0000-4000-8000-000000000001");
         power_cut::record_flushes(s.folder, events);
         bool done = false;
         try {

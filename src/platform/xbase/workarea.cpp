@@ -301,6 +301,10 @@ void WorkArea::flush_record() {
     }
     if (dirty_) {
         try {
+            // A memo's new blocks reach the disk before a record pointing to
+            // them can: the kernel may write the table's pages back before
+            // the commit. Nothing when the record brought no new text.
+            if (MemoFile* m = table_->memo()) m->sync();
             table_->write_record(recno_, buf_.data());
         } catch (const Error&) {
             // The change is lost; the area goes on with the record as it was
