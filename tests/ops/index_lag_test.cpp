@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "ops/journal_fixture.h"
 #include "support/power_cut.h"
@@ -85,6 +86,38 @@ TEST_F(IndexLag, AWriteOutsideAJournalLeavesNoIndexBehindItsTableWhereverThePowe
                                            [] { return std::vector<std::string>{}; }, op};
         EXPECT_GE(testsupport::sweep_power_cuts(sweep), 3);
     }
+}
+
+// A writer under a journal dies before its commit, its table's and indexes'
+// changes in the page cache only (this boot, so the repair rebuilds nothing):
+// before the repair lets the journal go, which tells the next open after a
+// power cut that those indexes may lag, every file of its tables is on the disk.
+TEST_F(IndexLag, ARepairPutsEveryFileOfItsTablesOnTheDiskBeforeItsJournalGoes) {
+    reset();
+    const std::vector<xbase::TableSpec> specs{
+        {table(), "A", xbase::OpenMode::Shared, {{index_files()[0], "BRJ0_"}, {index_files()[1], "N_"}}, {}}};
+    ASSERT_EQ(elsewhere([&] {
+                  ops::Journal j("LAG", "dokument c", specs);
+                  j.appending(0, 3);
+                  j.write();
+                  auto r = open(xbase::OpenMode::Shared);
+                  for (const char* key : {"c", "d"}) {
+                      if (!r.area->append_blank()) ::_exit(3);
+                      r.area->put("BRJ0_", xbase::Value(key));
+                      r.area->put("N_", xbase::Value(5.0));
+                  }
+                  r.area->write_changes();
+                  ::_exit(9);
+              }),
+              9);
+    auto flushed = std::make_shared<std::set<std::string>>();
+    xbase::testing::set_after_sync(
+        [flushed](const xbase::File& f) { flushed->insert(std::filesystem::path(f.path()).filename().string()); });
+    EXPECT_EQ(ops::repair_journals(data_dir_, {"A.DBF"}),
+              std::vector<std::string>{"Nedovršena operacija je poništena: dokument c"});
+    xbase::testing::set_after_sync({});
+    EXPECT_EQ(*flushed, (std::set<std::string>{"A.DBF", "A_B.NTX", "A_N.NTX"}));
+    EXPECT_EQ(testsupport::power_cut::indexes_disagree(data_dir_, {"A_B.NTX", "A_N.NTX"}), "");
 }
 
 // What that costs: a write outside a journal flushes each index it changed
