@@ -58,6 +58,7 @@ Journal::Journal(std::string operation, std::string what, const std::vector<xbas
     path_ = folder_ + "/OP-" + os::new_uuid() + ".JRN";
     for (const xbase::TableSpec& t : tables) {
         paths_.push_back(t.path);
+        memo_paths_.push_back(xbase::Table::memo_path_for(t.path));
         Table j{base_name(t.path), t.mode == xbase::OpenMode::Exclusive, {}};
         for (const xbase::IndexSpec& ix : t.indexes) {
             j.indexes.emplace_back(base_name(ix.path), ix.key);
@@ -68,6 +69,7 @@ Journal::Journal(std::string operation, std::string what, const std::vector<xbas
 }
 
 Journal::~Journal() {
+    memo_cover_.reset();
     cover_.reset();
     if (watch_ != 0) xbase::remove_write_watch(watch_);
     lock_.release();
@@ -133,6 +135,7 @@ void Journal::write() {
         lock_ = std::move(lock);
         file_ = std::move(file);
         cover_.emplace(index_paths_);
+        if (content_.phase == Phase::Begun) memo_cover_.emplace(memo_paths_);
     } else {
         std::string lines;
         for (std::size_t i = from; i < content_.steps.size(); ++i) add_step_lines(lines, content_.steps[i], content_.version);
@@ -141,6 +144,7 @@ void Journal::write() {
     }
     logged_ = content_.steps.size();
     logged_phase_ = content_.phase;
+    if (content_.phase != Phase::Begun) memo_cover_.reset();
     for (std::size_t i = from; i < logged_; ++i) {
         const Step& s = content_.steps[i];
         if (s.kind == Step::Kind::Appended) versions_->appending[s.table].push_back(i);
@@ -336,6 +340,7 @@ void Journal::close() noexcept {
         ::unlink(path_.c_str());
         sync_folder(folder_);
     }
+    memo_cover_.reset();
     cover_.reset();
     lock_.release();
     file_.reset();

@@ -62,9 +62,9 @@ bool identity_of(const std::string& path, std::uint64_t& device, std::uint64_t& 
     return true;
 }
 
-bool lag_covered(const std::string& index_path) {
+bool lag_covered(const std::string& path) {
     std::uint64_t device = 0, inode = 0;
-    return !covered_files().empty() && identity_of(index_path, device, inode) &&
+    return !covered_files().empty() && identity_of(path, device, inode) &&
            covered_files().count({device, inode, int(::getpid())}) > 0;
 }
 
@@ -304,7 +304,7 @@ void WorkArea::flush_record() {
             // A memo's new blocks reach the disk before a record pointing to
             // them can: the kernel may write the table's pages back before
             // the commit. Nothing when the record brought no new text.
-            if (MemoFile* m = table_->memo()) m->sync();
+            if (MemoFile* m = table_->memo(); m && m->file().written() && !lag_covered(m->path())) m->sync();
             table_->write_record(recno_, buf_.data());
         } catch (const Error&) {
             // The change is lost; the area goes on with the record as it was
@@ -1250,8 +1250,8 @@ bool deleted_hidden() { return reg().deleted_hidden; }
 void set_softseek(bool on) { reg().softseek = on; }
 bool softseek() { return reg().softseek; }
 
-IndexLagCover::IndexLagCover(const std::vector<std::string>& index_paths) : pid_(int(::getpid())) {
-    for (const std::string& p : index_paths) {
+LagCover::LagCover(const std::vector<std::string>& paths) : pid_(int(::getpid())) {
+    for (const std::string& p : paths) {
         std::uint64_t device = 0, inode = 0;
         const auto found = os::find_file(index_path(p));
         if (!found || !identity_of(*found, device, inode)) continue;
@@ -1260,7 +1260,7 @@ IndexLagCover::IndexLagCover(const std::vector<std::string>& index_paths) : pid_
     }
 }
 
-IndexLagCover::~IndexLagCover() {
+LagCover::~LagCover() {
     for (const auto& [device, inode] : files_) {
         const auto it = covered_files().find({device, inode, pid_});
         if (it != covered_files().end()) covered_files().erase(it);

@@ -311,20 +311,22 @@ private:
     std::uint64_t cover_mark_ = 0;
 };
 
-// Index files whose lag behind their table something on the disk tells: an
+// Files whose lag behind their table something on the disk tells: an
 // operation journal names them, and its repair after a crash of the machine
-// rebuilds them. Their changes' counts then need not reach the disk before
-// the table's writes (the commit flushes them with the pages); every other
-// index's first change after a commit is flushed before the table is touched,
-// since the kernel may write the table's pages back before the commit. Held
-// while the journal is on the disk, in the process that took it; by the
-// files' identity (a file put in place since is not covered).
-class IndexLagCover {
+// rebuilds the indexes (and takes back the records of a journal not yet
+// committed, with their memo texts). An index's change counts then need not
+// reach the disk before the table's writes, nor a memo's new blocks before
+// the record pointing to them (the commit flushes them in its order). Every
+// other index's first change after a commit is flushed before the table is
+// touched, and a written memo before a record is, since the kernel may write
+// the table's pages back before the commit. Held in the process that took it;
+// by the files' identity (a file put in place since is not covered).
+class LagCover {
 public:
-    explicit IndexLagCover(const std::vector<std::string>& index_paths);
-    ~IndexLagCover();
-    IndexLagCover(const IndexLagCover&) = delete;
-    IndexLagCover& operator=(const IndexLagCover&) = delete;
+    explicit LagCover(const std::vector<std::string>& paths);
+    ~LagCover();
+    LagCover(const LagCover&) = delete;
+    LagCover& operator=(const LagCover&) = delete;
 
 private:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> files_;  // device, inode
