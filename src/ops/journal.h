@@ -263,9 +263,14 @@ void repair_before(const std::vector<xbase::TableSpec>& tables, const Finishers&
 // which are lost. Their other tables are opened here. This is how an
 // operation settles its tables under the lock that serialises its check and
 // write, before the check, showing the notes once it let the lock go.
+// waits, when given, names the journals the caller leaves for a later open
+// (it knows their steps cannot hurt what it writes): they are not touched, not
+// told and not pending.
+using Waits = std::function<bool(const Journal::Content&)>;
 std::vector<std::string> repair_journals_through(const std::vector<xbase::TableSpec>& tables,
                                                  const std::vector<xbase::WorkArea*>& open,
-                                                 const Finishers& finishers = {}, bool* pending = nullptr);
+                                                 const Finishers& finishers = {}, bool* pending = nullptr,
+                                                 const Waits& waits = {});
 void repair_through(const std::vector<xbase::TableSpec>& tables, const std::vector<xbase::WorkArea*>& open,
                     const Finishers& finishers = {});
 // What repair_before does, its notes returned instead of shown.

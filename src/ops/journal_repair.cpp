@@ -660,7 +660,8 @@ constexpr std::uint64_t kMaxJournal = std::uint64_t(256) << 20;
 
 // alone: only the journals whose writer held every table alone.
 std::vector<std::string> repair_in(const std::string& folder, const std::vector<std::string>& tables,
-                                   const Finishers& finishers, const Lent& open, bool* pending, bool alone = false) {
+                                   const Finishers& finishers, const Lent& open, bool* pending, bool alone = false,
+                                   const Waits& waits = {}) {
     if (pending) *pending = false;
     std::vector<std::string> notes;
     std::vector<std::string> names;
@@ -721,6 +722,7 @@ std::vector<std::string> repair_in(const std::string& folder, const std::vector<
         if (!concerns(files)) continue;
         if (alone && std::any_of(c->tables.begin(), c->tables.end(), [](const Journal::Table& t) { return !t.exclusive; }))
             continue;
+        if (waits && waits(*c)) continue;
         Settling s = JournalRepair::settle(folder, path, std::move(*f), std::move(lock), std::move(*c), finishers, open);
         if (s.left && pending) *pending = true;
         tell(notes, s.note, s.why);
@@ -777,13 +779,13 @@ std::vector<std::string> repair_journals(const std::string& folder, const std::v
 
 std::vector<std::string> repair_journals_through(const std::vector<xbase::TableSpec>& tables,
                                                  const std::vector<xbase::WorkArea*>& open,
-                                                 const Finishers& finishers, bool* pending) {
+                                                 const Finishers& finishers, bool* pending, const Waits& waits) {
     if (pending) *pending = false;
     if (tables.empty()) return {};
     Lent lent_areas;
     for (std::size_t i = 0; i < tables.size() && i < open.size(); ++i)
         if (open[i]) lent_areas.emplace_back(base_name(tables[i].path), open[i]);
-    return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, lent_areas, pending);
+    return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, lent_areas, pending, false, waits);
 }
 
 std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers,
