@@ -288,14 +288,8 @@ struct NtxIndex::State {
     }
 
     // Runs a read of the tree. Exclusive: straight from the cache. Shared:
-    // without the lock while the header's changing part is what we last saw
-    // (nobody has changed the file since: every change raises the version
-    // before it writes), or, when it moved, on its new state with the pages
-    // the change log names dropped (or all); a page from the file is read only while nobody holds the index
-    // lock, and the read counts when after it nobody holds the lock and the
-    // header is still the same (a change under way at the first test fails
-    // it, one begun later moved the version). Otherwise the lock is taken
-    // shared, the header read again and the read run under it.
+    // without the lock as the reader's rules allow (ntx_share.h), else under
+    // the shared lock with the header read again.
     template <typename F>
     auto read(F f) -> decltype(f()) {
         ensure_usable();

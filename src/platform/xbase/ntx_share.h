@@ -258,19 +258,19 @@ private:
 
 // A writer's own counting of its changes in flight.
 struct WriterCounts {
-    int slot = -1;                // its slot, -1 for none
-    std::uint32_t slot_count = 0; // the count in it, which only this writer writes
+    int slot = -1;                    // its slot, -1 for none
+    std::uint32_t slot_count = 0;     // the count in it, which only this writer writes
     std::uint32_t own_in_flight = 0;  // (shared) changes counted and not ended
     // Of those, the ones begun in a file a repair has replaced since: the
     // repair counted them in the new file's total, and each of these changes
     // first takes out whatever entries the rebuild made of its record.
     std::uint32_t carried = 0;
-    bool current = false;         // the file's counts carry the current tag
-    bool held = false;            // (shared) one more count up until the changes are on disk
-    bool marked = false;          // (exclusive) the file's one count is up
+    bool current = false;  // the file's counts carry the current tag
+    bool held = false;     // (shared) one more count up until the changes are on disk
+    bool marked = false;   // (exclusive) the file's one count is up
 
     // The first change since the index's changes were last on disk: it
-    // counts one more, which stays up until they are (on_disk).
+    // counts one more, which stays up until they are (NtxIndex::changes_on_disk).
     bool first_change() const { return !held; }
     // Counts n up in the slot without the index lock; false when they must be
     // counted under it (no slot, an untagged file, or a version whose last
