@@ -1095,9 +1095,7 @@ bool index_file_sound(const std::string& path, bool with_changes) {
         PageBytes root;
         if (f->read_some_at(h.root, root.data(), kPageSize) != kPageSize) return false;
         if (!ntx::check_page(root.data(), h).empty()) return false;
-        if (with_changes && (read_counts(*f).in_flight() > 0 || change_begun(head.data())) &&
-            range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive))
-            return false;
+        if (with_changes && left_by_dead_writers(*f, head.data())) return false;
     } catch (const Error&) {
         return false;
     }
@@ -1123,30 +1121,9 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
         const LockKind kind = st.writable ? LockKind::Exclusive : LockKind::Shared;
         RangeLock l = st.take_lock(kind);
         if (st.refresh()) l = st.take_lock(kind);  // another process repaired it meanwhile
-        PageBytes head;
-        ChangeCounts c;
-        const auto read_head = [&] {
-            if (st.file.read_some_at(0, head.data(), kPageSize) != kPageSize) st.damaged("header cut short");
-            std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
-        };
-        read_head();
-        // A change begun in the tree and not ended, under this lock: its writer died.
-        bool dead = change_begun(head.data()) || any_dead_writer(st.file, c);
-        std::uint16_t version = ntx::decode_header_state(head.data()).version;
-        if (dead && st.writable) {
-            // Writers count up in their slots without the index lock and then
-            // look at the version: from here on they find it moved by no
-            // change of theirs and count under the lock instead. The counts
-            // are read again after it.
-            raise_version(st.file, version);
-            read_head();
-        }
-        // The changes still going on are not waited for: they go on in the
-        // new file, counted in its total (those of writers without a slot,
-        // whose liveness nobody can tell, too), and each of their writers
-        // takes out what the rebuild made of its record before its change.
-        const std::uint32_t going_on = changes_going_on(st.file, c);
-        if (!dead) {
+        const RepairLook look = look_for_repair(st.file, st.writable);
+        std::uint16_t version = look.version;
+        if (!look.dead) {
             st.dead_change = false;
             return true;
         }
@@ -1155,7 +1132,7 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
             SideFile side(st.path, "new");
             Built b = write_built(side.file(), st.path, st.key.text(), st.h.unique, s, records,
                                   std::uint16_t(version + 1));
-            if (going_on > 0) write_change_count(side.file(), going_on);
+            if (look.going_on > 0) write_change_count(side.file(), look.going_on);
             side.file().sync();
             // The others, who may have taken the first move for another
             // program's change, see the version move again under the lock

@@ -317,6 +317,11 @@ OpenLook look_at_open(const File& f, const unsigned char* head, bool alone) {
     return r;
 }
 
+bool left_by_dead_writers(const File& f, const unsigned char* head) {
+    return (read_counts(f).in_flight() > 0 || change_begun(head)) &&
+           range_is_free(f.fd(), kWritersOffset, 1, LockKind::Exclusive);
+}
+
 bool any_dead_writer(const File& f, const ChangeCounts& c) {
     for (int k = 0; k < kSlots; ++k)
         if (left_by_dead_writer(f, c, k)) return true;
@@ -334,6 +339,34 @@ void raise_version(File& f, std::uint16_t& version) {
     unsigned char v[2];
     le::put16(v, ++version);
     f.write_at(2, v, sizeof v);
+}
+
+RepairLook look_for_repair(File& f, bool raise) {
+    unsigned char head[kPageSize];
+    ChangeCounts c;
+    const auto read_head = [&] {
+        if (f.read_some_at(0, head, kPageSize) != kPageSize) throw Error(f.path(), "index damaged: header cut short");
+        std::memcpy(c.b, head + kCountsOffset, sizeof c.b);
+    };
+    read_head();
+    RepairLook r;
+    // A change begun in the tree and not ended, under this lock: its writer died.
+    r.dead = change_begun(head) || any_dead_writer(f, c);
+    r.version = ntx::decode_header_state(head).version;
+    if (r.dead && raise) {
+        // Writers count up in their slots without the index lock and then
+        // look at the version: from here on they find it moved by no change
+        // of theirs and count under the lock instead. The counts are read
+        // again after it.
+        raise_version(f, r.version);
+        read_head();
+    }
+    // The changes still going on are not waited for: they go on in the new
+    // file, counted in its total (those of writers without a slot, whose
+    // liveness nobody can tell, too), and each of their writers takes out
+    // what the rebuild made of its record before its change.
+    r.going_on = changes_going_on(f, c);
+    return r;
 }
 
 bool FileIdentity::still_at(const File& f, const std::string& path) {

@@ -296,6 +296,10 @@ struct OpenLook {
 };
 OpenLook look_at_open(const File& f, const unsigned char* head, bool alone);
 
+// Whether a change is left in flight (counted, or begun in the tree) with no
+// writer alive to end it: the index must be rebuilt before use.
+bool left_by_dead_writers(const File& f, const unsigned char* head);
+
 // Whether any slot holds a count left by a writer that is gone.
 bool any_dead_writer(const File& f, const ChangeCounts& c);
 
@@ -305,6 +309,18 @@ std::uint32_t changes_going_on(const File& f, const ChangeCounts& c);
 
 // A repair's move of the version, with no ring entry (under the lock).
 void raise_version(File& f, std::uint16_t& version);
+
+// What a repair finds under the index lock: whether a writer died with a
+// change in flight (a count of a writer gone, or a change begun and never
+// ended) and, when so and it can rebuild (raise), the version it raised
+// before it read the counts again; and the changes still going on, which
+// the rebuilt file carries. Throws Error when the header is cut short.
+struct RepairLook {
+    bool dead = false;
+    std::uint16_t version = 0;
+    std::uint32_t going_on = 0;
+};
+RepairLook look_for_repair(File& f, bool raise);
 
 // Which file an open handle has, to tell when a repair elsewhere has put a
 // new one in place at its path.
