@@ -30,12 +30,15 @@
 // The repair's rules (journal_repair.cpp): a record is the operation's only
 // when it is at the place the journal recorded and holds what the operation
 // wrote there; only after a pack it can tell (the file is another one, it
-// holds fewer records than before the operation, or its last record then is
-// no longer there) does it look for the
+// holds fewer records than before the operation or than its writer saw, its
+// last record then is no longer there, or a place of the operation's holds
+// what it wrote at another) does it look for the
 // records by what they hold, past those the operation's removals hold and in
 // their order, and only where that is unambiguous. Where the journal cannot
 // say what reached a table the repair says so and sets the journal aside. A
-// record changed by someone else since is left and the note says so. A repair
+// record changed by someone else since is left and the note says so; one of
+// another key at a place its writer saw its own record reach may as well have
+// been moved there by a pack: the repair cannot tell, and takes nothing there. A repair
 // stopped half way and run again does what the first would have done.
 #include <cstdint>
 #include <functional>
@@ -269,9 +272,14 @@ void repair_before(const std::vector<xbase::TableSpec>& tables, const Finishers&
 // which are lost. Their other tables are opened here. This is how an
 // operation settles its tables under the lock that serialises its check and
 // write, before the check, showing the notes once it let the lock go.
+// waits, when given, names the journals the caller leaves for a later open
+// (it knows their steps cannot hurt what it writes): they are not touched, not
+// told and not pending.
+using Waits = std::function<bool(const Journal::Content&)>;
 std::vector<std::string> repair_journals_through(const std::vector<xbase::TableSpec>& tables,
                                                  const std::vector<xbase::WorkArea*>& open,
-                                                 const Finishers& finishers = {}, bool* pending = nullptr);
+                                                 const Finishers& finishers = {}, bool* pending = nullptr,
+                                                 const Waits& waits = {});
 void repair_through(const std::vector<xbase::TableSpec>& tables, const std::vector<xbase::WorkArea*>& open,
                     const Finishers& finishers = {});
 // What repair_before does, its notes returned instead of shown.

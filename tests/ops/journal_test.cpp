@@ -35,6 +35,15 @@ TEST_F(OperationJournal, ALiveWritersJournalIsLeftAndADeadOnesIsTakenBack) {
         // This process holds the journal: its writer lives.
         EXPECT_TRUE(ops::repair_journals(data_dir_, {}).empty());
         EXPECT_EQ(journals(), 1);
+        // It names its writer: this machine since its start, and this host.
+        const auto read = ops::Journal::decode(testsupport::slurp(journal_path()));
+        ASSERT_TRUE(read);
+        std::string boot = testsupport::slurp("/proc/sys/kernel/random/boot_id");
+        while (!boot.empty() && boot.back() == '\n') boot.pop_back();
+        char host[256] = {};
+        ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+        EXPECT_EQ(read->writer_boot, boot);
+        EXPECT_EQ(read->writer_host, std::string(host).substr(0, 64));
     }
     // Gone without closing it, as a killed writer goes.
     EXPECT_EQ(ops::repair_journals(data_dir_, {"b.dbf"}),
