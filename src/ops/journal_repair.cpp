@@ -556,8 +556,10 @@ bool writer_cache_kept(const Content& c) {
 void rebuild_lagging_indexes(const std::string& folder, const Content& c, const Areas& areas) {
     for (std::size_t i = 0; i < c.tables.size(); ++i) {
         std::vector<std::pair<std::string, std::string>> wanted;
+        // One that cannot be opened is trusted by no open either: its rebuild is the opener's.
         for (const auto& [ix, key] : c.tables[i].indexes)
-            if (const auto found = index_file(folder, ix)) wanted.emplace_back(*found, key);
+            if (const auto found = index_file(folder, ix); found && xbase::NtxIndex::openable(*found))
+                wanted.emplace_back(*found, key);
         if (wanted.empty()) continue;
         xbase::WorkArea& a = *areas[i];
         Borrowed open(a, wanted);

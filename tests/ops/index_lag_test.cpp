@@ -120,6 +120,58 @@ TEST_F(IndexLag, ARepairPutsEveryFileOfItsTablesOnTheDiskBeforeItsJournalGoes) {
     EXPECT_EQ(testsupport::power_cut::indexes_disagree(data_dir_, {"A_B.NTX", "A_N.NTX"}), "");
 }
 
+// A dead writer's journal whose indexes lost their last pages with no count
+// on the disk (as after a power cut): the repair rebuilds them when the
+// journal was written in another boot or on another host, and only then
+// (in this boot on this host the page cache it reads through is the
+// writer's, and an index cannot have lost what it holds).
+TEST_F(IndexLag, ARepairRebuildsTheIndexesOfAJournalOfAnotherBootOrHost) {
+    struct Case {
+        const char* what;
+        bool other_boot, other_host;
+    };
+    const Case cases[] = {
+        {"this boot on this host", false, false},
+        {"another boot", true, false},
+        {"another host", false, true},
+    };
+    const std::vector<xbase::TableSpec> specs{
+        {table(), "A", xbase::OpenMode::Shared, {{index_files()[0], "BRJ0_"}, {index_files()[1], "N_"}}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        const std::string index_before = testsupport::power_cut::bytes_of(index_files()[0]);
+        ASSERT_EQ(elsewhere([&] {
+                      ops::Journal j("LAG", "dokument c", specs);
+                      j.appending(0, 3);
+                      j.write();
+                      auto r = open(xbase::OpenMode::Shared);
+                      if (!r.area->append_blank()) ::_exit(3);
+                      r.area->put("BRJ0_", xbase::Value("c"));
+                      r.area->put("N_", xbase::Value(5.0));
+                      r.area->commit();
+                      ::_exit(9);
+                  }),
+                  9);
+        std::string journal;
+        for (const auto& e : std::filesystem::directory_iterator(data_dir_))
+            if (e.path().extension() == ".JRN") journal = e.path().string();
+        ASSERT_FALSE(journal.empty());
+        std::optional<ops::Journal::Content> content = ops::Journal::decode(testsupport::power_cut::bytes_of(journal));
+        ASSERT_TRUE(content);
+        ASSERT_FALSE(content->writer_boot.empty());
+        if (c.other_boot) content->writer_boot = "00000000-0000-4000-8000-000000000002";
+        if (c.other_host) content->writer_host = "druga-stanica";
+        testsupport::power_cut::write_bytes(journal, ops::Journal::encode(*content));
+        // The number index as the disk had it before the writer's change.
+        testsupport::power_cut::write_bytes(index_files()[0], index_before);
+        EXPECT_EQ(ops::repair_journals(data_dir_, {"A.DBF"}),
+                  std::vector<std::string>{"Nedovršena operacija je poništena: dokument c"});
+        const std::string disagree = testsupport::power_cut::indexes_disagree(data_dir_, {"A_B.NTX"});
+        EXPECT_EQ(disagree.empty(), c.other_boot || c.other_host) << disagree;
+    }
+}
+
 // What that costs: a write outside a journal flushes each index it changed
 // twice (its first change, its commit), the table once; under a journal over
 // the table and its indexes each of them once.
