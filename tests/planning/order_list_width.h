@@ -3,11 +3,15 @@
 // window lies on the screen, every column shows without scrolling sideways
 // in a readable font, and every column is whole, its heading (every word of
 // it, on lines the header is tall enough for) and every figure uncut (a
-// column narrowed to make room shows its texts whole in their tooltips).
+// column narrowed to make room shows the characters it keeps, and its texts
+// whole in their tooltips).
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <QAbstractItemDelegate>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -93,7 +97,18 @@ protected:
                         << "the header is too low for " << heading;
                     for (int r = 0; r < model->rowCount(); ++r) {
                         const QModelIndex i = model->index(r, c);
-                        if (!i.data(Qt::ToolTipRole).toString().isEmpty()) continue;  // narrowed, whole in its tooltip
+                        if (!i.data(Qt::ToolTipRole).toString().isEmpty()) {
+                            // Narrowed, whole in its tooltip: the characters it keeps show before the ellipsis.
+                            const QString text = i.data(Qt::DisplayRole).toString();
+                            const QVariant font = i.data(Qt::FontRole);
+                            // In fractions of a pixel, as the style measures and elides the text.
+                            const QFontMetricsF fm(font.isValid() ? qvariant_cast<QFont>(font) : view->font());
+                            const int margins = needed_width(*view, i) - int(std::ceil(fm.horizontalAdvance(text)));
+                            const QString cut = fm.elidedText(text, Qt::ElideRight, view->columnWidth(c) - margins);
+                            EXPECT_TRUE(cut.startsWith(text.left(browse->columns[std::size_t(c)].yields_to)))
+                                << heading << " shows " << cut.toStdString();
+                            continue;
+                        }
                         EXPECT_LE(needed_width(*view, i), view->columnWidth(c))
                             << heading << " " << i.data(Qt::DisplayRole).toString().toStdString();
                     }

@@ -53,6 +53,7 @@ int browse_growth(const QTableView& view, const PixelRect& r, const QWidget* hos
 // still show without scrolling sideways.
 void fit_columns(QTableView& view, BrowseModel& model, const Element& e, int first, const PixelRect& r) {
     constexpr double kSmallestPoints = 7;  // still read with ease
+    constexpr int kMoreHeadingLines = 2;   // a taller header hides rows
     // A browse without such a column scrolls.
     if (std::none_of(e.columns.begin(), e.columns.end(), [](const Column& c) { return c.yields_width; })) return;
     // A narrowed text is cut where the cell ends, not after its last whole word.
@@ -69,11 +70,14 @@ void fit_columns(QTableView& view, BrowseModel& model, const Element& e, int fir
     };
     for (double cut = 1;; ++cut) {
         if (fits()) return;
-        measured([&] {
-            model.set_broken_headings(broken_headings(view, e, first));
-            size_columns(view, e, first);
-        });
-        if (fits()) return;
+        // The header a line taller at a time, as far as it must.
+        for (int more = 1; more <= kMoreHeadingLines; ++more) {
+            measured([&] {
+                model.set_broken_headings(broken_headings(view, e, first, more));
+                size_columns(view, e, first);
+            });
+            if (fits()) return;
+        }
         model.set_whole_in_tooltip(yield_width(view, e, first, columns_need(view, r.height) - r.width));
         if (fits() || base.pointSizeF() - cut < kSmallestPoints) return;
         QFont smaller = base;

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/dialogs/mask.h"
 #include "platform/dialogs/qt_browse_model.h"
@@ -162,11 +163,13 @@ int cell_padding(const QTableView& view) {
     return 2 * margin + (view.showGrid() ? 1 : 0);
 }
 
-QFontMetrics cell_metrics(const QTableView& view, int section) {
+QFont cell_font(const QTableView& view, int section) {
     const auto* model = qobject_cast<const BrowseModel*>(view.model());
     const std::optional<Font> f = model ? model->cell_font(section) : std::nullopt;
-    return QFontMetrics(f ? to_qfont(*f) : view.font());
+    return f ? to_qfont(*f) : view.font();
 }
+
+QFontMetrics cell_metrics(const QTableView& view, int section) { return QFontMetrics(cell_font(view, section)); }
 
 constexpr int kSampled = 50;  // rows measured: the first screen or two, never a whole table
 
@@ -185,9 +188,21 @@ int figures_width(const QTableView& view, const Column& col, int section) {
     return width;
 }
 
-// Pixels a column that yields width keeps of its cells.
+// Pixels a column that yields width keeps of its cells: the characters it
+// keeps of its first rows' texts (never less room than as many zeros) and
+// the ellipsis that ends a cut text, as the style elides it (in fractions of
+// a pixel).
 int kept_width(const QTableView& view, const Column& col, int section) {
-    return cell_metrics(view, section).horizontalAdvance(QLatin1Char('0')) * col.yields_to + cell_padding(view);
+    const QFontMetricsF fm(cell_font(view, section));
+    const QString ellipsis(QChar(0x2026));
+    qreal kept = fm.horizontalAdvance(QString(col.yields_to, QLatin1Char('0')) + ellipsis);
+    const QAbstractItemModel* model = view.model();
+    const int rows = model ? std::min(model->rowCount(), kSampled) : 0;
+    for (int r = 0; r < rows; ++r) {
+        const QString text = model->index(r, section).data(Qt::DisplayRole).toString();
+        kept = std::max(kept, fm.horizontalAdvance(text.left(col.yields_to) + ellipsis));
+    }
+    return int(std::ceil(kept)) + cell_padding(view);
 }
 
 // The lines with their widest one parted in two at the blank that leaves the
@@ -241,7 +256,7 @@ void size_columns(QTableView& view, const Element& browse, int first_column) {
     }
 }
 
-std::map<int, QString> broken_headings(const QTableView& view, const Element& browse, int first_column) {
+std::map<int, QString> broken_headings(const QTableView& view, const Element& browse, int first_column, int more_lines) {
     std::map<int, QString> out;
     const QHeaderView* header = view.horizontalHeader();
     const auto* model = qobject_cast<const BrowseModel*>(view.model());
@@ -251,11 +266,11 @@ std::map<int, QString> broken_headings(const QTableView& view, const Element& br
     bold.setBold(true);
     const QFontMetrics fm(bold);
     const auto lines_of = [](const QString& heading) { return heading.split(QLatin1Char('\n')); };
-    // The header grows by one line at most: the tallest heading's and one.
+    // The header grows by more_lines at most.
     qsizetype most = 0;
     for (std::size_t c = 0; c < browse.columns.size(); ++c)
         most = std::max(most, lines_of(model->own_heading(first_column + int(c))).size());
-    ++most;
+    most += more_lines;
     for (std::size_t c = 0; c < browse.columns.size(); ++c) {
         const Column& col = browse.columns[c];
         const int section = first_column + int(c);
