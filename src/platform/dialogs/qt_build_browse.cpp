@@ -78,7 +78,7 @@ void fit_columns(QTableView& view, BrowseModel& model, const Element& e, int fir
             });
             if (fits()) return;
         }
-        model.set_whole_in_tooltip(yield_width(view, e, first, columns_need(view, r.height) - r.width));
+        measured([&] { model.set_whole_in_tooltip(yield_width(view, e, first, columns_need(view, r.height) - r.width)); });
         if (fits() || base.pointSizeF() - cut < kSmallestPoints) return;
         QFont smaller = base;
         smaller.setPointSizeF(base.pointSizeF() - cut);
