@@ -27,14 +27,6 @@ bool same_file(int fd, const std::string& path) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool identity(const std::string& path, std::uint64_t& device, std::uint64_t& inode) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    device = std::uint64_t(st.st_dev);
-    inode = std::uint64_t(st.st_ino);
-    return true;
-}
-
 std::pair<xbase::File, xbase::RangeLock> write_atomic(const std::string& path, const std::string& bytes) {
     static unsigned made = 0;
     for (int attempt = 0;; ++attempt) {

@@ -21,8 +21,6 @@ std::string base_name(const std::string& path);
 std::string folder_of(const std::string& path);
 void sync_folder(const std::string& folder);
 bool same_file(int fd, const std::string& path);
-// The file's device and inode; false when it cannot be looked at.
-bool identity(const std::string& path, std::uint64_t& device, std::uint64_t& inode);
 
 // The machine's boot id (empty when unknown) and the host's name as a
 // journal keeps them: with both a repair tells whether the writer ran on this

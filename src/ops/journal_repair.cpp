@@ -35,6 +35,7 @@
 #include "platform/os/files.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
 
 namespace ops {
 
@@ -163,7 +164,7 @@ bool packed_since(const Content& c, int table, xbase::WorkArea& t) {
     for (const Journal::Shape& s : c.shapes) {
         if (s.table != table) continue;
         std::uint64_t device = 0, inode = 0;
-        if (!identity(t.path(), device, inode)) return true;
+        if (!xbase::file_identity(t.path(), device, inode)) return true;
         const std::uint32_t now = t.reccount();
         if (device != s.device || inode != s.inode || now < s.count) return true;
         // A record the operation wrote over is told by its own step.

@@ -14,6 +14,7 @@
 #include "platform/text/text.h"
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/file_io.h"
 
 namespace ops {
 
@@ -116,7 +117,7 @@ void Journal::write() {
             s.table = int(i);
             std::optional<xbase::File> f = xbase::File::open(paths_[i], xbase::File::Access::ReadOnly);
             unsigned char head[12];
-            if (!f || !identity(paths_[i], s.device, s.inode) || f->read_some_at(0, head, sizeof head) != sizeof head)
+            if (!f || !xbase::file_identity(paths_[i], s.device, s.inode) || f->read_some_at(0, head, sizeof head) != sizeof head)
                 continue;  // not there yet: its records are told by their places only
             s.count = std::uint32_t(head[4] | (head[5] << 8) | (head[6] << 16) | (std::uint32_t(head[7]) << 24));
             // The last record, by which a repair sees a pack in place.

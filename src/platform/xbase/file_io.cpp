@@ -268,6 +268,14 @@ void File::sync() {
     if (g_after_sync) g_after_sync(*this);
 }
 
+bool file_identity(const std::string& path, std::uint64_t& device, std::uint64_t& inode) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    device = std::uint64_t(st.st_dev);
+    inode = std::uint64_t(st.st_ino);
+    return true;
+}
+
 void sync_folder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;

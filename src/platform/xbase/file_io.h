@@ -112,6 +112,9 @@ private:
 // disk. Errors are ignored: some file systems cannot flush a folder.
 void sync_folder(const std::string& folder);
 
+// The file's device and inode; false when it cannot be looked at.
+bool file_identity(const std::string& path, std::uint64_t& device, std::uint64_t& inode);
+
 // Told before every File::write_at (before an injected fault) with the file,
 // the offset and the bytes, so that an operation's journal holds what is
 // about to reach a table before it does. A watch that throws makes the write

@@ -54,17 +54,9 @@ std::multiset<std::tuple<std::uint64_t, std::uint64_t, int>>& covered_files() {
 }
 std::uint64_t g_covers_ended = 0;
 
-bool identity_of(const std::string& path, std::uint64_t& device, std::uint64_t& inode) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    device = std::uint64_t(st.st_dev);
-    inode = std::uint64_t(st.st_ino);
-    return true;
-}
-
 bool lag_covered(const std::string& path) {
     std::uint64_t device = 0, inode = 0;
-    return !covered_files().empty() && identity_of(path, device, inode) &&
+    return !covered_files().empty() && file_identity(path, device, inode) &&
            covered_files().count({device, inode, int(::getpid())}) > 0;
 }
 
@@ -1254,7 +1246,7 @@ LagCover::LagCover(const std::vector<std::string>& paths) : pid_(int(::getpid())
     for (const std::string& p : paths) {
         std::uint64_t device = 0, inode = 0;
         const auto found = os::find_file(index_path(p));
-        if (!found || !identity_of(*found, device, inode)) continue;
+        if (!found || !file_identity(*found, device, inode)) continue;
         covered_files().insert({device, inode, pid_});
         files_.emplace_back(device, inode);
     }
