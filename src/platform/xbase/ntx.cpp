@@ -76,8 +76,7 @@ struct NtxIndex::State {
     File file;
     bool writable = false;
     KeyExpr key;
-    dev_t own_dev = 0;                                   // file's identity, own_ino 0 until looked up
-    ino_t own_ino = 0;
+    FileIdentity identity;                               // which file `file` is
     Header h;                                            // header as last read
     HeaderState seen;                                    // its changing part
     std::unordered_map<std::uint32_t, PageBytes> cache;  // checked raw pages
@@ -88,19 +87,10 @@ struct NtxIndex::State {
     bool needs_rebuild = false;                          // a writer died with a change in flight
     bool broken = false;                                 // a change of ours failed part way
     bool broken_by_full_disk = false;                    // ... for want of disk space
-    bool change_marked = false;                          // (exclusive) the in-flight count is up
-    bool held = false;                                   // (shared) one more count up until changes_on_disk
     PageBytes head_page{};                               // the header page as refresh() last read it
     bool head_locked = false;                            // ... under the exclusive lock still held
     bool others_writing = true;                          // the last header looked at was moved by another
-    int slot = -1;                                       // this writer's slot, -1 for none
-    std::uint32_t slot_count = 0;                        // the count in it, which only we write
-    std::uint32_t own_in_flight = 0;                     // (shared) our changes counted and not ended
-    // Of those, the ones begun in a file a repair has replaced since: the
-    // repair counted them in the new file's total, and each of our changes
-    // first takes out whatever entries the rebuild made of its record.
-    std::uint32_t carried = 0;
-    bool counts_current = false;                         // the file's counts carry the current tag
+    WriterCounts writer;                                 // this writer's changes in flight
     bool dead_change = false;                            // a dead writer's change is in flight, others alive
     // A read runs without the lock (read()): on cached pages while the header
     // is as last seen, and on pages from the file while nobody holds the index
@@ -128,9 +118,6 @@ struct NtxIndex::State {
         throw Error(path, "index damaged: " + why);
     }
 
-    // Nobody holds the index lock to change the file.
-    bool no_writer() const { return !held_lock(file.fd(), ntx::kLockOffset, 1, LockKind::Shared); }
-
     RangeLock take_lock(LockKind kind) {
         // Nearly always free at once: the clock is read only when it is not.
         RangeLock l = RangeLock::try_take(file.fd(), ntx::kLockOffset, 1, kind);
@@ -140,25 +127,18 @@ struct NtxIndex::State {
         return RangeLock::adopt(file.fd(), ntx::kLockOffset, 1);
     }
 
-    // This writer's change in flight is over. A writer with a slot needs no
-    // lock for it; one without counts down the total under the index lock
-    // (known: the counts as read under it).
-    void count_down(const ChangeCounts* known = nullptr);
-    // The same, taking the lock when it needs it.
+    // This writer's change in flight is over, under the index lock when its
+    // count needs it.
     void count_down_anywhere();
-    // Counts a change up without the index lock, in the writer's own slot;
-    // false when it must be counted under the lock. n: by how many.
-    bool count_up_unlocked(std::uint32_t n);
-    // Under the index lock, with the counts as read under it.
-    void count_up_locked(ChangeCounts c, std::uint32_t n);
-    // Either of the two.
+    // Counts n changes up: in the writer's own slot without the index lock,
+    // or else under it.
     void count_up(std::uint32_t n) {
-        if (count_up_unlocked(n)) return;
+        if (writer.up_unlocked(file, n)) return;
         // A file replaced while we waited for the lock (a repair elsewhere) is
         // the one to count in: begin() goes over to it and reads its counts.
         ChangeCounts counts;
         RangeLock l = begin(LockKind::Exclusive, &counts);
-        count_up_locked(counts, n);
+        writer.up_locked(file, counts, n);
     }
 
     // Adds the entry under the index lock, which it returns still held, with
@@ -169,7 +149,7 @@ struct NtxIndex::State {
         warm(k, recno);
         RangeLock l = begin(LockKind::Exclusive, counts);
         update([&] {
-            if (carried) purge_locked(recno);
+            if (writer.carried) purge_locked(recno);
             insert_locked(k, recno);
         });
         return l;
@@ -196,39 +176,26 @@ struct NtxIndex::State {
         PageBytes& head = head_page;
         if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) damaged("header cut short");
         if (counts) std::memcpy(counts->b, head.data() + kCountsOffset, sizeof counts->b);
-        const HeaderState now = ntx::decode_header_state(head.data());
-        if (now == seen) {
+        const HeaderLook look = look_locked(head.data(), seen);
+        if (look.kind == HeaderLook::Kind::Same) {
             others_writing = false;
             return false;
         }
-        // Read under the index lock: a change begun is one whose writer died.
-        if (change_begun(head.data())) {
+        if (look.kind == HeaderLook::Kind::DeadChange) {
             dead_change = true;
             return false;
         }
-        const auto named = named_since(head.data(), now);
-        if (!named && !still_at_path()) {
+        // A rebuild raises the old file's version with no entry: only then
+        // need the path be looked at to tell whether the file was replaced.
+        if (!look.pages && !still_at_path()) {
             reopen();
             return true;
         }
+        const HeaderState& now = look.now;
         if (now.root == 0 || now.root % kPageSize != 0) damaged("root page at " + std::to_string(now.root));
         if (now.next_free % kPageSize != 0) damaged("free page at " + std::to_string(now.next_free));
-        adopt(now, named);
+        adopt(now, look.pages);
         return false;
-    }
-
-    static bool plausible(const HeaderState& s) {
-        return s.root != 0 && s.root % kPageSize == 0 && s.next_free % kPageSize == 0;
-    }
-
-    // The pages the change log names from the state we saw to now (head: the
-    // header page now), or nothing when a change left no entry. A rebuild
-    // raises the old file's version without one: only then need the path be
-    // looked at to tell whether the file was replaced.
-    std::optional<std::vector<std::uint32_t>> named_since(const unsigned char* head, const HeaderState& now) const {
-        std::vector<std::uint32_t> pages;
-        if (!logged_pages(head, seen.version, now.version, pages)) return std::nullopt;
-        return pages;
     }
 
     // Takes another process's header state; of the pages cached, those the
@@ -248,17 +215,7 @@ struct NtxIndex::State {
     }
 
     // Whether the path still names our file (a rebuild puts a new one there).
-    // Our own file's identity is looked up once.
-    bool still_at_path() {
-        struct stat b{};
-        if (own_ino == 0) {
-            if (::fstat(file.fd(), &b) != 0) return false;
-            own_dev = b.st_dev;
-            own_ino = b.st_ino;
-        }
-        if (::stat(path.c_str(), &b) != 0) return false;
-        return b.st_dev == own_dev && b.st_ino == own_ino;
-    }
+    bool still_at_path() { return identity.still_at(file, path); }
 
     void reopen() {
         std::string why;
@@ -273,12 +230,9 @@ struct NtxIndex::State {
             throw Error(path, "index was rebuilt on another key; open it again");
         File old = std::move(file);
         file = std::move(*f);
-        own_ino = 0;
-        if (writable) slot = take_slot(file);
-        slot_count = 0;
-        counts_current = false;
+        identity.forget();
+        writer.went_over(writable ? take_slot(file) : -1);
         dead_change = false;
-        carried = own_in_flight;
         h = nh;
         seen = {h.version, h.root, h.next_free};
         drop_cache();
@@ -316,7 +270,7 @@ struct NtxIndex::State {
         if (unlocked && !from_file) {
             // A change that began after this test raises the version before
             // it writes a page, and read() sees it at the end.
-            if (!no_writer()) throw Restart{};
+            if (!no_writer(file)) throw Restart{};
             from_file = true;
             visits = 0;
         }
@@ -333,21 +287,9 @@ struct NtxIndex::State {
         if (cache.size() > kCachePages) drop_cache();
     }
 
-    HeaderState read_state() const {
-        unsigned char head[12];
-        if (file.read_some_at(0, head, sizeof head) != sizeof head) damaged("header cut short");
-        return ntx::decode_header_state(head);
-    }
-
     // Runs a read of the tree. Exclusive: straight from the cache. Shared:
-    // without the lock while the header's changing part is what we last saw
-    // (nobody has changed the file since: every change raises the version
-    // before it writes), or, when it moved, on its new state with the pages
-    // the change log names dropped (or all); a page from the file is read only while nobody holds the index
-    // lock, and the read counts when after it nobody holds the lock and the
-    // header is still the same (a change under way at the first test fails
-    // it, one begun later moved the version). Otherwise the lock is taken
-    // shared, the header read again and the read run under it.
+    // without the lock as the reader's rules allow (ntx_share.h), else under
+    // the shared lock with the header read again.
     template <typename F>
     auto read(F f) -> decltype(f()) {
         ensure_usable();
@@ -371,34 +313,19 @@ struct NtxIndex::State {
     template <typename F>
     bool read_unlocked(F f, int tries) {
         for (int attempt = 0; !stale && attempt < tries; ++attempt) {
-            if (attempt > 0 && !range_free_within(file.fd(), ntx::kLockOffset, 1, LockKind::Shared, kWriterSpin)) break;
+            if (attempt > 0 && !no_writer_within(file, kWriterSpin)) break;
+            // A moved header is taken by the protocol's rules, and the read
+            // on it counts only when nobody held the lock after and the
+            // header stayed (else everything cached goes). A rebuilt file
+            // is opened again under the lock.
             PageBytes head;
-            if (file.read_some_at(0, head.data(), kPageSize) != kPageSize) break;
-            HeaderState now = ntx::decode_header_state(head.data());
-            // A header read while a change writes it may be cut anywhere, its
-            // log entry too, which would drop the wrong pages: a moved header
-            // is taken from a read begun while nobody held the lock, and the
-            // read counts only when nobody held it after and the header stayed
-            // (else everything cached goes). A rebuilt file is opened again
-            // under the lock.
+            const HeaderLook look = look_unlocked(file, seen, head.data());
+            if (look.kind == HeaderLook::Kind::TryAgain) continue;
+            if (look.kind == HeaderLook::Kind::LockedRead) break;
             bool adopted = false;
-            if (!(now == seen)) {
-                // The first read counts when nobody held the lock after it
-                // (a write it overlapped had ended) and a second read, begun
-                // after that, shows the same bytes: a change begun since would
-                // have moved the counter there. The change counts are left
-                // out: their owners write them without the lock.
-                if (!no_writer()) continue;
-                PageBytes again;
-                if (file.read_some_at(0, again.data(), kPageSize) != kPageSize) break;
-                if (std::memcmp(head.data(), again.data(), kCountsOffset) != 0) continue;
-                // A change begun and left so: the locked read tells.
-                if (change_begun(head.data())) break;
-            }
-            if (!(now == seen)) {
-                const auto named = named_since(head.data(), now);
-                if (!plausible(now) || (!named && !still_at_path())) break;
-                adopt(now, named);
+            if (look.kind == HeaderLook::Kind::Moved) {
+                if (!look.pages && !still_at_path()) break;
+                adopt(look.now, look.pages);
                 adopted = true;
             }
             const auto unadopt = [&] {
@@ -415,7 +342,7 @@ struct NtxIndex::State {
             from_file = false;
             try {
                 f();
-                const bool agreed = (!from_file && !adopted) || (no_writer() && read_state() == seen);
+                const bool agreed = (!from_file && !adopted) || unlocked_read_stands(file, seen);
                 unlocked = false;
                 if (agreed) return true;
             } catch (const Restart&) {
@@ -712,10 +639,10 @@ struct NtxIndex::State {
     }
 
     // Writes the change: the version counter first (so that a failed update
-    // is still seen as a change by everyone) with the change log's entry,
-    // marked begun in a shared open, then new pages, then changed ones, then
-    // the root and free list with the entry marked ended. Afterwards our
-    // cache holds the new pages; on failure it is dropped.
+    // is still seen as a change by everyone) with its ring entry, then new
+    // pages, then changed ones, then freed ones, then the root and the free
+    // list with the entry ended (ChangeRecord keeps the order). Afterwards
+    // our cache holds the new pages; on failure it is dropped.
     void commit(Change& c) {
         const bool whole_head = head_locked;
         head_locked = false;
@@ -723,10 +650,8 @@ struct NtxIndex::State {
         // new pages come first and are outside the tree until a page of it
         // names them.
         std::size_t tree_written = 0, out_tree = 0;
-        bool begun = false;
-        std::uint64_t entry_at = 0;
+        std::optional<ChangeRecord> record;
         try {
-            HeaderState next{std::uint16_t(seen.version + 1), seen.root, seen.next_free};
             std::vector<std::pair<std::uint32_t, std::string>> out;
             for (auto& [off, pg] : c.pages) {
                 if (c.fresh.count(off)) out.emplace_back(off, ntx::encode_page(pg, h));
@@ -739,33 +664,15 @@ struct NtxIndex::State {
                 out.emplace_back(off, ntx::encode_free_page(free_head, h));
                 free_head = off;
             }
-            for (auto& [off, bytes] : out) out_tree += c.fresh.count(off) ? 0 : 1;
-            const HeaderState fin{next.version, h.root, free_head};
-            // A change of one page and no new root or free list is whole or
-            // not made at all, and so is any change alone with the file (one
-            // that stops half way leaves its count up, and the next open
-            // rebuilds): only the others are marked begun until they end.
-            const bool marked = !exclusive && (out.size() > 1 || !(fin == next));
-            unsigned char entry[kLogEntryBytes];
-            log_entry(next.version, out, entry);
-            if (marked) entry[2] = kLogBegun;
-            entry_at = kLogOffset + (next.version % kLogEntries) * kLogEntryBytes;
-            const std::size_t head_run = std::size_t(entry_at + sizeof entry - 2);
-            unsigned char head[12] = {};
-            if (whole_head) {
-                // The header page as read under this lock, with the new
-                // counter and the entry: one write, and a reader that sees
-                // the counter moved finds the entry with it.
-                ntx::encode_header_state(next, head_page.data());
-                std::memcpy(head_page.data() + entry_at, entry, sizeof entry);
-                file.write_at(2, head_page.data() + 2, head_run);
-            } else {
-                le::put16(head, h.signature);
-                ntx::encode_header_state(next, head);
-                file.write_at(2, head + 2, 10);
-                file.write_at(entry_at, entry, sizeof entry);
+            std::vector<std::uint32_t> offsets;
+            for (auto& [off, bytes] : out) {
+                out_tree += c.fresh.count(off) ? 0 : 1;
+                offsets.push_back(off);
             }
-            begun = marked;
+            const HeaderState next{std::uint16_t(seen.version + 1), seen.root, seen.next_free};
+            const HeaderState fin{next.version, h.root, free_head};
+            record.emplace(file, whole_head ? head_page.data() : nullptr, h.signature, next, fin, offsets, !exclusive);
+            record->begin();
             seen = next;
             h.version = next.version;
             h.next_free = free_head;
@@ -773,49 +680,16 @@ struct NtxIndex::State {
                 file.write_at(off, bytes.data(), bytes.size());
                 if (!c.fresh.count(off)) ++tree_written;
             }
-            if (whole_head && marked) {
-                // The root, the free list and the entry's end in one write.
-                ntx::encode_header_state(fin, head_page.data());
-                head_page[std::size_t(entry_at) + 2] = kLogMark;
-                file.write_at(2, head_page.data() + 2, std::size_t(entry_at + 3 - 2));
-            } else {
-                if (!(fin == next)) {
-                    le::put16(head, h.signature);
-                    ntx::encode_header_state(fin, head);
-                    file.write_at(2, head + 2, 10);
-                }
-                if (marked) file.write_at(entry_at + 2, &kLogMark, 1);
-            }
+            record->end();
             seen = fin;
             // The tree changed under the cursor; it finds its place again.
             ++epoch;
             for (auto& [off, bytes] : out) std::memcpy(cache[off].data(), bytes.data(), kPageSize);
         } catch (...) {
-            // A change that failed before it wrote into the tree, or after
-            // it wrote all of it, left it whole: its mark is ended, so that
-            // nobody takes it for half written.
-            if (begun && (tree_written == 0 || tree_written == out_tree)) {
-                try {
-                    file.write_at(entry_at + 2, &kLogMark, 1);
-                } catch (const Error&) {
-                    // The mark stays: others repair the index.
-                }
-            }
+            if (record) record->abandon(tree_written == 0 || tree_written == out_tree);
             forget();
             throw;
         }
-    }
-
-    // The change log's entry for the change to version v, of the pages in out.
-    static void log_entry(std::uint16_t v, const std::vector<std::pair<std::uint32_t, std::string>>& out,
-                          unsigned char (&e)[kLogEntryBytes]) {
-        std::memset(e, 0, sizeof e);
-        le::put16(e, v);
-        e[2] = kLogMark;
-        // More pages than an entry holds: a count no reader takes.
-        e[3] = out.size() <= std::size_t(kLogPages) ? std::uint8_t(out.size()) : std::uint8_t(kLogPages + 1);
-        if (out.size() <= std::size_t(kLogPages))
-            for (std::size_t i = 0; i < out.size(); ++i) le::put32(e + 4 + 4 * i, out[i].first);
     }
 
     // After a failed update nothing in memory can be trusted: the header is
@@ -1153,7 +1027,7 @@ void NtxIndex::switched_in() {
     require_open(st_.get());
     // The builder's exclusive hold becomes an ordinary writer's shared one.
     try_lock_range(st_->file.fd(), kWritersOffset, 1, LockKind::Shared);
-    if (st_->slot < 0) st_->slot = take_slot(st_->file);
+    if (st_->writer.slot < 0) st_->writer.slot = take_slot(st_->file);
 }
 
 NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writable) {
@@ -1184,26 +1058,17 @@ NtxIndex NtxIndex::open(const std::string& path, const Structure& s, bool writab
         if (st->file.read_some_at(0, head.data(), kPageSize) != kPageSize)
             throw Error(path, "index damaged: header cut short");
         st->h = ntx::decode_header(head.data(), path);
-        ChangeCounts c;
-        std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
-        in_flight = c.in_flight();
-        st->counts_current = c.current();
-        // With other writers alive a count of theirs is a change still going
-        // on; one whose writer is gone is not, and the index lacks it. A
-        // change begun in the tree, found under the lock, was left half written.
-        const bool begun = change_begun(head.data());
-        if (begun && alone) in_flight = std::max<std::uint32_t>(in_flight, 1);
-        st->dead_change = begun && !alone;
-        if (in_flight > 0 && !alone)
-            for (int k = 0; k < kSlots && !st->dead_change; ++k)
-                st->dead_change = left_by_dead_writer(st->file, c, k);
+        const OpenLook look = look_at_open(st->file, head.data(), alone);
+        in_flight = look.in_flight;
+        st->writer.current = look.current;
+        st->dead_change = look.dead_change;
     }
     st->seen = {st->h.version, st->h.root, st->h.next_free};
     // With the writers' lock held exclusively nobody else can start a change
     // before the caller has rebuilt the file.
     if (in_flight > 0 && alone) st->needs_rebuild = true;
     else if (writable && alone) try_lock_range(st->file.fd(), kWritersOffset, 1, LockKind::Shared);
-    if (writable && !st->needs_rebuild) st->slot = take_slot(st->file);
+    if (writable && !st->needs_rebuild) st->writer.slot = take_slot(st->file);
     try {
         st->key = KeyExpr::compile(st->h.key_expr, s);
     } catch (const Error& e) {
@@ -1230,9 +1095,7 @@ bool index_file_sound(const std::string& path, bool with_changes) {
         PageBytes root;
         if (f->read_some_at(h.root, root.data(), kPageSize) != kPageSize) return false;
         if (!ntx::check_page(root.data(), h).empty()) return false;
-        if (with_changes && (read_counts(*f).in_flight() > 0 || change_begun(head.data())) &&
-            range_is_free(f->fd(), kWritersOffset, 1, LockKind::Exclusive))
-            return false;
+        if (with_changes && left_by_dead_writers(*f, head.data())) return false;
     } catch (const Error&) {
         return false;
     }
@@ -1258,42 +1121,9 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
         const LockKind kind = st.writable ? LockKind::Exclusive : LockKind::Shared;
         RangeLock l = st.take_lock(kind);
         if (st.refresh()) l = st.take_lock(kind);  // another process repaired it meanwhile
-        PageBytes head;
-        ChangeCounts c;
-        const auto read_head = [&] {
-            if (st.file.read_some_at(0, head.data(), kPageSize) != kPageSize) st.damaged("header cut short");
-            std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
-        };
-        read_head();
-        const auto any_dead = [&] {
-            for (int k = 0; k < kSlots; ++k)
-                if (left_by_dead_writer(st.file, c, k)) return true;
-            return false;
-        };
-        // A change begun in the tree and not ended, under this lock: its writer died.
-        bool dead = change_begun(head.data()) || any_dead();
-        std::uint16_t version = ntx::decode_header_state(head.data()).version;
-        const auto raise_version = [&] {
-            unsigned char v[2];
-            le::put16(v, ++version);
-            st.file.write_at(2, v, sizeof v);
-        };
-        if (dead && st.writable) {
-            // Writers count up in their slots without the index lock and then
-            // look at the version: from here on they find it moved by no
-            // change of theirs and count under the lock instead. The counts
-            // are read again after it.
-            raise_version();
-            read_head();
-        }
-        // The changes still going on are not waited for: they go on in the
-        // new file, counted in its total (those of writers without a slot,
-        // whose liveness nobody can tell, too), and each of their writers
-        // takes out what the rebuild made of its record before its change.
-        std::uint32_t going_on = c.slotless();
-        for (int k = 0; k < kSlots; ++k)
-            if (c.slot(k) > 0 && !left_by_dead_writer(st.file, c, k)) going_on += c.slot(k);
-        if (!dead) {
+        const RepairLook look = look_for_repair(st.file, st.writable);
+        std::uint16_t version = look.version;
+        if (!look.dead) {
             st.dead_change = false;
             return true;
         }
@@ -1302,12 +1132,12 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
             SideFile side(st.path, "new");
             Built b = write_built(side.file(), st.path, st.key.text(), st.h.unique, s, records,
                                   std::uint16_t(version + 1));
-            if (going_on > 0) write_change_count(side.file(), going_on);
+            if (look.going_on > 0) write_change_count(side.file(), look.going_on);
             side.file().sync();
             // The others, who may have taken the first move for another
             // program's change, see the version move again under the lock
             // and find the new file in place.
-            raise_version();
+            raise_version(st.file, version);
             if (std::rename(side.path().c_str(), st.path.c_str()) != 0)
                 throw Error(st.path, std::string("cannot put the repaired index in place: ") + std::strerror(errno));
             side.keep();
@@ -1332,57 +1162,18 @@ void NtxIndex::begin_change() {
     s.check_usable();
     if (s.exclusive) {
         // Stays up until the table's own buffered changes are on disk too.
-        if (!s.change_marked) write_change_count(s.file, 1);
-        s.change_marked = true;
+        if (!s.writer.marked) write_change_count(s.file, 1);
+        s.writer.marked = true;
         return;
     }
     // The changes' own counts go down as each is in, long before the pages
     // are on disk: the first counts one more, which stays up until then
     // (changes_on_disk), so that the file as the disk has it counts a change
     // whenever its pages may lag its table's.
-    const std::uint32_t n = s.held ? 1 : 2;
+    const std::uint32_t n = s.writer.first_change() ? 2 : 1;
     s.count_up(n);
-    s.held = true;
-    s.own_in_flight += n;
-}
-
-bool NtxIndex::State::count_up_unlocked(std::uint32_t n) {
-    if (slot < 0 || !counts_current) return false;
-    write_slot_count(file, slot, slot_count + n);
-    slot_count += n;
-    // The count is up; a repair that raises the version from now on reads
-    // the counts after, and sees it. One that began before left the version
-    // raised with no log entry (as another program's change does) and no
-    // change after it in this file: either way the count goes under the lock.
-    PageBytes head;
-    if (file.read_some_at(0, head.data(), kPageSize) == kPageSize) {
-        ChangeCounts c;
-        std::memcpy(c.b, head.data() + kCountsOffset, sizeof c.b);
-        const HeaderState now = ntx::decode_header_state(head.data());
-        if (c.current() && latest_change_ours(head.data(), now.version)) return true;
-    }
-    write_slot_count(file, slot, slot_count - n);
-    slot_count -= n;
-    return false;
-}
-
-void NtxIndex::State::count_up_locked(ChangeCounts c, std::uint32_t n) {
-    if (!c.current()) {
-        // The first count in this file under the current tag: a file without
-        // one gets its slots cleared as well, one of an earlier build keeps them.
-        const bool had_tag = c.tagged();
-        c.set_slotless(c.slotless());
-        if (had_tag) write_counts_tail(file, c);
-        else write_counts(file, c);
-    }
-    counts_current = true;
-    if (slot >= 0) {
-        write_slot_count(file, slot, slot_count + n);
-        slot_count += n;
-        return;
-    }
-    c.set_slotless(c.slotless() + n);
-    write_counts_tail(file, c);
+    s.writer.held = true;
+    s.writer.own_in_flight += n;
 }
 
 void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
@@ -1392,9 +1183,9 @@ void NtxIndex::insert_ending_change(std::string_view key, std::uint32_t recno) {
     RangeLock l = s.insert_entry(key, recno, &counts);
     if (s.exclusive || s.broken) return;
     // A writer's own slot is counted down once the entry is in and the lock let go.
-    if (s.slot >= 0 && s.carried == 0) l.release();
+    if (!s.writer.down_needs_lock()) l.release();
     try {
-        s.count_down(&counts);
+        s.writer.down(s.file, &counts);
     } catch (const DiskFullError&) {
         s.broken = s.broken_by_full_disk = true;
     } catch (const Error&) {
@@ -1410,8 +1201,8 @@ void NtxIndex::end_change() {
 }
 
 void NtxIndex::State::count_down_anywhere() {
-    if (slot >= 0 && carried == 0) {
-        count_down();
+    if (!writer.down_needs_lock()) {
+        writer.down(file);
         return;
     }
     // Under the lock, in the file that is current (a repair carried a change
@@ -1422,33 +1213,7 @@ void NtxIndex::State::count_down_anywhere() {
         l = take_lock(LockKind::Exclusive);
         counts = read_counts(file);
     }
-    count_down(&counts);
-}
-
-void NtxIndex::State::count_down(const ChangeCounts* known) {
-    if (own_in_flight > 0) --own_in_flight;
-    if (carried > 0) {
-        // Counted in the total by the repair; known: the counts read under the lock.
-        --carried;
-        ChangeCounts c = known ? *known : read_counts(file);
-        const std::uint32_t n = c.slotless();
-        if (!c.tagged() || n == 0) return;
-        c.set_slotless(n - 1);
-        write_counts_tail(file, c);
-        return;
-    }
-    if (slot >= 0) {
-        // 0 when the file was replaced since the change began: the new one counts nothing.
-        if (slot_count == 0) return;
-        write_slot_count(file, slot, slot_count - 1);
-        --slot_count;
-        return;
-    }
-    ChangeCounts c = known ? *known : read_counts(file);
-    if (!c.tagged()) return;  // a file rebuilt since the change began counts nothing
-    const std::uint32_t n = c.slotless();
-    c.set_slotless(n > 0 ? n - 1 : 0);
-    write_counts_tail(file, c);
+    writer.down(file, &counts);
 }
 
 void NtxIndex::sync() {
@@ -1459,13 +1224,13 @@ void NtxIndex::changes_on_disk() {
     if (!st_ || !st_->file.is_open()) return;
     State& s = *st_;
     if (s.broken) return;
-    if (s.held) {
-        s.held = false;
+    if (s.writer.held) {
+        s.writer.held = false;
         s.count_down_anywhere();
     }
-    if (!s.change_marked) return;
+    if (!s.writer.marked) return;
     write_change_count(s.file, 0);
-    s.change_marked = false;
+    s.writer.marked = false;
 }
 
 void NtxIndex::mark_broken(bool by_full_disk) {
@@ -1508,7 +1273,7 @@ void NtxIndex::remove(std::string_view key, std::uint32_t recno) {
     if (!s.writable) throw Error(s.path, "index is open read-only");
     RangeLock l = s.begin(LockKind::Exclusive);
     s.update([&] {
-        if (s.carried) s.purge_locked(recno);
+        if (s.writer.carried) s.purge_locked(recno);
         else s.remove_locked(s.pad_key(key), recno);
     });
 }
@@ -1521,7 +1286,7 @@ void NtxIndex::replace(std::string_view old_key, std::string_view new_key, std::
     if (!s.writable) throw Error(s.path, "index is open read-only");
     RangeLock l = s.begin(LockKind::Exclusive);
     s.update([&] {
-        if (s.carried) s.purge_locked(recno);
+        if (s.writer.carried) s.purge_locked(recno);
         else s.remove_locked(o, recno);
         s.insert_locked(n, recno);
     });

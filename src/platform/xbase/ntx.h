@@ -2,7 +2,7 @@
 // One open .NTX index in the Clipper 5.x format: 1024-byte pages, a header
 // with the key expression, key length and decimals and the unique flag, and a
 // B-tree of (key, record number) entries. Other programs open the same files at
-// the same time, so:
+// the same time, so (the sharing protocol's rules and steps: ntx_share.h):
 //  - every change takes the index lock (one byte at 1,000,000,000, exclusive);
 //    a lock held elsewhere is waited for only a bounded time (lock_wait), then
 //    Error is thrown — never an endless wait;

@@ -156,4 +156,38 @@ TEST_F(CallCounts, SharedAppendWithoutAnIndex) {
     EXPECT_EQ(b.str("KEY_"), "LAST     ");
 }
 
+TEST_F(CallCounts, SharedAppendWithAnIndex) {
+    WorkArea& a = open(OpenMode::Shared);
+    // The first append also looks at the file's size and counts the index's
+    // first change; the second is the one every further append is.
+    for (int round = 0; round < 2; ++round) {
+        auto before = xbase::testing::system_calls();
+        ASSERT_TRUE(a.append_blank());
+        // The append lock and the new record's, the call that releases the
+        // append lock, and the new record's idle byte; the index's change is
+        // counted in this writer's slot without a lock.
+        const auto append = since(before);
+        a.put("KEY_", Value("NEW" + std::to_string(round)));
+        a.put("QTY_", 100 + round);
+        before = xbase::testing::system_calls();
+        a.unlock();
+        // The idle byte let go for the record's write, the index lock taken
+        // and let go around the new key, and the record's unlock; the change
+        // is counted down in the slot without a lock.
+        const auto done = since(before);
+        if (round == 1) {
+            EXPECT_EQ(append.locks, 4u);
+            EXPECT_EQ(done.locks, 4u);
+        }
+        EXPECT_FALSE(a.is_locked(kRecords + 1 + std::uint32_t(round)));
+    }
+    // Another open finds both new keys through the index.
+    WorkArea& other = open(OpenMode::Shared, "OTHER");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(other.seek(Value("NEW" + std::to_string(round))));
+        EXPECT_EQ(other.num("QTY_"), 100 + round);
+    }
+    EXPECT_EQ(other.index(1).verify(), std::uint64_t(kRecords + 2));
+}
+
 }  // namespace
