@@ -30,12 +30,15 @@
 // The repair's rules (journal_repair.cpp): a record is the operation's only
 // when it is at the place the journal recorded and holds what the operation
 // wrote there; only after a pack it can tell (the file is another one, it
-// holds fewer records than before the operation, or its last record then is
-// no longer there) does it look for the
+// holds fewer records than before the operation or than its writer saw, its
+// last record then is no longer there, or a place of the operation's holds
+// what it wrote at another) does it look for the
 // records by what they hold, past those the operation's removals hold and in
 // their order, and only where that is unambiguous. Where the journal cannot
 // say what reached a table the repair says so and sets the journal aside. A
-// record changed by someone else since is left and the note says so. A repair
+// record changed by someone else since is left and the note says so; one of
+// another key at a place its writer saw its own record reach may as well have
+// been moved there by a pack: the repair cannot tell, and takes nothing there. A repair
 // stopped half way and run again does what the first would have done.
 #include <cstdint>
 #include <functional>
@@ -187,10 +190,18 @@ public:
         std::vector<Table> tables;
         std::vector<Shape> shapes;
         std::vector<Step> steps;
+        // The highest record count the writer saw in each table's file as it
+        // wrote (table: count). Only a pack lowers it: a table holding fewer
+        // records at the repair was packed since, wherever it was packed.
+        std::map<int, std::uint32_t> seen;
+        // Who wrote it: the machine's boot id (36 characters) and its host
+        // name, empty when not known (or in a journal before the fifth version).
+        std::string writer_boot, writer_host;
         // 1: records told by key and number only; 2: records' contents kept,
         // but not written ahead; 3: written ahead, with the tables' shapes;
-        // 4: each shape with the table's last record.
-        int version = 4;
+        // 4: each shape with the table's last record; 5: the writer, and the
+        // record counts it saw.
+        int version = 5;
     };
     static std::string encode(const Content& c);
     static std::optional<Content> decode(const std::string& text);
@@ -203,6 +214,7 @@ private:
     void watch(const xbase::File& f, std::uint64_t off, const char* bytes, std::size_t n);
     void add_to_log(const std::string& lines, bool flush = true);
     void hold_removed(std::size_t from);
+    void note_seen(const xbase::File& f, int table);
     int table_of(const xbase::File& f);
     struct Versions;
 
@@ -219,6 +231,7 @@ private:
     std::vector<std::vector<std::pair<int, int>>> spans_;  // Overwritten steps: offset, width of each field
     std::map<std::string, int> seen_;  // a written file's path: its table, or -1
     std::map<int, std::pair<std::uint32_t, std::uint32_t>> shape_;  // table: header length, record length
+    std::map<int, std::uint32_t> logged_seen_;  // table: the record count the file has
     std::shared_ptr<Versions> versions_;  // what the watch has added, for news only
 };
 
@@ -253,9 +266,14 @@ void repair_before(const std::vector<xbase::TableSpec>& tables, const Finishers&
 // which are lost. Their other tables are opened here. This is how an
 // operation settles its tables under the lock that serialises its check and
 // write, before the check, showing the notes once it let the lock go.
+// waits, when given, names the journals the caller leaves for a later open
+// (it knows their steps cannot hurt what it writes): they are not touched, not
+// told and not pending.
+using Waits = std::function<bool(const Journal::Content&)>;
 std::vector<std::string> repair_journals_through(const std::vector<xbase::TableSpec>& tables,
                                                  const std::vector<xbase::WorkArea*>& open,
-                                                 const Finishers& finishers = {}, bool* pending = nullptr);
+                                                 const Finishers& finishers = {}, bool* pending = nullptr,
+                                                 const Waits& waits = {});
 void repair_through(const std::vector<xbase::TableSpec>& tables, const std::vector<xbase::WorkArea*>& open,
                     const Finishers& finishers = {});
 // What repair_before does, its notes returned instead of shown.

@@ -33,6 +33,8 @@ std::string phase_line(Journal::Phase p);
 // A version of an appended record, or a value an overwritten field got,
 // learnt after the step was written: the log's lines.
 void add_more_line(std::string& out, std::size_t step, std::uint32_t recno, std::string_view bytes);
+// The highest record count the writer saw in a table's file so far.
+std::string seen_line(int table, std::uint32_t count);
 std::string more_after_line(std::size_t step, std::size_t field, std::string_view value);
 
 // Whether a record's bytes hold blanks only, its deletion flag aside (the

@@ -16,9 +16,13 @@ constexpr const char* kMagic1 = "MORVEL OPERATION JOURNAL 1";
 constexpr const char* kMagic2 = "MORVEL OPERATION JOURNAL 2";
 constexpr const char* kMagic3 = "MORVEL OPERATION JOURNAL 3";
 constexpr const char* kMagic4 = "MORVEL OPERATION JOURNAL 4";
+constexpr const char* kMagic5 = "MORVEL OPERATION JOURNAL 5";
 // No operation writes more tables, nor a table of a longer name.
 constexpr std::size_t kMaxTables = 64;
 constexpr std::size_t kMaxName = 64;
+// A boot id's length; the longest host name a journal keeps.
+constexpr std::size_t kBootLength = 36;
+constexpr std::size_t kMaxHost = 64;
 
 using Step = Journal::Step;
 using Content = Journal::Content;
@@ -140,6 +144,22 @@ bool bare(const std::string& name) {
     });
 }
 
+// A writer's boot id as the kernel gives it (hex digits and dashes), or none.
+bool boot_id(const std::string& s) {
+    if (s.empty()) return true;
+    if (s.size() != kBootLength) return false;
+    return std::all_of(s.begin(), s.end(), [](char ch) { return ch == '-' || hex_digit(ch) >= 0; });
+}
+
+// A host name of printable characters, bounded, or none.
+bool host_name(const std::string& s) {
+    if (s.size() > kMaxHost) return false;
+    return std::none_of(s.begin(), s.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u < 0x21 || u >= 0x7F || ch == ';';
+    });
+}
+
 // The field of an overwrite's step that a value is for, when it has its width.
 std::optional<std::size_t> after_field(const Step& s, const std::string& name, const std::string& value) {
     for (std::size_t i = 0; i < s.before.size(); ++i)
@@ -179,6 +199,16 @@ bool read_line(Content& c, const std::vector<std::string>& v, bool log) {
         if (!t || *t >= tables || !dev || !ino || !count) return false;
         if (std::any_of(c.shapes.begin(), c.shapes.end(), [&](const auto& s) { return s.table == int(*t); })) return false;
         c.shapes.push_back({int(*t), *dev, *ino, *count, {}});
+    } else if (tag == "writer" && !log && version >= 5 && v.size() == 3) {
+        if (!boot_id(v[1]) || !host_name(v[2])) return false;
+        c.writer_boot = v[1];
+        c.writer_host = v[2];
+    } else if (tag == "seen" && version >= 5 && v.size() == 3) {
+        const auto t = number(v[1]);
+        const auto count = number(v[2]);
+        if (!t || *t >= tables || !count) return false;
+        std::uint32_t& seen = c.seen[int(*t)];
+        seen = std::max(seen, *count);
     } else if (tag == "last" && !log && version >= 4 && v.size() == 3 && !v[2].empty()) {
         const auto t = number(v[1]);
         if (!t) return false;
@@ -340,6 +370,10 @@ void add_more_line(std::string& o, std::size_t step, std::uint32_t recno, std::s
     o += '\n';
 }
 
+std::string seen_line(int table, std::uint32_t count) {
+    return "seen\t" + std::to_string(table) + "\t" + std::to_string(count) + "\n";
+}
+
 std::string more_after_line(std::size_t step, std::size_t field, std::string_view value) {
     std::string o = "moreafter\t" + std::to_string(step) + "\t" + std::to_string(field) + "\t";
     escape_into(o, value);
@@ -350,10 +384,12 @@ std::string more_after_line(std::size_t step, std::size_t field, std::string_vie
 }  // namespace journal_files
 
 std::string Journal::encode(const Content& c) {
-    const int version = std::clamp(c.version, 1, 4);
-    std::string o = version == 1 ? kMagic1 : version == 2 ? kMagic2 : version == 3 ? kMagic3 : kMagic4;
+    const int version = std::clamp(c.version, 1, 5);
+    const char* const magic[] = {kMagic1, kMagic2, kMagic3, kMagic4, kMagic5};
+    std::string o = magic[version - 1];
     o += "\noperation\t" + escaped(c.operation) + "\n";
     o += "what\t" + escaped(c.what) + "\n";
+    if (version >= 5) o += "writer\t" + escaped(c.writer_boot) + "\t" + escaped(c.writer_host) + "\n";
     o += journal_files::phase_line(c.phase);
     for (const Table& t : c.tables) {
         o += "table\t" + escaped(t.file) + "\t" + (t.exclusive ? "X" : "S");
@@ -366,6 +402,8 @@ std::string Journal::encode(const Content& c) {
                  "\t" + std::to_string(s.count) + "\n";
             if (version >= 4 && !s.last.empty()) o += "last\t" + std::to_string(s.table) + "\t" + escaped(s.last) + "\n";
         }
+    if (version >= 5)
+        for (const auto& [table, count] : c.seen) o += journal_files::seen_line(table, count);
     for (const Step& s : c.steps) journal_files::add_step_lines(o, s, version);
     o += "end\n";
     return o;
@@ -388,6 +426,7 @@ std::optional<Journal::Content> Journal::decode(const std::string& text) {
     else if (*first == kMagic2) c.version = 2;
     else if (*first == kMagic3) c.version = 3;
     else if (*first == kMagic4) c.version = 4;
+    else if (*first == kMagic5) c.version = 5;
     else return std::nullopt;
     bool ended = false;
     while (const auto line = next()) {

@@ -6,14 +6,16 @@
 //   when the operation wrote it blank). A removal takes a record at its place
 //   while it holds what it held when the journal was written.
 // - Only after a pack the repair can tell (the table's file is another one
-//   than at the journal's first write, or holds fewer records) does it find
+//   than at the journal's first write, or holds fewer records than then or
+//   than its writer saw, or its records moved: moved_in_place) does it find
 //   records by what they hold, in the order a pack keeps: the removals'
 //   records first, then the operation's own after them; a blank one only
 //   where no more blank ones lie between its own found than it wrote blank;
 //   never where more records hold what it wrote than it wrote.
 // - What cannot be told so (a journal of the first version, one of the second
 //   whose records do not account for the table, a record number past the
-//   table's end) is not guessed at: the repair does what is certain, says that
+//   table's end, a place its writer saw its record reach holding another's
+//   record) is not guessed at: the repair does what is certain, says that
 //   it could not settle the operation and sets the journal aside.
 // - Each rewrite of the journal comes before the packs, so a repair stopped
 //   anywhere and run again does what the first run would have.
@@ -94,13 +96,69 @@ std::string record(xbase::WorkArea& t, std::uint32_t r) {
     return std::string(t.table().record_at(r), std::size_t(t.table().record_length()));
 }
 
+// The records a table's appending steps wrote: each with every version.
+struct Ours {
+    std::uint32_t recno;
+    std::vector<const std::string*> versions;
+    bool blank_only() const {
+        return std::all_of(versions.begin(), versions.end(), [](const std::string* v) { return blank_record(*v); });
+    }
+    bool holds(std::string_view now) const {
+        return std::any_of(versions.begin(), versions.end(), [&](const std::string* v) { return same_fields(now, *v); });
+    }
+};
+
+std::vector<Ours> ours_of(const Content& c, int table) {
+    std::map<std::uint32_t, std::vector<const std::string*>> by_recno;
+    for (const Step& s : c.steps)
+        if (s.kind == Step::Kind::Appended && s.table == table)
+            for (const auto& [recno, bytes] : s.records) by_recno[recno].push_back(&bytes);
+    std::vector<Ours> out;
+    for (auto& [recno, versions] : by_recno) out.push_back({recno, std::move(versions)});
+    return out;
+}
+
+// A pack in place that the table's shape at the first write cannot show (the
+// table was empty then, or only records past its last then went): from the
+// fifth version on the journal knows the highest record count its writer saw
+// in the file, which only a pack lowers, and a place of the operation's that
+// holds what the operation wrote at another of its places only was moved
+// there.
+bool moved_in_place(const Content& c, int table, xbase::WorkArea& t) {
+    if (c.version < 5) return false;
+    const std::uint32_t now = t.reccount();
+    if (const auto seen = c.seen.find(table); seen != c.seen.end() && now < seen->second) return true;
+    const std::vector<Ours> ours = ours_of(c, table);
+    for (const Ours& o : ours) {
+        if (o.recno == 0 || o.recno > now) continue;
+        const std::string bytes = record(t, o.recno);
+        if (bytes[0] == '*' || blank_record(bytes) || o.holds(bytes)) continue;
+        for (const Ours& other : ours)
+            if (other.recno != o.recno && !other.blank_only() && other.holds(bytes)) return true;
+    }
+    return false;
+}
+
+// Whether a place of the operation's that holds a record it never wrote there
+// (and not its key) may have been moved into by a pack: the writer saw the
+// table hold that place, so its own record had reached it, and only another
+// program's pack or a write over it since can have changed it, which the
+// journal cannot tell apart.
+bool moved_or_written_over(const Content& c, int table, std::uint32_t recno, std::string_view now) {
+    if (c.version < 5 || now[0] == '*' || blank_record(now)) return false;
+    const auto seen = c.seen.find(table);
+    return seen != c.seen.end() && recno <= seen->second;
+}
+
 // Whether the table was packed (or its file put anew) since the journal's
 // first write: then records are no longer where the journal saw them. A pack
 // in place keeps the file: it shows as fewer records than the table had then,
-// or as its last record then moved away. (A record the journal tells of past
-// the end is no sign of one: its write may never have come.)
+// or as its last record then moved away, or as moved_in_place tells. (A
+// record the journal tells of past the end is no sign of one: its write may
+// never have come.)
 bool packed_since(const Content& c, int table, xbase::WorkArea& t) {
     if (c.version < 3) return false;
+    if (moved_in_place(c, table, t)) return true;
     for (const Journal::Shape& s : c.shapes) {
         if (s.table != table) continue;
         std::uint64_t device = 0, inode = 0;
@@ -114,25 +172,6 @@ bool packed_since(const Content& c, int table, xbase::WorkArea& t) {
         return !s.last.empty() && !overwritten && !same_fields(record(t, s.count), s.last);
     }
     return false;
-}
-
-// The records a table's appending steps wrote: each with every version.
-struct Ours {
-    std::uint32_t recno;
-    std::vector<const std::string*> versions;
-    bool blank_only() const {
-        return std::all_of(versions.begin(), versions.end(), [](const std::string* v) { return blank_record(*v); });
-    }
-};
-
-std::vector<Ours> ours_of(const Content& c, int table) {
-    std::map<std::uint32_t, std::vector<const std::string*>> by_recno;
-    for (const Step& s : c.steps)
-        if (s.kind == Step::Kind::Appended && s.table == table)
-            for (const auto& [recno, bytes] : s.records) by_recno[recno].push_back(&bytes);
-    std::vector<Ours> out;
-    for (auto& [recno, versions] : by_recno) out.push_back({recno, std::move(versions)});
-    return out;
 }
 
 // The records a table's removals hold, by their number then.
@@ -277,12 +316,11 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
     } else {
         const std::uint32_t last = t.reccount();
         std::set<std::uint32_t> mine;
+        bool unclear = false;
         for (const Ours& o : ours) {
             if (o.recno == 0 || o.recno > last) continue;
             const std::string now = record(t, o.recno);
-            const bool held =
-                std::any_of(o.versions.begin(), o.versions.end(), [&](const std::string* v) { return same_fields(now, *v); });
-            if (held) {
+            if (o.holds(now)) {
                 mine.insert(o.recno);
                 if (now[0] != '*') take.push_back({o.recno, o.versions});
                 else marked = true;
@@ -290,13 +328,19 @@ bool take_back(const Content& c, int table, xbase::WorkArea& t, Findings& out) {
             }
             if (now[0] == '*') continue;
             t.go_to(o.recno);
-            for (const auto& [field, key] : keys)
-                if (text::trim(t.str(field)) == text::trim(key)) {
-                    out.left.push_back(where(t, o.recno));
-                    mine.insert(o.recno);
-                    break;
-                }
+            const bool keyed = std::any_of(keys.begin(), keys.end(), [&](const auto& k) {
+                return text::trim(t.str(k.first)) == text::trim(k.second);
+            });
+            if (keyed) {
+                out.left.push_back(where(t, o.recno));
+                mine.insert(o.recno);
+            } else if (moved_or_written_over(c, table, o.recno, now)) {
+                out.unclear.push_back(where(t, o.recno));
+                unclear = true;
+            }
         }
+        // Where it cannot tell which are its own it takes none.
+        if (unclear) return false;
         // A journal of the second version was not written ahead: a record
         // past its first number that it does not account for may be its own.
         if (c.version < 3 && first != 0)
@@ -660,7 +704,8 @@ constexpr std::uint64_t kMaxJournal = std::uint64_t(256) << 20;
 
 // alone: only the journals whose writer held every table alone.
 std::vector<std::string> repair_in(const std::string& folder, const std::vector<std::string>& tables,
-                                   const Finishers& finishers, const Lent& open, bool* pending, bool alone = false) {
+                                   const Finishers& finishers, const Lent& open, bool* pending, bool alone = false,
+                                   const Waits& waits = {}) {
     if (pending) *pending = false;
     std::vector<std::string> notes;
     std::vector<std::string> names;
@@ -721,6 +766,7 @@ std::vector<std::string> repair_in(const std::string& folder, const std::vector<
         if (!concerns(files)) continue;
         if (alone && std::any_of(c->tables.begin(), c->tables.end(), [](const Journal::Table& t) { return !t.exclusive; }))
             continue;
+        if (waits && waits(*c)) continue;
         Settling s = JournalRepair::settle(folder, path, std::move(*f), std::move(lock), std::move(*c), finishers, open);
         if (s.left && pending) *pending = true;
         tell(notes, s.note, s.why);
@@ -777,13 +823,13 @@ std::vector<std::string> repair_journals(const std::string& folder, const std::v
 
 std::vector<std::string> repair_journals_through(const std::vector<xbase::TableSpec>& tables,
                                                  const std::vector<xbase::WorkArea*>& open,
-                                                 const Finishers& finishers, bool* pending) {
+                                                 const Finishers& finishers, bool* pending, const Waits& waits) {
     if (pending) *pending = false;
     if (tables.empty()) return {};
     Lent lent_areas;
     for (std::size_t i = 0; i < tables.size() && i < open.size(); ++i)
         if (open[i]) lent_areas.emplace_back(base_name(tables[i].path), open[i]);
-    return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, lent_areas, pending);
+    return repair_in(folder_of(tables.front().path), bare_names(tables), finishers, lent_areas, pending, false, waits);
 }
 
 std::vector<std::string> repair_journals_of(const std::vector<xbase::TableSpec>& tables, const Finishers& finishers,

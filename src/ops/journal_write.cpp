@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 
 #include "ops/journal.h"
@@ -45,12 +46,46 @@ bool same_fields(std::string_view a, std::string_view b) {
     return a.size() == b.size() && a.substr(1) == b.substr(1);
 }
 
+// The machine's boot id, read once: with the host it tells a repair whether
+// the writer ran on this machine since its last start.
+const std::string& this_boot() {
+    static const std::string id = [] {
+        std::string out;
+        if (std::FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "r")) {
+            char buf[64] = {};
+            if (std::fgets(buf, sizeof buf, f)) out = buf;
+            std::fclose(f);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        const bool shaped = out.size() == 36 && std::all_of(out.begin(), out.end(), [](char ch) {
+            return ch == '-' || (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+        });
+        return shaped ? out : std::string();
+    }();
+    return id;
+}
+
+// The host's name as a journal keeps it: printable, at most 64 characters.
+std::string this_host() {
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0) return {};
+    std::string out(buf);
+    if (out.size() > 64) out.resize(64);
+    const bool printable = std::all_of(out.begin(), out.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u > 0x20 && u < 0x7F && ch != ';';
+    });
+    return printable ? out : std::string();
+}
+
 }  // namespace
 
 Journal::Journal(std::string operation, std::string what, const std::vector<xbase::TableSpec>& tables)
     : versions_(std::make_shared<Versions>()) {
     content_.operation = std::move(operation);
     content_.what = std::move(what);
+    content_.writer_boot = this_boot();
+    content_.writer_host = this_host();
     folder_ = tables.empty() ? std::string(".") : folder_of(tables.front().path);
     path_ = folder_ + "/OP-" + os::new_uuid() + ".JRN";
     for (const xbase::TableSpec& t : tables) {
@@ -239,9 +274,10 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
         shape = shape_.emplace(t, std::make_pair(std::uint32_t(le16(prefix + 8)), std::uint32_t(le16(prefix + 10)))).first;
     }
     const auto [head, len] = shape->second;
+    note_seen(f, t);
     if (len == 0 || off + n <= head) return;
-    const auto appending = versions_->appending.find(t);
     std::string lines;
+    const auto appending = versions_->appending.find(t);
     bool content = false;  // lines that must be on the disk before the write
     for (std::uint64_t k = off <= head ? 0 : (off - head + len - 1) / len; head + (k + 1) * len <= off + n; ++k) {
         const auto recno = std::uint32_t(k + 1);
@@ -284,11 +320,27 @@ void Journal::watch(const xbase::File& f, std::uint64_t off, const char* bytes, 
     if (!lines.empty()) add_to_log(lines, content);
 }
 
+// The table's record count as its file holds it before this write. It tells
+// of writes done, so it needs no flush of its own: it goes with the next
+// lines that are flushed (a log cut short lacks at most a count).
+void Journal::note_seen(const xbase::File& f, int table) {
+    unsigned char count[4];
+    if (f.read_some_at(4, count, sizeof count) != sizeof count) return;
+    const std::uint32_t now = std::uint32_t(count[0] | (count[1] << 8) | (count[2] << 16) | (std::uint32_t(count[3]) << 24));
+    std::uint32_t& seen = content_.seen[table];
+    seen = std::max(seen, now);
+}
+
 // The log's lines go at the journal's end and, when flush, are flushed (with
 // every line added before them) before the caller goes on. A write that fails
 // leaves no part of its lines: the file is cut back, so what follows is read
 // after the last whole line.
-void Journal::add_to_log(const std::string& lines, bool flush) {
+void Journal::add_to_log(const std::string& given, bool flush) {
+    std::string counts;
+    if (flush)
+        for (const auto& [table, count] : content_.seen)
+            if (logged_seen_[table] < count) counts += seen_line(table, count);
+    const std::string lines = counts + given;
     try {
         file_->write_at(size_, lines.data(), lines.size());
         if (flush) file_->sync();
@@ -300,6 +352,8 @@ void Journal::add_to_log(const std::string& lines, bool flush) {
         throw;
     }
     size_ += lines.size();
+    if (flush)
+        for (const auto& [table, count] : content_.seen) logged_seen_[table] = count;
 }
 
 void Journal::close() noexcept {

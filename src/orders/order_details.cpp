@@ -284,20 +284,32 @@ ops::Finishers special_data_finishers() { return {{kSummaryStep, finish_summary}
 
 namespace {
 
+// A committed save's journal whose one step left is the summary copy.
+bool summary_only(const ops::Journal::Content& c) {
+    const bool committed = c.phase == ops::Journal::Phase::Committed || c.phase == ops::Journal::Phase::Marked;
+    return committed && !c.steps.empty() && std::all_of(c.steps.begin(), c.steps.end(), [](const ops::Journal::Step& s) {
+               return s.kind == ops::Journal::Step::Kind::Finish && s.name == kSummaryStep;
+           });
+}
+
 // The save under the list record's lock; the repair's notes are left in notes.
 ops::Outcome save_under_lock(xbase::WorkArea& dp, const ops::OrderRef& order, const SpecialTexts& texts,
                              const WorkingObject& object, std::vector<std::string>& notes) {
     xbase::WorkArea& list = *order.list;
     if (list.eof() || list.recno() != order.recno) list.go_to(order.recno);
     const ListRecordLock lock(list);
-    if (lock.held()) {
+    {
         // Settled through the list's area, whose record lock a second
         // descriptor could not have; dp is read as the disk holds it (its
-        // buffer keeps the entries this save writes).
+        // buffer keeps the entries this save writes). With the order's list
+        // record held elsewhere a dead save's summary copy waits for it: it
+        // copies the record as it stands when it runs, this save's included.
+        // Any other journal over the tables is settled here or fences them.
+        const ops::Waits waits = lock.held() ? ops::Waits{} : ops::Waits{summary_only};
         bool pending = false;
         try {
             notes = ops::repair_journals_through(special_data_tables(list, dp), {&list, nullptr}, special_data_finishers(),
-                                                 &pending);
+                                                 &pending, waits);
         } catch (const xbase::Error& e) {
             list.go_to(order.recno);
             return ops::Outcome::failed(dialogs::failure_text(e));

@@ -333,11 +333,19 @@ TEST_F(SpecialDataSave, ADeadSavesSummaryIsSettledUnderTheListRecordsLockAndNotW
 
 // A journal left over the special data's tables that the save cannot settle
 // (a step only another part of the program finishes): the save stops with its
-// note under the list record's lock, and neither the record nor the list's
-// summary is written.
+// note, and neither the record nor the list's summary is written, under the
+// list record's lock and while another workstation holds that record alike.
 TEST_F(SpecialDataSave, AJournalLeftPendingOverItsTablesStopsTheSaveWhichWritesNothing) {
     testsupport::leave_pending_journal(
         {tables::data_path("CS_01.DBF"), tables::data_path(session::session().docs.Spi_dod)});
+    testsupport::check_fenced(data_dir_, {"CC_01", "CS_01"}, *ui_, [&] { return save().ok(); });
+    testsupport::OtherProcess other([] {
+        auto r = xbase::use(tables::data_path("CS_01.DBF"), "OTHER", {});
+        if (!r) return false;
+        r.area->go_top();
+        return r.area.keep().rlock();
+    });
+    ASSERT_TRUE(other.holding());
     testsupport::check_fenced(data_dir_, {"CC_01", "CS_01"}, *ui_, [&] { return save().ok(); });
 }
 

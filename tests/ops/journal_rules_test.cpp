@@ -137,6 +137,95 @@ TEST_F(JournalRules, AnAppendedRecordIsTheOneAtItsPlaceNotOneOfTheSameValues) {
     EXPECT_EQ(journals(), 0);
 }
 
+// A writer under its journal over A (held shared) that appends its lines of
+// key K, N_ = 5 on, and dies before its commit; each other letter of plan is
+// a line of that key that another program appends between its own (N_ = 1 on).
+void die_between_others(const std::vector<xbase::TableSpec>& tables, const std::string& plan,
+                        const std::function<void(const std::string&)>& other) {
+    xbase::SelectionGuard keep;
+    auto a = xbase::use(tables[0].path, "ITEMS", {});
+    if (!a) ::_exit(3);
+    ops::Journal j("test", "dokument K", tables);
+    j.appending(0, a.area->reccount() + 1, "BRJ0_", "K");
+    j.write();
+    int n = 5;
+    for (const char k : plan) {
+        if (k != 'K') {
+            other(std::string(1, k));
+            continue;
+        }
+        if (!a.area->append_blank()) ::_exit(4);
+        a.area->put("BRJ0_", xbase::Value("K"));
+        a.area->put("N_", xbase::Value(double(n++)));
+        a.area->commit();
+        a.area->unlock();
+    }
+    ::_exit(9);
+}
+
+// Packs in place the table the journal saw empty, or whose records past its
+// last then alone went, leave that last record where it was: the repair sees
+// such a pack by the record counts the writer saw (a table holds fewer only
+// after a pack) and by the operation's records found at another of its
+// places, and finds them by what they hold; where a place of its own holds
+// a record it never wrote there, it cannot tell a pack from a write over it,
+// takes nothing and says so.
+TEST_F(JournalRules, APackInPlaceTheLastRecordCannotShowIsSeen) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;  // A's records at the journal's first write
+        const char* plan;                 // the writer's lines (K) and others' between them
+        std::vector<std::string> after;   // others' appends after the crash
+        std::vector<std::uint32_t> deleted;  // marked by another program, then packed in place
+        const char* live;                 // A's live records after the repair
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"an empty table, a line of the operation's packed away", {}, "KKK", {}, {2}, "",
+         {"Nedovršena operacija je poništena: dokument K"}},
+        {"only records past the last then packed away, later appends kept", {"X"}, "KKK", {"L", "L"}, {3},
+         "X/1 L/1 L/2 ", {"Nedovršena operacija je poništena: dokument K"}},
+        {"another's line between the operation's packed away", {}, "KLK", {}, {2}, "",
+         {"Nedovršena operacija je poništena: dokument K"}},
+        {"another's line moved into a place of the operation's", {"X"}, "KLK", {"M"}, {3}, "X/1 K/5 K/6 M/1 ",
+         {"Nedovršena operacija nije popravljena: dokument K",
+          "(ne zna se šta je upisano: A.DBF zapis 4, zapis sklonjen kao OP-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : std::filesystem::directory_iterator(data_dir_)) std::filesystem::remove(e.path());
+        make_tables();
+        for (const std::string& k : c.before) add("A.DBF", {k}, 1);
+        const auto tables = specs(xbase::OpenMode::Shared, xbase::OpenMode::Shared);
+        int others = 1;
+        ASSERT_EQ(elsewhere([&] {
+                      die_between_others(tables, c.plan, [&](const std::string& k) {
+                          if (elsewhere([&] { add("A.DBF", {k}, others); }) != 0) ::_exit(5);
+                          ++others;
+                      });
+                  }),
+                  9);
+        for (const std::string& k : c.after) add("A.DBF", {k}, others++);
+        {
+            xbase::UseOptions o;
+            o.mode = xbase::OpenMode::Exclusive;
+            auto a = xbase::use(data_dir_ + "/A.DBF", "DEL", o);
+            ASSERT_TRUE(a);
+            for (const std::uint32_t r : c.deleted) {
+                a.area->go_to(r);
+                a.area->delete_record();
+            }
+            xbase::close_area(*a.area);
+        }
+        pack_in_place(data_dir_ + "/A.DBF");
+        const auto notes = ops::repair_journals(data_dir_, {"A.DBF"});
+        ASSERT_EQ(notes.size(), c.notes.size()) << (notes.empty() ? std::string() : notes[0]);
+        for (std::size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(notes[i].rfind(c.notes[i], 0), 0u) << notes[i];
+        EXPECT_EQ(live("A.DBF"), c.live);
+        EXPECT_EQ(journals(), 0);
+    }
+}
+
 // Another workstation writes the record between the repair's look at it and
 // its lock: read again under the lock, it is left and the note says so,
 // before a deletion and before a put-back alike.

@@ -35,6 +35,15 @@ TEST_F(OperationJournal, ALiveWritersJournalIsLeftAndADeadOnesIsTakenBack) {
         // This process holds the journal: its writer lives.
         EXPECT_TRUE(ops::repair_journals(data_dir_, {}).empty());
         EXPECT_EQ(journals(), 1);
+        // It names its writer: this machine since its start, and this host.
+        const auto read = ops::Journal::decode(testsupport::slurp(journal_path()));
+        ASSERT_TRUE(read);
+        std::string boot = testsupport::slurp("/proc/sys/kernel/random/boot_id");
+        while (!boot.empty() && boot.back() == '\n') boot.pop_back();
+        char host[256] = {};
+        ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+        EXPECT_EQ(read->writer_boot, boot);
+        EXPECT_EQ(read->writer_host, std::string(host).substr(0, 64));
     }
     // Gone without closing it, as a killed writer goes.
     EXPECT_EQ(ops::repair_journals(data_dir_, {"b.dbf"}),
@@ -463,6 +472,9 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     c.phase = ops::Journal::Phase::Committed;
     c.tables = {{"A.DBF", true, {{"A_B.NTX", "BRJ0_+N_"}}}, {"B.DBF", false, {}}};
     c.shapes = {{1, 2049, 18446744073709551615ull, 4294967295u, std::string(" K2  \0\n   1", 11)}};
+    c.seen = {{1, 9}};
+    c.writer_boot = "0f3c2a9e-51d4-4b7a-9c1e-7d2b8a6f4e10";
+    c.writer_host = "radna-stanica.firma%1";
     // The records as written, control bytes and all.
     c.steps = {{ops::Journal::Step::Kind::Appended, 0, 7, "BRJ0_", "K 1", ops::KeyMatch::Exact, {}, {}, {}, {},
                 {{7, std::string(" K 1     \0\x01\t%", 13)}, {9, " K 1        2"}}},
@@ -478,6 +490,9 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     EXPECT_EQ(ops::Journal::encode(*back), text);
     EXPECT_EQ(back->what, c.what);
     EXPECT_EQ(back->shapes, c.shapes);
+    EXPECT_EQ(back->seen, c.seen);
+    EXPECT_EQ(back->writer_boot, c.writer_boot);
+    EXPECT_EQ(back->writer_host, c.writer_host);
     EXPECT_EQ(back->tables[0].indexes.at(0).second, "BRJ0_+N_");
     EXPECT_EQ(back->steps[1].key, " K2");
     EXPECT_EQ(back->steps[2].before, c.steps[2].before);
@@ -509,6 +524,14 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
         replaced("table\tA.DBF", "table\tA;B.DBF"),
         replaced("table\tA.DBF", "table\t" + std::string(65, 'A')),
         replaced("\tA_B.NTX", "\tA%0D_B.NTX"),
+        // A writer's boot id is the kernel's 36 characters, its host printable and bounded.
+        replaced("7d2b8a6f4e10", "7d2b8a6f4e1"),
+        replaced("7d2b8a6f4e10", "7d2b8a6f4e1x"),
+        replaced("radna-stanica", "radna stanica"),
+        replaced("radna-stanica", "radna%0Astanica"),
+        replaced("radna-stanica", std::string(60, 'r')),
+        replaced("seen\t1", "seen\t2"),           // a table it does not list
+        replaced("seen\t1\t9", "seen\t1\t99999999999"),
     };
     for (const std::string& t : refused) EXPECT_FALSE(ops::Journal::decode(t)) << t;
     // No operation writes more than 64 tables.
@@ -522,7 +545,9 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     // each: a version of an appended record, a value an overwritten field got,
     // a step, the phase. The log is read up to its first line that is not
     // whole (a crash cut it there: what follows never reached a table).
-    const std::string log = "more\t0\t11\t K 1        3\n"
+    const std::string log = "seen\t1\t12\n"
+                            "seen\t1\t10\n"
+                            "more\t0\t11\t K 1        3\n"
                             "more\t0\t9\t K 1        4\n"
                             "moreafter\t2\t1\tK3      \n"
                             "finish\tcopy\t1\n"
@@ -538,6 +563,7 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     ASSERT_EQ(logged->steps.size(), 4u);
     EXPECT_EQ(logged->steps[3].args, std::vector<std::string>{"1"});
     EXPECT_EQ(logged->phase, ops::Journal::Phase::Marked);
+    EXPECT_EQ(logged->seen.at(1), 12u);  // the highest count the writer saw
     const std::string cut_lines[] = {
         "more\t1\t3\t K2         2\n",  // a removal's records are kept with its step only
         "more\t7\t3\tx\n",              // no such step
@@ -560,6 +586,15 @@ TEST_F(OperationJournal, OnlyAWholeJournalOfBareNamesIsRead) {
     ASSERT_TRUE(ops::Journal::decode(second + "more\t0\t11\t K 1        3\n"));
     EXPECT_EQ(ops::Journal::decode(second)->version, 2);
     EXPECT_FALSE(ops::Journal::decode(second + "phase\tmarked\n"));
+    // A journal of the fourth version reads without a writer or counts; its
+    // body has no room for them.
+    ops::Journal::Content fourth = c;
+    fourth.version = 4;
+    const auto four = ops::Journal::decode(ops::Journal::encode(fourth));
+    ASSERT_TRUE(four);
+    EXPECT_EQ(four->version, 4);
+    EXPECT_TRUE(four->writer_boot.empty() && four->writer_host.empty() && four->seen.empty());
+    EXPECT_FALSE(ops::Journal::decode(replaced("MORVEL OPERATION JOURNAL 5", "MORVEL OPERATION JOURNAL 4")));
 }
 
 }  // namespace
