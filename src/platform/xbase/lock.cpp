@@ -58,11 +58,17 @@ enum class Spun { Done, NotDone, NotSpinner };
 
 // While this waiter holds the spinner byte of the range at off, tries f
 // again at once until it succeeds or until end; at once NotSpinner when
-// another waiter holds the byte.
+// another waiter holds the byte. A descriptor that cannot lock it at all (one
+// open only for reading) tries at once without it, as every waiter did before
+// the byte.
 template <typename F>
 Spun spin(int fd, std::uint64_t off, std::chrono::steady_clock::time_point end, F f) {
-    const RangeLock spinner = RangeLock::try_take(fd, kSpinnerBase + off, 1, LockKind::Exclusive);
-    if (!spinner.held()) return Spun::NotSpinner;
+    RangeLock spinner;
+    if (try_lock_range(fd, kSpinnerBase + off, 1, LockKind::Exclusive)) {
+        spinner = RangeLock::adopt(fd, kSpinnerBase + off, 1);
+    } else if (errno == EAGAIN || errno == EACCES) {
+        return Spun::NotSpinner;
+    }
     while (std::chrono::steady_clock::now() < end) {
         for (int i = 0; i < kSpinPauses; ++i) pause();
         if (f()) return Spun::Done;

@@ -148,7 +148,7 @@ TEST_F(LockWait, EndsAtItsDeadlineInAChildForkedAfterTheParentsFirstWait) {
 
 // An open of its own, closed on destruction.
 struct Open {
-    explicit Open(const std::string& path) : fd(::open(path.c_str(), O_RDWR)) {}
+    explicit Open(const std::string& path, int flags = O_RDWR) : fd(::open(path.c_str(), flags)) {}
     ~Open() {
         if (fd >= 0) ::close(fd);
     }
@@ -170,6 +170,7 @@ bool spinner_byte_free(const std::string& path) {
 struct Waiter {
     const char* name;
     bool (*wait)(int fd, std::chrono::microseconds within);
+    int open_flags = O_RDWR;
 };
 const Waiter kWaiters[] = {
     {"wait_lock_range",
@@ -180,6 +181,12 @@ const Waiter kWaiters[] = {
      [](int fd, std::chrono::microseconds within) {
          return xbase::range_free_within(fd, kByte, 1, xbase::LockKind::Exclusive, within);
      }},
+    // It cannot lock the spinner byte at all.
+    {"range_free_within through a descriptor open only for reading",
+     [](int fd, std::chrono::microseconds within) {
+         return xbase::range_free_within(fd, kByte, 1, xbase::LockKind::Exclusive, within);
+     },
+     O_RDONLY},
 };
 
 TEST_F(LockWait, TakesTheLockOnceItsHolderLetsGo) {
@@ -197,7 +204,7 @@ TEST_F(LockWait, TakesTheLockOnceItsHolderLetsGo) {
             auto holder = std::make_unique<Holder>(path_);
             ASSERT_TRUE(holder->held());
             {
-                const Open fd(path_);
+                const Open fd(path_, w.open_flags);
                 ASSERT_GE(fd.fd, 0);
                 // Let go while the wait is under way (whenever that is; the wait is long).
                 std::thread release([&] { holder.reset(); });
@@ -214,6 +221,8 @@ TEST_F(LockWait, AWaiterBehindAnotherThatTriesAtOnceSleepsAndKeepsItsDeadline) {
     Holder holder(path_);
     ASSERT_TRUE(holder.held());
     for (const Waiter& w : kWaiters) {
+        // One that cannot take turns tries at once.
+        if (w.open_flags != O_RDWR) continue;
         SCOPED_TRACE(w.name);
         const Open other(path_), fd(path_);
         ASSERT_GE(other.fd, 0);
@@ -235,7 +244,7 @@ TEST_F(LockWait, AWaiterBehindAnotherThatTriesAtOnceSleepsAndKeepsItsDeadline) {
     // Alone, a refused wait leaves the byte as it found it.
     for (const Waiter& w : kWaiters) {
         SCOPED_TRACE(std::string(w.name) + ", alone");
-        const Open fd(path_);
+        const Open fd(path_, w.open_flags);
         ASSERT_GE(fd.fd, 0);
         EXPECT_FALSE(w.wait(fd.fd, std::chrono::microseconds(2000)));
         EXPECT_TRUE(spinner_byte_free(path_));
