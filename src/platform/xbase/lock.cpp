@@ -59,8 +59,7 @@ enum class Spun { Done, NotDone, NotSpinner };
 // While this waiter holds the spinner byte of the range at off, tries f
 // again at once until it succeeds or until end; at once NotSpinner when
 // another waiter holds the byte. A descriptor that cannot lock it at all (one
-// open only for reading) tries at once without it, as every waiter did before
-// the byte.
+// open only for reading) cannot take turns, and tries at once without it.
 template <typename F>
 Spun spin(int fd, std::uint64_t off, std::chrono::steady_clock::time_point end, F f) {
     RangeLock spinner;
