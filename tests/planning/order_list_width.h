@@ -1,19 +1,27 @@
 #pragma once
 // The order list opened by real events on a screen of a given width: the
-// window lies on the screen, the columns asked for show without scrolling
-// sideways, and every column is whole, its heading and every figure uncut (a
-// column narrowed to make room shows its texts whole in their tooltips).
+// window lies on the screen, every column shows without scrolling sideways
+// in a readable font, and every column is whole, its heading (every word of
+// it, on lines the header is tall enough for) and every figure uncut (a
+// column narrowed to make room shows the characters it keeps, and its texts
+// whole in their tooltips).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAbstractItemDelegate>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include "orders/order_list.h"
+#include "platform/dialogs/qt_ui.h"
 #include "planning/planning_fixture.h"
 #include "support/qt_script_ui.h"
 
@@ -44,9 +52,13 @@ protected:
         return view.itemDelegateForIndex(index)->sizeHint(option, index).width() + (view.showGrid() ? 1 : 0);
     }
 
-    // Every column through `shown` (all when -1) lies on the screen without
-    // scrolling sideways; every column is as wide as its heading and figures.
-    void columns_show_whole(int screen_width, int shown = -1) {
+    static QStringList words(const QString& heading) {
+        return heading.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    }
+
+    // Every column lies on the screen without scrolling sideways and is as
+    // wide as its heading and figures.
+    void columns_show_whole(int screen_width) {
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), screen_width);
         bool checked = false;
         ui_->window("LOC | NARUDŽBENICE  ( 1 )")
@@ -59,20 +71,44 @@ protected:
                 const QAbstractItemModel* model = view->model();
                 const int columns = model->columnCount();
                 ASSERT_GE(columns, 16);
-                if (shown < 0) {
-                    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
-                }
+                EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "the list scrolls sideways";
                 EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+                const QHeaderView& header = *view->horizontalHeader();
+                EXPECT_GE(view->font().pointSizeF(), 7.0);
+                EXPECT_GE(header.font().pointSizeF(), 7.0);
+                // The browse's columns as the list gives them, their heading lines parted by ";".
+                const dialogs::Element* browse = nullptr;
+                for (const dialogs::Element* e : dynamic_cast<dialogs::QtWindow&>(w).elements())
+                    if (e->id == "oBrowse") browse = e;
+                ASSERT_NE(browse, nullptr);
+                ASSERT_EQ(browse->columns.size(), std::size_t(columns));
+                QFont bold = header.font();
+                bold.setBold(true);
                 for (int c = 0; c < columns; ++c) {
-                    const std::string heading = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
-                    if (shown < 0 || c <= shown) {
-                        EXPECT_LE(view->columnViewportPosition(c) + view->columnWidth(c), view->viewport()->width())
-                            << "off the screen: " << heading;
-                    }
-                    EXPECT_GE(view->columnWidth(c), view->horizontalHeader()->sectionSizeHint(c)) << "heading cut: " << heading;
+                    const QString shown = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                    const std::string heading = shown.toStdString();
+                    EXPECT_LE(view->columnViewportPosition(c) + view->columnWidth(c), view->viewport()->width())
+                        << "off the screen: " << heading;
+                    EXPECT_GE(view->columnWidth(c), header.sectionSizeHint(c)) << "heading cut: " << heading;
+                    // Broken onto more lines or not, the heading says what its column's does.
+                    EXPECT_EQ(words(shown), words(QString::fromStdString(browse->columns[std::size_t(c)].heading).replace(u';', u' ')))
+                        << heading;
+                    EXPECT_GE(header.height(), int(shown.count(QLatin1Char('\n')) + 1) * QFontMetrics(bold).height())
+                        << "the header is too low for " << heading;
                     for (int r = 0; r < model->rowCount(); ++r) {
                         const QModelIndex i = model->index(r, c);
-                        if (!i.data(Qt::ToolTipRole).toString().isEmpty()) continue;  // narrowed, whole in its tooltip
+                        if (!i.data(Qt::ToolTipRole).toString().isEmpty()) {
+                            // Narrowed, whole in its tooltip: the characters it keeps show before the ellipsis.
+                            const QString text = i.data(Qt::DisplayRole).toString();
+                            const QVariant font = i.data(Qt::FontRole);
+                            // In fractions of a pixel, as the style measures and elides the text.
+                            const QFontMetricsF fm(font.isValid() ? qvariant_cast<QFont>(font) : view->font());
+                            const int margins = needed_width(*view, i) - int(std::ceil(fm.horizontalAdvance(text)));
+                            const QString cut = fm.elidedText(text, Qt::ElideRight, view->columnWidth(c) - margins);
+                            EXPECT_TRUE(cut.startsWith(text.left(browse->columns[std::size_t(c)].yields_to)))
+                                << heading << " shows " << cut.toStdString();
+                            continue;
+                        }
                         EXPECT_LE(needed_width(*view, i), view->columnWidth(c))
                             << heading << " " << i.data(Qt::DisplayRole).toString().toStdString();
                     }

@@ -148,12 +148,13 @@ struct Column {
     std::optional<Font> font;
     Align align = Align::Left;
     std::string message = {};  // what the window's message area says while the column is current
-    // When the columns need more than the browse has, this column gives up the
-    // difference (down to yields_to characters; several such columns give it up
-    // in their order): its texts are cut with an
-    // ellipsis and shown whole in the cell's tooltip. When that is not enough,
-    // the browse's fonts are drawn a point smaller at a time (down to 8
-    // points) until every column shows.
+    // When the columns need more than the browse has, the headings wider than
+    // their columns' cells first take more lines (the header up to two lines
+    // taller); then this column gives up the difference (down to yields_to
+    // characters and the ellipsis; several such columns give it up in their
+    // order): its texts are cut with an ellipsis and shown whole in the cell's
+    // tooltip. When that is not enough, the browse's fonts are drawn a point
+    // smaller at a time (down to 7 points) until every column shows.
     bool yields_width = false;
     int yields_to = 12;  // the characters a column that yields width keeps
 };

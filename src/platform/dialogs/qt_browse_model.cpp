@@ -134,11 +134,24 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
     }
     if (col < 0 || col >= int(browse_.columns.size())) return {};
     if (role == Qt::DisplayRole) {
-        // Heading lines are separated by ";".
-        return qs(browse_.columns[std::size_t(col)].heading).replace(QLatin1Char(';'), QLatin1Char('\n'));
+        if (const auto it = broken_headings_.find(section); it != broken_headings_.end()) return it->second;
+        return own_heading(section);
     }
     if (role == Qt::TextAlignmentRole) return int(to_qt_align(browse_.columns[std::size_t(col)].align));
     return {};
+}
+
+QString BrowseModel::own_heading(int section) const {
+    const int col = section - (has_mark_column() ? 1 : 0);
+    if (col < 0 || col >= int(browse_.columns.size())) return {};
+    // Heading lines are separated by ";".
+    return qs(browse_.columns[std::size_t(col)].heading).replace(QLatin1Char(';'), QLatin1Char('\n'));
+}
+
+void BrowseModel::set_broken_headings(std::map<int, QString> headings) {
+    if (headings == broken_headings_) return;
+    broken_headings_ = std::move(headings);
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void BrowseModel::signal_changed_rows() {

@@ -4,6 +4,7 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,12 @@ public:
     // Every cell font drawn that many points smaller (a screen too narrow
     // for the columns in their own sizes).
     void set_points_cut(double points) { points_cut_ = points; }
+    // The sections' headings shown with more line breaks than their own
+    // (the columns were made narrower than a heading line); each heading's
+    // words stay as they are. Empty: every heading as its column gives it.
+    void set_broken_headings(std::map<int, QString> headings);
+    // A section's heading as its column gives it, its lines parted by "\n".
+    QString own_heading(int section) const;
 
 private:
     QVariant cell(const QModelIndex& index, int role) const;
@@ -63,6 +70,7 @@ private:
     bool quiet_ = false;           // failures are not reported (see set_quiet)
     std::vector<int> whole_in_tooltip_;  // see set_whole_in_tooltip
     double points_cut_ = 0;        // see set_points_cut
+    std::map<int, QString> broken_headings_;  // see set_broken_headings
 };
 
 }  // namespace dialogs

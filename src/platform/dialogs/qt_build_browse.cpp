@@ -19,10 +19,10 @@
 namespace dialogs {
 namespace {
 
-// Pixels a browse of the given height needs to show all its columns beside
+// Pixels a browse of the given height needs to show all its columns inside
 // its frame and, when its rows do not all fit, a vertical scroll bar.
 int columns_need(const QTableView& view, int height) {
-    int needed = 2 * view.frameWidth() + 2;
+    int needed = 2 * view.frameWidth();
     const int rows_height = height - 2 * view.frameWidth() - view.horizontalHeader()->sizeHint().height();
     if (view.model()->rowCount() * view.verticalHeader()->defaultSectionSize() > rows_height) {
         needed += view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
@@ -31,25 +31,29 @@ int columns_need(const QTableView& view, int height) {
     return needed;
 }
 
-// Pixels a browse placed at r must grow so that all its columns show, kept
-// so that its window still fits the screen's width.
+// Pixels a browse placed at r (inside its frame) must grow so that all its
+// columns show, kept so that its window still fits the screen's width. The
+// frames it lies in grow with it: the outermost one's right edge is the one
+// the window holds.
 int browse_growth(const QTableView& view, const PixelRect& r, const QWidget* host, const QWidget* canvas) {
     const int needed = columns_need(view, r.height);
     if (needed <= r.width) return 0;
-    int left = r.x;  // from the window's left edge
-    for (const QWidget* p = host; p && p != canvas; p = p->parentWidget()) left += p->x();
+    int right = r.x + r.width;  // in the window's canvas once the loop is done
+    for (const QWidget* p = host; p && p != canvas; p = p->parentWidget()) right = p->x() + std::max(p->width(), right);
     const QScreen* screen = QGuiApplication::primaryScreen();
     // The window's side borders take up to 8 pixels each (none when maximised).
-    const int room = screen ? screen->availableGeometry().width() - left - kMargin - 16 : needed;
-    return std::max(0, std::min(needed, room) - r.width);
+    const int room = screen ? screen->availableGeometry().width() - right - kMargin - 16 : needed - r.width;
+    return std::max(0, std::min(needed - r.width, room));
 }
 
-// What the screen does not give, the column that yields width gives up; when
-// that is not enough, the browse's fonts are drawn a point smaller at a time,
-// down to kSmallestPoints, so that the last columns still show without
-// scrolling sideways.
+// What the screen does not give, the headings wider than their columns' cells
+// give first, broken onto more lines under a taller header; then the columns
+// that yield width; when that is not enough, the browse's fonts are drawn a
+// point smaller at a time, down to kSmallestPoints, so that the last columns
+// still show without scrolling sideways.
 void fit_columns(QTableView& view, BrowseModel& model, const Element& e, int first, const PixelRect& r) {
-    constexpr double kSmallestPoints = 8;
+    constexpr double kSmallestPoints = 7;  // still read with ease
+    constexpr int kMoreHeadingLines = 2;   // a taller header hides rows
     // A browse without such a column scrolls.
     if (std::none_of(e.columns.begin(), e.columns.end(), [](const Column& c) { return c.yields_width; })) return;
     // A narrowed text is cut where the cell ends, not after its last whole word.
@@ -57,25 +61,40 @@ void fit_columns(QTableView& view, BrowseModel& model, const Element& e, int fir
     // The header draws in a font of its own (the application's).
     const QFont base = view.font(), heading = view.horizontalHeader()->font();
     const QString sheet = view.horizontalHeader()->styleSheet();
+    const auto fits = [&] { return columns_need(view, r.height) <= r.width; };
+    // The cells are read to be measured: a failing read is reported when painted.
+    const auto measured = [&model](const auto& measure) {
+        model.set_quiet(true);
+        measure();
+        model.set_quiet(false);
+    };
     for (double cut = 1;; ++cut) {
-        const int excess = columns_need(view, r.height) - r.width;
-        if (excess <= 0) return;
-        model.set_whole_in_tooltip(yield_width(view, e, first, excess));
-        if (columns_need(view, r.height) <= r.width || base.pointSizeF() - cut < kSmallestPoints ||
-            heading.pointSizeF() - cut < 1)
-            return;
+        if (fits()) return;
+        // The header a line taller at a time, as far as it must.
+        for (int more = 1; more <= kMoreHeadingLines; ++more) {
+            measured([&] {
+                model.set_broken_headings(broken_headings(view, e, first, more));
+                size_columns(view, e, first);
+            });
+            if (fits()) return;
+        }
+        measured([&] { model.set_whole_in_tooltip(yield_width(view, e, first, columns_need(view, r.height) - r.width)); });
+        if (fits() || base.pointSizeF() - cut < kSmallestPoints) return;
         QFont smaller = base;
         smaller.setPointSizeF(base.pointSizeF() - cut);
         view.setFont(smaller);
         // Through the header's style sheet, which its sections are measured
-        // and drawn by alike (a plain font would be measured only).
+        // and drawn by alike (a plain font would be measured only); a header
+        // font already small is kept.
+        const double heading_points = std::min(heading.pointSizeF(), std::max(kSmallestPoints, heading.pointSizeF() - cut));
         QHeaderView& header = *view.horizontalHeader();
-        header.setStyleSheet(sheet + QStringLiteral(" QHeaderView { font-size: %1pt; }").arg(heading.pointSizeF() - cut));
+        header.setStyleSheet(sheet + QStringLiteral(" QHeaderView { font-size: %1pt; }").arg(heading_points));
         model.set_points_cut(cut);
         model.set_whole_in_tooltip({});
-        model.set_quiet(true);
-        size_columns(view, e, first);
-        model.set_quiet(false);
+        measured([&] {
+            model.set_broken_headings({});
+            size_columns(view, e, first);
+        });
     }
 }
 
@@ -129,7 +148,9 @@ QWidget* make_browse(BuildSite& site) {
     size_columns(*view, e, first);
     model->set_quiet(false);
     // The browse, and the frames it lies in, as wide as its columns
-    // ask, within the screen: the last columns are not cut.
+    // ask, within the screen: the last columns are not cut. It keeps inside
+    // its frame's border first, so that the columns fit the width it shows.
+    if (site.host != site.container) keep_inside_panel(*site.host, r);
     if (const int grow = browse_growth(*view, r, site.host, site.container); grow > 0) {
         r.width += grow;
         for (QWidget* p = site.host; p && p != site.container; p = p->parentWidget()) p->resize(p->width() + grow, p->height());

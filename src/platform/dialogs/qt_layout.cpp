@@ -17,9 +17,11 @@
 #include <QStyle>
 #include <QTableView>
 #include <QHeaderView>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/dialogs/mask.h"
 #include "platform/dialogs/qt_browse_model.h"
@@ -161,36 +163,129 @@ int cell_padding(const QTableView& view) {
     return 2 * margin + (view.showGrid() ? 1 : 0);
 }
 
-QFontMetrics cell_metrics(const QTableView& view, int section) {
+QFont cell_font(const QTableView& view, int section) {
     const auto* model = qobject_cast<const BrowseModel*>(view.model());
     const std::optional<Font> f = model ? model->cell_font(section) : std::nullopt;
-    return QFontMetrics(f ? to_qfont(*f) : view.font());
+    return f ? to_qfont(*f) : view.font();
+}
+
+QFontMetrics cell_metrics(const QTableView& view, int section) { return QFontMetrics(cell_font(view, section)); }
+
+constexpr int kSampled = 50;  // rows measured: the first screen or two, never a whole table
+
+// Pixels a column needs for its cells, its heading aside: its width in
+// characters and the texts of its first rows, measured in the font they are
+// drawn in.
+int figures_width(const QTableView& view, const Column& col, int section) {
+    const QAbstractItemModel* model = view.model();
+    const int rows = model ? std::min(model->rowCount(), kSampled) : 0;
+    const QFontMetrics fm = cell_metrics(view, section);
+    int width = fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, col.width) + cell_padding(view);
+    // A cell as its delegate sizes it, beside the grid line the section
+    // also holds: measured only, a text one pixel short is cut.
+    const int grid = view.showGrid() ? 1 : 0;
+    for (int r = 0; r < rows; ++r) width = std::max(width, view.sizeHintForIndex(model->index(r, section)).width() + grid);
+    return width;
+}
+
+// Pixels a column that yields width keeps of its cells: the characters it
+// keeps of its first rows' texts (never less room than as many zeros) and
+// the ellipsis that ends a cut text, as the style elides it (in fractions of
+// a pixel).
+int kept_width(const QTableView& view, const Column& col, int section) {
+    const QFontMetricsF fm(cell_font(view, section));
+    const QString ellipsis(QChar(0x2026));
+    qreal kept = fm.horizontalAdvance(QString(col.yields_to, QLatin1Char('0')) + ellipsis);
+    const QAbstractItemModel* model = view.model();
+    const int rows = model ? std::min(model->rowCount(), kSampled) : 0;
+    for (int r = 0; r < rows; ++r) {
+        const QString text = model->index(r, section).data(Qt::DisplayRole).toString();
+        kept = std::max(kept, fm.horizontalAdvance(text.left(col.yields_to) + ellipsis));
+    }
+    return int(std::ceil(kept)) + cell_padding(view);
+}
+
+// The lines with their widest one parted in two at the blank that leaves the
+// wider part narrowest; the blanks of the break show nothing and are
+// dropped, the line's leading blanks stay. False when that line has no blank
+// between words.
+bool part_widest_line(QStringList& lines, const QFontMetrics& fm) {
+    qsizetype widest = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (fm.horizontalAdvance(lines[i]) > fm.horizontalAdvance(lines[widest])) widest = i;
+    const QString line = lines[widest];
+    qsizetype lead = 0;
+    while (lead < line.size() && line[lead] == QLatin1Char(' ')) ++lead;
+    QString best_left, best_right;
+    int best = -1;
+    // The first blank after the leading ones, then every later one.
+    for (qsizetype at = line.indexOf(QLatin1Char(' '), lead); at >= 0; at = line.indexOf(QLatin1Char(' '), at + 1)) {
+        const QString left = line.left(lead) + line.mid(lead, at - lead).trimmed();
+        const QString right = line.mid(at).trimmed();
+        if (right.isEmpty()) break;  // only blanks end the line
+        const int wider = std::max(fm.horizontalAdvance(left), fm.horizontalAdvance(right));
+        if (best < 0 || wider < best) {
+            best = wider;
+            best_left = left;
+            best_right = right;
+        }
+    }
+    if (best < 0) return false;
+    lines[widest] = best_left;
+    lines.insert(widest + 1, best_right);
+    return true;
+}
+
+int widest_line(const QStringList& lines, const QFontMetrics& fm) {
+    int w = 0;
+    for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+    return w;
 }
 
 }  // namespace
 
 void size_columns(QTableView& view, const Element& browse, int first_column) {
-    constexpr int kSampled = 50;  // rows measured: the first screen or two, never a whole table
-    const QAbstractItemModel* model = view.model();
-    const int rows = model ? std::min(model->rowCount(), kSampled) : 0;
-    const int padding = cell_padding(view);
-    const int grid = view.showGrid() ? 1 : 0;
     const QHeaderView* header = view.horizontalHeader();
+    for (std::size_t c = 0; c < browse.columns.size(); ++c) {
+        const int section = first_column + int(c);
+        // The heading as the header sizes a section (its lines in its bold
+        // font, with the style's margins).
+        int width = figures_width(view, browse.columns[c], section);
+        if (browse.headings && header) width = std::max(width, header->sectionSizeHint(section));
+        view.setColumnWidth(section, width);
+    }
+}
+
+std::map<int, QString> broken_headings(const QTableView& view, const Element& browse, int first_column, int more_lines) {
+    std::map<int, QString> out;
+    const QHeaderView* header = view.horizontalHeader();
+    const auto* model = qobject_cast<const BrowseModel*>(view.model());
+    if (!browse.headings || !header || !model) return out;
+    // Measured as the header sizes a section: in its bold font.
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const auto lines_of = [](const QString& heading) { return heading.split(QLatin1Char('\n')); };
+    // The header grows by more_lines at most.
+    qsizetype most = 0;
+    for (std::size_t c = 0; c < browse.columns.size(); ++c)
+        most = std::max(most, lines_of(model->own_heading(first_column + int(c))).size());
+    most += more_lines;
     for (std::size_t c = 0; c < browse.columns.size(); ++c) {
         const Column& col = browse.columns[c];
         const int section = first_column + int(c);
-        // Measured in the fonts they are drawn in: the cells in theirs, the
-        // heading as the header sizes a section (its lines in its bold font,
-        // with the style's margins).
-        const QFontMetrics fm = cell_metrics(view, section);
-        int width = fm.horizontalAdvance(QLatin1Char('0')) * std::max(1, col.width) + padding;
-        if (browse.headings && header) width = std::max(width, header->sectionSizeHint(section));
-        // A cell as its delegate sizes it, beside the grid line the section
-        // also holds: measured only, a text one pixel short is cut.
-        for (int r = 0; r < rows; ++r)
-            width = std::max(width, view.sizeHintForIndex(model->index(r, section)).width() + grid);
-        view.setColumnWidth(section, width);
+        // What the section takes beside the heading it shows: the style's margins.
+        const int margins = header->sectionSizeHint(section) -
+                            widest_line(lines_of(model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString()), fm);
+        const int figures = col.yields_width ? kept_width(view, col, section) : figures_width(view, col, section);
+        const QStringList own = lines_of(model->own_heading(section));
+        QStringList lines = own;
+        while (widest_line(lines, fm) + margins > figures && lines.size() < most) {
+            if (!part_widest_line(lines, fm)) break;
+        }
+        if (widest_line(lines, fm) < widest_line(own, fm)) out.emplace(section, lines.join(QLatin1Char('\n')));
     }
+    return out;
 }
 
 std::vector<int> yield_width(QTableView& view, const Element& browse, int first_column, int excess) {
@@ -199,7 +294,7 @@ std::vector<int> yield_width(QTableView& view, const Element& browse, int first_
         if (!browse.columns[c].yields_width) continue;
         const int section = first_column + int(c);
         // Never narrower than its heading.
-        int least = cell_metrics(view, section).horizontalAdvance(QLatin1Char('0')) * browse.columns[c].yields_to + cell_padding(view);
+        int least = kept_width(view, browse.columns[c], section);
         if (browse.headings && view.horizontalHeader()) least = std::max(least, view.horizontalHeader()->sectionSizeHint(section));
         const int width = view.columnWidth(section);
         if (width <= least) continue;

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,15 @@ namespace dialogs {
 // the first rows ask, whichever is widest, each measured in the font it is
 // drawn in.
 void size_columns(QTableView& view, const Element& browse, int first_column);
+// The headings of the columns whose heading is wider than their cells (or,
+// for a column that yields width, than the characters it keeps), their widest
+// lines parted at a blank until the section needs no more than its cells, as
+// far as the words allow and the header grows by more_lines at most (past
+// the tallest heading's lines); by section, only those made narrower.
+std::map<int, QString> broken_headings(const QTableView& view, const Element& browse, int first_column, int more_lines);
 // The columns that yield width made narrower, in their order, until excess
-// pixels are given up, each down to the characters it keeps in its font and never
+// pixels are given up, each down to the characters it keeps in its font (and
+// the ellipsis that ends a cut text) and never
 // below its heading; the sections narrowed.
 std::vector<int> yield_width(QTableView& view, const Element& browse, int first_column, int excess);
 
