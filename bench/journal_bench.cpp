@@ -156,7 +156,10 @@ void Save(benchmark::State& state) {
         WorkArea& items = opened.area.keep();
         g_setting_up = false;
         state.ResumeTiming();
-        ops::Journal journal("order-form-save", "upis stavki", specs({"CT_S.DBF"}, OpenMode::Shared));
+        // Naming the indexes, as the save's journal does: its repair rebuilds them after a crash of the machine.
+        std::vector<TableSpec> journaled_items = specs({"CT_S.DBF"}, OpenMode::Shared);
+        journaled_items[0].indexes = {{indexes[0], "BRJ0_"}, {indexes[1], "LINK_"}};
+        ops::Journal journal("order-form-save", "upis stavki", journaled_items);
         if (journaled) {
             for (int l = 0; l < lines; ++l) journal.appending(0, items.reccount() + 1, "LINK_", link(99999, l));
             journal.write();

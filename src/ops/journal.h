@@ -221,6 +221,12 @@ private:
     std::string folder_, path_;
     Content content_;
     std::vector<std::string> paths_;  // the tables' paths, in the set's order
+    std::vector<std::string> index_paths_, memo_paths_;  // their indexes' and memos'
+    // From the first write to the close: the repair after a crash of the
+    // machine rebuilds these indexes, so their counts need no flush of their
+    // own; until the commit it takes back the records, so the memos' new
+    // blocks need none before the records either.
+    std::optional<xbase::LagCover> cover_, memo_cover_;
     std::optional<xbase::File> file_;  // the journal under its name, locked
     xbase::RangeLock lock_;
     int watch_ = 0;                    // the write watch, once written

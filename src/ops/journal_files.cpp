@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -85,5 +86,44 @@ std::string quoted(const std::string& text) {
     }
     return out;
 }
+
+namespace {
+std::string g_pretended_boot;
+}  // namespace
+
+// The machine's boot id, read once: with the host it tells a repair whether
+// the writer ran on this machine since its last start.
+const std::string& this_boot() {
+    if (!g_pretended_boot.empty()) return g_pretended_boot;
+    static const std::string id = [] {
+        std::string out;
+        if (std::FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "r")) {
+            char buf[64] = {};
+            if (std::fgets(buf, sizeof buf, f)) out = buf;
+            std::fclose(f);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        const bool shaped = out.size() == 36 && std::all_of(out.begin(), out.end(), [](char ch) {
+            return ch == '-' || (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+        });
+        return shaped ? out : std::string();
+    }();
+    return id;
+}
+
+// The host's name as a journal keeps it: printable, at most 64 characters.
+std::string this_host() {
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0) return {};
+    std::string out(buf);
+    if (out.size() > 64) out.resize(64);
+    const bool printable = std::all_of(out.begin(), out.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u > 0x20 && u < 0x7F && ch != ';';
+    });
+    return printable ? out : std::string();
+}
+
+void pretend_boot(std::string id) { g_pretended_boot = std::move(id); }
 
 }  // namespace ops::journal_files

@@ -24,6 +24,14 @@ bool same_file(int fd, const std::string& path);
 // The file's device and inode; false when it cannot be looked at.
 bool identity(const std::string& path, std::uint64_t& device, std::uint64_t& inode);
 
+// The machine's boot id (empty when unknown) and the host's name as a
+// journal keeps them: with both a repair tells whether the writer ran on this
+// machine since its last start, its page cache the one the repair reads.
+const std::string& this_boot();
+std::string this_host();
+// For tests: this process takes itself for one of another boot (empty: its own).
+void pretend_boot(std::string id);
+
 // Writes the bytes under path atomically and returns the new file, locked.
 std::pair<xbase::File, xbase::RangeLock> write_atomic(const std::string& path, const std::string& bytes);
 

@@ -32,6 +32,7 @@
 #include "maker/tolmir.h"
 #include "ops/journal.h"
 #include "ops/journal_files.h"
+#include "platform/os/files.h"
 #include "platform/text/text.h"
 #include "platform/xbase/error.h"
 
@@ -534,6 +535,58 @@ std::optional<std::string> set_aside(const std::string& folder, const std::strin
     return aside;
 }
 
+// A journal's index file as it stands in the folder (a name without an
+// extension is an .NTX), or nothing when it is not there.
+std::optional<std::string> index_file(const std::string& folder, const std::string& name) {
+    std::string p = folder + "/" + name;
+    if (!std::filesystem::path(p).has_extension()) p += ".NTX";
+    return os::find_file(p);
+}
+
+// Whether the writer's page cache is the one this repair reads through: a
+// writer in the same boot of this host. Otherwise what the writer's system
+// had not yet written back may be lost, an index's pages behind its table's
+// with no count on the disk telling it.
+bool writer_cache_kept(const Content& c) {
+    return !c.writer_boot.empty() && c.writer_boot == this_boot() && c.writer_host == this_host();
+}
+
+// The journal's indexes of each of its tables, rebuilt from the table before
+// anything trusts them (open in the table's area meanwhile, as its own).
+void rebuild_lagging_indexes(const std::string& folder, const Content& c, const Areas& areas) {
+    for (std::size_t i = 0; i < c.tables.size(); ++i) {
+        std::vector<std::pair<std::string, std::string>> wanted;
+        // One that cannot be opened is trusted by no open either: its rebuild is the opener's.
+        for (const auto& [ix, key] : c.tables[i].indexes)
+            if (const auto found = index_file(folder, ix); found && xbase::NtxIndex::openable(*found))
+                wanted.emplace_back(*found, key);
+        if (wanted.empty()) continue;
+        xbase::WorkArea& a = *areas[i];
+        Borrowed open(a, wanted);
+        for (int n = 1; n <= a.index_count(); ++n)
+            if (std::any_of(wanted.begin(), wanted.end(),
+                            [&](const auto& w) { return text::iequals(base_name(w.first), base_name(a.index(n).path())); }))
+                a.rebuild_index(n);
+    }
+}
+
+// Every file of the journal's tables on the disk, the dead writer's changes
+// the page cache still holds among them, before the journal goes: with it
+// goes what tells the next open that an index may lag its table.
+void flush_journal_files(const std::string& folder, const Content& c) {
+    std::vector<std::optional<std::string>> files;
+    for (const Journal::Table& t : c.tables) {
+        files.push_back(os::find_file(folder + "/" + t.file));
+        files.push_back(os::find_file((std::filesystem::path(folder) / t.file).replace_extension(".DBT").string()));
+        for (const auto& [ix, key] : t.indexes) files.push_back(index_file(folder, ix));
+    }
+    for (const std::optional<std::string>& f : files) {
+        if (!f) continue;
+        std::optional<xbase::File> file = xbase::File::open(*f, xbase::File::Access::ReadOnly);
+        if (file) file->sync();
+    }
+}
+
 }  // namespace
 
 // What became of one journal: its note, and whether it is still there for
@@ -605,6 +658,7 @@ struct JournalRepair {
                     for (const auto& [ix, key] : c.tables[i].indexes) wanted.emplace_back(folder + "/" + ix, key);
                 borrowed.push_back(std::make_unique<Borrowed>(*areas[i], wanted));
             }
+            if (!writer_cache_kept(c)) rebuild_lagging_indexes(folder, c, areas);
             // Each rewrite of the journal before the packs: a pack moves the
             // records, which a run again must not look for where they were.
             const auto rewrite = [&](Journal::Phase p) {
@@ -639,6 +693,7 @@ struct JournalRepair {
             for (xbase::WorkArea* a : areas) a->commit();
             borrowed.clear();
             r.set.close();
+            if (found.unclear.empty()) flush_journal_files(folder, c);
         } catch (const xbase::Error& e) {
             return left(e.what());
         }

@@ -46,38 +46,6 @@ bool same_fields(std::string_view a, std::string_view b) {
     return a.size() == b.size() && a.substr(1) == b.substr(1);
 }
 
-// The machine's boot id, read once: with the host it tells a repair whether
-// the writer ran on this machine since its last start.
-const std::string& this_boot() {
-    static const std::string id = [] {
-        std::string out;
-        if (std::FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "r")) {
-            char buf[64] = {};
-            if (std::fgets(buf, sizeof buf, f)) out = buf;
-            std::fclose(f);
-        }
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        const bool shaped = out.size() == 36 && std::all_of(out.begin(), out.end(), [](char ch) {
-            return ch == '-' || (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
-        });
-        return shaped ? out : std::string();
-    }();
-    return id;
-}
-
-// The host's name as a journal keeps it: printable, at most 64 characters.
-std::string this_host() {
-    char buf[256] = {};
-    if (::gethostname(buf, sizeof buf - 1) != 0) return {};
-    std::string out(buf);
-    if (out.size() > 64) out.resize(64);
-    const bool printable = std::all_of(out.begin(), out.end(), [](char ch) {
-        const auto u = static_cast<unsigned char>(ch);
-        return u > 0x20 && u < 0x7F && ch != ';';
-    });
-    return printable ? out : std::string();
-}
-
 }  // namespace
 
 Journal::Journal(std::string operation, std::string what, const std::vector<xbase::TableSpec>& tables)
@@ -90,13 +58,19 @@ Journal::Journal(std::string operation, std::string what, const std::vector<xbas
     path_ = folder_ + "/OP-" + os::new_uuid() + ".JRN";
     for (const xbase::TableSpec& t : tables) {
         paths_.push_back(t.path);
+        memo_paths_.push_back(xbase::Table::memo_path_for(t.path));
         Table j{base_name(t.path), t.mode == xbase::OpenMode::Exclusive, {}};
-        for (const xbase::IndexSpec& ix : t.indexes) j.indexes.emplace_back(base_name(ix.path), ix.key);
+        for (const xbase::IndexSpec& ix : t.indexes) {
+            j.indexes.emplace_back(base_name(ix.path), ix.key);
+            index_paths_.push_back(ix.path);
+        }
         content_.tables.push_back(std::move(j));
     }
 }
 
 Journal::~Journal() {
+    memo_cover_.reset();
+    cover_.reset();
     if (watch_ != 0) xbase::remove_write_watch(watch_);
     lock_.release();
     file_.reset();
@@ -160,6 +134,8 @@ void Journal::write() {
         // The new file is locked already.
         lock_ = std::move(lock);
         file_ = std::move(file);
+        cover_.emplace(index_paths_);
+        if (content_.phase == Phase::Begun) memo_cover_.emplace(memo_paths_);
     } else {
         std::string lines;
         for (std::size_t i = from; i < content_.steps.size(); ++i) add_step_lines(lines, content_.steps[i], content_.version);
@@ -168,6 +144,7 @@ void Journal::write() {
     }
     logged_ = content_.steps.size();
     logged_phase_ = content_.phase;
+    if (content_.phase != Phase::Begun) memo_cover_.reset();
     for (std::size_t i = from; i < logged_; ++i) {
         const Step& s = content_.steps[i];
         if (s.kind == Step::Kind::Appended) versions_->appending[s.table].push_back(i);
@@ -363,6 +340,8 @@ void Journal::close() noexcept {
         ::unlink(path_.c_str());
         sync_folder(folder_);
     }
+    memo_cover_.reset();
+    cover_.reset();
     lock_.release();
     file_.reset();
 }

@@ -7,7 +7,11 @@
 // each file as of its own last flush, one never flushed empty) and the next
 // open runs: the operation is whole or absent, whole once every flush of the
 // run is kept (the run said it was done), and every index holds exactly the
-// keys of its table's records.
+// keys of its table's records. The kernel may also write a table's pages back
+// on its own, before their flush: before each write of a table the child
+// records the table as it stands, and the folder is laid out once more with
+// that table so (its writes until then on the disk) and every other file as
+// of its last flush before.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -24,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "ops/journal_files.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
 #include "platform/xbase/ntx.h"
@@ -57,9 +62,11 @@ inline std::map<std::string, std::uint64_t> names(const std::string& folder) {
     return out;
 }
 
-// One flush as the child recorded it.
+// One flush as the child recorded it, or a table's pages before one of its
+// writes (early: written back by the kernel on its own).
 struct Flush {
     bool folder = false;
+    bool early = false;
     std::uint64_t inode = 0;                      // a file's
     std::string bytes;                            // ... what it held
     std::map<std::string, std::uint64_t> listed;  // a folder's names
@@ -87,6 +94,15 @@ inline void record_flushes(const std::string& folder, const std::string& events)
         for (const auto& [name, inode] : names(folder)) text += name + "\t" + std::to_string(inode) + "\n";
         write_bytes(next() + ".folder", text);
     });
+    // Told before each write (and cut) of any file, header writes too.
+    xbase::testing::set_write_fault([next](const std::string& path, std::uint64_t, std::size_t) {
+        std::string ext = fs::path(path).extension().string();
+        for (char& c : ext) c = char(std::toupper(static_cast<unsigned char>(c)));
+        struct stat st{};
+        if (ext != ".DBF" || ::stat(path.c_str(), &st) != 0) return false;
+        write_bytes(next() + ".early." + std::to_string(st.st_ino), bytes_of(path));
+        return false;
+    });
 }
 
 inline std::vector<Flush> read_flushes(const std::string& events) {
@@ -106,6 +122,7 @@ inline std::vector<Flush> read_flushes(const std::string& events) {
                 f.listed[line.substr(0, tab)] = std::stoull(line.substr(tab + 1));
             }
         } else {
+            f.early = name.find(".early.") != std::string::npos;
             f.inode = std::stoull(name.substr(name.rfind('.') + 1));
             f.bytes = bytes;
         }
@@ -114,16 +131,29 @@ inline std::vector<Flush> read_flushes(const std::string& events) {
     return out;
 }
 
-// Lays the folder out as the disk keeps it after the first `kept` flushes.
-inline void lay_out(const std::string& folder, const std::map<std::string, std::uint64_t>& initial_names,
-                    const std::map<std::uint64_t, std::string>& initial_bytes, const std::vector<Flush>& flushes,
-                    std::size_t kept) {
-    std::map<std::string, std::uint64_t> listed = initial_names;
-    std::map<std::uint64_t, std::string> bytes = initial_bytes;
+// What the disk keeps of each name and file after the first `kept` flushes;
+// with early, one table's pages besides, written back before their flush.
+struct Disk {
+    std::map<std::string, std::uint64_t> listed;
+    std::map<std::uint64_t, std::string> bytes;
+};
+inline Disk disk_after(const std::map<std::string, std::uint64_t>& initial_names,
+                       const std::map<std::uint64_t, std::string>& initial_bytes, const std::vector<Flush>& flushes,
+                       std::size_t kept, const Flush* early = nullptr) {
+    Disk d{initial_names, initial_bytes};
     for (std::size_t i = 0; i < kept; ++i) {
-        if (flushes[i].folder) listed = flushes[i].listed;
-        else bytes[flushes[i].inode] = flushes[i].bytes;
+        if (flushes[i].early) continue;
+        if (flushes[i].folder) d.listed = flushes[i].listed;
+        else d.bytes[flushes[i].inode] = flushes[i].bytes;
     }
+    if (early) d.bytes[early->inode] = early->bytes;
+    return d;
+}
+
+// Lays the folder out as the disk keeps it.
+inline void lay_out(const std::string& folder, const Disk& disk) {
+    const std::map<std::string, std::uint64_t>& listed = disk.listed;
+    const std::map<std::uint64_t, std::string>& bytes = disk.bytes;
     // Written in place, as the tests' own put-backs do: areas the test keeps
     // open stay on the same files.
     for (const auto& [name, inode] : names(folder))
@@ -218,6 +248,8 @@ inline int sweep_power_cuts(const KillSweep& s) {
     fs::create_directories(events);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The run's boot, which the power cut ends: the next open is another's.
+        ops::journal_files::pretend_boot("00000000-0000-4000-8000-000000000001");
         power_cut::record_flushes(s.folder, events);
         bool done = false;
         try {
@@ -245,10 +277,29 @@ inline int sweep_power_cuts(const KillSweep& s) {
     }
     const std::vector<power_cut::Flush> flushes = power_cut::read_flushes(events);
     fs::remove_all(events);
-    for (std::size_t kept = 0; kept <= flushes.size(); ++kept) {
-        const std::string where = std::string(s.what) + ", power cut after flush " + std::to_string(kept) + " of " +
-                                  std::to_string(flushes.size());
-        power_cut::lay_out(s.folder, initial_names, initial_bytes, flushes, kept);
+    // Each state: the flushes kept, and the table written back early (none).
+    std::vector<std::pair<std::size_t, const power_cut::Flush*>> cuts;
+    std::size_t flushed = 0;
+    for (std::size_t i = 0; i < flushes.size(); ++i) {
+        if (!flushes[i].early) {
+            cuts.emplace_back(i, nullptr);
+            ++flushed;
+            continue;
+        }
+        // Only where the table's pages differ from what its flushes keep.
+        const power_cut::Disk d = power_cut::disk_after(initial_names, initial_bytes, flushes, i);
+        const auto was = d.bytes.find(flushes[i].inode);
+        if (was == d.bytes.end() || was->second != flushes[i].bytes) cuts.emplace_back(i, &flushes[i]);
+    }
+    cuts.emplace_back(flushes.size(), nullptr);
+    for (const auto& [kept, early] : cuts) {
+        std::size_t nth = 0, writes = 0;
+        for (std::size_t i = 0; i < kept; ++i) (flushes[i].early ? writes : nth) += 1;
+        const std::string where =
+            std::string(s.what) + ", power cut after flush " + std::to_string(nth) + " of " + std::to_string(flushed) +
+            (early ? ", a table's pages written back early before table write " + std::to_string(writes + 1)
+                   : std::string());
+        power_cut::lay_out(s.folder, power_cut::disk_after(initial_names, initial_bytes, flushes, kept, early));
         std::string left;
         try {
             (void)s.repair();
@@ -267,7 +318,7 @@ inline int sweep_power_cuts(const KillSweep& s) {
         if (::testing::Test::HasFailure()) break;
     }
     s.reset();
-    return int(flushes.size());
+    return int(flushed);
 }
 
 }  // namespace testsupport

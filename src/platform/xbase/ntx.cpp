@@ -1113,7 +1113,7 @@ bool NtxIndex::needs_rebuild() const { return st_ && st_->needs_rebuild; }
 bool NtxIndex::left_half_changed() const { return st_ && st_->dead_change; }
 
 bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, const RecordSource& records,
-                      std::chrono::milliseconds wait) {
+                      std::chrono::milliseconds wait, bool lagging) {
     require_open(st_.get());
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
@@ -1121,7 +1121,7 @@ bool NtxIndex::repair(const Structure& s, const std::function<void()>& prepare, 
         const LockKind kind = st.writable ? LockKind::Exclusive : LockKind::Shared;
         RangeLock l = st.take_lock(kind);
         if (st.refresh()) l = st.take_lock(kind);  // another process repaired it meanwhile
-        const RepairLook look = look_for_repair(st.file, st.writable);
+        const RepairLook look = look_for_repair(st.file, st.writable, lagging);
         std::uint16_t version = look.version;
         if (!look.dead) {
             st.dead_change = false;

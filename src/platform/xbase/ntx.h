@@ -113,9 +113,11 @@ public:
     // over to the new file at their next operation, where their changes in
     // flight go on (each first takes out what the rebuild made of its
     // record). A read-only open only waits, at most wait, for another
-    // program's repair, and returns false when there was none.
+    // program's repair, and returns false when there was none. lagging: the
+    // index may lack changes with no count telling it (its pages lost in a
+    // crash of the machine): rebuilt as if a writer had died.
     bool repair(const Structure& s, const std::function<void()>& prepare, const RecordSource& records,
-                std::chrono::milliseconds wait);
+                std::chrono::milliseconds wait, bool lagging = false);
 
     // ---- Changes in flight (see above). A writer with a slot counts in it
     // without the index lock; one without a slot, under it. ----

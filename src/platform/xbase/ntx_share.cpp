@@ -341,7 +341,7 @@ void raise_version(File& f, std::uint16_t& version) {
     f.write_at(2, v, sizeof v);
 }
 
-RepairLook look_for_repair(File& f, bool raise) {
+RepairLook look_for_repair(File& f, bool raise, bool lagging) {
     unsigned char head[kPageSize];
     ChangeCounts c;
     const auto read_head = [&] {
@@ -350,8 +350,9 @@ RepairLook look_for_repair(File& f, bool raise) {
     };
     read_head();
     RepairLook r;
-    // A change begun in the tree and not ended, under this lock: its writer died.
-    r.dead = change_begun(head) || any_dead_writer(f, c);
+    // A change begun in the tree and not ended, under this lock: its writer
+    // died. lagging: the caller knows the index may lack changes anyway.
+    r.dead = lagging || change_begun(head) || any_dead_writer(f, c);
     r.version = ntx::decode_header_state(head).version;
     if (r.dead && raise) {
         // Writers count up in their slots without the index lock and then

@@ -314,13 +314,15 @@ void raise_version(File& f, std::uint16_t& version);
 // change in flight (a count of a writer gone, or a change begun and never
 // ended) and, when so and it can rebuild (raise), the version it raised
 // before it read the counts again; and the changes still going on, which
-// the rebuilt file carries. Throws Error when the header is cut short.
+// the rebuilt file carries. lagging: taken for a dead writer's in any case
+// (the index may lack changes with no count telling it). Throws Error when
+// the header is cut short.
 struct RepairLook {
     bool dead = false;
     std::uint16_t version = 0;
     std::uint32_t going_on = 0;
 };
-RepairLook look_for_repair(File& f, bool raise);
+RepairLook look_for_repair(File& f, bool raise, bool lagging = false);
 
 // Which file an open handle has, to tell when a repair elsewhere has put a
 // new one in place at its path.

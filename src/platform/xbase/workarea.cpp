@@ -1,11 +1,15 @@
 #include "platform/xbase/workarea.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/os/files.h"
 #include "platform/text/codepage.h"
@@ -41,6 +45,28 @@ std::string upper_ascii(std::string_view s) {
 // How long opening an index waits for the other writers' changes to end so
 // that it can repair what a writer that died left half changed.
 constexpr std::chrono::milliseconds kRepairWait{5000};
+
+// The covered index files (device, inode, the covering process), and how
+// many covers have ended: an area's answer stands until one does.
+std::multiset<std::tuple<std::uint64_t, std::uint64_t, int>>& covered_files() {
+    static std::multiset<std::tuple<std::uint64_t, std::uint64_t, int>> files;
+    return files;
+}
+std::uint64_t g_covers_ended = 0;
+
+bool identity_of(const std::string& path, std::uint64_t& device, std::uint64_t& inode) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    device = std::uint64_t(st.st_dev);
+    inode = std::uint64_t(st.st_ino);
+    return true;
+}
+
+bool lag_covered(const std::string& path) {
+    std::uint64_t device = 0, inode = 0;
+    return !covered_files().empty() && identity_of(path, device, inode) &&
+           covered_files().count({device, inode, int(::getpid())}) > 0;
+}
 
 std::string index_path(const std::string& path) {
     std::string p = os::normalize_separators(path);
@@ -218,6 +244,24 @@ void WorkArea::end_changes(std::size_t n) {
     }
 }
 
+void WorkArea::begin_index_change(std::size_t i) {
+    NtxIndex& ix = *indexes_[i];
+    ix.begin_change();
+    if (count_state_.size() != indexes_.size()) count_state_.assign(indexes_.size(), CountState::Unknown);
+    CountState& state = count_state_[i];
+    if (state == CountState::OnDisk || (state == CountState::Covered && cover_mark_ == g_covers_ended)) return;
+    if (lag_covered(ix.path())) {
+        state = CountState::Covered;
+        cover_mark_ = g_covers_ended;
+        return;
+    }
+    // The kernel may write the table's pages back before the commit flushes
+    // this index: its count goes first, so that the disk never holds the
+    // table's change beside an index that lacks it and counts nothing.
+    ix.sync();
+    state = CountState::OnDisk;
+}
+
 void WorkArea::flush_record() {
     if (!dirty_ && !keys_pending_) return;
     const bool was_new = keys_pending_;
@@ -246,7 +290,7 @@ void WorkArea::flush_record() {
         for (std::size_t i = 0; i < n; ++i) {
             if (!changes[i]) continue;
             try {
-                indexes_[i]->begin_change();
+                begin_index_change(i);
             } catch (const Error&) {
                 for (std::size_t j = 0; j < i; ++j)
                     if (changes[j]) end_one(j);
@@ -257,6 +301,10 @@ void WorkArea::flush_record() {
     }
     if (dirty_) {
         try {
+            // A memo's new blocks reach the disk before a record pointing to
+            // them can: the kernel may write the table's pages back before
+            // the commit. Nothing when the record brought no new text.
+            if (MemoFile* m = table_->memo(); m && m->file().written() && !lag_covered(m->path())) m->sync();
             table_->write_record(recno_, buf_.data());
         } catch (const Error&) {
             // The change is lost; the area goes on with the record as it was
@@ -302,7 +350,7 @@ void WorkArea::flush_record() {
         // written again and the indexes changed already are changed back.
         bool restored = true, full = false;
         try {
-            for (std::size_t i : done) indexes_[i]->begin_change();
+            for (std::size_t i : done) begin_index_change(i);
             table_->write_record(recno_, orig_.data());
             for (std::size_t i : done) indexes_[i]->replace(now[i], before[i], recno_);
         } catch (const Error& e) {
@@ -586,7 +634,7 @@ bool WorkArea::append_blank() {
     const Table::Changed previous{recno_, buf_.data()};
     bool previous_written = false;
     try {
-        for (; begun < indexes_.size(); ++begun) indexes_[begun]->begin_change();
+        for (; begun < indexes_.size(); ++begun) begin_index_change(begun);
         r = table_->append(blank_.data(), merge ? &previous : nullptr, &previous_written);
     } catch (const Error&) {
         end_changes(begun);
@@ -807,19 +855,13 @@ void WorkArea::add_indexes(const std::vector<std::string>& paths) {
         } else if (ix->left_half_changed()) {
             // A writer died in the middle while others still use the index:
             // it lacks that change, so it is repaired before any seek trusts it.
-            std::uint32_t next = 1;
-            const auto reread = [&] {
-                table_->flush();
-                table_->refresh_count();
-                table_->drop_cache();
-                next = 1;
-            };
-            if (!ix->repair(structure(), reread, table_records(next), kRepairWait))
+            if (!repair_shared(*ix, false))
                 throw Error(*found, "index was left half changed by a program that stopped and is still in use by "
                                     "other programs; try again in a moment");
         }
         if (!table_->shared()) ix->set_exclusive(true);
         indexes_.push_back(std::move(ix));
+        count_state_.clear();
         if (order_ == 0) order_ = 1;
     }
     position_index();
@@ -829,7 +871,19 @@ void WorkArea::clear_indexes() {
     flush_record();
     for (auto& ix : indexes_) ix->close();
     indexes_.clear();
+    count_state_.clear();
     order_ = 0;
+}
+
+bool WorkArea::repair_shared(NtxIndex& ix, bool lagging) {
+    std::uint32_t next = 1;
+    const auto reread = [&] {
+        table_->flush();
+        table_->refresh_count();
+        table_->drop_cache();
+        next = 1;
+    };
+    return ix.repair(structure(), reread, table_records(next), kRepairWait, lagging);
 }
 
 NtxIndex::RecordSource WorkArea::table_records(std::uint32_t& next) {
@@ -850,15 +904,26 @@ NtxIndex WorkArea::build_from_table(const std::string& p, const std::string& key
 }
 
 void WorkArea::rebuild_indexes() {
-    for (auto& ix : indexes_) {
-        const std::string p = ix->path();
-        const std::string key = ix->key().text();
-        const bool unique = ix->unique();
-        NtxIndex fresh = build_from_table(p, key, unique);
-        ix->close();
-        *ix = std::move(fresh);
-        if (!table_->shared()) ix->set_exclusive(true);
+    for (int n = 1; n <= int(indexes_.size()); ++n) rebuild_index(n);
+}
+
+void WorkArea::rebuild_index(int n) {
+    if (n < 1 || n > int(indexes_.size())) throw Error(path(), "no index number " + std::to_string(n));
+    flush_record();
+    NtxIndex& ix = *indexes_[std::size_t(n - 1)];
+    if (table_->shared()) {
+        if (!repair_shared(ix, true))
+            throw Error(ix.path(), "index is being rebuilt by another program; try again in a moment");
+        return;
     }
+    const std::string p = ix.path();
+    const std::string key = ix.key().text();
+    const bool unique = ix.unique();
+    NtxIndex fresh = build_from_table(p, key, unique);
+    ix.close();
+    ix = std::move(fresh);
+    ix.set_exclusive(true);
+    count_state_.clear();
 }
 
 RewriteExtras WorkArea::index_rewrites(std::vector<NtxIndex>& built) {
@@ -880,6 +945,7 @@ RewriteExtras WorkArea::index_rewrites(std::vector<NtxIndex>& built) {
 }
 
 void WorkArea::adopt_rewritten(std::vector<NtxIndex>& built) {
+    count_state_.clear();
     for (std::size_t i = 0; i < indexes_.size() && i < built.size(); ++i) {
         indexes_[i]->close();
         *indexes_[i] = std::move(built[i]);
@@ -901,6 +967,7 @@ void WorkArea::create_index(const std::string& p, const std::string& key, bool u
         return std::filesystem::path(open_path).lexically_normal() == std::filesystem::path(file).lexically_normal();
     };
     auto it = std::find_if(indexes_.begin(), indexes_.end(), [&](const auto& ix) { return same(ix->path()); });
+    count_state_.clear();
     if (it != indexes_.end()) {
         (*it)->close();
         *it = std::move(built);
@@ -956,6 +1023,7 @@ void WorkArea::commit() {
     for (auto& ix : indexes_) ix->sync();
     table_->commit();
     for (auto& ix : indexes_) ix->changes_on_disk();
+    count_state_.clear();
 }
 
 void WorkArea::pack() {
@@ -1004,6 +1072,7 @@ void WorkArea::close() {
         }
     }
     indexes_.clear();
+    count_state_.clear();
     order_ = 0;
     try {
         table_->close();
@@ -1180,5 +1249,23 @@ void set_deleted_hidden(bool hidden) { reg().deleted_hidden = hidden; }
 bool deleted_hidden() { return reg().deleted_hidden; }
 void set_softseek(bool on) { reg().softseek = on; }
 bool softseek() { return reg().softseek; }
+
+LagCover::LagCover(const std::vector<std::string>& paths) : pid_(int(::getpid())) {
+    for (const std::string& p : paths) {
+        std::uint64_t device = 0, inode = 0;
+        const auto found = os::find_file(index_path(p));
+        if (!found || !identity_of(*found, device, inode)) continue;
+        covered_files().insert({device, inode, pid_});
+        files_.emplace_back(device, inode);
+    }
+}
+
+LagCover::~LagCover() {
+    for (const auto& [device, inode] : files_) {
+        const auto it = covered_files().find({device, inode, pid_});
+        if (it != covered_files().end()) covered_files().erase(it);
+    }
+    ++g_covers_ended;
+}
 
 }  // namespace xbase

@@ -219,6 +219,10 @@ public:
     void create_index(const std::string& path, const std::string& key, bool unique = false);
     // Rebuilds every open index from the table. Precondition: exclusive open.
     void reindex();
+    // Rebuilds open index n from the table, in a shared open too (the others
+    // go over to the new file at their next use): for an index whose pages
+    // may lag its table with no count telling it. Throws Error.
+    void rebuild_index(int n);
     int index_count() const { return int(indexes_.size()); }
     NtxIndex& index(int n) { return *indexes_.at(std::size_t(n - 1)); }
     // 0: record order; 1..index_count(): that index controls. Keeps the record.
@@ -277,6 +281,8 @@ private:
     void adopt_rewritten(std::vector<NtxIndex>& built);
     void discard_changes();                 // the record as last written (blank when just appended)
     void end_changes(std::size_t n);        // end_change on the first n indexes
+    void begin_index_change(std::size_t i); // begin_change, its count on the disk before the table's change
+    bool repair_shared(NtxIndex& ix, bool lagging);  // NtxIndex::repair from this table
     void make_name_keys();                  // fills name_keys_ from the structure
     bool in_scope_start(const Scope& s, std::uint32_t& left);
 
@@ -298,6 +304,33 @@ private:
     Predicate filter_;                               // the filter, or empty
     Predicate locate_for_, locate_while_;            // the last locate's condition
     std::vector<std::array<std::uint64_t, 2>> name_keys_;  // field names for field_index (empty: none fits)
+    // Per open index: its change count is on the disk since the last commit
+    // (OnDisk), or a journal told its lag while no cover had ended since (cover_mark_).
+    enum class CountState : char { Unknown, OnDisk, Covered };
+    std::vector<CountState> count_state_;
+    std::uint64_t cover_mark_ = 0;
+};
+
+// Files whose lag behind their table something on the disk tells: an
+// operation journal names them, and its repair after a crash of the machine
+// rebuilds the indexes (and takes back the records of a journal not yet
+// committed, with their memo texts). An index's change counts then need not
+// reach the disk before the table's writes, nor a memo's new blocks before
+// the record pointing to them (the commit flushes them in its order). Every
+// other index's first change after a commit is flushed before the table is
+// touched, and a written memo before a record is, since the kernel may write
+// the table's pages back before the commit. Held in the process that took it;
+// by the files' identity (a file put in place since is not covered).
+class LagCover {
+public:
+    explicit LagCover(const std::vector<std::string>& paths);
+    ~LagCover();
+    LagCover(const LagCover&) = delete;
+    LagCover& operator=(const LagCover&) = delete;
+
+private:
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> files_;  // device, inode
+    int pid_ = 0;
 };
 
 // ---- Owning an open area. ----
