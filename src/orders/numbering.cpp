@@ -46,8 +46,15 @@ std::optional<std::string> append_new_order(xbase::WorkArea& list, const std::st
         xbase::close_area("spi_dod");
         dp = {};
     }
-    std::vector<xbase::TableSpec> tables = {{list.path(), "_JRNLIST", xbase::OpenMode::Shared, {}, {}}};
-    if (dp) tables.push_back({dp.area->path(), "_JRNDP", xbase::OpenMode::Shared, {}, {}});
+    // The journal names the open indexes too: its repair after a crash of the
+    // machine rebuilds them, so their first change needs no flush of its own.
+    const auto open_indexes = [](xbase::WorkArea& a) {
+        std::vector<xbase::IndexSpec> out;
+        for (int n = 1; n <= a.index_count(); ++n) out.push_back({a.index(n).path(), a.index(n).key().text()});
+        return out;
+    };
+    std::vector<xbase::TableSpec> tables = {{list.path(), "_JRNLIST", xbase::OpenMode::Shared, open_indexes(list), {}}};
+    if (dp) tables.push_back({dp.area->path(), "_JRNDP", xbase::OpenMode::Shared, open_indexes(*dp.area), {}});
     // Both records or neither, after a crash too: the journal takes back what
     // a stop left of the two appends.
     ops::Journal journal("order-add", "dodavanje porudžbine " + text::trim(number), tables);

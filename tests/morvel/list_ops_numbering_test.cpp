@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "docs/lists/document_numbering.h"
@@ -120,6 +123,24 @@ TEST_F(ListOpsTest, AddWithTheProposedNumberWritesTheListAndSpecialDataRecords) 
     auto sd = xbase::use(tables::data_path("CC_01.DBF"), "SDCHK", {{}, false, {tables::data_path("CC_01.NTX")}});
     ASSERT_TRUE(sd);
     EXPECT_TRUE(sd.area->seek(xbase::Value(uuid), false));
+}
+
+// The add's journal names the indexes it changes, so that its repair after a
+// crash of the machine rebuilds them: each file it writes reaches the disk
+// once, none twice for an index's first change.
+TEST_F(ListOpsTest, AnAddFlushesEachFileItWritesOnce) {
+    order("0001");
+    open_list();
+    auto flushed = std::make_shared<std::map<std::string, int>>();
+    xbase::testing::set_after_sync([flushed](const xbase::File& f) {
+        const std::string name = std::filesystem::path(f.path()).filename().string();
+        if (name.rfind("CS_01", 0) == 0 || name.rfind("CC_01", 0) == 0) ++(*flushed)[name];
+    });
+    ui_->answer_text("2");
+    EXPECT_TRUE(orders::SPISAK_DODAJ_DOKUMENT());
+    xbase::testing::set_after_sync({});
+    EXPECT_EQ(*flushed, (std::map<std::string, int>{
+                            {"CC_01.DBF", 1}, {"CC_01.NTX", 1}, {"CS_01.DBF", 1}, {"CS_01_B.NTX", 1}, {"CS_01_D.NTX", 1}}));
 }
 
 TEST_F(ListOpsTest, TypedNumbersAreZeroFilledRefusedWhenTakenAndCancelledByZero) {
