@@ -54,61 +54,6 @@ inline void pause() {
 #endif
 }
 
-enum class Spun { Done, NotDone, NotSpinner };
-
-// While this waiter holds the spinner byte of the range at off, tries f
-// again at once until it succeeds or until end; at once NotSpinner when
-// another waiter holds the byte. A descriptor that cannot lock it at all (one
-// open only for reading) cannot take turns, and tries at once without it.
-template <typename F>
-Spun spin(int fd, std::uint64_t off, std::chrono::steady_clock::time_point end, F f) {
-    RangeLock spinner;
-    if (try_lock_range(fd, kSpinnerBase + off, 1, LockKind::Exclusive)) {
-        spinner = RangeLock::adopt(fd, kSpinnerBase + off, 1);
-    } else if (errno == EAGAIN || errno == EACCES) {
-        return Spun::NotSpinner;
-    }
-    while (std::chrono::steady_clock::now() < end) {
-        for (int i = 0; i < kSpinPauses; ++i) pause();
-        if (f()) return Spun::Done;
-    }
-    return Spun::NotDone;
-}
-
-// Waits until f succeeds (true) or deadline: tries again at once for spin_for
-// when it becomes the range's spinner, else after sleeps that double from
-// kFirstSleep up to kLongestSleep, each ending at the deadline at the latest.
-// It asks to become the spinner only until it has been one or its sleeps
-// have grown long: a holder that outlasts that is busy for long. hopeless as
-// in wait_lock_range.
-template <typename F>
-bool poll(int fd, std::uint64_t off, std::chrono::steady_clock::time_point deadline, F f,
-          std::chrono::microseconds spin_for, const std::function<bool()>& hopeless) {
-    using namespace std::chrono;
-    auto now = steady_clock::now();
-    auto ask_at = now + kHopelessEvery;
-    steady_clock::duration sleep = kFirstSleep;
-    bool spun = false;
-    while (now < deadline) {
-        if (!spun && sleep < kLongestSleep) {
-            const Spun s = spin(fd, off, std::min(now + spin_for, deadline), f);
-            if (s == Spun::Done) return true;
-            spun = s == Spun::NotDone;
-            now = steady_clock::now();
-            if (now >= deadline) break;
-        }
-        std::this_thread::sleep_for(std::min(sleep, deadline - now));
-        if (f()) return true;
-        now = steady_clock::now();
-        sleep = std::min<steady_clock::duration>(sleep * 2, kLongestSleep);
-        if (hopeless && now >= ask_at) {
-            if (hopeless()) return false;
-            ask_at = now + kHopelessEvery;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 // A wait never blocks in the kernel: a blocked F_OFD_SETLKW ends only at the
@@ -117,15 +62,33 @@ bool poll(int fd, std::uint64_t off, std::chrono::steady_clock::time_point deadl
 // first wait. Instead it tries again: for a short while at once (the
 // engine's own locks are held for a few system calls, and a sleeping waiter
 // takes longer to wake than that), then after sleeps that double up to a
-// millisecond; each sleep ends at the deadline at the latest. Only the waiter
-// holding the range's spinner byte tries at once, the others sleep from the
-// start: with many waiters behind one holder, the tries of all of them would
-// keep the cores and the kernel's lock list of the file from the holder.
+// millisecond, so that waiters behind a busy holder leave the cores and the
+// kernel's lock list to it; each sleep ends at the deadline at the latest.
 bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind,
                      std::chrono::steady_clock::time_point deadline, const std::function<bool()>& hopeless) {
+    using namespace std::chrono;
     if (try_lock_range(fd, off, len, kind)) return true;
     if (hopeless && hopeless()) return false;
-    return poll(fd, off, deadline, [&] { return try_lock_range(fd, off, len, kind); }, kSpin, hopeless);
+    auto now = steady_clock::now();
+    const auto spin_end = std::min(now + kSpin, deadline);
+    while (now < spin_end) {
+        for (int i = 0; i < kSpinPauses; ++i) pause();
+        if (try_lock_range(fd, off, len, kind)) return true;
+        now = steady_clock::now();
+    }
+    auto ask_at = now + kHopelessEvery;
+    steady_clock::duration sleep = kFirstSleep;
+    while (now < deadline) {
+        std::this_thread::sleep_for(std::min(sleep, deadline - now));
+        if (try_lock_range(fd, off, len, kind)) return true;
+        now = steady_clock::now();
+        sleep = std::min<steady_clock::duration>(sleep * 2, kLongestSleep);
+        if (hopeless && now >= ask_at) {
+            if (hopeless()) return false;
+            ask_at = now + kHopelessEvery;
+        }
+    }
+    return false;
 }
 
 bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) {
@@ -151,9 +114,11 @@ bool range_is_free(int fd, std::uint64_t off, std::uint64_t len, LockKind kind) 
 
 bool range_free_within(int fd, std::uint64_t off, std::uint64_t len, LockKind kind, std::chrono::microseconds within) {
     const auto end = std::chrono::steady_clock::now() + within;
-    if (range_is_free(fd, off, len, kind)) return true;
-    // The spinner tests for all of within, the others sleep between tests.
-    return poll(fd, off, end, [&] { return range_is_free(fd, off, len, kind); }, within, {});
+    for (;;) {
+        if (range_is_free(fd, off, len, kind)) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        for (int i = 0; i < kSpinPauses; ++i) pause();
+    }
 }
 
 bool is_network_file_system_magic(long magic) {

@@ -13,28 +13,20 @@ namespace xbase {
 
 enum class LockKind { Shared, Exclusive };
 
-// While a wait for a range tries it again at once, it holds the byte at
-// kSpinnerBase + the range's first byte, so that one waiter at a time does
-// (the others sleep). Beyond every other lock of the engine and of the
-// Clipper scheme; other programs never take these bytes.
-inline constexpr std::uint64_t kSpinnerBase = 0x200000000ULL;
-
 // Takes the lock at once or fails; never waits.
 bool try_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind);
 
-// Takes the lock, trying again at once for a few microseconds (one waiter
-// of the range at a time, the others sleep) and then after sleeps of up to a
-// millisecond, but not past deadline, whatever the program does with signals;
-// false when not taken.
+// Takes the lock, trying again at once for a few microseconds and then
+// after sleeps of up to a millisecond, but not past deadline, whatever the
+// program does with signals; false when not taken.
 // hopeless, asked before the wait and every few milliseconds during it, ends
 // the wait at once (a lock that will not go soon).
 bool wait_lock_range(int fd, std::uint64_t off, std::uint64_t len, LockKind kind,
                      std::chrono::steady_clock::time_point deadline, const std::function<bool()>& hopeless = {});
 
-// Tests the range, for at most within, until a lock of that kind could be
-// taken (nobody else holds a conflicting one); true when it could. One tester
-// of the range at a time tests every microsecond or so, the others after
-// sleeps. Takes nothing: for waiting out a lock held a moment.
+// Tests the range every microsecond or so, for at most within, until a lock
+// of that kind could be taken (nobody else holds a conflicting one); true
+// when it could. Takes nothing: for waiting out a lock held a moment.
 bool range_free_within(int fd, std::uint64_t off, std::uint64_t len, LockKind kind, std::chrono::microseconds within);
 
 // Releases a range held through fd (no effect when none is held).

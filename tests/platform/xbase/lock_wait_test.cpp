@@ -1,8 +1,6 @@
 // A lock wait ends at its deadline whatever the program does with signals
 // (its own handlers restarting what they interrupt, signals ignored) and in a
-// child forked after the parent's first wait; a waiter that another waiter of
-// the range keeps from trying at once sleeps between its tries, and still
-// takes the lock once it goes and ends at its deadline.
+// child forked after the parent's first wait.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,7 +16,6 @@
 #include <vector>
 
 #include "dbf_test_support.h"
-#include "platform/xbase/file_io.h"
 #include "platform/xbase/lock.h"
 #include "support/folders_fixture.h"
 
@@ -146,109 +143,16 @@ TEST_F(LockWait, EndsAtItsDeadlineInAChildForkedAfterTheParentsFirstWait) {
     EXPECT_EQ(child.join(), 0) << "in the child";
 }
 
-// An open of its own, closed on destruction.
-struct Open {
-    explicit Open(const std::string& path, int flags = O_RDWR) : fd(::open(path.c_str(), flags)) {}
-    ~Open() {
-        if (fd >= 0) ::close(fd);
-    }
-    Open(const Open&) = delete;
-    Open& operator=(const Open&) = delete;
-    int fd;
-};
-
-// Whether the byte through which the waiters of kByte take turns at trying at
-// once is free for another waiter (a wait that left it held would keep every
-// later waiter sleeping, and shows to other programs as a lock).
-bool spinner_byte_free(const std::string& path) {
-    const Open other(path);
-    return other.fd >= 0 && xbase::range_is_free(other.fd, xbase::kSpinnerBase + kByte, 1, xbase::LockKind::Exclusive);
-}
-
-// The waits, each as a call that waits up to a time for kByte to be free (a
-// test that the range could be taken, or the lock itself taken).
-struct Waiter {
-    const char* name;
-    bool (*wait)(int fd, std::chrono::microseconds within);
-    int open_flags = O_RDWR;
-};
-const Waiter kWaiters[] = {
-    {"wait_lock_range",
-     [](int fd, std::chrono::microseconds within) {
-         return xbase::wait_lock_range(fd, kByte, 1, xbase::LockKind::Exclusive, Clock::now() + within);
-     }},
-    {"range_free_within",
-     [](int fd, std::chrono::microseconds within) {
-         return xbase::range_free_within(fd, kByte, 1, xbase::LockKind::Exclusive, within);
-     }},
-    // It cannot lock the spinner byte at all.
-    {"range_free_within through a descriptor open only for reading",
-     [](int fd, std::chrono::microseconds within) {
-         return xbase::range_free_within(fd, kByte, 1, xbase::LockKind::Exclusive, within);
-     },
-     O_RDONLY},
-};
-
 TEST_F(LockWait, TakesTheLockOnceItsHolderLetsGo) {
-    for (const Waiter& w : kWaiters) {
-        for (const bool other_spinner : {false, true}) {
-            SCOPED_TRACE(std::string(w.name) + (other_spinner ? ", another waiter trying at once" : ", alone"));
-            // Another waiter of the range that keeps its turn at trying at
-            // once for the whole wait (a process stopped in it, or one on
-            // another machine of a network share).
-            const Open other(path_);
-            ASSERT_GE(other.fd, 0);
-            if (other_spinner) {
-                ASSERT_TRUE(xbase::try_lock_range(other.fd, xbase::kSpinnerBase + kByte, 1, xbase::LockKind::Exclusive));
-            }
-            auto holder = std::make_unique<Holder>(path_);
-            ASSERT_TRUE(holder->held());
-            {
-                const Open fd(path_, w.open_flags);
-                ASSERT_GE(fd.fd, 0);
-                // Let go while the wait is under way (whenever that is; the wait is long).
-                std::thread release([&] { holder.reset(); });
-                EXPECT_TRUE(w.wait(fd.fd, std::chrono::duration_cast<std::chrono::microseconds>(kHolderGivesUp)));
-                release.join();
-            }
-            if (other_spinner) xbase::unlock_range(other.fd, xbase::kSpinnerBase + kByte, 1);
-            EXPECT_TRUE(spinner_byte_free(path_)) << "after the wait";
-        }
-    }
-}
-
-TEST_F(LockWait, AWaiterBehindAnotherThatTriesAtOnceSleepsAndKeepsItsDeadline) {
-    Holder holder(path_);
-    ASSERT_TRUE(holder.held());
-    for (const Waiter& w : kWaiters) {
-        // One that cannot take turns tries at once.
-        if (w.open_flags != O_RDWR) continue;
-        SCOPED_TRACE(w.name);
-        const Open other(path_), fd(path_);
-        ASSERT_GE(other.fd, 0);
-        ASSERT_GE(fd.fd, 0);
-        ASSERT_TRUE(xbase::try_lock_range(other.fd, xbase::kSpinnerBase + kByte, 1, xbase::LockKind::Exclusive));
-        const auto before = xbase::testing::system_calls().locks;
-        const auto start = Clock::now();
-        EXPECT_FALSE(w.wait(fd.fd, std::chrono::duration_cast<std::chrono::microseconds>(kWait)));
-        const auto took = Clock::now() - start;
-        const auto tries = xbase::testing::system_calls().locks - before;
-        EXPECT_GE(took, kWait);
-        EXPECT_LT(took, kHolderGivesUp / 2);
-        // Sleeps that double from 20 us up to 1 ms leave about a hundred tries
-        // in the 100 ms, and fewer on a busy machine; trying at once makes
-        // thousands.
-        EXPECT_LT(tries, 200u);
-        xbase::unlock_range(other.fd, xbase::kSpinnerBase + kByte, 1);
-    }
-    // Alone, a refused wait leaves the byte as it found it.
-    for (const Waiter& w : kWaiters) {
-        SCOPED_TRACE(std::string(w.name) + ", alone");
-        const Open fd(path_, w.open_flags);
-        ASSERT_GE(fd.fd, 0);
-        EXPECT_FALSE(w.wait(fd.fd, std::chrono::microseconds(2000)));
-        EXPECT_TRUE(spinner_byte_free(path_));
-    }
+    auto holder = std::make_unique<Holder>(path_);
+    ASSERT_TRUE(holder->held());
+    const int fd = ::open(path_.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    // Let go while the wait is under way (whenever that is; the wait is long).
+    std::thread release([&] { holder.reset(); });
+    EXPECT_TRUE(xbase::wait_lock_range(fd, kByte, 1, xbase::LockKind::Exclusive, Clock::now() + kHolderGivesUp));
+    release.join();
+    ::close(fd);
 }
 
 }  // namespace
