@@ -1,6 +1,5 @@
 #include "platform/xbase/workarea.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
