@@ -3,6 +3,8 @@
 #include <clocale>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -38,12 +40,22 @@
 #include "platform/dialogs/qt_parts.h"
 #include "platform/text/text.h"
 #include "platform/text/typed.h"
+#include "platform/xbase/table.h"
 
 namespace dialogs {
 namespace {
 
 void need_application() {
     if (!QApplication::instance()) throw std::logic_error("the Qt Ui needs a QApplication");
+    // Before the windows wait for the user, the records just appended get
+    // their idle bytes, so that other workstations' reads need not wait for
+    // them (once per application).
+    static QPointer<QCoreApplication> watched;
+    if (watched != QCoreApplication::instance()) {
+        watched = QCoreApplication::instance();
+        if (auto* d = QAbstractEventDispatcher::instance(watched->thread()))
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, watched, [] { xbase::settle_idle_marks(); });
+    }
 }
 
 }  // namespace

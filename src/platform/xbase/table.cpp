@@ -1,5 +1,6 @@
 #include "platform/xbase/table.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -39,7 +40,12 @@ struct Table::IdleGap {
     std::uint32_t from, to;
     IdleGap(Table& table, std::uint32_t first, std::uint32_t last) : t(table), from(first), to(last) {
         if (!t.shared() || to < from || from == 0) to = 0;
-        if (to) unlock_range(t.file_.fd(), kIdleBase + from, std::uint64_t(to - from) + 1);
+        if (!to) return;
+        for (std::uint32_t r = from; r <= to; ++r) t.fresh_ends(r);
+        // No call when none of them holds its idle byte (a record just appended).
+        bool any_on = t.file_locked_;
+        for (std::uint32_t r = from; r <= to && !any_on; ++r) any_on = !t.idle_off_.count(r);
+        if (any_on) unlock_range(t.file_.fd(), kIdleBase + from, std::uint64_t(to - from) + 1);
     }
     IdleGap(const IdleGap&) = delete;
     IdleGap& operator=(const IdleGap&) = delete;
@@ -47,6 +53,7 @@ struct Table::IdleGap {
         if (!to) return;
         if (!t.releasing_) {
             try_lock_range(t.file_.fd(), kIdleBase + from, std::uint64_t(to - from) + 1, LockKind::Exclusive);
+            for (std::uint32_t r = from; r <= to; ++r) t.idle_off_.erase(r);
             return;
         }
         for (std::uint32_t r = from; r <= to; ++r) t.idle_off_.insert(r);
@@ -112,6 +119,63 @@ std::int64_t coarse_resolution_ns() {
         return std::int64_t(r.tv_sec) * 1000000000 + r.tv_nsec;
     }();
     return res;
+}
+
+// Records this process has just appended and holds without their idle
+// bytes: none is being written (the append wrote each whole before it
+// counted it), which the process's other opens of the table take from here.
+struct FreshTable {
+    Table* table;
+    std::int64_t since_ns;  // appended then (coarse monotonic clock)
+    std::thread::id thread;  // the thread that appended it, which alone settles it
+};
+struct FreshHeld {
+    std::mutex m;
+    std::set<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> recs;  // device, inode, lock byte
+    std::vector<FreshTable> tables;
+    std::atomic<bool> any{false};  // recs is not empty: a read without one takes no mutex
+};
+FreshHeld& fresh_held() {
+    static FreshHeld f;
+    // A child forked without exec holds none of them: its opens share the
+    // parent's descriptors, and the parent goes on writing those records.
+    static const int forgets = ::pthread_atfork(nullptr, nullptr, [] {
+        FreshHeld& c = fresh_held();
+        c.recs.clear();
+        c.tables.clear();
+        c.any = false;
+    });
+    (void)forgets;
+    return f;
+}
+
+bool fresh_here(std::uint64_t dev, std::uint64_t ino, std::uint64_t lock_byte) {
+    FreshHeld& f = fresh_held();
+    if (!f.any.load()) return false;
+    std::lock_guard<std::mutex> g(f.m);
+    return f.recs.count({dev, ino, lock_byte}) > 0;
+}
+
+// This thread's tables whose record has waited at least kFreshIdle (all of
+// them: no wait).
+std::vector<Table*> fresh_tables(std::chrono::nanoseconds wait) {
+    FreshHeld& f = fresh_held();
+    if (!f.any.load(std::memory_order_relaxed)) return {};
+    const std::int64_t due = monotonic_ns(CLOCK_MONOTONIC_COARSE) - wait.count();
+    const auto me = std::this_thread::get_id();
+    std::vector<Table*> out;
+    std::lock_guard<std::mutex> g(f.m);
+    for (const FreshTable& t : f.tables)
+        if (t.thread == me && t.since_ns <= due) out.push_back(t.table);
+    return out;
+}
+
+std::atomic<std::int64_t> g_fresh_idle_ns{std::chrono::nanoseconds(Table::kFreshIdle).count()};
+
+// Called at the record reads, locks and appends of this thread's tables.
+void settle_due() {
+    for (Table* t : fresh_tables(std::chrono::nanoseconds(g_fresh_idle_ns.load(std::memory_order_relaxed))))
+        t->settle_fresh();
 }
 
 bool same_file(int fd, const std::string& path) {
@@ -275,6 +339,7 @@ void Table::write_head_bytes(std::uint64_t off, const unsigned char* p, std::siz
 
 std::uint32_t Table::refresh_count() {
     if (!shared()) return count_;
+    settle_due();
     unsigned char p[8];
     read_count_bytes(p);
     const std::uint32_t n = le::get32(p + 4);
@@ -319,6 +384,7 @@ const char* Table::record_at(std::uint32_t recno) {
     if (recno > disk_count_) return pending_.data() + std::size_t(recno - disk_count_ - 1) * len;
     const bool sequential = recno == last_read_ + 1;
     if (!block_serves(recno, sequential)) {
+        settle_due();
         // A sequential run reads ahead, twice as far at each refill up to the
         // block size; a jump, or a dropped block, starts again at one record,
         // so that a move that reads one record reads no more than that.
@@ -459,6 +525,10 @@ Table::Writes Table::writes_now(std::uint32_t first, std::uint32_t n, std::uint6
         const std::uint64_t to = held->len == 0 ? b : std::min(b, held->off + held->len);
         if (from >= to) return busy = a, Writes::Maybe;  // a test that failed
         for (std::uint64_t at = from; at < to;) {
+            if (fresh_here(dev_, ino_, at)) {
+                ++at;
+                continue;
+            }
             const auto idle = held_lock(file_.fd(), kIdleBase + (at - kLockBase), 1, LockKind::Exclusive);
             // Only a lock inside the idle bytes is such a mark (not one over the whole file).
             if (!idle || idle->len == 0 || idle->off < kIdleBase || idle->off + idle->len > kIdleBase + kLockBase)
@@ -577,6 +647,7 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
         if (pending_.size() >= kAppendBufferBytes) flush();
         return count_;
     }
+    settle_due();
     // Under a file lock of our own the append byte is ours already; taking and
     // dropping it again would cut a hole in the file lock.
     const bool own_lock = !file_locked_;
@@ -639,11 +710,14 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
             Table& t;
             bool on;
             ~Back() {
-                if (on)
-                    for (auto r : t.locked_) try_lock_range(t.file_.fd(), kIdleBase + r, 1, LockKind::Exclusive);
+                if (!on) return;
+                for (auto r : t.locked_) try_lock_range(t.file_.fd(), kIdleBase + r, 1, LockKind::Exclusive);
+                t.idle_off_.clear();
             }
-        } back{*this, !locked_.empty()};
+        } back{*this, false};
+        for (const auto r : locked_) back.on = back.on || !idle_off_.count(r);
         if (back.on) unlock_range(file_.fd(), kIdleBase, kLockBase);
+        if (start != at) fresh_ends(n);
         file_.write_at(start, append_buf_.data(), append_buf_.size());
         back.on = false;
     }
@@ -678,13 +752,22 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
         // xBase's append leaves the new record locked, and only that one: one
         // call releases the append byte with every other record lock (all
         // below the new record).
+        end_fresh();
         unlock_range(file_.fd(), kLockBase, recno);
         for (auto r : std::set<std::uint32_t>(locked_))
             if (r > recno) unlock_range(file_.fd(), kLockBase + r, 1);
-        try_lock_range(file_.fd(), kIdleBase + recno, 1, LockKind::Exclusive);
         locked_.clear();
         idle_off_.clear();
         locked_.insert(recno);
+        // Not being written: the append wrote it whole. Its idle byte comes
+        // later (settle_fresh); this process's readers know meanwhile.
+        idle_off_.insert(recno);
+        fresh_ = recno;
+        FreshHeld& f = fresh_held();
+        std::lock_guard<std::mutex> g(f.m);
+        f.recs.insert({dev_, ino_, kLockBase + recno});
+        f.tables.push_back({this, monotonic_ns(CLOCK_MONOTONIC_COARSE), std::this_thread::get_id()});
+        f.any = true;
     }
     drop_cache();
     return count_;
@@ -729,6 +812,7 @@ bool Table::take_back(std::uint32_t recno) {
     read_count_bytes(p);
     // Another program's record after it: it stays.
     if (le::get32(p + 4) != recno) return false;
+    fresh_ends(recno);
     unsigned char dc[7];
     encode_date_count(dc, recno - 1);
     try {
@@ -740,8 +824,7 @@ bool Table::take_back(std::uint32_t recno) {
     end_mark();
     if (own_lock) {
         locked_.erase(recno);
-        idle_off_.erase(recno);
-        unlock_range(file_.fd(), kIdleBase + recno, 1);
+        if (!idle_off_.erase(recno)) unlock_range(file_.fd(), kIdleBase + recno, 1);
         unlock_range(file_.fd(), kLockBase + recno, 1);
     }
     drop_cache();
@@ -801,7 +884,41 @@ void Table::commit() {
     file_.sync_written();
 }
 
+void Table::end_fresh() {
+    if (!fresh_) return;
+    FreshHeld& f = fresh_held();
+    std::lock_guard<std::mutex> g(f.m);
+    f.recs.erase({dev_, ino_, kLockBase + fresh_});
+    for (auto it = f.tables.begin(); it != f.tables.end(); ++it) {
+        if (it->table == this) {
+            f.tables.erase(it);
+            break;
+        }
+    }
+    f.any = !f.recs.empty();
+    fresh_ = 0;
+}
+
+void Table::settle_fresh() {
+    if (!fresh_) return;
+    // The byte first: a reader of this process sees one of the two marks.
+    if (file_.is_open() && locked_.count(fresh_) && idle_off_.count(fresh_)) {
+        try_lock_range(file_.fd(), kIdleBase + fresh_, 1, LockKind::Exclusive);
+        idle_off_.erase(fresh_);
+    }
+    end_fresh();
+}
+
+namespace testing {
+void set_fresh_idle(std::chrono::nanoseconds wait) { g_fresh_idle_ns = wait.count(); }
+}  // namespace testing
+
+void settle_idle_marks() {
+    for (Table* t : fresh_tables(std::chrono::nanoseconds::zero())) t->settle_fresh();
+}
+
 bool Table::lock_record(std::uint32_t recno) {
+    settle_due();
     if (!shared() || file_locked_ || locked_.count(recno)) return true;
     if (!try_lock_range(file_.fd(), kLockBase + recno, 1, LockKind::Exclusive)) return false;
     // Held, not being written: readers need not wait for it.
@@ -815,8 +932,8 @@ bool Table::lock_record(std::uint32_t recno) {
 void Table::unlock_record(std::uint32_t recno) {
     if (!shared() || file_locked_) return;
     if (locked_.erase(recno)) {
-        idle_off_.erase(recno);
-        unlock_range(file_.fd(), kIdleBase + recno, 1);
+        fresh_ends(recno);
+        if (!idle_off_.erase(recno)) unlock_range(file_.fd(), kIdleBase + recno, 1);
         unlock_range(file_.fd(), kLockBase + recno, 1);
     }
 }
@@ -832,6 +949,7 @@ bool Table::lock_file() {
 }
 
 void Table::unlock_all() {
+    end_fresh();
     if (!file_.is_open()) return;
     // No call for idle bytes when those of every record held are off already.
     std::size_t idle_held = 0;

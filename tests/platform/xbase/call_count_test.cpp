@@ -131,12 +131,12 @@ TEST_F(CallCounts, SharedAppendWithoutAnIndex) {
     const auto before = xbase::testing::system_calls();
     ASSERT_TRUE(a.append_blank());
     const auto append = since(before);
-    // The append lock and the new record's, one call that lets go of the
-    // idle byte of the record before (written now), one write of that record
-    // (its values) with the new one, one call that releases the append lock
-    // with the lock of the record before, and the new record's idle byte. The
-    // count is read and raised in the mapped header, without a system call.
-    EXPECT_EQ(append.locks, 5u);
+    // The append lock and the new record's, one write of the record before
+    // (its values) with the new one, and one call that releases the append
+    // lock with the lock of the record before. Neither record holds an idle
+    // byte meanwhile: each was just appended. The count is read and raised
+    // in the mapped header, without a system call.
+    EXPECT_EQ(append.locks, 3u);
     EXPECT_EQ(append.writes, 1u);
     EXPECT_EQ(append.reads, 0u);
     EXPECT_EQ(a.reccount(), std::uint32_t(kRecords + 2));
@@ -163,21 +163,21 @@ TEST_F(CallCounts, SharedAppendWithAnIndex) {
     for (int round = 0; round < 2; ++round) {
         auto before = xbase::testing::system_calls();
         ASSERT_TRUE(a.append_blank());
-        // The append lock and the new record's, the call that releases the
-        // append lock, and the new record's idle byte; the index's change is
-        // counted in this writer's slot without a lock.
+        // The append lock and the new record's, and the call that releases
+        // the append lock (the new record's idle byte comes later); the
+        // index's change is counted in this writer's slot without a lock.
         const auto append = since(before);
         a.put("KEY_", Value("NEW" + std::to_string(round)));
         a.put("QTY_", 100 + round);
         before = xbase::testing::system_calls();
         a.unlock();
-        // The idle byte let go for the record's write, the index lock taken
-        // and let go around the new key, and the record's unlock; the change
+        // The index lock taken and let go around the new key, and the
+        // record's unlock (no idle byte to let go for the write); the change
         // is counted down in the slot without a lock.
         const auto done = since(before);
         if (round == 1) {
-            EXPECT_EQ(append.locks, 4u);
-            EXPECT_EQ(done.locks, 4u);
+            EXPECT_EQ(append.locks, 3u);
+            EXPECT_EQ(done.locks, 3u);
         }
         EXPECT_FALSE(a.is_locked(kRecords + 1 + std::uint32_t(round)));
     }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -19,9 +20,12 @@
 #include <vector>
 
 #include "dbf_test_support.h"
+#include "support/other_process.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/file_io.h"
+#include "platform/xbase/lock.h"
 #include "platform/xbase/lock_wait.h"
+#include "platform/xbase/table.h"
 #include "platform/xbase/table_ops.h"
 #include "platform/xbase/workarea.h"
 
@@ -353,4 +357,97 @@ TEST_F(SharedBlocks, AReaderHeldUpAfterItsReadServesNoOldRecord) {
     ASSERT_EQ(reads, 2);
     reader.skip();
     EXPECT_EQ(reader.num("N_"), -3);
+}
+
+// A record just appended holds its lock without its idle byte at first (the
+// append wrote it whole): this process's other opens read it at once, another
+// program waits for it as for a write, and it gets its byte when the windows
+// are about to wait for the user or at the thread's next table call some
+// milliseconds on. Its unlock leaves no byte behind.
+TEST_F(SharedBlocks, AJustAppendedRecordGetsItsIdleByteLaterAndIsReadHereWithoutAWait) {
+    // No byte from the passing of time until the second part.
+    xbase::testing::set_fresh_idle(std::chrono::hours(1));
+    struct Back {
+        ~Back() { xbase::testing::set_fresh_idle(Table::kFreshIdle); }
+    } back;
+    WorkArea& w = open("W");
+    ASSERT_TRUE(w.append_blank());
+    const std::uint32_t r = kRecords + 1;
+    const int probe = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    const auto idle_held = [&](std::uint32_t rec) { return !range_is_free(probe, kIdleBase + rec, 1, LockKind::Exclusive); };
+    const auto locks_to_read = [&](const char* alias, std::uint32_t rec) {
+        WorkArea& a = open(alias);
+        const auto before = xbase::testing::system_calls().locks;
+        a.go_to(rec);
+        EXPECT_EQ(a.num("N_"), 0);
+        const auto n = xbase::testing::system_calls().locks - before;
+        close_area(a);
+        return n;
+    };
+    EXPECT_FALSE(idle_held(r));
+    EXPECT_LE(locks_to_read("A", r), 5u);
+    // Another program (a child forked here knows nothing of this process's records).
+    EXPECT_EQ(testsupport::run_in_child([&] { ::_exit(locks_to_read("CHILD", r) > 10 ? 0 : 1); }), 0)
+        << "the other program waited for the record, testing its lock again and again";
+    EXPECT_FALSE(idle_held(r));
+    settle_idle_marks();
+    EXPECT_TRUE(idle_held(r));
+    EXPECT_EQ(testsupport::run_in_child([&] { ::_exit(locks_to_read("CHILD", r) <= 5 ? 0 : 1); }), 0);
+
+    // The next append: the thread's next read after a while gives it its byte.
+    ASSERT_TRUE(w.append_blank());
+    EXPECT_FALSE(idle_held(r + 1));
+    EXPECT_TRUE(range_is_free(probe, kIdleBase + r, 1, LockKind::Exclusive)) << "the record before let go";
+    xbase::testing::set_fresh_idle(Table::kFreshIdle);
+    WorkArea& a = open("A");
+    a.go_to(5);
+    EXPECT_EQ(a.num("N_"), 5);
+    if (!idle_held(r + 1)) {
+        std::this_thread::sleep_for(Table::kFreshIdle * 3);
+        EXPECT_FALSE(idle_held(r + 1)) << "no table call of the thread since";
+        a.go_to(6);
+        EXPECT_EQ(a.num("N_"), 6);
+    }
+    EXPECT_TRUE(idle_held(r + 1));
+    w.unlock();
+    EXPECT_TRUE(range_is_free(probe, kIdleBase + r + 1, 1, LockKind::Exclusive));
+    EXPECT_TRUE(range_is_free(probe, kLockBase + r + 1, 1, LockKind::Exclusive));
+    ::close(probe);
+}
+
+// The write of a record just appended is a write like any other to this
+// process's readers: one that starts during it waits for it to end and
+// reads the whole new record, not half of it.
+TEST_F(SharedBlocks, TheWriteOfAJustAppendedRecordIsWaitedForHere) {
+    WorkArea& w = open("W");
+    ASSERT_TRUE(w.append_blank());
+    const std::uint32_t r = kRecords + 1;
+    w.put("N_", 7);
+    w.put("T_", Value(std::string(133, 'x')));
+    WorkArea& a = open("A");
+    std::atomic<bool> in_write{false};
+    bool held = false;
+    const std::string table = path();
+    xbase::testing::set_write_hold([&](const std::string& p, std::uint64_t, std::size_t n) {
+        xbase::testing::WriteHold h;
+        if (p != table || n != 141 || held) return h;
+        held = true;
+        h.first = 70;
+        h.between = [&] {
+            in_write = true;
+            std::this_thread::sleep_for(30ms);
+        };
+        return h;
+    });
+    std::thread writer([&] { w.unlock(); });
+    while (!in_write) std::this_thread::yield();
+    a.go_to(r);
+    const double n = a.num("N_");
+    const std::string t = a.str("T_");
+    writer.join();
+    xbase::testing::set_write_hold({});
+    EXPECT_TRUE(held);
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(t, std::string(133, 'x'));
 }
