@@ -10,8 +10,10 @@
 #include <cstring>
 #include <ctime>
 #include <climits>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <tuple>
 
@@ -121,61 +123,90 @@ std::int64_t coarse_resolution_ns() {
     return res;
 }
 
-// Records this process has just appended and holds without their idle
-// bytes: none is being written (the append wrote each whole before it
-// counted it), which the process's other opens of the table take from here.
-struct FreshTable {
-    Table* table;
-    std::int64_t since_ns;  // appended then (coarse monotonic clock)
-    std::thread::id thread;  // the thread that appended it, which alone settles it
+// Records this process holds without their idle bytes for now: each was
+// just locked or appended and is not being written, which the process's
+// other opens of the table take from here. A thread of its own gives each
+// its byte once it has waited kFreshIdle, whatever its holder does
+// meanwhile, so that no other program's reader waits long enough to take
+// the lock for one held for long (and then not wait for its write).
+struct FreshRecord {
+    const Table* table;
+    int fd;
+    std::uint64_t dev, ino;
+    std::uint32_t recno;
+    std::int64_t since_ns;  // locked or appended then (coarse monotonic clock)
+    bool settled;           // its idle byte taken since
 };
 struct FreshHeld {
     std::mutex m;
-    std::set<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> recs;  // device, inode, lock byte
-    std::vector<FreshTable> tables;
+    std::condition_variable wake;
+    std::vector<FreshRecord> recs;
     std::atomic<bool> any{false};  // recs is not empty: a read without one takes no mutex
+    bool running = false;          // the settling thread runs
+    bool sleeping = false;         // and waits for a record
+    std::atomic<std::int64_t> idle_ns{std::chrono::nanoseconds(Table::kFreshIdle).count()};
 };
+FreshHeld& fresh_held();
+
+// Under the mutex.
+void settle_record(FreshRecord& r) {
+    if (r.settled) return;
+    try_lock_range(r.fd, kIdleBase + r.recno, 1, LockKind::Exclusive);
+    r.settled = true;
+}
+
+[[noreturn]] void settle_records() {
+    FreshHeld& f = fresh_held();
+    std::unique_lock<std::mutex> g(f.m);
+    // Looks every kFreshIdle while records come and go; asleep after a
+    // quiet second.
+    int quiet = 0;
+    const int kQuietTicks = int(std::chrono::seconds(1) / Table::kFreshIdle);
+    for (;;) {
+        if (!f.recs.empty()) {
+            quiet = 0;
+        } else if (++quiet > kQuietTicks) {
+            f.sleeping = true;
+            f.wake.wait(g, [&] { return !f.recs.empty(); });
+            f.sleeping = false;
+            quiet = 0;
+        }
+        const std::int64_t due = monotonic_ns(CLOCK_MONOTONIC_COARSE) - f.idle_ns.load();
+        for (FreshRecord& r : f.recs)
+            if (r.since_ns <= due) settle_record(r);
+        f.wake.wait_for(g, Table::kFreshIdle);
+    }
+}
+
 FreshHeld& fresh_held() {
-    static FreshHeld f;
-    // A child forked without exec holds none of them: its opens share the
-    // parent's descriptors, and the parent goes on writing those records.
-    static const int forgets = ::pthread_atfork(nullptr, nullptr, [] {
-        FreshHeld& c = fresh_held();
-        c.recs.clear();
-        c.tables.clear();
-        c.any = false;
-    });
-    (void)forgets;
-    return f;
+    // Never destroyed: the settling thread uses it until the process ends.
+    static FreshHeld* const f = [] {
+        auto* h = new FreshHeld;
+        // A child forked without exec has no settling thread and none of
+        // the records: its opens share the parent's descriptors, and the
+        // parent goes on writing those records.
+        ::pthread_atfork([] { fresh_held().m.lock(); }, [] { fresh_held().m.unlock(); },
+                         [] {
+                             FreshHeld& c = fresh_held();
+                             new (&c.wake) std::condition_variable;
+                             c.recs.clear();
+                             c.any = false;
+                             c.running = false;
+                             c.sleeping = false;
+                             c.m.unlock();
+                         });
+        return h;
+    }();
+    return *f;
 }
 
 bool fresh_here(std::uint64_t dev, std::uint64_t ino, std::uint64_t lock_byte) {
     FreshHeld& f = fresh_held();
     if (!f.any.load()) return false;
     std::lock_guard<std::mutex> g(f.m);
-    return f.recs.count({dev, ino, lock_byte}) > 0;
-}
-
-// This thread's tables whose record has waited at least kFreshIdle (all of
-// them: no wait).
-std::vector<Table*> fresh_tables(std::chrono::nanoseconds wait) {
-    FreshHeld& f = fresh_held();
-    if (!f.any.load(std::memory_order_relaxed)) return {};
-    const std::int64_t due = monotonic_ns(CLOCK_MONOTONIC_COARSE) - wait.count();
-    const auto me = std::this_thread::get_id();
-    std::vector<Table*> out;
-    std::lock_guard<std::mutex> g(f.m);
-    for (const FreshTable& t : f.tables)
-        if (t.thread == me && t.since_ns <= due) out.push_back(t.table);
-    return out;
-}
-
-std::atomic<std::int64_t> g_fresh_idle_ns{std::chrono::nanoseconds(Table::kFreshIdle).count()};
-
-// Called at the record reads, locks and appends of this thread's tables.
-void settle_due() {
-    for (Table* t : fresh_tables(std::chrono::nanoseconds(g_fresh_idle_ns.load(std::memory_order_relaxed))))
-        t->settle_fresh();
+    for (const FreshRecord& r : f.recs)
+        if (r.dev == dev && r.ino == ino && kLockBase + r.recno == lock_byte) return true;
+    return false;
 }
 
 bool same_file(int fd, const std::string& path) {
@@ -339,7 +370,6 @@ void Table::write_head_bytes(std::uint64_t off, const unsigned char* p, std::siz
 
 std::uint32_t Table::refresh_count() {
     if (!shared()) return count_;
-    settle_due();
     unsigned char p[8];
     read_count_bytes(p);
     const std::uint32_t n = le::get32(p + 4);
@@ -384,8 +414,7 @@ const char* Table::record_at(std::uint32_t recno) {
     if (recno > disk_count_) return pending_.data() + std::size_t(recno - disk_count_ - 1) * len;
     const bool sequential = recno == last_read_ + 1;
     if (!block_serves(recno, sequential)) {
-        settle_due();
-        // A sequential run reads ahead, twice as far at each refill up to the
+            // A sequential run reads ahead, twice as far at each refill up to the
         // block size; a jump, or a dropped block, starts again at one record,
         // so that a move that reads one record reads no more than that.
         std::uint32_t n = sequential ? std::min(readahead_, disk_count_ - recno + 1) : 1;
@@ -647,7 +676,6 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
         if (pending_.size() >= kAppendBufferBytes) flush();
         return count_;
     }
-    settle_due();
     // Under a file lock of our own the append byte is ours already; taking and
     // dropping it again would cut a hole in the file lock.
     const bool own_lock = !file_locked_;
@@ -715,9 +743,10 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
                 t.idle_off_.clear();
             }
         } back{*this, false};
+        // A record still without its byte is written now or let go below.
+        end_fresh();
         for (const auto r : locked_) back.on = back.on || !idle_off_.count(r);
         if (back.on) unlock_range(file_.fd(), kIdleBase, kLockBase);
-        if (start != at) fresh_ends(n);
         file_.write_at(start, append_buf_.data(), append_buf_.size());
         back.on = false;
     }
@@ -752,22 +781,14 @@ std::uint32_t Table::append(const char* buf, const Changed* previous, bool* prev
         // xBase's append leaves the new record locked, and only that one: one
         // call releases the append byte with every other record lock (all
         // below the new record).
-        end_fresh();
         unlock_range(file_.fd(), kLockBase, recno);
         for (auto r : std::set<std::uint32_t>(locked_))
             if (r > recno) unlock_range(file_.fd(), kLockBase + r, 1);
         locked_.clear();
         idle_off_.clear();
         locked_.insert(recno);
-        // Not being written: the append wrote it whole. Its idle byte comes
-        // later (settle_fresh); this process's readers know meanwhile.
-        idle_off_.insert(recno);
-        fresh_ = recno;
-        FreshHeld& f = fresh_held();
-        std::lock_guard<std::mutex> g(f.m);
-        f.recs.insert({dev_, ino_, kLockBase + recno});
-        f.tables.push_back({this, monotonic_ns(CLOCK_MONOTONIC_COARSE), std::this_thread::get_id()});
-        f.any = true;
+        // Not being written: the append wrote it whole.
+        mark_fresh(recno);
     }
     drop_cache();
     return count_;
@@ -884,14 +905,32 @@ void Table::commit() {
     file_.sync_written();
 }
 
+void Table::mark_fresh(std::uint32_t recno) {
+    // One record at a time goes without its idle byte.
+    settle_fresh();
+    idle_off_.insert(recno);
+    fresh_ = recno;
+    FreshHeld& f = fresh_held();
+    std::lock_guard<std::mutex> g(f.m);
+    f.recs.push_back({this, file_.fd(), dev_, ino_, recno, monotonic_ns(CLOCK_MONOTONIC_COARSE), false});
+    f.any = true;
+    if (!f.running) {
+        std::thread(settle_records).detach();
+        f.running = true;
+    } else if (f.sleeping) {
+        f.wake.notify_one();
+    }
+}
+
 void Table::end_fresh() {
     if (!fresh_) return;
     FreshHeld& f = fresh_held();
     std::lock_guard<std::mutex> g(f.m);
-    f.recs.erase({dev_, ino_, kLockBase + fresh_});
-    for (auto it = f.tables.begin(); it != f.tables.end(); ++it) {
+    for (auto it = f.recs.begin(); it != f.recs.end(); ++it) {
         if (it->table == this) {
-            f.tables.erase(it);
+            // Its byte taken meanwhile: let go with the others.
+            if (it->settled) idle_off_.erase(fresh_);
+            f.recs.erase(it);
             break;
         }
     }
@@ -901,29 +940,34 @@ void Table::end_fresh() {
 
 void Table::settle_fresh() {
     if (!fresh_) return;
-    // The byte first: a reader of this process sees one of the two marks.
-    if (file_.is_open() && locked_.count(fresh_) && idle_off_.count(fresh_)) {
-        try_lock_range(file_.fd(), kIdleBase + fresh_, 1, LockKind::Exclusive);
-        idle_off_.erase(fresh_);
+    {
+        // The byte first: a reader of this process sees one of the two marks.
+        FreshHeld& f = fresh_held();
+        std::lock_guard<std::mutex> g(f.m);
+        for (FreshRecord& r : f.recs)
+            if (r.table == this) settle_record(r);
     }
     end_fresh();
 }
 
 namespace testing {
-void set_fresh_idle(std::chrono::nanoseconds wait) { g_fresh_idle_ns = wait.count(); }
+void set_fresh_idle(std::chrono::nanoseconds wait) { fresh_held().idle_ns = wait.count(); }
 }  // namespace testing
 
 void settle_idle_marks() {
-    for (Table* t : fresh_tables(std::chrono::nanoseconds::zero())) t->settle_fresh();
+    FreshHeld& f = fresh_held();
+    if (!f.any.load()) return;
+    std::lock_guard<std::mutex> g(f.m);
+    for (FreshRecord& r : f.recs) settle_record(r);
 }
 
 bool Table::lock_record(std::uint32_t recno) {
-    settle_due();
     if (!shared() || file_locked_ || locked_.count(recno)) return true;
     if (!try_lock_range(file_.fd(), kLockBase + recno, 1, LockKind::Exclusive)) return false;
-    // Held, not being written: readers need not wait for it.
-    try_lock_range(file_.fd(), kIdleBase + recno, 1, LockKind::Exclusive);
+    // Held, not being written: readers need not wait for it (its idle byte
+    // comes later, as a record just appended gets its own).
     locked_.insert(recno);
+    mark_fresh(recno);
     testing::record_locked(file_.path(), recno);
     drop_cache();  // the record is read again now that nobody else can change it
     return true;
@@ -1070,6 +1114,7 @@ void Table::zap(const RewriteExtras& extras) {
 }
 
 void Table::close() {
+    end_fresh();
     if (!file_.is_open()) return;
     struct Closer {
         Table* t;

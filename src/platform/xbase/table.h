@@ -19,15 +19,15 @@
 //  - idle:   while a record lock (or the file lock) of ours is held and the
 //           record is not being written, the byte at kIdleBase + record number
 //           (the file lock: the kLockBase bytes from kIdleBase) is held too;
-//           the writes of an unlock leave it off until the lock goes. A
-//           record a shared append has just added gets its idle byte only
-//           at the first of: its write, the next record read, lock or
-//           append of this thread's tables kFreshIdle or more later, and
-//           settle_idle_marks() (which the windows call before they wait for
-//           the user), one lock call less per append; until then the
-//           process's other opens know that it is not being written (the
-//           append wrote it whole) and other programs' readers wait for it
-//           as for a write;
+//           the writes of an unlock leave it off until the lock goes. The
+//           record last locked or added by a shared append gets its idle
+//           byte only at the first of: its write, another record's lock,
+//           the next record read, lock or append of this thread's tables
+//           kFreshIdle or more later, and settle_idle_marks() (which the
+//           windows call before they wait for the user), so that a lock
+//           written and let go at once, and an append, cost no call for it;
+//           until then the process's other opens know that it is not being
+//           written and other programs' readers wait for it as for a write;
 //  - whole file: on local file systems shared and exclusive opens also hold
 //           the whole-file flock (shared / exclusive) that other xBase
 //           programs on Linux take.
@@ -274,10 +274,10 @@ public:
     private:
         Table& t_;
     };
-    // The record just appended, when it still lacks its idle byte, gets it now.
+    // The record last locked or appended, when it still lacks its idle byte, gets it now.
     void settle_fresh();
-    // How long a record just appended may go without its idle byte while
-    // this thread goes on working with its tables.
+    // How long that record may go without its idle byte while this thread
+    // goes on working with its tables.
     static constexpr std::chrono::milliseconds kFreshIdle{5};
     // Whether this table may change recno now: exclusive, file lock, or its record lock.
     bool may_write(std::uint32_t recno) const;
@@ -337,8 +337,11 @@ private:
     // Records first .. first + n - 1 were found free of other programs' write locks.
     void forget_long_held(std::uint32_t first, std::uint64_t n);
     struct IdleGap;
-    // The record just appended stops counting as one not being written:
-    // before it is written or its lock goes.
+    // recno, just appended or locked and not being written, goes without its
+    // idle byte for now (the one before gets its byte).
+    void mark_fresh(std::uint32_t recno);
+    // That record stops counting as one not being written: before it is
+    // written or its lock goes.
     void end_fresh();
     void fresh_ends(std::uint32_t recno) {
         if (fresh_ && fresh_ == recno) end_fresh();
@@ -379,17 +382,17 @@ private:
     bool releasing_ = false;                    // in a ReleaseScope
     std::set<std::uint32_t> idle_off_;          // held records whose idle bytes a ReleaseScope left off
     bool file_locked_ = false;                  // file lock held
-    std::uint32_t fresh_ = 0;                   // the record just appended, held without its idle byte (0: none)
+    std::uint32_t fresh_ = 0;                   // the record last locked or appended, held without its idle byte (0: none)
     std::chrono::milliseconds lock_wait_{2000}; // bound on the append lock wait
 };
 
-// Every record this thread's tables have just appended and still hold gets
-// its idle byte now: for a program about to wait (for its user, or long).
+// Every record this thread's tables have just locked or appended and still
+// hold gets its idle byte now: for a program about to wait (for its user, or long).
 void settle_idle_marks();
 
 namespace testing {
-// How long a record just appended goes without its idle byte while its
-// thread works on (Table::kFreshIdle until set).
+// How long a record just locked or appended goes without its idle byte
+// while its thread works on (Table::kFreshIdle until set).
 void set_fresh_idle(std::chrono::nanoseconds wait);
 }  // namespace testing
 

@@ -359,11 +359,11 @@ TEST_F(SharedBlocks, AReaderHeldUpAfterItsReadServesNoOldRecord) {
     EXPECT_EQ(reader.num("N_"), -3);
 }
 
-// A record just appended holds its lock without its idle byte at first (the
-// append wrote it whole): this process's other opens read it at once, another
-// program waits for it as for a write, and it gets its byte when the windows
-// are about to wait for the user or at the thread's next table call some
-// milliseconds on. Its unlock leaves no byte behind.
+// A record just appended or locked holds its lock without its idle byte at
+// first (it is not being written): this process's other opens read it at
+// once, another program waits for it as for a write, and it gets its byte
+// when the windows are about to wait for the user, or some milliseconds on
+// whatever its holder does. Its unlock leaves no byte behind.
 TEST_F(SharedBlocks, AJustAppendedRecordGetsItsIdleByteLaterAndIsReadHereWithoutAWait) {
     // No byte from the passing of time until the second part.
     xbase::testing::set_fresh_idle(std::chrono::hours(1));
@@ -376,11 +376,12 @@ TEST_F(SharedBlocks, AJustAppendedRecordGetsItsIdleByteLaterAndIsReadHereWithout
     const int probe = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(probe, 0);
     const auto idle_held = [&](std::uint32_t rec) { return !range_is_free(probe, kIdleBase + rec, 1, LockKind::Exclusive); };
+    // Reads record rec (N_ = rec, or 0 when it was just appended).
     const auto locks_to_read = [&](const char* alias, std::uint32_t rec) {
         WorkArea& a = open(alias);
         const auto before = xbase::testing::system_calls().locks;
         a.go_to(rec);
-        EXPECT_EQ(a.num("N_"), 0);
+        EXPECT_EQ(a.num("N_"), rec > kRecords ? 0 : double(rec));
         const auto n = xbase::testing::system_calls().locks - before;
         close_area(a);
         return n;
@@ -395,24 +396,27 @@ TEST_F(SharedBlocks, AJustAppendedRecordGetsItsIdleByteLaterAndIsReadHereWithout
     EXPECT_TRUE(idle_held(r));
     EXPECT_EQ(testsupport::run_in_child([&] { ::_exit(locks_to_read("CHILD", r) <= 5 ? 0 : 1); }), 0);
 
-    // The next append: the thread's next read after a while gives it its byte.
+    // The next append lets the record before go with its byte; the new one
+    // gets its own a moment later without a call of its holder.
     ASSERT_TRUE(w.append_blank());
     EXPECT_FALSE(idle_held(r + 1));
     EXPECT_TRUE(range_is_free(probe, kIdleBase + r, 1, LockKind::Exclusive)) << "the record before let go";
     xbase::testing::set_fresh_idle(Table::kFreshIdle);
-    WorkArea& a = open("A");
-    a.go_to(5);
-    EXPECT_EQ(a.num("N_"), 5);
-    if (!idle_held(r + 1)) {
-        std::this_thread::sleep_for(Table::kFreshIdle * 3);
-        EXPECT_FALSE(idle_held(r + 1)) << "no table call of the thread since";
-        a.go_to(6);
-        EXPECT_EQ(a.num("N_"), 6);
-    }
+    const auto given = std::chrono::steady_clock::now() + 10s;
+    while (!idle_held(r + 1) && std::chrono::steady_clock::now() < given) std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(idle_held(r + 1));
     w.unlock();
     EXPECT_TRUE(range_is_free(probe, kIdleBase + r + 1, 1, LockKind::Exclusive));
     EXPECT_TRUE(range_is_free(probe, kLockBase + r + 1, 1, LockKind::Exclusive));
+    // A record lock the same way, written and let go before its byte came.
+    xbase::testing::set_fresh_idle(std::chrono::hours(1));
+    w.go_to(7);
+    ASSERT_TRUE(w.rlock());
+    EXPECT_FALSE(idle_held(7));
+    EXPECT_LE(locks_to_read("B", 7), 5u);
+    w.put("N_", 0);
+    w.unlock();
+    EXPECT_TRUE(range_is_free(probe, kIdleBase + 7, 1, LockKind::Exclusive));
     ::close(probe);
 }
 
