@@ -25,6 +25,7 @@ std::string key_of(int i) {
 
 class CallCounts : public xbtest::TableTest {
 protected:
+    xbtest::NoIdleBytesByTime no_idle_bytes_by_time_;
     void SetUp() override {
         xbtest::TableTest::SetUp();
         create_table(data("C.DBF"), {{"KEY_", 'C', 9, 0}, {"QTY_", 'N', 6, 0}});

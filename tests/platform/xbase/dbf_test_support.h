@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/xbase/field.h"
+#include "platform/xbase/table.h"
 #include "support/folders_fixture.h"
 #include "support/python.h"
 
@@ -20,6 +21,17 @@ class TableTest : public testsupport::FoldersTest {
 protected:
     void TearDown() override;
     std::string data(const std::string& name) const { return data_dir_ + "/" + name; }
+};
+
+// While it lives, the records a test locks or appends get their idle bytes
+// only from the test (or settle_idle_marks), never from the passing of
+// time: a byte taken in the middle of a counted stretch would add a lock
+// call to it.
+struct NoIdleBytesByTime {
+    NoIdleBytesByTime() { xbase::testing::set_fresh_idle(std::chrono::hours(1)); }
+    ~NoIdleBytesByTime() { xbase::testing::set_fresh_idle(xbase::Table::kFreshIdle); }
+    NoIdleBytesByTime(const NoIdleBytesByTime&) = delete;
+    NoIdleBytesByTime& operator=(const NoIdleBytesByTime&) = delete;
 };
 
 using testsupport::PyResult;

@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 
 class ForeignLocks : public xbtest::ThreeRecordsTest {
 protected:
+    xbtest::NoIdleBytesByTime no_idle_bytes_by_time_;
     // Another program's open: the file with a flock of that kind; false when refused.
     bool foreign_flock(int how) {
         const int fd = ::open(path_.c_str(), O_RDWR);

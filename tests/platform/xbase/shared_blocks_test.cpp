@@ -38,6 +38,7 @@ constexpr int kRecords = 3000;
 
 class SharedBlocks : public xbtest::TableTest {
 protected:
+    xbtest::NoIdleBytesByTime no_idle_bytes_by_time_;
     // kRecords records of 141 bytes: N_ = i, T_ = "t<i>".
     void SetUp() override {
         xbtest::TableTest::SetUp();
@@ -365,11 +366,6 @@ TEST_F(SharedBlocks, AReaderHeldUpAfterItsReadServesNoOldRecord) {
 // when the windows are about to wait for the user, or some milliseconds on
 // whatever its holder does. Its unlock leaves no byte behind.
 TEST_F(SharedBlocks, AJustAppendedRecordGetsItsIdleByteLaterAndIsReadHereWithoutAWait) {
-    // No byte from the passing of time until the second part.
-    xbase::testing::set_fresh_idle(std::chrono::hours(1));
-    struct Back {
-        ~Back() { xbase::testing::set_fresh_idle(Table::kFreshIdle); }
-    } back;
     WorkArea& w = open("W");
     ASSERT_TRUE(w.append_blank());
     const std::uint32_t r = kRecords + 1;
