@@ -47,9 +47,9 @@ namespace {
 
 void need_application() {
     if (!QApplication::instance()) throw std::logic_error("the Qt Ui needs a QApplication");
-    // Before the windows wait for the user, the records just appended get
-    // their idle bytes, so that other workstations' reads need not wait for
-    // them (once per application).
+    // Before the windows wait for the user, the records just locked or
+    // appended get their idle bytes, so that other workstations' reads need
+    // not wait for them (connected once per application).
     static QPointer<QCoreApplication> watched;
     if (watched != QCoreApplication::instance()) {
         watched = QCoreApplication::instance();

@@ -414,7 +414,7 @@ const char* Table::record_at(std::uint32_t recno) {
     if (recno > disk_count_) return pending_.data() + std::size_t(recno - disk_count_ - 1) * len;
     const bool sequential = recno == last_read_ + 1;
     if (!block_serves(recno, sequential)) {
-            // A sequential run reads ahead, twice as far at each refill up to the
+        // A sequential run reads ahead, twice as far at each refill up to the
         // block size; a jump, or a dropped block, starts again at one record,
         // so that a move that reads one record reads no more than that.
         std::uint32_t n = sequential ? std::min(readahead_, disk_count_ - recno + 1) : 1;

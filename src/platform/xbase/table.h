@@ -21,9 +21,9 @@
 //           (the file lock: the kLockBase bytes from kIdleBase) is held too;
 //           the writes of an unlock leave it off until the lock goes. The
 //           record last locked or added by a shared append gets its idle
-//           byte only at the first of: its write, another record's lock,
-//           the next record read, lock or append of this thread's tables
-//           kFreshIdle or more later, and settle_idle_marks() (which the
+//           byte only at the first of: its write or release, another
+//           record's lock, kFreshIdle on (from a thread of the engine's own,
+//           whatever the holder does), and settle_idle_marks() (which the
 //           windows call before they wait for the user), so that a lock
 //           written and let go at once, and an append, cost no call for it;
 //           until then the process's other opens know that it is not being
@@ -276,8 +276,7 @@ public:
     };
     // The record last locked or appended, when it still lacks its idle byte, gets it now.
     void settle_fresh();
-    // How long that record may go without its idle byte while this thread
-    // goes on working with its tables.
+    // How long that record goes without its idle byte at most.
     static constexpr std::chrono::milliseconds kFreshIdle{5};
     // Whether this table may change recno now: exclusive, file lock, or its record lock.
     bool may_write(std::uint32_t recno) const;
@@ -386,13 +385,13 @@ private:
     std::chrono::milliseconds lock_wait_{2000}; // bound on the append lock wait
 };
 
-// Every record this thread's tables have just locked or appended and still
+// Every record this process's tables have just locked or appended and still
 // hold gets its idle byte now: for a program about to wait (for its user, or long).
 void settle_idle_marks();
 
 namespace testing {
 // How long a record just locked or appended goes without its idle byte
-// while its thread works on (Table::kFreshIdle until set).
+// (Table::kFreshIdle until set).
 void set_fresh_idle(std::chrono::nanoseconds wait);
 }  // namespace testing
 
